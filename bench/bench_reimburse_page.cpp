@@ -3,8 +3,9 @@
 // after it belongs to one project (2,000 bills, a tenth of them paid back):
 // - the reimbursement page from building it until it is painted with its
 //   list, against queryBills with loadAll of the same bills (ratio);
-// - its refresh after one saved bill (the refresh the debounce runs), against
-//   the same query;
+// - its refresh after one saved bill (the refresh the debounce runs once the
+//   save's event arrived; the wait itself is left out), against the same
+//   query;
 // - the project page from building it until its 2,000 rows are listed,
 //   against the bare live-query delivery of the same rows (ratio);
 // - a batch reimbursement of 500 bills against insertBills of 500 prepared
@@ -14,6 +15,7 @@
 #include "support/bench_home.h"
 #include "support/bench_main.h"
 
+#include "common/timer_source.h"
 #include "core/db/db.h"
 #include "core/db/query_subscription.h"
 #include "core/db/sql_connection.h"
@@ -28,12 +30,16 @@
 #include "widgets/bill_card/bill_list_view.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QPointer>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -75,15 +81,67 @@ const ReimburseSeeded &reimburseSeeded()
                            .first()
                            .optInteger(QStringLiteral("n"))
                            .value_or(0);
-        made.projectBills =
-            sql.rawQuery(QStringLiteral("SELECT COUNT(*) AS n FROM bill_record WHERE reimburseGroup = ?"), {project})
-                .first()
-                .optInteger(QStringLiteral("n"))
-                .value_or(0);
+        made.projectBills
+            = sql.rawQuery(QStringLiteral("SELECT COUNT(*) AS n FROM bill_record WHERE reimburseGroup = ?"), {project})
+                  .first()
+                  .optInteger(QStringLiteral("n"))
+                  .value_or(0);
         return made;
     }();
     return data;
 }
+
+// Holds the calls views defer until the run starts them, so that the run
+// times the page's refresh (its 500 ms debounce) and not the wait, nor the
+// account balances' own pass after the save (their 300 ms debounce).
+class ReimburseHeldTimers : public TimerSource
+{
+public:
+    ReimburseHeldTimers() { clock_.start(); }
+    qint64 elapsedMs() const override { return clock_.elapsed(); }
+    Id start(std::chrono::milliseconds delay, const QObject *context, Callback callback) override
+    {
+        held_.push_back({++last_, delay, QPointer<QObject>(const_cast<QObject *>(context)), context != nullptr,
+                         std::move(callback)});
+        return last_;
+    }
+    void cancel(Id id) override
+    {
+        std::erase_if(held_, [id](const Held &held) { return held.id == id; });
+    }
+    bool holds(std::chrono::milliseconds delay) const
+    {
+        return std::any_of(held_.cbegin(), held_.cend(), [delay](const Held &held) { return held.delay == delay; });
+    }
+    // Runs the calls held with `delay`, or every call when none is given.
+    void runHeld(std::optional<std::chrono::milliseconds> delay = std::nullopt)
+    {
+        std::vector<Held> due;
+        std::erase_if(held_, [&](Held &held) {
+            if (delay && held.delay != *delay)
+                return false;
+            due.push_back(std::move(held));
+            return true;
+        });
+        for (Held &held : due) {
+            if (!held.guarded || held.context)
+                held.callback();
+        }
+    }
+
+private:
+    struct Held
+    {
+        Id id = 0;
+        std::chrono::milliseconds delay {0};
+        QPointer<QObject> context;
+        bool guarded = false;
+        Callback callback;
+    };
+    QElapsedTimer clock_;
+    std::vector<Held> held_;
+    Id last_ = 0;
+};
 
 template<class Page> void showReimburseOffscreen(Page &page)
 {
@@ -122,6 +180,8 @@ BENCHMARK(BM_ReimbursePageFirstPaint)->Unit(benchmark::kMillisecond)->Iterations
 void BM_ReimbursePageRefreshAfterASave(benchmark::State &state)
 {
     reimburseSeeded();
+    ReimburseHeldTimers timers;
+    TimerSource::setCurrent(&timers);
     auto page = std::make_unique<ReimburseManagerPage>(std::nullopt);
     showReimburseOffscreen(*page);
     QApplication::processEvents();
@@ -133,17 +193,33 @@ void BM_ReimbursePageRefreshAfterASave(benchmark::State &state)
         state.PauseTiming();
         // Each run starts from a quiet page, as after a turn of the event
         // loop: the rows the last refresh replaced are deleted.
+        timers.runHeld();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
-        BillBean bill = *BillController::instance().billOf(page->content().bills.first().rid.value_or(0));
+        BillBean bill = *BillController::instance().billOf(page->monthStats().first().bills.first().rid.value_or(0));
         bill.amount = amount++;
-        BillController::instance().createOrUpdateBill(bill, false);
+        // Saved as the bill editor saves, with its event.
+        BillController::instance().createOrUpdateBill(bill);
+        // The save's event reaches the page, which schedules its refresh.
+        constexpr std::chrono::milliseconds pageWait(500);
+        if (!processEventsUntil([&] { return timers.holds(pageWait); })) {
+            state.SkipWithError("the save did not reach the page");
+            break;
+        }
+        QApplication::processEvents();
+        timers.runHeld(std::chrono::milliseconds(300));
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        page->refresh();
+        timers.runHeld(pageWait);
         page->render(&frame);
         times.push_back(millisecondsSince(start));
+        if (page->monthStats().first().bills.first().amount != amount - 1) {
+            state.SkipWithError("the refresh did not read the saved bill");
+            break;
+        }
     }
+    page.reset();
+    TimerSource::setCurrent(nullptr);
     reportMedianAndWorst(state, times);
 }
 BENCHMARK(BM_ReimbursePageRefreshAfterASave)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -228,10 +228,12 @@ QAccessibleInterface *reimburseBillListAccessibleFactory(const QString &classNam
 
 } // namespace
 
-ReimburseBillList::ReimburseBillList(const QList<BillBean> &bills, bool checkable, Hooks hooks, QWidget *parent)
+ReimburseBillList::ReimburseBillList(const QList<BillBean> &bills, bool checkable, Hooks hooks, QWidget *parent,
+                                     std::shared_ptr<ReimburseRowHints> hints)
     : QWidget(parent)
     , checkable_(checkable)
     , hooks_(std::move(hooks))
+    , hints_(hints ? std::move(hints) : std::make_shared<ReimburseRowHints>())
 {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(reimburseBillListAccessibleFactory);
@@ -245,12 +247,17 @@ ReimburseBillList::ReimburseBillList(const QList<BillBean> &bills, bool checkabl
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     rows_.reserve(bills.size());
+    // A month's bills fall on a few days; each day's text is made once.
+    QHash<QDate, QString> days;
     for (const BillBean &bill : bills) {
         Row row;
         row.rid = bill.rid.value_or(0);
         const QString remark = bill.remark.value_or(QString()).trimmed();
-        row.text = formatDate(bill.billTime.value_or(QDateTime()))
-            + (remark.isEmpty() ? QString() : QStringLiteral("  ") + remark);
+        const QDateTime time = bill.billTime.value_or(QDateTime());
+        auto day = days.constFind(time.date());
+        if (day == days.cend())
+            day = days.insert(time.date(), formatDate(time));
+        row.text = *day + (remark.isEmpty() ? QString() : QStringLiteral("  ") + remark);
         row.amount = reimburseListMoney(bill.amount.value_or(0));
         if (NumExtension::isNotZero(bill.refundAmount.value_or(0)))
             row.back = translateArgs(QStringLiteral("已报 %s"), {reimburseListMoney(*bill.refundAmount)});
@@ -295,22 +302,31 @@ void ReimburseBillList::measure() const
             [box = stamp_->box()](const QString &text) { return box->hintFor(text); })
         : std::function<QSize(const QString &)>(
             [line = static_cast<QLabel *>(textPart)](const QString &text) { return labelHint(line, text); });
-    QHash<QString, QSize> amountHints;
+    measuredLook_ = look();
+    if (hints_->look != measuredLook_) {
+        *hints_ = ReimburseRowHints();
+        hints_->look = measuredLook_;
+    }
+    // Each text is measured once: amounts repeat across bills, and a month
+    // laid out again meets the texts of its earlier rows.
+    auto hintOf = [](QHash<QString, QSize> &known, const QString &text, const auto &measureText) {
+        auto found = known.constFind(text);
+        if (found == known.cend())
+            found = known.insert(text, measureText(text));
+        return *found;
+    };
     tops_.clear();
     tops_.reserve(rows_.size() + 1);
     int y = 0;
     minimumWidth_ = 0;
     for (const Row &row : rows_) {
         tops_.push_back(y);
-        const QSize text = textHint(row.text);
-        // Amounts repeat across bills; each is measured once.
-        auto known = amountHints.constFind(row.amount);
-        if (known == amountHints.cend())
-            known = amountHints.insert(row.amount, labelHint(amount, row.amount));
-        const QSize money = *known;
+        const QSize text = hintOf(hints_->texts, row.text, textHint);
+        const QSize money
+            = hintOf(hints_->amounts, row.amount, [amount](const QString &shown) { return labelHint(amount, shown); });
         QSize paid;
         if (!row.back.isEmpty())
-            paid = labelHint(back, row.back);
+            paid = hintOf(hints_->backs, row.back, [back](const QString &shown) { return labelHint(back, shown); });
         y += margins.top() + margins.bottom() + std::max({text.height(), money.height(), paid.height()});
         const int least = margins.left() + margins.right() + text.width() + textGap + money.width()
             + (row.back.isEmpty() ? 0 : labelGap + paid.width());
@@ -319,6 +335,16 @@ void ReimburseBillList::measure() const
     tops_.push_back(y);
     stamp_->setGeometry(0, -200, std::max(width(), 1), 100);
     stamp_->setVisible(true);
+}
+
+QString ReimburseBillList::look() const
+{
+    const QWidget *textPart = stamp_->textPart();
+    return QStringLiteral("%1|%2|%3|%4|%5|%6")
+        .arg(quintptr(stamp_->style()))
+        .arg(checkable_ ? 1 : 0)
+        .arg(devicePixelRatioF())
+        .arg(textPart->font().key(), stamp_->amountLabel()->font().key(), stamp_->backLabel()->font().key());
 }
 
 void ReimburseBillList::remeasure()
@@ -621,8 +647,10 @@ bool ReimburseBillList::focusNextPrevChild(bool next)
 
 void ReimburseBillList::showEvent(QShowEvent *event)
 {
-    // Shown, the parts have their final style: the rows are measured again.
-    remeasure();
+    // Shown, the parts have their final style: the rows are measured again
+    // unless they were measured in it already.
+    if (!measured_ || look() != measuredLook_)
+        remeasure();
     QWidget::showEvent(event);
 }
 

@@ -2,13 +2,28 @@
 
 #include "core/db/beans/bill_bean.h"
 
+#include <QHash>
 #include <QList>
+#include <QSize>
+#include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class ReimburseBillStamp;
+
+// The sizes row texts were measured at, shared by the lists of one page so
+// that a month laid out again measures only texts it has not met; they hold
+// for one style and set of fonts (`look`), and are dropped when it changes.
+struct ReimburseRowHints
+{
+    QString look;
+    QHash<QString, QSize> texts;
+    QHash<QString, QSize> amounts;
+    QHash<QString, QSize> backs;
+};
 
 // One month's bills on the reimbursement page as one painted list. A bill
 // row reads as a check box with the bill's date and remark (a plain line on
@@ -31,7 +46,8 @@ public:
         std::function<void(qint64 rid)> onUnarchive;
     };
 
-    ReimburseBillList(const QList<BillBean> &bills, bool checkable, Hooks hooks, QWidget *parent = nullptr);
+    ReimburseBillList(const QList<BillBean> &bills, bool checkable, Hooks hooks, QWidget *parent = nullptr,
+                      std::shared_ptr<ReimburseRowHints> hints = {});
     ~ReimburseBillList() override;
 
     int count() const { return int(rows_.size()); }
@@ -86,6 +102,8 @@ private:
     // Lays the rows out once the list knows its font and style.
     void measure() const;
     void remeasure();
+    // The style and fonts the rows' sizes follow from.
+    QString look() const;
     void updateRow(int row);
     void ensureRowVisible(int row);
     void announceFocus();
@@ -97,6 +115,8 @@ private:
     Hooks hooks_;
     mutable int minimumWidth_ = 0;
     mutable bool measured_ = false;
+    mutable QString measuredLook_;
+    std::shared_ptr<ReimburseRowHints> hints_;
     int current_ = -1;
     int hoverRow_ = -1;
     int pressRow_ = -1;

@@ -8,6 +8,7 @@
 #include "common/num_extension.h"
 #include "core/db/app_database.h"
 #include "core/db/beans/bill_operations.h"
+#include "core/db/beans/book_type_records.h"
 #include "core/db/beans/json_kinds.h"
 #include "core/db/change_stream.h"
 #include "core/db/db.h"
@@ -17,7 +18,6 @@
 #include "core/managers/bill_where_sql.h"
 #include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
-#include "core/db/beans/book_type_records.h"
 #include "core/managers/common_group_manager.h"
 #include "core/managers/member_manager.h"
 
@@ -146,8 +146,8 @@ void spreadExcess(const QList<BillBean> &bills, double received, ReimburseShareM
         ownSum += bill.currencyAmountOrAmount();
     QList<SharePart> parts;
     for (qsizetype i = 0; i < bills.size(); ++i) {
-        const double weight = NumExtension::isZero(ownSum) ? 1.0 / double(bills.size())
-                                                           : bills.at(i).currencyAmountOrAmount() / ownSum;
+        const double weight
+            = NumExtension::isZero(ownSum) ? 1.0 / double(bills.size()) : bills.at(i).currencyAmountOrAmount() / ownSum;
         parts.append(sharePartOf(i, weight * excess * 100));
     }
     giveLargestRemainders(parts, target);
@@ -176,8 +176,8 @@ void spreadShortfall(const QList<BillBean> &bills, double received, ReimburseSha
     const qint64 target = wholeCents(NumExtension::toFloorPrecision(received));
     QList<SharePart> parts;
     for (const qsizetype at : takingPart) {
-        const double weight =
-            NumExtension::isZero(positiveSum) ? 1.0 / double(takingPart.size()) : bills.at(at).realAmount() / positiveSum;
+        const double weight = NumExtension::isZero(positiveSum) ? 1.0 / double(takingPart.size())
+                                                                : bills.at(at).realAmount() / positiveSum;
         parts.append(sharePartOf(at, received * weight * 100));
     }
     giveLargestRemainders(parts, target);
@@ -312,6 +312,16 @@ ReimburseTabContent ReimburseController::loadTab(int tab, std::optional<qint64> 
 {
     ReimburseTabContent content;
     const std::optional<QList<qint64>> cids = accountFilter(bookId);
+    loadTabGroups(content, tab, bookId, keepUnReimbursed, cids);
+    loadTabBills(content, tab, bookId, keepUnReimbursed, archivedIds, cids);
+    return content;
+}
+
+void ReimburseController::loadTabGroups(ReimburseTabContent &content, int tab, std::optional<qint64> bookId,
+                                        bool keepUnReimbursed, const std::optional<QList<qint64>> &cids)
+{
+    content.groups.clear();
+    content.archivedGroup = false;
     for (const ReimburseGroup &group : getGroupStatsList(CommonGroupManager::instance().reimburseGroups())) {
         if (cids) {
             const bool known = group.cid && cids->contains(*group.cid);
@@ -323,19 +333,41 @@ ReimburseTabContent ReimburseController::loadTab(int tab, std::optional<qint64> 
         if (groupOnTab(group, tab, keepUnReimbursed))
             content.groups.append(group);
         if (group.bean.del == 1)
-            content.hasArchived = true;
+            content.archivedGroup = true;
     }
+    content.hasArchived = content.archivedGroup || !content.archivedBills.isEmpty();
+}
 
+void ReimburseController::loadTabBills(ReimburseTabContent &content, int tab, std::optional<qint64> bookId,
+                                       bool keepUnReimbursed, const QList<qint64> &archivedIds,
+                                       const std::optional<QList<qint64>> &cids, const QSet<qint64> *only)
+{
+    content.bills.clear();
+    content.archivedBills.clear();
+    content.hasArchived = content.archivedGroup;
     BillQuery query;
     query.loadAll = true;
     if (bookId && *bookId != 0 && cids)
         query.where.cids = *cids;
+    // An empty id list filters nothing, so an empty choice reads nothing.
+    QList<qint64> rids;
+    if (only) {
+        for (const qint64 rid : *only) {
+            if (tab != archived || archivedIds.contains(rid))
+                rids.append(rid);
+        }
+        if (rids.isEmpty())
+            return;
+        std::sort(rids.begin(), rids.end());
+    }
     if (tab == archived) {
         if (archivedIds.isEmpty())
-            return content;
-        query.where.rids = archivedIds;
+            return;
+        query.where.rids = only ? rids : archivedIds;
     } else {
         query.where.extCondition.append(tabCondition(tab, keepUnReimbursed));
+        if (only)
+            query.where.rids = rids;
     }
     query.where.extCondition.append(SqlFragment("A.reimburseGroup IS NULL"));
     if (!bookId && cids && !cids->isEmpty())
@@ -345,39 +377,172 @@ ReimburseTabContent ReimburseController::loadTab(int tab, std::optional<qint64> 
     bills.removeIf([](const BillBean &bill) { return bill.isSubCombineBill(); });
     for (const BillBean &bill : bills) {
         if (bill.rid && archivedIds.contains(*bill.rid))
-            content.hasArchived = true;
+            content.archivedBills.insert(*bill.rid);
     }
+    content.hasArchived = content.archivedGroup || !content.archivedBills.isEmpty();
     if (tab != archived)
         bills.removeIf([&](const BillBean &bill) { return bill.rid && archivedIds.contains(*bill.rid); });
-    content.bills = bills;
-    return content;
+    content.bills = std::move(bills);
 }
 
-QList<ReimburseBillMonthStats> ReimburseController::getMonthStats(const QList<BillBean> &bills)
+namespace {
+
+QDateTime reimburseMonthOf(const BillBean &bill)
 {
-    QList<ReimburseBillMonthStats> months;
-    for (const BillBean &bill : bills) {
-        const QDate day = bill.billTime.value_or(Clock::now()).date();
-        const QDateTime month(QDate(day.year(), day.month(), 1), QTime(0, 0));
-        auto found = std::find_if(months.begin(), months.end(),
-                                  [&](const ReimburseBillMonthStats &stats) { return stats.month == month; });
-        if (found == months.end()) {
-            months.append(ReimburseBillMonthStats {month, 0.0, 0.0, {}});
-            found = months.end() - 1;
-        }
-        found->bills.append(bill);
-        found->total += bill.amount.value_or(0);
-        found->reimbursed += bill.refundAmount.value_or(0);
+    const QDate day = bill.billTime.value_or(Clock::now()).date();
+    return QDateTime(QDate(day.year(), day.month(), 1), QTime(0, 0));
+}
+
+// The month's figures, summed in list order as the first reading sums them.
+void sumReimburseMonth(ReimburseBillMonthStats &month)
+{
+    month.total = 0.0;
+    month.reimbursed = 0.0;
+    for (const BillBean &bill : std::as_const(month.bills)) {
+        month.total += bill.amount.value_or(0);
+        month.reimbursed += bill.refundAmount.value_or(0);
         if (bill.combine && !bill.combine->isEmpty() && bill.combineBills) {
             for (const BillBean &part : *bill.combineBills) {
-                found->total += part.amount.value_or(0);
-                found->reimbursed += part.refundAmount.value_or(0);
+                month.total += part.amount.value_or(0);
+                month.reimbursed += part.refundAmount.value_or(0);
             }
         }
     }
-    std::stable_sort(months.begin(), months.end(),
-                     [](const ReimburseBillMonthStats &a, const ReimburseBillMonthStats &b) { return a.month > b.month; });
+}
+
+// The order of the lists' query: "billTime DESC, rid DESC", a bill without a
+// time after every dated one (SQLite sorts NULL lowest).
+bool reimburseListedBefore(const BillBean &a, const BillBean &b)
+{
+    if (a.billTime.has_value() != b.billTime.has_value())
+        return a.billTime.has_value();
+    if (a.billTime) {
+        const qint64 at = a.billTime->toMSecsSinceEpoch();
+        const qint64 bt = b.billTime->toMSecsSinceEpoch();
+        if (at != bt)
+            return at > bt;
+    }
+    return a.rid.value_or(0) > b.rid.value_or(0);
+}
+
+void addReimburseIds(QSet<qint64> &to, const std::optional<QString> &text)
+{
+    for (const qint64 id : JsonKinds::idList(text)) {
+        if (id != 0)
+            to.insert(id);
+    }
+}
+
+// The bills `bill` names and the loaded bills it holds.
+QSet<qint64> reimburseLinksOf(const BillBean &bill)
+{
+    QSet<qint64> links;
+    addReimburseIds(links, bill.combine);
+    addReimburseIds(links, bill.extend1);
+    addReimburseIds(links, bill.extend2);
+    for (const BillBean &part : bill.combineBills.value_or(QList<BillBean> {}))
+        links.insert(part.rid.value_or(0));
+    for (const BillBean &back : bill.refundBills)
+        links.insert(back.rid.value_or(0));
+    links.remove(0);
+    return links;
+}
+
+} // namespace
+
+QList<ReimburseBillMonthStats> ReimburseController::getMonthStats(const QList<BillBean> &bills)
+{
+    return getMonthStats(QList<BillBean>(bills));
+}
+
+QList<ReimburseBillMonthStats> ReimburseController::getMonthStats(QList<BillBean> &&bills)
+{
+    QList<ReimburseBillMonthStats> months;
+    QHash<QDateTime, qsizetype> at;
+    for (BillBean &bill : bills) {
+        const QDateTime month = reimburseMonthOf(bill);
+        auto found = at.constFind(month);
+        if (found == at.cend()) {
+            found = at.insert(month, months.size());
+            months.append(ReimburseBillMonthStats {month, 0.0, 0.0, {}});
+        }
+        months[*found].bills.append(std::move(bill));
+    }
+    bills.clear();
+    for (ReimburseBillMonthStats &month : months)
+        sumReimburseMonth(month);
+    std::stable_sort(
+        months.begin(), months.end(),
+        [](const ReimburseBillMonthStats &a, const ReimburseBillMonthStats &b) { return a.month > b.month; });
     return months;
+}
+
+QSet<qint64> ReimburseController::affectedByWrite(const QSet<qint64> &named,
+                                                  const QList<ReimburseBillMonthStats> &months, bool *touchesProjects)
+{
+    QSet<qint64> affected = named;
+    QSet<qint64> unlisted = named;
+    for (const ReimburseBillMonthStats &month : months) {
+        for (const BillBean &bill : month.bills)
+            unlisted.remove(bill.rid.value_or(0));
+    }
+    bool projects = !unlisted.isEmpty();
+    const BillController &engine = BillController::instance();
+    for (const qint64 rid : named) {
+        if (const std::optional<BillBean> stored = engine.billOf(rid)) {
+            addReimburseIds(affected, stored->combine);
+            addReimburseIds(affected, stored->extend1);
+            addReimburseIds(affected, stored->extend2);
+            projects = projects || stored->reimburseGroup.has_value();
+        }
+    }
+    if (touchesProjects)
+        *touchesProjects = projects;
+    // Compared with the set as the stored links left it; what a listed bill
+    // adds is not followed further (its parts and money-back bills are not
+    // rows of their own).
+    const QSet<qint64> reached = affected;
+    for (const ReimburseBillMonthStats &month : months) {
+        for (const BillBean &bill : month.bills) {
+            const qint64 rid = bill.rid.value_or(0);
+            const QSet<qint64> links = reimburseLinksOf(bill);
+            if (reached.contains(rid) || links.intersects(reached)) {
+                affected.insert(rid);
+                affected.unite(links);
+            }
+        }
+    }
+    affected.remove(0);
+    return affected;
+}
+
+QSet<QDateTime> ReimburseController::patchMonthStats(QList<ReimburseBillMonthStats> &months,
+                                                     const QSet<qint64> &removed, QList<BillBean> &&fresh)
+{
+    QSet<QDateTime> touched;
+    for (ReimburseBillMonthStats &month : months) {
+        if (month.bills.removeIf([&](const BillBean &bill) { return removed.contains(bill.rid.value_or(0)); }) > 0)
+            touched.insert(month.month);
+    }
+    for (BillBean &bill : fresh) {
+        const QDateTime key = reimburseMonthOf(bill);
+        // Newest month first.
+        auto month = std::lower_bound(
+            months.begin(), months.end(), key,
+            [](const ReimburseBillMonthStats &stats, const QDateTime &wanted) { return stats.month > wanted; });
+        if (month == months.end() || month->month != key)
+            month = months.insert(month, ReimburseBillMonthStats {key, 0.0, 0.0, {}});
+        const auto place = std::upper_bound(month->bills.begin(), month->bills.end(), bill, reimburseListedBefore);
+        month->bills.insert(place, std::move(bill));
+        touched.insert(key);
+    }
+    fresh.clear();
+    months.removeIf([](const ReimburseBillMonthStats &month) { return month.bills.isEmpty(); });
+    for (ReimburseBillMonthStats &month : months) {
+        if (touched.contains(month.month))
+            sumReimburseMonth(month);
+    }
+    return touched;
 }
 
 ReimburseGroup ReimburseController::getGroupStats(const CommonGroupBean &group)
@@ -432,10 +597,11 @@ bool ReimburseController::disbandReimburseGroup(const ReimburseGroup &group, boo
                     // The pictures of every row the bill delete takes: the
                     // bills and the fee, refund and money-back bills naming them.
                     const QList<SqlRow> photoRows = sql.rawQuery(
-                        QStringLiteral("SELECT photos FROM bill_record WHERE rid IN (SELECT value FROM json_each(?1)) "
-                                       "OR (tid = 505 AND CAST(extend1 AS INTEGER) IN (SELECT value FROM json_each(?1))) "
-                                       "OR (tid IN (506, 507) AND CAST(extend2 AS INTEGER) IN "
-                                       "(SELECT value FROM json_each(?1)))"),
+                        QStringLiteral(
+                            "SELECT photos FROM bill_record WHERE rid IN (SELECT value FROM json_each(?1)) "
+                            "OR (tid = 505 AND CAST(extend1 AS INTEGER) IN (SELECT value FROM json_each(?1))) "
+                            "OR (tid IN (506, 507) AND CAST(extend2 AS INTEGER) IN "
+                            "(SELECT value FROM json_each(?1)))"),
                         {reimburseIdsJson(rids)});
                     for (const SqlRow &row : photoRows) {
                         for (const QString &reference :

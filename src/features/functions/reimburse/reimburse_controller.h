@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -52,6 +53,11 @@ struct ReimburseTabContent
     QList<ReimburseGroup> groups;
     QList<BillBean> bills;
     bool hasArchived = false;
+    // What hasArchived was made of, so that a refresh of a few bills can
+    // work it out again: an archived project, and the listed bills' query
+    // found among the archived ones.
+    bool archivedGroup = false;
+    QSet<qint64> archivedBills;
 };
 
 // The reimbursement lists' operations that need no page state.
@@ -78,8 +84,34 @@ public:
     // builds them.
     static ReimburseTabContent loadTab(int tab, std::optional<qint64> bookId, bool keepUnReimbursed,
                                        const QList<qint64> &archivedIds);
+    // The two halves of loadTab. The bills can be limited to `only`: the
+    // same query over just those bills, for a refresh of the bills a write
+    // named (an empty set reads nothing).
+    static void loadTabGroups(ReimburseTabContent &content, int tab, std::optional<qint64> bookId,
+                              bool keepUnReimbursed, const std::optional<QList<qint64>> &cids);
+    static void loadTabBills(ReimburseTabContent &content, int tab, std::optional<qint64> bookId, bool keepUnReimbursed,
+                             const QList<qint64> &archivedIds, const std::optional<QList<qint64>> &cids,
+                             const QSet<qint64> *only = nullptr);
 
     static QList<ReimburseBillMonthStats> getMonthStats(const QList<BillBean> &bills);
+    static QList<ReimburseBillMonthStats> getMonthStats(QList<BillBean> &&bills);
+    // The bills a write that names `named` may have changed on the lists:
+    // those bills, the bills their stored links name (a combined payment's
+    // head and parts, the bill a money-back, refund or fee bill belongs
+    // to), and the listed bills that name one of them or are named by one
+    // (so a deleted bill, gone from the database, still reaches its head).
+    // `touchesProjects` tells whether a project's figures may have moved: a
+    // named bill lies in a project now, or was not listed (so no one knows
+    // whether it lay in one before).
+    static QSet<qint64> affectedByWrite(const QSet<qint64> &named, const QList<ReimburseBillMonthStats> &months,
+                                        bool *touchesProjects = nullptr);
+    // Takes the bills of `removed` out of `months` and puts `fresh` (in
+    // query order, as loadTabBills gives them) in, each in its month at its
+    // place in that order; months left empty go and the figures of every
+    // month touched are summed again, so the result equals getMonthStats of
+    // the whole list read anew. Returns the months touched.
+    static QSet<QDateTime> patchMonthStats(QList<ReimburseBillMonthStats> &months, const QSet<qint64> &removed,
+                                           QList<BillBean> &&fresh);
 
     // ---- projects ----
     static ReimburseGroup getGroupStats(const CommonGroupBean &group);

@@ -38,6 +38,11 @@
 #include <QVBoxLayout>
 
 #include <chrono>
+#include <utility>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -201,9 +206,12 @@ ReimburseManagerPage::ReimburseManagerPage(std::optional<qint64> bookId, int tab
     layout->addWidget(bar_);
     bar_->setVisible(false);
 
-    AppEventBus::instance().listen<EventBill>(context_, [this](const EventBill &) { debounceRefresh(); });
-    connect(&CommonGroupManager::instance().observableGroups(), &ObservableBase::changed, context_,
-            [this] { debounceRefresh(); });
+    AppEventBus::instance().listen<EventBill>(context_, [this](const EventBill &event) { onBillWrite(event); });
+    // A project changed: its figures are read again, the bills stay.
+    connect(&CommonGroupManager::instance().observableGroups(), &ObservableBase::changed, context_, [this] {
+        projectsDue_ = true;
+        scheduleRefresh();
+    });
     archivedIds_ = ReimburseController::parseArchivedIds(
         KVManager::instance().read<QString>(QStringLiteral("kv_archived_reimburse")));
     archiveStream_ = KVManager::instance().readStream(QStringLiteral("kv_archived_reimburse"));
@@ -244,30 +252,131 @@ void ReimburseManagerPage::setBookFilter(std::optional<qint64> bookId)
     refresh();
 }
 
+namespace {
+
+// Past these a write is read as a whole list again: one query over every
+// listed bill costs less than one lookup per named bill.
+constexpr qsizetype kReimburseMostNamed = 200;
+constexpr qsizetype kReimburseMostAffected = 1000;
+
+} // namespace
+
 void ReimburseManagerPage::debounceRefresh()
+{
+    fullRefreshDue_ = true;
+    scheduleRefresh();
+}
+
+void ReimburseManagerPage::scheduleRefresh()
 {
     QPointer<ReimburseManagerPage> self(this);
     KeyedTimers::debounce(QStringLiteral("reimburse_controller_") + QString::number(tab_),
                           std::chrono::milliseconds(500), [self] {
                               if (self)
-                                  self->refresh();
+                                  self->runScheduledRefresh();
                           });
+}
+
+void ReimburseManagerPage::onBillWrite(const EventBill &event)
+{
+    if (event.isBroad() || event.kind == BillChange::insertedBulk || event.rids.isEmpty())
+        fullRefreshDue_ = true;
+    else
+        namedRids_.unite(QSet<qint64>(event.rids.cbegin(), event.rids.cend()));
+    scheduleRefresh();
+}
+
+void ReimburseManagerPage::runScheduledRefresh()
+{
+    if (fullRefreshDue_ || !listed_) {
+        refresh();
+        return;
+    }
+    refreshNamed(std::exchange(namedRids_, {}));
 }
 
 void ReimburseManagerPage::refresh()
 {
+    // Everything gathered so far is read with the rest.
+    fullRefreshDue_ = false;
+    projectsDue_ = false;
+    namedRids_.clear();
     keepUnReimbursed_ = ReimurseSettingPage::keepUnReimbursed();
+    std::optional<QList<qint64>> cids;
     try {
-        content_ = ReimburseController::loadTab(tab_, bookId_, keepUnReimbursed_, archivedIds_);
+        cids = ReimburseController::accountFilter(bookId_);
+        ReimburseTabContent read;
+        ReimburseController::loadTabGroups(read, tab_, bookId_, keepUnReimbursed_, cids);
+        ReimburseController::loadTabBills(read, tab_, bookId_, keepUnReimbursed_, archivedIds_, cids);
+        content_ = std::move(read);
     } catch (const std::exception &error) {
+        // The lists stay as they were; the next write reads them whole.
+        listed_ = false;
         return;
     }
-    monthStats_ = ReimburseController::getMonthStats(content_.bills);
     QSet<qint64> listed;
-    for (const BillBean &bill : content_.bills)
+    listed.reserve(content_.bills.size());
+    for (const BillBean &bill : std::as_const(content_.bills))
         listed.insert(bill.rid.value_or(0));
+    // The bills are held once, by month.
+    monthStats_ = ReimburseController::getMonthStats(std::move(content_.bills));
+    content_.bills.clear();
+#if defined(__GLIBC__)
+    // The rows read before are gone; without this the heap would keep the
+    // room of both readings for as long as the page is open.
+    malloc_trim(0);
+#endif
+    listed_ = true;
+    listedCids_ = cids;
     selectedIds_.removeIf([&](qint64 rid) { return !listed.contains(rid); });
     rebuildList();
+    refreshBar();
+}
+
+void ReimburseManagerPage::refreshNamed(const QSet<qint64> &named)
+{
+    const bool keep = ReimurseSettingPage::keepUnReimbursed();
+    ReimburseTabContent read;
+    QSet<qint64> affected;
+    bool whole = keep != keepUnReimbursed_ || named.size() > kReimburseMostNamed;
+    bool projects = std::exchange(projectsDue_, false);
+    try {
+        const std::optional<QList<qint64>> cids = ReimburseController::accountFilter(bookId_);
+        whole = whole || cids != listedCids_;
+        if (!whole) {
+            bool touchesProjects = false;
+            affected = ReimburseController::affectedByWrite(named, monthStats_, &touchesProjects);
+            projects = projects || touchesProjects;
+            whole = affected.size() > kReimburseMostAffected;
+        }
+        if (!whole && projects)
+            ReimburseController::loadTabGroups(read, tab_, bookId_, keepUnReimbursed_, cids);
+        if (!whole) {
+            if (!affected.isEmpty())
+                ReimburseController::loadTabBills(read, tab_, bookId_, keepUnReimbursed_, archivedIds_, cids,
+                                                  &affected);
+        }
+    } catch (const std::exception &error) {
+        listed_ = false;
+        return;
+    }
+    if (whole) {
+        refresh();
+        return;
+    }
+    if (projects) {
+        content_.groups = std::move(read.groups);
+        content_.archivedGroup = read.archivedGroup;
+    }
+    content_.archivedBills.subtract(affected);
+    content_.archivedBills.unite(read.archivedBills);
+    content_.hasArchived = content_.archivedGroup || !content_.archivedBills.isEmpty();
+    QSet<qint64> stillListed;
+    for (const BillBean &bill : std::as_const(read.bills))
+        stillListed.insert(bill.rid.value_or(0));
+    const QSet<QDateTime> changed = ReimburseController::patchMonthStats(monthStats_, affected, std::move(read.bills));
+    selectedIds_.removeIf([&](qint64 rid) { return affected.contains(rid) && !stillListed.contains(rid); });
+    rebuildList(&changed);
     refreshBar();
 }
 
@@ -297,9 +406,11 @@ double ReimburseManagerPage::selectedReimburseTotal() const
 {
     const QSet<qint64> selected(selectedIds_.cbegin(), selectedIds_.cend());
     double total = 0;
-    for (const BillBean &bill : content_.bills) {
-        if (selected.contains(bill.rid.value_or(0)))
-            total += bill.realAmount();
+    for (const ReimburseBillMonthStats &month : monthStats_) {
+        for (const BillBean &bill : month.bills) {
+            if (selected.contains(bill.rid.value_or(0)))
+                total += bill.realAmount();
+        }
     }
     return total;
 }
@@ -361,12 +472,8 @@ QWidget *ReimburseManagerPage::groupRow(const ReimburseGroup &group)
     return row;
 }
 
-QWidget *ReimburseManagerPage::monthHeader(const ReimburseBillMonthStats &month)
+QString ReimburseManagerPage::monthHeaderText(const ReimburseBillMonthStats &month) const
 {
-    auto *header = new QPushButton;
-    header->setFlat(true);
-    header->setFocusPolicy(Qt::NoFocus);
-    header->setObjectName(QStringLiteral("reimburseMonth_%1").arg(month.month.toString(QStringLiteral("yyyyMM"))));
     const QString name
         = formatDateSkeleton(month.month.date(), QStringLiteral("yMMM"), DataCenter::instance().languageCode());
     QString figures;
@@ -383,13 +490,24 @@ QWidget *ReimburseManagerPage::monthHeader(const ReimburseBillMonthStats &month)
                 += translateArgs(QStringLiteral("实报 %s"), {reimburseMoney(month.reimbursed)}) + QStringLiteral("  ");
         figures += translateArgs(QStringLiteral("总额 %s"), {reimburseMoney(month.total)});
     }
-    header->setText(name + QStringLiteral("    ") + figures);
+    return name + QStringLiteral("    ") + figures;
+}
+
+QWidget *ReimburseManagerPage::monthHeader(const ReimburseBillMonthStats &month)
+{
+    auto *header = new QPushButton;
+    header->setFlat(true);
+    header->setFocusPolicy(Qt::NoFocus);
+    header->setObjectName(QStringLiteral("reimburseMonth_%1").arg(month.month.toString(QStringLiteral("yyyyMM"))));
+    header->setText(monthHeaderText(month));
     header->setStyleSheet(QStringLiteral("text-align: left; padding: 4px 12px; color: grey;"));
     if (tab_ == ReimburseController::reimbursedTab) {
         connect(header, &QPushButton::clicked, this, [this] {
             showProfitLoss_ = !showProfitLoss_;
             KeyValueStore::instance().write(kShowProfitLossKey, showProfitLoss_);
-            rebuildList();
+            // Only the headers read differently; the bill rows stay.
+            const QSet<QDateTime> noBillChanged;
+            rebuildList(&noBillChanged);
         });
     }
     return header;
@@ -461,12 +579,14 @@ ReimburseBillList *ReimburseManagerPage::billList(const QList<BillBean> &bills)
                 self->unarchiveBill(rid);
         };
     }
-    auto *list = new ReimburseBillList(bills, !archivedTab, std::move(hooks), scroll_->widget());
+    if (!rowHints_)
+        rowHints_ = std::make_shared<ReimburseRowHints>();
+    auto *list = new ReimburseBillList(bills, !archivedTab, std::move(hooks), scroll_->widget(), rowHints_);
     billLists_.append(list);
     return list;
 }
 
-void ReimburseManagerPage::rebuildList()
+void ReimburseManagerPage::rebuildList(const QSet<QDateTime> *changedMonths)
 {
     // The bill that had the keyboard keeps it in the new list.
     std::optional<qint64> focusedRid;
@@ -524,11 +644,29 @@ void ReimburseManagerPage::rebuildList()
     monthHeaders_.clear();
     billLists_.clear();
     selectedSet_ = QSet<qint64>(selectedIds_.cbegin(), selectedIds_.cend());
+    // A month whose bills did not change keeps its rows (measured, with the
+    // keyboard and the pointer where they were) and, reading the same, its
+    // header.
+    const QHash<QDateTime, QPointer<ReimburseBillList>> oldLists = std::exchange(listOfMonth_, {});
+    const QHash<QDateTime, QPointer<QPushButton>> oldHeaders = std::exchange(headerOfMonth_, {});
+    QSet<QWidget *> kept;
     for (const ReimburseBillMonthStats &month : monthStats_) {
-        QWidget *header = monthHeader(month);
-        monthHeaders_.append(static_cast<QPushButton *>(header));
+        QPushButton *header = changedMonths ? oldHeaders.value(month.month) : nullptr;
+        if (!header || header->text() != monthHeaderText(month))
+            header = static_cast<QPushButton *>(monthHeader(month));
+        ReimburseBillList *list
+            = changedMonths && !changedMonths->contains(month.month) ? oldLists.value(month.month) : nullptr;
+        if (list)
+            billLists_.append(list);
+        else
+            list = billList(month.bills);
+        kept.insert(header);
+        kept.insert(list);
+        monthHeaders_.append(header);
+        headerOfMonth_.insert(month.month, header);
+        listOfMonth_.insert(month.month, list);
         column_->addWidget(header);
-        column_->addWidget(billList(month.bills));
+        column_->addWidget(list);
     }
     if (content_.hasArchived && tab_ != ReimburseController::archived) {
         auto *link = new QPushButton(translate(QStringLiteral("查看已归档报销 >")));
@@ -552,6 +690,8 @@ void ReimburseManagerPage::rebuildList()
         }
     }
     for (QWidget *widget : std::as_const(replaced)) {
+        if (kept.contains(widget))
+            continue;
         widget->hide();
         widget->deleteLater();
     }

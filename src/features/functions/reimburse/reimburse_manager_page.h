@@ -3,6 +3,7 @@
 #include "features/functions/reimburse/reimburse_controller.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
@@ -12,12 +13,14 @@
 
 class QCheckBox;
 class ReimburseBillList;
+struct ReimburseRowHints;
 class QLabel;
 class QPushButton;
 class QTabBar;
 class QScrollArea;
 class QVBoxLayout;
 template<class T> class WatchedQuery;
+struct EventBill;
 
 // The reimbursements page: pending and reimbursed bills with their projects
 // by month, the selection and its bar; on the archived tab the archived
@@ -39,7 +42,10 @@ public:
     // The book filter: 0 all books, a book, none for accounts of no book.
     void setBookFilter(std::optional<qint64> bookId);
     std::optional<qint64> bookFilter() const { return bookId_; }
+    // The projects and the archive mark of the tab; its bills are held once,
+    // by month, in monthStats().
     const ReimburseTabContent &content() const { return content_; }
+    const QList<ReimburseBillMonthStats> &monthStats() const { return monthStats_; }
     const QList<qint64> &selectedIds() const { return selectedIds_; }
     void setSelected(qint64 rid, bool selected);
     bool allSelected() const;
@@ -48,8 +54,8 @@ public:
     // Clears the selection; selects every listed bill unless all were.
     void toggleSelectAll();
 
-    // Rebuilds the lists now; bill events, project changes and the archive
-    // list schedule it through the keyed debounce.
+    // Rebuilds the lists now; a changed archive list and writes that name no
+    // bills schedule it through the keyed debounce.
     void refresh();
     void debounceRefresh();
 
@@ -68,8 +74,19 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Bill writes that name their bills are gathered and, after the
+    // debounce, only those bills (and the bills they belong to) are read
+    // again: the rows of the months they leave or join change, the rest of
+    // the list stays as it is.
+    void onBillWrite(const EventBill &event);
+    void scheduleRefresh();
+    void runScheduledRefresh();
+    void refreshNamed(const QSet<qint64> &named);
     void updatePinnedMonth();
-    void rebuildList();
+    // Lays the list out from the content; the bill rows of the months not in
+    // `changedMonths` are kept as they stand (none given: every month anew).
+    void rebuildList(const QSet<QDateTime> *changedMonths = nullptr);
+    QString monthHeaderText(const ReimburseBillMonthStats &month) const;
     void refreshBar();
     ReimburseBillList *billList(const QList<BillBean> &bills);
     QWidget *groupRow(const ReimburseGroup &group);
@@ -83,6 +100,13 @@ private:
     QList<qint64> selectedIds_;
     ReimburseTabContent content_;
     QList<ReimburseBillMonthStats> monthStats_;
+    // The state the listed bills were read for: a refresh of named bills
+    // patches them only while it holds.
+    bool listed_ = false;
+    std::optional<QList<qint64>> listedCids_;
+    QSet<qint64> namedRids_;
+    bool fullRefreshDue_ = false;
+    bool projectsDue_ = false;
     QTabBar *tabs_ = nullptr;
     QVBoxLayout *column_ = nullptr;
     QScrollArea *scroll_ = nullptr;
@@ -90,7 +114,11 @@ private:
     QList<QPointer<QPushButton>> monthHeaders_;
     // Each month's painted bill rows; they read the selection from the set.
     QList<QPointer<ReimburseBillList>> billLists_;
+    QHash<QDateTime, QPointer<ReimburseBillList>> listOfMonth_;
+    QHash<QDateTime, QPointer<QPushButton>> headerOfMonth_;
     QSet<qint64> selectedSet_;
+    // What the rows' texts measured, for every month's list.
+    std::shared_ptr<ReimburseRowHints> rowHints_;
     QWidget *bar_ = nullptr;
     QCheckBox *selectAll_ = nullptr;
     QLabel *selectedTotal_ = nullptr;

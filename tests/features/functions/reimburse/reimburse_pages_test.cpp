@@ -36,6 +36,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace ReimbursePagesTests {
 
 class ReimbursePagesTest : public FreshDatabaseTest
@@ -463,6 +465,198 @@ TEST_F(ReimbursePagesTest, BatchSheetShowsTheBillsCurrencyAndRefusesMixedOnes)
 } // namespace ReimbursePagesTests
 
 namespace ReimbursePagesTests {
+
+// What the list shows from top to bottom, as a person reads it: the
+// sections with their summaries, each month's header, every row's bill and
+// texts, the archive link.
+QStringList reimburseShownLines(ReimburseManagerPage &page)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    QList<QWidget *> parts;
+    for (QWidget *part : page.listScroll()->widget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (part->isVisible())
+            parts.append(part);
+    }
+    std::sort(parts.begin(), parts.end(), [](QWidget *a, QWidget *b) { return a->y() < b->y(); });
+    QStringList lines;
+    for (QWidget *part : std::as_const(parts)) {
+        if (auto *list = qobject_cast<ReimburseBillList *>(part)) {
+            for (int row = 0; row < list->count(); ++row)
+                lines << QString::number(list->ridAt(row)) + QLatin1Char(' ') + list->textsAt(row).join(u'|')
+                        + (list->isChecked(row) ? QStringLiteral(" ticked") : QString());
+        } else if (auto *button = qobject_cast<QPushButton *>(part)) {
+            lines << button->text();
+        } else {
+            QStringList texts;
+            for (const QLabel *label : part->findChildren<QLabel *>())
+                texts << label->text();
+            lines << texts.join(u'|');
+        }
+    }
+    return lines;
+}
+
+// The painted list of `month` on the page, by the place of its header.
+const ReimburseBillList *reimburseListOfMonth(ReimburseManagerPage &page, const QDate &month)
+{
+    const auto *header = page.listScroll()->widget()->findChild<QPushButton *>(
+        QStringLiteral("reimburseMonth_%1").arg(month.toString(QStringLiteral("yyyyMM"))));
+    if (!header)
+        return nullptr;
+    const ReimburseBillList *below = nullptr;
+    for (const ReimburseBillList *list : page.listScroll()->widget()->findChildren<ReimburseBillList *>()) {
+        if (list->isVisible() && list->y() >= header->y() + header->height() && (!below || list->y() < below->y()))
+            below = list;
+    }
+    return below;
+}
+
+// A saved bill is read again with the bills it belongs to, and only the
+// months it leaves or joins are laid out anew: whatever was written, the
+// page then shows exactly what a page opened afresh shows (rows, order,
+// month figures, summaries, ticks), and a month the write did not touch
+// keeps its rows.
+TEST_F(ReimbursePagesTest, AWriteReReadsItsBillsAndTheirMonthsOnly)
+{
+    // Installed for the whole case, a failed assertion included.
+    struct InstalledTimers
+    {
+        ManualTimerSource source;
+        InstalledTimers() { TimerSource::setCurrent(&source); }
+        ~InstalledTimers()
+        {
+            // No wait may stay behind on a source that is gone.
+            KeyedTimers::cancelAll();
+            TimerSource::setCurrent(nullptr);
+        }
+    } installed;
+    ManualTimerSource &timers = installed.source;
+    {
+        const qint64 moved = pendingBill(10, 2);
+        const qint64 unmarked = pendingBill(20, 9);
+        const qint64 deleted = pendingBill(30, 15);
+        const qint64 paidBack = pendingBill(40, 20);
+        BillBean april;
+        april.tid = 20;
+        april.amount = 7;
+        april.canReimbursement = true;
+        april.billTime = QDateTime(QDate(2026, 4, 3), QTime(9, 0));
+        const qint64 aprilRid = saveBill(april);
+        // A combined payment in March: its head lists its part, the part
+        // names its head; the month counts both.
+        BillBean head;
+        head.tid = 20;
+        head.amount = 5;
+        head.canReimbursement = true;
+        head.billTime = QDateTime(QDate(2026, 3, 25), QTime(9, 0));
+        const qint64 headRid = saveBill(head);
+        BillBean part = head;
+        part.amount = 8;
+        part.combine = QString::number(headRid);
+        const qint64 partRid = saveBill(part);
+        head = *BillController::instance().billOf(headRid);
+        head.combine = QStringLiteral("%1,%2").arg(headRid).arg(partRid);
+        BillController::instance().createOrUpdateBill(head, false);
+        // January holds one bill that no write below touches.
+        BillBean january = april;
+        january.billTime = QDateTime(QDate(2026, 1, 5), QTime(9, 0));
+        january.rid.reset();
+        saveBill(january);
+
+        ReimburseManagerPage page(std::nullopt);
+        page.resize(420, 900);
+        page.show();
+        drainEvents();
+        timers.advance(500);
+        page.setSelected(unmarked, true);
+        page.setSelected(moved, true);
+        const ReimburseBillList *januaryRows = reimburseListOfMonth(page, QDate(2026, 1, 1));
+        ASSERT_NE(januaryRows, nullptr);
+        ASSERT_EQ(page.reimburseBillCount(), 7);
+
+        BillController &bills = BillController::instance();
+        const struct
+        {
+            const char *what;
+            std::function<void()> write;
+        } writes[] = {
+            {"a bill saved into another month",
+             [&] {
+                 BillBean bill = *bills.billOf(moved);
+                 bill.billTime = QDateTime(QDate(2026, 4, 1), QTime(8, 0));
+                 bills.createOrUpdateBill(bill);
+             }},
+            {"a bill that stops being reimbursable",
+             [&] {
+                 BillBean bill = *bills.billOf(unmarked);
+                 bill.canReimbursement = false;
+                 bills.createOrUpdateBill(bill);
+             }},
+            {"a deleted bill", [&] { ASSERT_TRUE(bills.deleteBills({*bills.billOf(deleted)})); }},
+            {"a combined part's new amount, its head named by nothing",
+             [&] {
+                 BillBean bill = *bills.billOf(partRid);
+                 bill.amount = 11;
+                 bills.createOrUpdateBill(bill);
+             }},
+            {"a money-back bill, then its bill linked to it",
+             [&] {
+                 BillBean back;
+                 back.tid = 507;
+                 back.income = BillKind::income;
+                 back.amount = 40;
+                 back.extend2 = QString::number(paidBack);
+                 back.billTime = QDateTime(QDate(2026, 4, 5), QTime(9, 0));
+                 const qint64 backRid = *bills.createOrUpdateBill(back).rid;
+                 BillBean origin = *bills.billOf(paidBack);
+                 origin.extend2 = QString::number(backRid);
+                 origin.refundAmount = 40;
+                 bills.createOrUpdateBill(origin);
+             }},
+            {"a new bill in a month not listed yet",
+             [&] {
+                 BillBean bill = april;
+                 bill.rid.reset();
+                 bill.amount = 3;
+                 bill.billTime = QDateTime(QDate(2026, 6, 1), QTime(9, 0));
+                 bills.createOrUpdateBill(bill);
+             }},
+            {"the moved bill deleted in the month it moved to",
+             [&] { ASSERT_TRUE(bills.deleteBills({*bills.billOf(moved)})); }},
+        };
+        for (const auto &write : writes) {
+            SCOPED_TRACE(write.what);
+            write.write();
+            // The write's event reaches the page before its wait runs out.
+            drainEvents();
+            timers.advance(500);
+            const QStringList shown = reimburseShownLines(page);
+            ReimburseManagerPage fresh(std::nullopt);
+            fresh.resize(420, 900);
+            fresh.show();
+            for (const qint64 rid : page.selectedIds())
+                fresh.setSelected(rid, true);
+            EXPECT_EQ(shown, reimburseShownLines(fresh));
+            ASSERT_EQ(page.monthStats().size(), fresh.monthStats().size());
+            for (qsizetype at = 0; at < page.monthStats().size(); ++at) {
+                EXPECT_EQ(page.monthStats().at(at).month, fresh.monthStats().at(at).month);
+                EXPECT_EQ(page.monthStats().at(at).total, fresh.monthStats().at(at).total);
+                EXPECT_EQ(page.monthStats().at(at).reimbursed, fresh.monthStats().at(at).reimbursed);
+            }
+            EXPECT_EQ(page.selectedReimburseTotal(), fresh.selectedReimburseTotal());
+            EXPECT_EQ(reimburseListOfMonth(page, QDate(2026, 1, 1)), januaryRows) << "January was laid out anew";
+        }
+        // What the writes left: the moved and the deleted bills gone with
+        // their ticks, the paid-back bill off the pending tab, the part's
+        // amount counted in March.
+        EXPECT_TRUE(page.selectedIds().isEmpty());
+        EXPECT_EQ(page.reimburseBillCount(), 4) << aprilRid;
+        ASSERT_EQ(page.monthStats().size(), 4);
+        EXPECT_EQ(page.monthStats().at(2).month, QDateTime(QDate(2026, 3, 1), QTime(0, 0)));
+        EXPECT_DOUBLE_EQ(page.monthStats().at(2).total, 16);
+    }
+}
 
 TEST_F(ReimbursePagesTest, SavedBillsRefreshThePageOnceAfterHalfASecondOfQuiet)
 {
