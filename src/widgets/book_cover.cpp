@@ -192,7 +192,7 @@ void BookForTile::paintEvent(QPaintEvent *)
 
 BookTotalsFeed::BookTotalsFeed(const QList<qint64> &bids, QObject *parent)
     : QObject(parent)
-    , totals_(bids)
+    , totals_(BookTotals::shared(bids))
 {
     // Without an open database this raises the state error, as every
     // query made on it does; a database being replaced delivers nothing.
@@ -207,7 +207,7 @@ BookTotalsFeed::BookTotalsFeed(const QList<qint64> &bids, QObject *parent)
     });
     connect(&changes, &ChangeStream::closed, this, [this] { stopped_ = true; });
     eventSubscription_ = AppEventBus::instance().listen<EventBill>(
-        this, [this](const EventBill &event) { totals_.noteBillEvent(event); });
+        this, [this](const EventBill &event) { totals_->noteBillEvent(event); });
     // The first reading through the event loop, as a live query's.
     scheduleRefresh();
 }
@@ -233,9 +233,12 @@ void BookTotalsFeed::refreshNow()
     if (stopped_)
         return;
     try {
-        const bool moved = read_ ? totals_.refresh() : (totals_.readAll(), true);
-        if (!moved)
+        // The first reading takes the shared totals as they were kept, up to
+        // the writes since; another list sharing them may have read them.
+        totals_->refresh();
+        if (shown_ == totals_->version())
             return;
+        shown_ = totals_->version();
     } catch (const std::exception &error) {
         // The cards keep what they showed; the next change reads everything.
         logError(QStringLiteral("book totals"), error);
@@ -247,7 +250,7 @@ void BookTotalsFeed::refreshNow()
 
 BookTotal BookTotalsFeed::totalsOf(qint64 bid) const
 {
-    return totals_.totalOf(bid);
+    return totals_->totalOf(bid);
 }
 
 BookCardInList::BookCardInList(BillBookBean book, BookTotalsFeed *feed, QWidget *parent)

@@ -97,14 +97,14 @@ public:
     explicit BookTotalsFeed(const QList<qint64> &bids, QObject *parent = nullptr);
     ~BookTotalsFeed() override;
 
-    const QList<qint64> &bids() const { return totals_.bids(); }
+    const QList<qint64> &bids() const { return totals_->bids(); }
     // The book's totals from the last reading; zero before the first and
     // for a book without bills.
     BookTotal totalsOf(qint64 bid) const;
     bool hasRead() const { return read_; }
     // The kept totals, for the benchmark's and the tests' account of the
     // readings.
-    const BookTotals &keeper() const { return totals_; }
+    const BookTotals &keeper() const { return *totals_; }
 
 Q_SIGNALS:
     void changed();
@@ -113,7 +113,9 @@ private:
     void scheduleRefresh();
     void refreshNow();
 
-    BookTotals totals_;
+    std::shared_ptr<BookTotals> totals_;
+    // The totals' version the cards were last told of.
+    std::optional<quint64> shown_;
     bool read_ = false;
     bool refreshQueued_ = false;
     bool stopped_ = false;

@@ -353,9 +353,13 @@ SqlCondition BillController::incomeStatementWithKey(const IncomeQuery &query, co
         appendCondition(condition, SqlCondition {QLatin1Char('(') + search.text + QLatin1Char(')'), search.args},
                         QStringLiteral(" AND "));
     }
-    if (!part.isEmpty())
-        appendCondition(condition, SqlCondition {QLatin1Char('(') + part.text + QLatin1Char(')'), part.args},
-                        QStringLiteral(" AND "));
+    // The part first: SQLite tests the terms in their order, and a part is
+    // meant to pass few bills.
+    if (!part.isEmpty()) {
+        SqlCondition narrowed {QLatin1Char('(') + part.text + QLatin1Char(')'), part.args};
+        appendCondition(narrowed, condition, QStringLiteral(" AND "));
+        condition = std::move(narrowed);
+    }
 
     const QList<qint64> &memberIds = from.memberIds;
     QList<qint64> others = memberIds;

@@ -1,5 +1,6 @@
 #include "core/managers/book_totals.h"
 
+#include "common/app_event_bus.h"
 #include "common/app_events.h"
 #include "core/beans/sql_income_bean.h"
 #include "core/db/app_database.h"
@@ -148,7 +149,7 @@ void BookTotals::readApart()
 
 void BookTotals::readDrift(const std::optional<QList<qint64>> &rids)
 {
-    QString part = bookTotalsSummedSql() + QStringLiteral(" AND ") + bookTotalsDriftSql();
+    QString part = bookTotalsDriftSql() + QStringLiteral(" AND ") + bookTotalsSummedSql();
     if (rids) {
         for (const qint64 rid : *rids)
             drift_.remove(rid);
@@ -192,6 +193,7 @@ void BookTotals::readDrift(const std::optional<QList<qint64>> &rids)
 
 void BookTotals::addUp()
 {
+    ++version_;
     totals_.clear();
     for (const QHash<qint64, BookTotal> &month : std::as_const(months_)) {
         for (auto it = month.cbegin(); it != month.cend(); ++it)
@@ -210,6 +212,8 @@ void BookTotals::addUp()
 
 void BookTotals::readAll()
 {
+    // Until the reading is whole: one that failed half way is read again.
+    readAllNext_ = true;
     AppDatabase &database = dbInstance();
     stream_ = &database.changeListener();
     const quint64 now = stream_->announcements(QStringLiteral("bill_record"));
@@ -234,7 +238,7 @@ void BookTotals::noteBillEvent(const EventBill &event)
     // A write that began after the end of the chain left announcements
     // between that no event accounts for: the chain stops there.
     if (event.isBroad() || event.rids.isEmpty() || event.writesTo == 0 || event.writesFrom > named_
-        || !DB::instance().isOpen() || stream_ != &dbInstance().changeListener()) {
+        || !followsCurrentStream()) {
         readAllNext_ = true;
         return;
     }
@@ -243,11 +247,32 @@ void BookTotals::noteBillEvent(const EventBill &event)
         namedRids_.insert(rid);
 }
 
+bool BookTotals::followsCurrentStream() const
+{
+    // A stream that went is none: the next database's may take its place.
+    return stream_ && !stream_->isClosed() && DB::instance().isOpen() && stream_ == &dbInstance().changeListener();
+}
+
+std::shared_ptr<BookTotals> BookTotals::shared(const QList<qint64> &bids)
+{
+    static std::shared_ptr<BookTotals> kept;
+    static AppEventBus::SubscriptionId following = 0;
+    if (!kept || kept->bids() != bids)
+        kept = std::make_shared<BookTotals>(bids);
+    if (following == 0) {
+        following = AppEventBus::instance().listen<EventBill>(nullptr, [](const EventBill &event) {
+            if (kept)
+                kept->noteBillEvent(event);
+        });
+    }
+    return kept;
+}
+
 bool BookTotals::refresh()
 {
     AppDatabase &database = dbInstance();
     const quint64 now = database.changeListener().announcements(QStringLiteral("bill_record"));
-    if (readAllNext_ || stream_ != &database.changeListener() || named_ < now) {
+    if (readAllNext_ || !followsCurrentStream() || named_ < now) {
         readAll();
         return true;
     }
@@ -256,6 +281,7 @@ bool BookTotals::refresh()
         return false;
     // The months whose sums moved, the bills read one by one, and of those
     // the sums weigh otherwise the ones the events named.
+    readAllNext_ = true;
     QHash<qint64, qint64> stamps;
     readStamps(stamps);
     QList<qint64> moved;
@@ -275,5 +301,6 @@ bool BookTotals::refresh()
     namedRids_.clear();
     addUp();
     included_ = now;
+    readAllNext_ = false;
     return true;
 }

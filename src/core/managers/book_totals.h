@@ -4,6 +4,9 @@
 #include <QList>
 #include <QSet>
 
+#include <QPointer>
+
+#include <memory>
 #include <optional>
 
 struct EventBill;
@@ -57,6 +60,15 @@ public:
     // Whether the last reading took every bill again (for tests and the
     // benchmark's account of its work).
     bool lastReadAll() const { return lastReadAll_; }
+    // Moves on with every reading that may have moved the totals: the lists
+    // sharing them each repaint once per move.
+    quint64 version() const { return version_; }
+
+    // The kept totals of `bids` that the book lists share: a list opened
+    // again takes them as they were kept, and the writes since through their
+    // events, instead of reading every part again. The last list's totals
+    // are kept while the program runs, following the bill events.
+    static std::shared_ptr<BookTotals> shared(const QList<qint64> &bids);
 
     // The same figures from the grouped statement over every bill.
     static QHash<qint64, BookTotal> statementTotals(const QList<qint64> &bids);
@@ -76,6 +88,7 @@ private:
     void readDrift(const std::optional<QList<qint64>> &rids);
     void readStamps(QHash<qint64, qint64> &into) const;
     void addUp();
+    bool followsCurrentStream() const;
 
     QList<qint64> bids_;
     QHash<qint64, BookTotal> totals_;
@@ -93,10 +106,11 @@ private:
     // named_ came from a write whose bill event named its bills (read, or
     // waiting in namedRids_); the totals hold the bills as they stood after
     // included_.
-    const ChangeStream *stream_ = nullptr;
+    QPointer<ChangeStream> stream_;
     quint64 named_ = 0;
     quint64 included_ = 0;
     QSet<qint64> namedRids_;
     bool readAllNext_ = true;
     bool lastReadAll_ = false;
+    quint64 version_ = 0;
 };
