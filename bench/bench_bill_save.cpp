@@ -1,10 +1,15 @@
-// Saving a bill in the bill editor on the generated 100,000-bill database
-// while the screens behind it are open: a bill list of the book with its
-// first page loaded, the book's live spending total and the account
-// balances. Timed from the save request until the list shows the new bill,
-// the total has re-emitted with it and the balances were recomputed. The
-// balance pass's deliberate 300 ms wait is run at once, so the time is the
-// work alone.
+// Saving a bill in the bill editor on the generated database while the
+// screens behind it are open: a bill list of the book with its first page
+// loaded, the book's live totals and the account balances. Timed from the
+// save request until the list shows the new bill, the total has followed it
+// and the balances were recomputed. The balance pass's deliberate 300 ms wait
+// is run at once, so the time is the work alone.
+//
+// The book's total is the one its card in the book list shows (count,
+// income and expense over the book's whole history, kept from the month sums
+// and the bill events); `…WithStatementTotal` watches instead one live
+// statement summing the net amount of every bill of the book, which re-reads
+// all of them on every save, for comparison.
 #include "support/bench_main.h"
 #include "support/data_generator.h"
 #include "support/db_bench_data.h"
@@ -18,6 +23,7 @@
 #include "core/managers/bill_type_manager.h"
 #include "core/managers/cash_manager.h"
 #include "features/functions/bill_edit/bill_edit_controller.h"
+#include "widgets/book_cover.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
@@ -31,7 +37,7 @@
 
 namespace {
 
-void BM_BillEditorSaveUntilScreensUpdated(benchmark::State &state)
+void billEditorSaveUntilScreensUpdated(benchmark::State &state, bool statementTotal)
 {
     const DataGenerator::Filled filled = openGeneratedBenchDatabase();
     QCoro::waitFor(initManagers());
@@ -55,13 +61,23 @@ void BM_BillEditorSaveUntilScreensUpdated(benchmark::State &state)
     BillRepository list(filter);
     list.init();
     QCoro::waitFor(list.reload());
-    const auto total = BillController::instance().queryAmount({.bids = {book}}, BillSql::netAmountTotal);
     std::optional<double> shownTotal;
     int totalEmissions = 0;
-    total->listen(&screens, [&](const std::optional<double> &value) {
-        shownTotal = value;
-        ++totalEmissions;
-    });
+    std::unique_ptr<WatchedQuery<std::optional<double>>> total;
+    std::unique_ptr<BookTotalsFeed> card;
+    if (statementTotal) {
+        total = BillController::instance().queryAmount({.bids = {book}}, BillSql::netAmountTotal);
+        total->listen(&screens, [&](const std::optional<double> &value) {
+            shownTotal = value;
+            ++totalEmissions;
+        });
+    } else {
+        card = std::make_unique<BookTotalsFeed>(QList<qint64> {book});
+        QObject::connect(card.get(), &BookTotalsFeed::changed, &screens, [&] {
+            shownTotal = card->totalsOf(book).payout;
+            ++totalEmissions;
+        });
+    }
     int balancePasses = 0;
     cashes.statistics().listen(&screens, [&balancePasses](const CashStatistics &) { ++balancePasses; });
     while (totalEmissions == 0)
@@ -119,7 +135,18 @@ void BM_BillEditorSaveUntilScreensUpdated(benchmark::State &state)
         state.counters["worst_ms"] = savedMs.back();
     }
 }
+
+void BM_BillEditorSaveUntilScreensUpdated(benchmark::State &state)
+{
+    billEditorSaveUntilScreensUpdated(state, false);
+}
 BENCHMARK(BM_BillEditorSaveUntilScreensUpdated)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BillEditorSaveUntilScreensUpdatedWithStatementTotal(benchmark::State &state)
+{
+    billEditorSaveUntilScreensUpdated(state, true);
+}
+BENCHMARK(BM_BillEditorSaveUntilScreensUpdatedWithStatementTotal)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

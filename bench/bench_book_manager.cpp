@@ -1,7 +1,9 @@
-// The book manager over the generated 100,000-bill database: from building
-// the page to its first paint with every book's card counted; and from a
-// bill saved through the bill engine to the repaint whose cards all show
-// the new totals. Each reports its median and its worst run.
+// The book manager over the generated database: from building the page to
+// its first paint with every book's card counted; and from a bill saved
+// through the bill engine to the repaint whose cards all show the new
+// totals. Each reports its median and its worst run. The lists share their
+// kept totals, so the first page of a run reads them (its worst) and the
+// later ones take them as kept.
 #include "support/bench_events.h"
 #include "support/bench_home.h"
 #include "support/bench_main.h"

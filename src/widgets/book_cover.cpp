@@ -1,12 +1,16 @@
 #include "widgets/book_cover.h"
 
 #include "app/zy_context_extensions.h"
+#include "common/app_event_bus.h"
+#include "common/app_events.h"
 #include "common/color_ext.h"
+#include "common/file_logger.h"
 #include "common/image_source.h"
 #include "common/num_extension.h"
 #include "common/translation_service.h"
-#include "core/beans/sql_income_bean.h"
-#include "core/managers/bill_controller.h"
+#include "core/db/app_database.h"
+#include "core/db/change_stream.h"
+#include "core/db/db.h"
 #include "widgets/app_icons.h"
 #include "widgets/asset_picture.h"
 #include "widgets/image_loader.h"
@@ -188,25 +192,65 @@ void BookForTile::paintEvent(QPaintEvent *)
 
 BookTotalsFeed::BookTotalsFeed(const QList<qint64> &bids, QObject *parent)
     : QObject(parent)
-    , bids_(bids)
+    , totals_(BookTotals::shared(bids))
 {
-    IncomeQuery query;
-    query.where.bids = bids_;
-    query_ = BillController::instance().queryIncomePerStream(query, IncomeKey::book);
-    query_->listen(this, [this](const QList<KeyedIncome> &rows) {
-        totals_.clear();
-        for (const KeyedIncome &row : rows)
-            totals_.insert(row.key, row.totals);
-        read_ = true;
-        Q_EMIT changed();
+    // Without an open database this raises the state error, as every
+    // query made on it does; a database being replaced delivers nothing.
+    ChangeStream &changes = dbInstance().changeListener();
+    if (changes.isClosed()) {
+        stopped_ = true;
+        return;
+    }
+    connect(&changes, &ChangeStream::tableChanged, this, [this](const QString &table) {
+        if (table == QLatin1String("bill_record"))
+            scheduleRefresh();
     });
+    connect(&changes, &ChangeStream::closed, this, [this] { stopped_ = true; });
+    eventSubscription_ = AppEventBus::instance().listen<EventBill>(
+        this, [this](const EventBill &event) { totals_->noteBillEvent(event); });
+    // The first reading through the event loop, as a live query's.
+    scheduleRefresh();
 }
 
-BookTotalsFeed::~BookTotalsFeed() = default;
-
-SQLIncomeBean BookTotalsFeed::totalsOf(qint64 bid) const
+BookTotalsFeed::~BookTotalsFeed()
 {
-    return totals_.value(bid);
+    AppEventBus::instance().cancel(eventSubscription_);
+}
+
+void BookTotalsFeed::scheduleRefresh()
+{
+    // After the events the loop holds already: the change notice of a write
+    // comes before the bill event that names its bills.
+    if (refreshQueued_ || stopped_)
+        return;
+    refreshQueued_ = true;
+    QMetaObject::invokeMethod(this, &BookTotalsFeed::refreshNow, Qt::QueuedConnection);
+}
+
+void BookTotalsFeed::refreshNow()
+{
+    refreshQueued_ = false;
+    if (stopped_)
+        return;
+    try {
+        // The first reading takes the shared totals as they were kept, up to
+        // the writes since; another list sharing them may have read them.
+        totals_->refresh();
+        if (shown_ == totals_->version())
+            return;
+        shown_ = totals_->version();
+    } catch (const std::exception &error) {
+        // The cards keep what they showed; the next change reads everything.
+        logError(QStringLiteral("book totals"), error);
+        return;
+    }
+    read_ = true;
+    Q_EMIT changed();
+}
+
+BookTotal BookTotalsFeed::totalsOf(qint64 bid) const
+{
+    return totals_->totalOf(bid);
 }
 
 BookCardInList::BookCardInList(BillBookBean book, BookTotalsFeed *feed, QWidget *parent)
@@ -229,7 +273,7 @@ void BookCardInList::takeTotals()
 {
     if (!feed_)
         return;
-    const SQLIncomeBean totals = feed_->totalsOf(book_.bid.value_or(0));
+    const BookTotal totals = feed_->totalsOf(book_.bid.value_or(0));
     count_ = totals.count;
     income_ = totals.income;
     payout_ = totals.payout;

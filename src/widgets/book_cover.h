@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/image_source.h"
-#include "core/beans/sql_income_bean.h"
 #include "core/db/beans/bill_book_bean.h"
+#include "core/managers/book_totals.h"
 #include "widgets/rotated_corner_decoration.h"
 
 #include <QHash>
@@ -14,8 +14,6 @@
 #include <optional>
 
 class QPainter;
-struct KeyedIncome;
-template<class T> class WatchedQuery;
 
 // The parameters of a BookCover.
 struct BookCoverOptions
@@ -89,8 +87,9 @@ private:
     BillBookBean book_;
 };
 
-// The totals of a list's books from one live query grouped by book, so a
-// list of cards reads them once per bill change instead of once per card.
+// The totals of a list's books, kept live, so that a list of cards reads
+// them once per bill change instead of once per card, and a change reads
+// again only what it moved (BookTotals).
 class BookTotalsFeed : public QObject
 {
     Q_OBJECT
@@ -98,20 +97,29 @@ public:
     explicit BookTotalsFeed(const QList<qint64> &bids, QObject *parent = nullptr);
     ~BookTotalsFeed() override;
 
-    const QList<qint64> &bids() const { return bids_; }
+    const QList<qint64> &bids() const { return totals_->bids(); }
     // The book's totals from the last reading; zero before the first and
     // for a book without bills.
-    SQLIncomeBean totalsOf(qint64 bid) const;
+    BookTotal totalsOf(qint64 bid) const;
     bool hasRead() const { return read_; }
+    // The kept totals, for the benchmark's and the tests' account of the
+    // readings.
+    const BookTotals &keeper() const { return *totals_; }
 
 Q_SIGNALS:
     void changed();
 
 private:
-    QList<qint64> bids_;
-    QHash<qint64, SQLIncomeBean> totals_;
+    void scheduleRefresh();
+    void refreshNow();
+
+    std::shared_ptr<BookTotals> totals_;
+    // The totals' version the cards were last told of.
+    std::optional<quint64> shown_;
     bool read_ = false;
-    std::unique_ptr<WatchedQuery<QList<KeyedIncome>>> query_;
+    bool refreshQueued_ = false;
+    bool stopped_ = false;
+    quint64 eventSubscription_ = 0;
 };
 
 // The card of one book in the book lists: its cover, its name (with the
@@ -134,6 +142,8 @@ public:
     QString amountsText() const;
     QString balanceText() const;
     bool showsSystemTag() const { return book_.bid == 1; }
+    // Where the card's totals come from (shared by the list, or its own).
+    const BookTotalsFeed *feed() const { return feed_; }
 
     static constexpr double kCoverWidth = 56;
     static constexpr double kCoverHeight = 70;

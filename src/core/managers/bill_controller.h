@@ -218,6 +218,12 @@ public:
                                                                          IncomeKey key) const;
     QList<KeyedIncome> queryIncomePer(const IncomeQuery &query, IncomeKey key) const;
     static SqlCondition incomePerStatement(const IncomeQuery &query, IncomeKey key);
+    // incomePerStatement's totals taken per `keyColumn` of the bill row A
+    // ("A.rid": one row per bill) over the bills of `part` (a condition on
+    // A written in the code), read through the index `indexedBy` when one is
+    // named: the same sums over a part of the bills.
+    static SqlCondition incomeKeyedStatement(const IncomeQuery &query, const QString &keyColumn,
+                                             const SqlCondition &part, const QString &indexedBy = {});
     std::unique_ptr<WatchedQuery<QList<SQLIncomeBean>>> queryMemberIncomeStream(const MemberIncomeQuery &query) const;
     std::unique_ptr<WatchedQuery<QList<BillBean>>> queryBillsAsStream(const BillsStreamQuery &query) const;
     // The bill with its links and relation group loaded, or none.
@@ -293,8 +299,8 @@ private:
     // incomeStatement, its totals taken per `keyColumn` when one is named.
     // With `leftOut` the rids of the bills whose money cannot be counted
     // that the same totals would have taken.
-    static SqlCondition incomeStatementWithKey(const IncomeQuery &query, const QString &keyColumn,
-                                               bool leftOut = false);
+    static SqlCondition incomeStatementWithKey(const IncomeQuery &query, const QString &keyColumn, bool leftOut = false,
+                                               const SqlCondition &part = {}, const QString &indexedBy = {});
     friend struct BillControllerTestAccess;
 
     BillController() = default;

@@ -8,6 +8,7 @@
 #include "core/db/change_stream.h"
 #include "core/db/daos/bill_dao.h"
 #include "core/db/db.h"
+#include "core/db/sql_connection.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -262,6 +263,14 @@ SqlCondition BillController::incomePerStatement(const IncomeQuery &query, Income
     return incomeStatementWithKey(flat, key == IncomeKey::book ? QStringLiteral("A.bid") : QStringLiteral("A.contact"));
 }
 
+SqlCondition BillController::incomeKeyedStatement(const IncomeQuery &query, const QString &keyColumn,
+                                                  const SqlCondition &part, const QString &indexedBy)
+{
+    IncomeQuery flat = query;
+    flat.groupEnable = false;
+    return incomeStatementWithKey(flat, keyColumn, false, part, indexedBy);
+}
+
 SqlCondition BillController::incomeStatement(const IncomeQuery &query)
 {
     return incomeStatementWithKey(query, {});
@@ -303,8 +312,8 @@ QList<qint64> BillController::queryLeftOut(const IncomeQuery &query) const
     return dbInstance().dao<BillDao>().queryAdapter().queryList(statement.text, statement.args, &leftOutRidFromRow);
 }
 
-SqlCondition BillController::incomeStatementWithKey(const IncomeQuery &query, const QString &keyColumn,
-                                                    bool leftOut)
+SqlCondition BillController::incomeStatementWithKey(const IncomeQuery &query, const QString &keyColumn, bool leftOut,
+                                                    const SqlCondition &part, const QString &indexedBy)
 {
     const BillWhereFilter &from = query.where;
     BillWhereFilter where;
@@ -343,6 +352,13 @@ SqlCondition BillController::incomeStatementWithKey(const IncomeQuery &query, co
         const SqlCondition search = generateSearchWhereSql(*query.keyword);
         appendCondition(condition, SqlCondition {QLatin1Char('(') + search.text + QLatin1Char(')'), search.args},
                         QStringLiteral(" AND "));
+    }
+    // The part first: SQLite tests the terms in their order, and a part is
+    // meant to pass few bills.
+    if (!part.isEmpty()) {
+        SqlCondition narrowed {QLatin1Char('(') + part.text + QLatin1Char(')'), part.args};
+        appendCondition(narrowed, condition, QStringLiteral(" AND "));
+        condition = std::move(narrowed);
     }
 
     const QList<qint64> &memberIds = from.memberIds;
@@ -406,8 +422,10 @@ SqlCondition BillController::incomeStatementWithKey(const IncomeQuery &query, co
         select = keyColumn + QStringLiteral(" AS groupKey, ") + select;
         tail = QStringLiteral(" GROUP BY ") + keyColumn;
     }
-    const QString sql = QStringLiteral("SELECT ") + select + QStringLiteral(" FROM bill_record as A ") + join
-        + condition.whereClause() + tail;
+    const QString table = indexedBy.isEmpty()
+        ? QStringLiteral(" FROM bill_record as A ")
+        : QStringLiteral(" FROM bill_record as A INDEXED BY %1 ").arg(quotedIdentifier(indexedBy));
+    const QString sql = QStringLiteral("SELECT ") + select + table + join + condition.whereClause() + tail;
     return {sql, condition.args};
 }
 

@@ -278,6 +278,9 @@ TEST_F(BookManagerPageTest, CardsCountTheBillsSavedInTheirBook)
     BillController::instance().createOrUpdateBill(earned);
     ASSERT_TRUE(processEventsUntil([&] { return system->count() == 1; }));
     EXPECT_DOUBLE_EQ(system->income(), 40);
+    // A save its bill event names is followed without reading every bill.
+    ASSERT_NE(system->feed(), nullptr);
+    EXPECT_FALSE(system->feed()->keeper().lastReadAll());
     for (SwipeActionCell *cell : manager->cells()) {
         const auto *shown = qobject_cast<BookCardInList *>(cell->content());
         ASSERT_NE(shown, nullptr);

@@ -1,0 +1,306 @@
+#include "core/managers/book_totals.h"
+
+#include "common/app_event_bus.h"
+#include "common/app_events.h"
+#include "core/beans/sql_income_bean.h"
+#include "core/db/app_database.h"
+#include "core/db/beans/json_kinds.h"
+#include "core/db/bill_month_sums.h"
+#include "core/db/change_stream.h"
+#include "core/db/daos/bill_dao.h"
+#include "core/db/db.h"
+#include "core/db/sql_connection.h"
+#include "core/managers/bill_controller.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QueryAdapter &bookTotalsAdapter()
+{
+    return dbInstance().dao<BillDao>().queryAdapter();
+}
+
+QString bookTotalsIdJson(const QList<qint64> &ids)
+{
+    return QLatin1Char('[') + JsonKinds::idListText(ids) + QLatin1Char(']');
+}
+
+// The grouped statement's query: the books alone.
+IncomeQuery bookTotalsQuery(const QList<qint64> &bids)
+{
+    IncomeQuery query;
+    query.where.bids = bids;
+    return query;
+}
+
+// The grouped statement per `key` over the bills of `part`.
+SqlCondition bookTotalsPartStatement(const QList<qint64> &bids, const QString &key, const QString &part,
+                                     const QString &indexedBy = QString())
+{
+    return BillController::incomeKeyedStatement(bookTotalsQuery(bids), key, SqlCondition {part, {}}, indexedBy);
+}
+
+// A bill the sums hold: it has a time and is not left out.
+QString bookTotalsSummedSql()
+{
+    return QStringLiteral("(A.billTime IS NOT NULL AND NOT ") + BillMonthSums::outsideSql(QStringLiteral("A"))
+        + QLatin1Char(')');
+}
+
+// Of the bills the sums hold, those the grouped statement weighs otherwise:
+// the sums leave the money of a bill kept out of the statistics out, take an
+// income's amount as it is even below zero and know nothing of a refund
+// amount on a bill that names no refund, where the statement counts the
+// first, takes nothing below zero and takes the refund amount off.
+QString bookTotalsDriftSql()
+{
+    return QStringLiteral("(COALESCE(A.noStatistics, 0) != 0 OR COALESCE(A.refundAmount, 0) != 0 OR (A.income = 1 "
+                          "AND A.amount < 0))");
+}
+
+// A key of the sums that stands for no book is the statement's NULL group.
+qint64 bookOfSummedKey(qint64 key)
+{
+    return key == BillMonthSums::kNullKey ? 0 : key;
+}
+
+void addBookTotal(BookTotal &into, const BookTotal &part)
+{
+    into.count += part.count;
+    into.income += part.income;
+    into.payout += part.payout;
+}
+
+} // namespace
+
+BookTotals::BookTotals(QList<qint64> bids)
+    : bids_(std::move(bids))
+{
+}
+
+QHash<qint64, BookTotal> BookTotals::statementTotals(const QList<qint64> &bids)
+{
+    QHash<qint64, BookTotal> totals;
+    for (const KeyedIncome &row : BillController::instance().queryIncomePer(bookTotalsQuery(bids), IncomeKey::book))
+        totals.insert(row.key, BookTotal {row.totals.count, row.totals.income, row.totals.payout});
+    return totals;
+}
+
+void BookTotals::readStamps(QHash<qint64, qint64> &into) const
+{
+    bookTotalsAdapter().queryNumbers(BillMonthSums::writeStampsSql(), {}, [&into](const SqlNumericRow &values) {
+        into.insert(values.integer(0), values.integer(1));
+    });
+}
+
+void BookTotals::readMonths(const std::optional<QList<qint64>> &months)
+{
+    // The sums of bills of a known kind and type, refunds and reimbursements
+    // left out (they are netted on their origin), in whole cents and the rest.
+    SqlCondition condition = BillController::generateWhereSql(BillWhereFilter {.bids = bids_});
+    appendCondition(condition,
+                    SqlCondition {QStringLiteral("A.tid NOT IN (506, 507) AND %1 AND A.income != %2")
+                                      .arg(BillMonthSums::knownTypeSql())
+                                      .arg(BillMonthSums::kNullKey),
+                                  {}},
+                    QStringLiteral(" AND "));
+    if (months) {
+        appendCondition(condition,
+                        SqlCondition {QStringLiteral("A.month IN (SELECT value FROM json_each(?))"),
+                                      {SqlValue(bookTotalsIdJson(*months))}},
+                        QStringLiteral(" AND "));
+        for (const qint64 month : *months)
+            months_.remove(month);
+    } else {
+        months_.clear();
+    }
+    const QString sql = QStringLiteral("SELECT A.month, A.bid, sum(A.bills - A.leftOut), total(CASE WHEN A.income = 1 "
+                                       "THEN A.inCents END), total(CASE WHEN A.income = 1 THEN A.inRest END), "
+                                       "total(CASE WHEN A.income = 2 THEN A.payCents END), total(CASE WHEN A.income = "
+                                       "2 THEN A.payRest END) FROM ")
+        + BillMonthSums::sourceSql() + condition.whereClause() + QStringLiteral(" GROUP BY A.month, A.bid");
+    bookTotalsAdapter().queryNumbers(sql, condition.args, [this](const SqlNumericRow &values) {
+        BookTotal &book = months_[values.integer(0)][bookOfSummedKey(values.integer(1))];
+        book.count += values.integer(2);
+        // Expenses are kept below zero.
+        book.income += values.real(3) / 100.0 + values.real(4);
+        book.payout -= values.real(5) / 100.0 + values.real(6);
+    });
+}
+
+void BookTotals::readApart()
+{
+    apart_.clear();
+    const auto take = [this](const SqlCondition &statement) {
+        const QList<SqlRow> rows
+            = bookTotalsAdapter().queryList(statement.text, statement.args, [](const SqlRow &row) { return row; });
+        for (const SqlRow &row : rows) {
+            const SQLIncomeBean totals = SQLIncomeBean::fromRow(row);
+            addBookTotal(apart_[row.optInteger(QStringLiteral("groupKey")).value_or(0)],
+                         BookTotal {totals.count, totals.income, totals.payout});
+        }
+    };
+    take(bookTotalsPartStatement(bids_, QStringLiteral("A.bid"), BillMonthSums::outsideSql(QStringLiteral("A")),
+                                 outsideIndexed_ ? QLatin1String(BillMonthSums::kOutsideIndex) : QString()));
+    take(bookTotalsPartStatement(bids_, QStringLiteral("A.bid"), QStringLiteral("A.billTime IS NULL")));
+}
+
+void BookTotals::readDrift(const std::optional<QList<qint64>> &rids)
+{
+    QString part = bookTotalsDriftSql() + QStringLiteral(" AND ") + bookTotalsSummedSql();
+    if (rids) {
+        for (const qint64 rid : *rids)
+            drift_.remove(rid);
+        if (rids->isEmpty())
+            return;
+        part += QStringLiteral(" AND A.rid IN (%1)").arg(JsonKinds::idListText(*rids));
+    } else {
+        drift_.clear();
+    }
+    // Each bill's weight as the statement takes it...
+    const SqlCondition weights = bookTotalsPartStatement(bids_, QStringLiteral("A.rid"), part);
+    const QList<SqlRow> rows
+        = bookTotalsAdapter().queryList(weights.text, weights.args, [](const SqlRow &row) { return row; });
+    if (rows.isEmpty())
+        return;
+    QHash<qint64, Drift> found;
+    for (const SqlRow &row : rows) {
+        const SQLIncomeBean totals = SQLIncomeBean::fromRow(row);
+        found.insert(row.optInteger(QStringLiteral("groupKey")).value_or(0), Drift {0, totals.income, totals.payout});
+    }
+    // ...less its weight in the sums (a counted bill's amount: an income's
+    // as it is, an expense's when not below zero).
+    bookTotalsAdapter().queryNumbers(
+        QStringLiteral("SELECT rid, COALESCE(bid, 0), income, amount, COALESCE(noStatistics, 0) = 0 FROM bill_record "
+                       "WHERE rid IN (SELECT value FROM json_each(?))"),
+        {SqlValue(bookTotalsIdJson(found.keys()))}, [&found](const SqlNumericRow &values) {
+            const auto drift = found.find(values.integer(0));
+            if (drift == found.end())
+                return;
+            drift->bid = values.integer(1);
+            const double amount = values.real(3);
+            if (values.integer(4) == 0)
+                return;
+            if (values.integer(2) == 1)
+                drift->income -= std::abs(amount);
+            else if (values.integer(2) == 2 && amount >= 0)
+                drift->payout -= amount;
+        });
+    drift_.insert(found);
+}
+
+void BookTotals::addUp()
+{
+    ++version_;
+    totals_.clear();
+    for (const QHash<qint64, BookTotal> &month : std::as_const(months_)) {
+        for (auto it = month.cbegin(); it != month.cend(); ++it)
+            addBookTotal(totals_[it.key()], it.value());
+    }
+    for (auto it = apart_.cbegin(); it != apart_.cend(); ++it)
+        addBookTotal(totals_[it.key()], it.value());
+    for (const Drift &drift : std::as_const(drift_)) {
+        BookTotal &book = totals_[drift.bid];
+        book.income += drift.income;
+        book.payout += drift.payout;
+    }
+    // A book none of whose bills counts has no row, as in the statement.
+    totals_.removeIf([](const QHash<qint64, BookTotal>::iterator it) { return it->count <= 0; });
+}
+
+void BookTotals::readAll()
+{
+    // Until the reading is whole: one that failed half way is read again.
+    readAllNext_ = true;
+    AppDatabase &database = dbInstance();
+    stream_ = &database.changeListener();
+    const quint64 now = stream_->announcements(QStringLiteral("bill_record"));
+    outsideIndexed_ = false;
+    bookTotalsAdapter().queryNumbers(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                                     {SqlValue(QLatin1String(BillMonthSums::kOutsideIndex))},
+                                     [this](const SqlNumericRow &) { outsideIndexed_ = true; });
+    stamps_.clear();
+    readStamps(stamps_);
+    readMonths(std::nullopt);
+    readApart();
+    readDrift(std::nullopt);
+    addUp();
+    named_ = included_ = now;
+    namedRids_.clear();
+    readAllNext_ = false;
+    lastReadAll_ = true;
+}
+
+void BookTotals::noteBillEvent(const EventBill &event)
+{
+    // A write that began after the end of the chain left announcements
+    // between that no event accounts for: the chain stops there.
+    if (event.isBroad() || event.rids.isEmpty() || event.writesTo == 0 || event.writesFrom > named_
+        || !followsCurrentStream()) {
+        readAllNext_ = true;
+        return;
+    }
+    named_ = std::max(named_, event.writesTo);
+    for (const qint64 rid : event.rids)
+        namedRids_.insert(rid);
+}
+
+bool BookTotals::followsCurrentStream() const
+{
+    // A stream that went is none: the next database's may take its place.
+    return stream_ && !stream_->isClosed() && DB::instance().isOpen() && stream_ == &dbInstance().changeListener();
+}
+
+std::shared_ptr<BookTotals> BookTotals::shared(const QList<qint64> &bids)
+{
+    static std::shared_ptr<BookTotals> kept;
+    static AppEventBus::SubscriptionId following = 0;
+    if (!kept || kept->bids() != bids)
+        kept = std::make_shared<BookTotals>(bids);
+    if (following == 0) {
+        following = AppEventBus::instance().listen<EventBill>(nullptr, [](const EventBill &event) {
+            if (kept)
+                kept->noteBillEvent(event);
+        });
+    }
+    return kept;
+}
+
+bool BookTotals::refresh()
+{
+    AppDatabase &database = dbInstance();
+    const quint64 now = database.changeListener().announcements(QStringLiteral("bill_record"));
+    if (readAllNext_ || !followsCurrentStream() || named_ < now) {
+        readAll();
+        return true;
+    }
+    lastReadAll_ = false;
+    if (now == included_ && namedRids_.isEmpty())
+        return false;
+    // The months whose sums moved, the bills read one by one, and of those
+    // the sums weigh otherwise the ones the events named.
+    readAllNext_ = true;
+    QHash<qint64, qint64> stamps;
+    readStamps(stamps);
+    QList<qint64> moved;
+    for (auto it = stamps.cbegin(); it != stamps.cend(); ++it) {
+        if (stamps_.value(it.key(), -1) != it.value())
+            moved.append(it.key());
+    }
+    for (auto it = stamps_.cbegin(); it != stamps_.cend(); ++it) {
+        if (!stamps.contains(it.key()))
+            moved.append(it.key());
+    }
+    stamps_ = std::move(stamps);
+    if (!moved.isEmpty())
+        readMonths(moved);
+    readApart();
+    readDrift(QList<qint64>(namedRids_.cbegin(), namedRids_.cend()));
+    namedRids_.clear();
+    addUp();
+    included_ = now;
+    readAllNext_ = false;
+    return true;
+}

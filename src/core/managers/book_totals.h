@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+
+struct EventBill;
+class ChangeStream;
+
+// One book's figures as its card shows them: the bills counted, the income
+// and the expense over the book's whole history.
+struct BookTotal
+{
+    qint64 count = 0;
+    double income = 0;
+    double payout = 0;
+
+    bool operator==(const BookTotal &) const = default;
+};
+
+// The all-time totals of a list of books as the statement grouped by book
+// over every bill gives them (BillController::queryIncomePer with the books
+// alone and IncomeKey::book), without that pass over every bill: the bills
+// that the month sums (BillMonthSums) weigh as that statement does come from
+// the sums, and the rest one by one: those the sums leave out (combined
+// payments, refunded bills, odd times) through their index, those without a
+// time, and the few the sums weigh otherwise (kept out of the statistics,
+// a refund amount on a bill that names no refund, an income below zero).
+//
+// The totals are kept between readings. A later reading takes again only the
+// months whose sums moved and the bills read one by one; of the few weighed
+// otherwise, only the bills the bill events named. A write that no event
+// named (a broad change, a writer that does not say which bills) makes the
+// next reading read everything.
+class BookTotals
+{
+public:
+    // No books: every book, as the statement without a book condition.
+    explicit BookTotals(QList<qint64> bids);
+
+    const QList<qint64> &bids() const { return bids_; }
+    // Every book's totals from the last reading; a book without bills has none.
+    const QHash<qint64, BookTotal> &totals() const { return totals_; }
+    BookTotal totalOf(qint64 bid) const { return totals_.value(bid); }
+
+    // Reads every part again.
+    void readAll();
+    // Follows the chain of bill writes with an event that says which bills
+    // its write touched.
+    void noteBillEvent(const EventBill &event);
+    // Brings the totals up to the bills as they are now, reading as little
+    // as the events since the last reading allow. True when the totals may
+    // have moved.
+    bool refresh();
+    // Whether the last reading took every bill again (for tests and the
+    // benchmark's account of its work).
+    bool lastReadAll() const { return lastReadAll_; }
+    // Moves on with every reading that may have moved the totals: the lists
+    // sharing them each repaint once per move.
+    quint64 version() const { return version_; }
+
+    // The kept totals of `bids` that the book lists share: a list opened
+    // again takes them as they were kept, and the writes since through their
+    // events, instead of reading every part again. The last list's totals
+    // are kept while the program runs, following the bill events.
+    static std::shared_ptr<BookTotals> shared(const QList<qint64> &bids);
+
+    // The same figures from the grouped statement over every bill.
+    static QHash<qint64, BookTotal> statementTotals(const QList<qint64> &bids);
+
+private:
+    // What a bill the sums weigh otherwise adds beyond its weight there.
+    struct Drift
+    {
+        qint64 bid = 0;
+        double income = 0;
+        double payout = 0;
+    };
+
+    // The sums of `months` (stored months), of every month without.
+    void readMonths(const std::optional<QList<qint64>> &months);
+    void readApart();
+    void readDrift(const std::optional<QList<qint64>> &rids);
+    void readStamps(QHash<qint64, qint64> &into) const;
+    void addUp();
+    bool followsCurrentStream() const;
+
+    QList<qint64> bids_;
+    QHash<qint64, BookTotal> totals_;
+    // Per stored month (year × 100 + month), each book's share of the sums.
+    QHash<qint64, QHash<qint64, BookTotal>> months_;
+    // The sums' write counts per stored month when they were read.
+    QHash<qint64, qint64> stamps_;
+    // Each book's bills read one by one: left out of the sums, or without a time.
+    QHash<qint64, BookTotal> apart_;
+    QHash<qint64, Drift> drift_;
+    bool outsideIndexed_ = false;
+
+    // Where the totals stand among the announcements of bill_record
+    // (ChangeStream::announcements) of `stream_`: every announcement up to
+    // named_ came from a write whose bill event named its bills (read, or
+    // waiting in namedRids_); the totals hold the bills as they stood after
+    // included_.
+    QPointer<ChangeStream> stream_;
+    quint64 named_ = 0;
+    quint64 included_ = 0;
+    QSet<qint64> namedRids_;
+    bool readAllNext_ = true;
+    bool lastReadAll_ = false;
+    quint64 version_ = 0;
+};
