@@ -189,8 +189,19 @@ const QList<IndexDefinition> &indexDefinitions()
         // leave out although those indexes lack some of their money columns.
         // Normally empty: it costs a write nothing and its reading no time.
         {QStringLiteral("bill_record"),
-         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_uncountable` ON `bill_record` (`rid`) WHERE NOT ")
+         QStringLiteral(
+             "CREATE INDEX IF NOT EXISTS `index_bill_record_uncountable` ON `bill_record` (`rid`) WHERE NOT ")
              + CountableAmount::billRowSql()},
+        // The bills the month sums weigh otherwise than the book cards'
+        // grouped statement (kept out of the statistics, with a refund amount,
+        // an income below zero): the cards read them apart, through this
+        // instead of every row. Its condition is the one the cards' reading
+        // writes, word for word, so that SQLite can take it.
+        {QStringLiteral("bill_record"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_book_drift` ON `bill_record` (`rid`) WHERE "
+                        "(COALESCE(noStatistics, 0) != 0 OR COALESCE(refundAmount, 0) != 0 OR (income = 1 AND "
+                        "amount < 0))"),
+         true},
         // The loan bills' terms, read from the index alone: the loan totals
         // would otherwise look up each of these scattered rows in the table.
         // The id comes right after the type, so the bills come in the order

@@ -147,20 +147,30 @@ void BookTotals::readApart()
     take(bookTotalsPartStatement(bids_, QStringLiteral("A.bid"), QStringLiteral("A.billTime IS NULL")));
 }
 
-void BookTotals::readDrift(const std::optional<QList<qint64>> &rids)
+SqlCondition BookTotals::driftStatement(const QList<qint64> &bids, const std::optional<QList<qint64>> &rids,
+                                        bool indexed)
 {
     QString part = bookTotalsDriftSql() + QStringLiteral(" AND ") + bookTotalsSummedSql();
+    if (rids)
+        part += QStringLiteral(" AND A.rid IN (%1)").arg(JsonKinds::idListText(*rids));
+    // Without statistics the planner takes the books' index, which for the
+    // books of the list is every bill; the few bills asked for are in theirs.
+    return bookTotalsPartStatement(bids, QStringLiteral("A.rid"), part,
+                                   indexed && !rids ? QLatin1String(kDriftIndex) : QString());
+}
+
+void BookTotals::readDrift(const std::optional<QList<qint64>> &rids)
+{
     if (rids) {
         for (const qint64 rid : *rids)
             drift_.remove(rid);
         if (rids->isEmpty())
             return;
-        part += QStringLiteral(" AND A.rid IN (%1)").arg(JsonKinds::idListText(*rids));
     } else {
         drift_.clear();
     }
     // Each bill's weight as the statement takes it...
-    const SqlCondition weights = bookTotalsPartStatement(bids_, QStringLiteral("A.rid"), part);
+    const SqlCondition weights = driftStatement(bids_, rids, driftIndexed_);
     const QList<SqlRow> rows
         = bookTotalsAdapter().queryList(weights.text, weights.args, [](const SqlRow &row) { return row; });
     if (rows.isEmpty())
@@ -217,10 +227,12 @@ void BookTotals::readAll()
     AppDatabase &database = dbInstance();
     stream_ = &database.changeListener();
     const quint64 now = stream_->announcements(QStringLiteral("bill_record"));
-    outsideIndexed_ = false;
-    bookTotalsAdapter().queryNumbers(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"),
-                                     {SqlValue(QLatin1String(BillMonthSums::kOutsideIndex))},
-                                     [this](const SqlNumericRow &) { outsideIndexed_ = true; });
+    outsideIndexed_ = driftIndexed_ = false;
+    bookTotalsAdapter().queryNumbers(
+        QStringLiteral("SELECT name = ? FROM sqlite_master WHERE type = 'index' AND name IN (?, ?)"),
+        {SqlValue(QLatin1String(BillMonthSums::kOutsideIndex)), SqlValue(QLatin1String(BillMonthSums::kOutsideIndex)),
+         SqlValue(QLatin1String(kDriftIndex))},
+        [this](const SqlNumericRow &values) { (values.integer(0) != 0 ? outsideIndexed_ : driftIndexed_) = true; });
     stamps_.clear();
     readStamps(stamps_);
     readMonths(std::nullopt);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/managers/bill_where_sql.h"
+
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -73,6 +75,14 @@ public:
     // The same figures from the grouped statement over every bill.
     static QHash<qint64, BookTotal> statementTotals(const QList<qint64> &bids);
 
+    // The statement weighing each bill of `bids` that the sums weigh
+    // otherwise (of `rids` alone when given), one row per bill; all of them
+    // read through their own index when `indexed` (a file may lack it for
+    // the first seconds after the open that makes it).
+    static SqlCondition driftStatement(const QList<qint64> &bids, const std::optional<QList<qint64>> &rids,
+                                       bool indexed);
+    static constexpr const char *kDriftIndex = "index_bill_record_book_drift";
+
 private:
     // What a bill the sums weigh otherwise adds beyond its weight there.
     struct Drift
@@ -100,6 +110,7 @@ private:
     QHash<qint64, BookTotal> apart_;
     QHash<qint64, Drift> drift_;
     bool outsideIndexed_ = false;
+    bool driftIndexed_ = false;
 
     // Where the totals stand among the announcements of bill_record
     // (ChangeStream::announcements) of `stream_`: every announcement up to

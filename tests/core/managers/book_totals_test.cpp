@@ -241,3 +241,26 @@ TEST_F(BookTotalsTest, AfterEachWriteTheKeptTotalsEqualAFreshReading)
 }
 
 } // namespace
+
+namespace {
+
+// The bills the sums weigh otherwise are found through their own small
+// index, never through every row.
+TEST_F(BookTotalsTest, TheBillsWeighedOtherwiseAreFoundThroughTheirOwnIndex)
+{
+    for (const std::optional<QList<qint64>> &rids :
+         {std::optional<QList<qint64>>(), std::optional<QList<qint64>>(QList<qint64> {3, 5})}) {
+        for (const QList<qint64> &bids : {QList<qint64>(), QList<qint64> {1, 2}}) {
+            const SqlCondition statement = BookTotals::driftStatement(bids, rids, true);
+            QString plan;
+            for (const SqlRow &row :
+                 sql().rawQuery(QStringLiteral("EXPLAIN QUERY PLAN ") + statement.text, statement.args))
+                plan += row.text(QStringLiteral("detail")) + u'\n';
+            if (!rids)
+                EXPECT_TRUE(plan.contains(QLatin1String(BookTotals::kDriftIndex))) << plan.toStdString();
+            EXPECT_FALSE(plan.contains(QStringLiteral("SCAN A\n"))) << plan.toStdString();
+        }
+    }
+}
+
+} // namespace
