@@ -243,21 +243,67 @@ qint64 BillDao::insertRecord(const BillBean &bill) const
     return adapter_.insert(bill);
 }
 
+namespace {
+
+// Bills of a batch written by one statement. Every statement that fires the
+// month sums' trigger copies the pages it changes for its own undo (to a
+// temporary file once they pass 64 KiB, as a bill with its indexes does);
+// many bills to a statement copy each page once for them all, not once a
+// bill. 100 bills bind 4,900 values, far below SQLite's limit of 32,766.
+constexpr qsizetype kBillsPerStatement = 100;
+
+// "INSERT OR ABORT INTO `bill_record` (...) VALUES (?, ...), (?, ...)" for
+// `rows` bills.
+QString multiRowBillInsert(const SqlRecord &shape, qsizetype rows)
+{
+    QString sql = insertStatement(QStringLiteral("INSERT OR ABORT INTO"), QStringLiteral("bill_record"), shape);
+    const QString marks = sql.mid(sql.lastIndexOf(QLatin1String(" VALUES ")) + 8);
+    sql.reserve(sql.size() + (marks.size() + 2) * rows);
+    for (qsizetype row = 1; row < rows; ++row)
+        sql += QStringLiteral(", ") + marks;
+    return sql;
+}
+
+} // namespace
+
 QList<qint64> BillDao::insertRecords(const QList<BillBean> &bills) const
 {
     if (bills.isEmpty())
         return {};
-    // Bulk imports write tens of thousands of bills: the statement text is
-    // built once for the batch instead of once per row.
-    static const QString sql
-        = insertStatement(QStringLiteral("INSERT OR ABORT INTO"), QStringLiteral("bill_record"), toRow(BillBean()));
+    // Bulk imports write tens of thousands of bills: the statement texts are
+    // built once for every batch instead of once per row.
+    static const SqlRecord shape = toRow(BillBean());
+    static const QString single = multiRowBillInsert(shape, 1);
+    static const QString full = multiRowBillInsert(shape, kBillsPerStatement);
     // The values are bound straight from each bill, with no column map between.
     QList<qint64> ids;
     ids.reserve(bills.size());
     SqlConnection &database = connection();
     database.transaction([&] {
-        for (const BillBean &bill : bills)
-            ids.append(database.rawInsert(sql, toValues(bill)));
+        qsizetype next = 0;
+        while (next < bills.size()) {
+            // A bill that brings its id goes alone; a run of bills without one
+            // is given the ids after the highest so far, one after the other,
+            // so the last id of their statement names them all.
+            qsizetype end = next;
+            while (end < bills.size() && end - next < kBillsPerStatement && !bills.at(end).rid)
+                ++end;
+            const qsizetype rows = end - next;
+            if (rows < 2) {
+                ids.append(database.rawInsert(single, toValues(bills.at(next))));
+                ++next;
+                continue;
+            }
+            SqlArgs values;
+            values.reserve(rows * shape.size());
+            for (qsizetype i = next; i < end; ++i)
+                values.append(toValues(bills.at(i)));
+            const qint64 last
+                = database.rawInsert(rows == kBillsPerStatement ? full : multiRowBillInsert(shape, rows), values);
+            for (qint64 id = last - rows + 1; id <= last; ++id)
+                ids.append(id);
+            next = end;
+        }
     });
     if (changeListener())
         changeListener()->announce(QStringLiteral("bill_record"));

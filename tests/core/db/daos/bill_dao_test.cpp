@@ -121,6 +121,46 @@ TEST_F(BillDaoTest, WritesAnnounceAsPromised)
     EXPECT_ANY_THROW(database().dao<BillTagRelDao>().insertsFn({{ids[0], 1}}));
 }
 
+// A batch goes in many bills to a statement; the ids handed back must still
+// name each bill, also where bills that bring their own id break the runs,
+// and a failure in a later statement must take the earlier ones back too.
+TEST_F(BillDaoTest, ABatchHandsBackEachBillsOwnIdAcrossItsStatements)
+{
+    insert(bill(0.5));
+    QList<BillBean> batch;
+    for (int i = 0; i < 260; ++i)
+        batch.append(bill(1.0 + i));
+    batch[0].rid = 10; // a first bill that brings its id
+    batch[57].rid = 5000; // the ids after it continue from here
+    batch[58].rid = 4000; // below the highest: changes nothing for the next
+    batch[150].rid = 100; // breaks a full run of a hundred, in a gap
+    const QList<qint64> ids = dao().insertRecords(batch);
+    ASSERT_EQ(ids.size(), batch.size());
+    EXPECT_EQ(ids[0], 10);
+    EXPECT_EQ(ids[1], 11);
+    EXPECT_EQ(ids[56], 66);
+    EXPECT_EQ(ids[57], 5000);
+    EXPECT_EQ(ids[58], 4000);
+    EXPECT_EQ(ids[59], 5001);
+    EXPECT_EQ(ids[150], 100);
+    EXPECT_EQ(ids[151], 5092);
+    for (qsizetype i = 0; i < batch.size(); ++i) {
+        const std::optional<BillBean> stored = dao().findBillWithRid(ids[i]);
+        ASSERT_TRUE(stored) << i;
+        EXPECT_EQ(stored->amount, batch[i].amount) << i;
+    }
+    const QString count = QStringLiteral("SELECT count(*) AS n FROM bill_record");
+    EXPECT_EQ(database().database().rawQuery(count).first().integer(QStringLiteral("n")), 261);
+
+    // The duplicate comes in the third statement of the batch.
+    QList<BillBean> failing;
+    for (int i = 0; i < 250; ++i)
+        failing.append(bill(1000.0 + i));
+    failing[240].rid = ids[3];
+    EXPECT_ANY_THROW(dao().insertRecords(failing));
+    EXPECT_EQ(database().database().rawQuery(count).first().integer(QStringLiteral("n")), 261);
+}
+
 TEST_F(BillDaoTest, NonFiniteAmountsAreNeverStored)
 {
     BillBean broken = bill(std::numeric_limits<double>::infinity());
