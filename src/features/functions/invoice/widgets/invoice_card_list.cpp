@@ -22,32 +22,12 @@
 namespace {
 
 // What assistive tools see of an invoice row: a list item named as the row
-// widget was (merchant and amount), checkable where the row has a box,
+// widget was (merchant and amount), its labels and date as its description,
 // ticking and opening as its actions.
-class InvoiceCardRowAccessible : public PaintedRowAccessible<InvoiceCardList>
+class InvoiceCardRowAccessible : public PaintedCheckRowAccessible<InvoiceCardList>
 {
 public:
-    using PaintedRowAccessible::PaintedRowAccessible;
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = PaintedRowAccessible::state();
-        if (isValid()) {
-            state.checkable = true;
-            state.checked = list_->isChecked(row_);
-        }
-        return state;
-    }
-    QStringList actionNames() const override { return {toggleAction(), pressAction()}; }
-    void doAction(const QString &name) override
-    {
-        if (!isValid())
-            return;
-        if (name == toggleAction())
-            list_->toggle(row_);
-        else if (name == pressAction())
-            list_->open(row_);
-    }
+    using PaintedCheckRowAccessible::PaintedCheckRowAccessible;
 
 protected:
     QString description() const override
@@ -300,13 +280,7 @@ void InvoiceCardList::toggle(int row)
     if (hooks_.onChecked)
         hooks_.onChecked(invoice, on);
     updateRow(row);
-    if (QAccessible::isActive()) {
-        QAccessible::State changed;
-        changed.checked = true;
-        QAccessibleStateChangeEvent event(this, changed);
-        event.setChild(row);
-        QAccessible::updateAccessibility(&event);
-    }
+    announcePaintedRowChecked(this, row);
 }
 
 void InvoiceCardList::open(int row)
@@ -604,20 +578,11 @@ bool InvoiceCardList::rowHasThumbnails(int row) const
     return row >= 0 && row < count() && !invoices_.at(row).fileUrls().isEmpty();
 }
 
-void InvoiceCardList::showEvent(QShowEvent *event)
+bool InvoiceCardList::event(QEvent *event)
 {
-    // Shown, the parts have their final style: the rows are measured again.
-    remeasure();
-    QWidget::showEvent(event);
-}
-
-void InvoiceCardList::changeEvent(QEvent *event)
-{
-    // A new font, style or palette changes the rows' heights and widths.
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange
-        || event->type() == QEvent::ParentChange)
+    if (changesPaintedRowMeasures(event))
         remeasure();
-    QWidget::changeEvent(event);
+    return QWidget::event(event);
 }
 
 void InvoiceCardList::resizeEvent(QResizeEvent *event)
