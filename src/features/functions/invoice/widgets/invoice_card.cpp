@@ -230,6 +230,13 @@ int InvoiceCard::tagWidth(const InvoiceTag &tag) const
     return probe.sizeHint().width();
 }
 
+QFont InvoiceCard::tagFont() const
+{
+    if (!tagViews_.isEmpty())
+        return tagViews_.first()->tagFont();
+    return InvoiceTagView({}).tagFont();
+}
+
 void InvoiceCard::setSelected(bool selected)
 {
     options_.selected = selected;

@@ -67,6 +67,8 @@ public:
     QLabel *dateLabel() const { return date_; }
     // The width a label of `tag` takes in the row.
     int tagWidth(const InvoiceTag &tag) const;
+    // The font the labels are drawn in.
+    QFont tagFont() const;
 
     static QString titleOf(const InvoiceBean &invoice);
     static QList<InvoiceTag> tagsOf(const InvoiceBean &invoice);

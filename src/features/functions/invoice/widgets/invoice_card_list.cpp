@@ -16,6 +16,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSet>
 
 #include <algorithm>
 
@@ -33,9 +34,9 @@ protected:
     QString description() const override
     {
         QStringList texts;
-        for (const InvoiceTag &tag : InvoiceCard::tagsOf(list_->invoiceAt(row_)))
+        for (const InvoiceTag &tag : list_->textsAt(row_).tags)
             texts << tag.text;
-        texts << InvoiceCard::dateTextOf(list_->invoiceAt(row_));
+        texts << list_->textsAt(row_).date;
         return texts.join(QLatin1Char(' '));
     }
 };
@@ -104,6 +105,8 @@ void InvoiceCardList::setInvoice(int row, InvoiceBean invoice)
     const int height = topsWidth_ >= 0 ? tops_.back() : -1;
     if (row < int(shapes_.size()))
         shapes_[row].clear();
+    if (row < int(texts_.size()))
+        texts_[row].known = false;
     topsWidth_ = -1;
     minimumWidth_ = -1;
     if (height < 0 || topsFor(width()).back() != height)
@@ -118,8 +121,44 @@ void InvoiceCardList::selectionChanged()
 
 QString InvoiceCardList::accessibleNameAt(int row) const
 {
-    const InvoiceBean &invoice = invoices_.at(row);
-    return InvoiceCard::titleOf(invoice) + QLatin1Char(' ') + InvoiceCard::amountTextOf(invoice);
+    return textsAt(row).title + QLatin1Char(' ') + textsAt(row).amount;
+}
+
+const InvoiceCardList::RowTexts &InvoiceCardList::textsAt(int row) const
+{
+    // Worked out once per row: a list is measured at more than one width
+    // and again once shown.
+    texts_.resize(invoices_.size());
+    RowTexts &texts = texts_[row];
+    if (!texts.known) {
+        const InvoiceBean &invoice = invoices_.at(row);
+        texts.title = InvoiceCard::titleOf(invoice);
+        texts.amount = InvoiceCard::amountTextOf(invoice);
+        texts.date = InvoiceCard::dateTextOf(invoice);
+        texts.tags = InvoiceCard::tagsOf(invoice);
+        texts.files = int(invoice.fileUrls().size());
+        texts.tagsReckoned = -1;
+        texts.known = true;
+    }
+    return texts;
+}
+
+int InvoiceCardList::tagsWidthAt(int width) const
+{
+    // The row's width less its margins, the box and the picture with the
+    // gaps after them.
+    const QMargins margins = stamp_->layout()->contentsMargins();
+    const int gap = stamp_->layout()->spacing();
+    return width - margins.left() - margins.right() - stamp_->checkbox()->minimumWidth() - 36 - 2 * gap;
+}
+
+int InvoiceCardList::tagWidthOf(const InvoiceTag &tag) const
+{
+    const QString key = (tag.billTypeId ? u'i' : u'p') + tag.text;
+    auto known = tagWidths_.constFind(key);
+    if (known == tagWidths_.cend())
+        known = tagWidths_.insert(key, stamp_->tagWidth(tag));
+    return *known;
 }
 
 bool InvoiceCardList::isChecked(int row) const
@@ -156,32 +195,55 @@ int InvoiceCardList::rowHeight(int row, int width) const
         // A row's height follows from its parts' heights, its labels' widths
         // and how many attachments it has; rows alike in those are measured
         // once through the hidden row.
-        const InvoiceBean &invoice = invoices_.at(row);
+        const RowTexts &texts = textsAt(row);
         const auto height = [this](QLabel *label, QChar kind, const QString &text) {
-            const QString key = kind + text;
+            // Texts the label's own font draws all of take one height; only
+            // a text that needs a fallback font is measured by itself.
+            const QFontMetrics metrics = label->fontMetrics();
+            const bool ownFont = std::all_of(text.cbegin(), text.cend(), [&metrics](QChar c) {
+                return !c.isSurrogate() && c != u'\n' && metrics.inFont(c);
+            });
+            const QString key = ownFont ? QString(kind) : kind + text;
             auto known = textHeights_.constFind(key);
             if (known == textHeights_.cend())
                 known = textHeights_.insert(key, invoiceListLabelHeight(label, text));
             return *known;
         };
         stamp_->ensurePolished();
-        shape = QString::number(height(stamp_->titleLabel(), u't', InvoiceCard::titleOf(invoice)));
-        shape += u'|' + QString::number(height(stamp_->amountLabel(), u'a', InvoiceCard::amountTextOf(invoice)));
-        shape += u'|' + QString::number(height(stamp_->dateLabel(), u'd', InvoiceCard::dateTextOf(invoice)));
-        shape += u'|' + QString::number(invoice.fileUrls().size());
-        for (const InvoiceTag &tag : InvoiceCard::tagsOf(invoice)) {
-            const QString key = (tag.billTypeId ? u'i' : u'p') + tag.text;
-            auto known = tagWidths_.constFind(key);
-            if (known == tagWidths_.cend())
-                known = tagWidths_.insert(key, stamp_->tagWidth(tag));
-            shape += u'|' + QString::number(*known);
-        }
+        shape = QString::number(height(stamp_->titleLabel(), u't', texts.title));
+        shape += u'|' + QString::number(height(stamp_->amountLabel(), u'a', texts.amount));
+        shape += u'|' + QString::number(height(stamp_->dateLabel(), u'd', texts.date));
+        shape += u'|' + QString::number(texts.files);
     }
-    auto known = shapeHeights_.constFind(shape);
+    // The labels wrap by their widths; labels that surely fit on one line
+    // (their widths reckoned from their characters, with room to spare) need
+    // no shaping to tell the row's height.
+    QString key = shape;
+    const RowTexts &texts = textsAt(row);
+    if (texts.tagsReckoned < 0) {
+        int reckoned = 4 * std::max(0, int(texts.tags.size()) - 1);
+        for (const InvoiceTag &tag : texts.tags) {
+            reckoned += 10 + (tag.billTypeId ? 19 : 0);
+            for (QChar ch : tag.text) {
+                auto advance = tagAdvances_.constFind(ch);
+                if (advance == tagAdvances_.cend())
+                    advance = tagAdvances_.insert(ch, QFontMetrics(stamp_->tagFont()).horizontalAdvance(ch));
+                reckoned += *advance;
+            }
+        }
+        texts_[row].tagsReckoned = reckoned;
+    }
+    if (texts.tagsReckoned * 21 / 20 + 16 <= tagsWidthAt(width)) {
+        key += QStringLiteral("|one");
+    } else {
+        for (const InvoiceTag &tag : texts.tags)
+            key += u'|' + QString::number(tagWidthOf(tag));
+    }
+    auto known = shapeHeights_.constFind(key);
     if (known == shapeHeights_.cend()) {
         dressParts(row);
         invalidateStamp();
-        known = shapeHeights_.insert(shape, stamp_->heightForWidth(width));
+        known = shapeHeights_.insert(key, stamp_->heightForWidth(width));
     }
     return *known;
 }
@@ -308,20 +370,58 @@ QSize InvoiceCardList::minimumSizeHint() const
         // A row is at least as wide as its widest amount, label, date or
         // thumbnail beside the box and picture: the rows with the widest of
         // each tell the list's least width.
-        int amountRow = 0, tagRow = 0, dateRow = 0;
-        int amountWidth = -1, tagWidth = -1, dateWidth = -1;
+        // Shaping every text is what measuring costs: each text's width is
+        // first reckoned from its characters' advances, and only the texts
+        // that may be the widest (kerning moves a text by a few points) are
+        // measured.
         const QFontMetrics amountMetrics(stamp_->amountLabel()->font());
         const QFontMetrics dateMetrics(stamp_->dateLabel()->font());
+        const QFontMetrics tagMetrics(stamp_->tagFont());
+        struct Widest
+        {
+            const QFontMetrics *metrics;
+            QHash<QChar, int> advances;
+            std::vector<std::pair<int, int>> reckoned; // (reckoned width, row)
+            int most = 0;
+        };
+        Widest amounts {&amountMetrics, {}, {}, 0}, dates {&dateMetrics, {}, {}, 0}, tags {&tagMetrics, {}, {}, 0};
+        const auto reckon = [](Widest &widest, const QString &text, int row, int extra) {
+            int width = extra;
+            for (QChar c : text) {
+                auto known = widest.advances.constFind(c);
+                if (known == widest.advances.cend())
+                    known = widest.advances.insert(c, widest.metrics->horizontalAdvance(c));
+                width += *known;
+            }
+            widest.reckoned.emplace_back(width, row);
+            widest.most = std::max(widest.most, width);
+        };
         for (int row = 0; row < count(); ++row) {
-            const InvoiceBean &invoice = invoices_.at(row);
-            const int amount = amountMetrics.horizontalAdvance(InvoiceCard::amountTextOf(invoice));
+            const RowTexts &texts = textsAt(row);
+            reckon(amounts, texts.amount, row, 0);
+            reckon(dates, texts.date, row, 0);
+            for (const InvoiceTag &tag : texts.tags)
+                reckon(tags, tag.text, row, tag.billTypeId ? 19 : 0);
+        }
+        QSet<int> candidates;
+        for (const Widest *widest : {&amounts, &dates, &tags}) {
+            for (const auto &[width, row] : widest->reckoned) {
+                if (width >= widest->most - 24)
+                    candidates.insert(row);
+            }
+        }
+        int amountRow = 0, tagRow = 0, dateRow = 0;
+        int amountWidth = -1, tagWidth = -1, dateWidth = -1;
+        for (int row : std::as_const(candidates)) {
+            const RowTexts &texts = textsAt(row);
+            const int amount = amountMetrics.horizontalAdvance(texts.amount);
             if (amount > amountWidth)
                 amountWidth = amount, amountRow = row;
-            const int date = dateMetrics.horizontalAdvance(InvoiceCard::dateTextOf(invoice));
+            const int date = dateMetrics.horizontalAdvance(texts.date);
             if (date > dateWidth)
                 dateWidth = date, dateRow = row;
-            for (const InvoiceTag &tag : InvoiceCard::tagsOf(invoice)) {
-                const int width = stamp_->tagWidth(tag);
+            for (const InvoiceTag &tag : texts.tags) {
+                const int width = tagWidthOf(tag);
                 if (width > tagWidth)
                     tagWidth = width, tagRow = row;
             }
@@ -575,7 +675,7 @@ bool InvoiceCardList::focusNextPrevChild(bool next)
 
 bool InvoiceCardList::rowHasThumbnails(int row) const
 {
-    return row >= 0 && row < count() && !invoices_.at(row).fileUrls().isEmpty();
+    return row >= 0 && row < count() && textsAt(row).files > 0;
 }
 
 bool InvoiceCardList::event(QEvent *event)
@@ -596,7 +696,7 @@ void InvoiceCardList::remeasure()
     shapes_.clear();
     shapeHeights_.clear();
     textHeights_.clear();
-    tagWidths_.clear();
+    // The labels keep the font they were made with: their widths stay.
     shapesWidth_ = -1;
     topsWidth_ = -1;
     minimumWidth_ = -1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/beans/invoice_bean.h"
+#include "features/functions/invoice/widgets/invoice_card.h"
 
 #include <QHash>
 #include <QList>
@@ -8,8 +9,6 @@
 
 #include <functional>
 #include <vector>
-
-class InvoiceCard;
 
 // One month's invoices on the invoice list as one painted list. Each row in
 // view is drawn through one hidden invoice row dressed for it, so the list
@@ -39,6 +38,19 @@ public:
     // Repaints the boxes after a change of the selection.
     void selectionChanged();
     QString accessibleNameAt(int row) const;
+    // What a row shows, as its row widget would.
+    struct RowTexts
+    {
+        QString title;
+        QString amount;
+        QString date;
+        QList<InvoiceTag> tags;
+        int files = 0;
+        // The labels' widths side by side, reckoned from their characters.
+        int tagsReckoned = -1;
+        bool known = false;
+    };
+    const RowTexts &textsAt(int row) const;
     bool isChecked(int row) const;
     QRect rowRect(int row) const;
     int rowAt(const QPoint &point) const;
@@ -79,6 +91,8 @@ private:
     // The tops of the rows at `width` and, last, the list's height.
     const std::vector<int> &topsFor(int width) const;
     int rowHeight(int row, int width) const;
+    int tagWidthOf(const InvoiceTag &tag) const;
+    int tagsWidthAt(int width) const;
     void remeasure();
     void updateRow(int row);
     void ensureRowVisible(int row);
@@ -92,10 +106,12 @@ private:
     Hooks hooks_;
     InvoiceCard *stamp_ = nullptr;
     // What a row's height depends on, measured once per distinct value.
+    mutable std::vector<RowTexts> texts_;
     mutable std::vector<QString> shapes_;
     mutable QHash<QString, int> shapeHeights_;
     mutable QHash<QString, int> textHeights_;
     mutable QHash<QString, int> tagWidths_;
+    mutable QHash<QChar, int> tagAdvances_;
     mutable int shapesWidth_ = -1;
     mutable std::vector<int> tops_;
     mutable int topsWidth_ = -1;
