@@ -75,6 +75,34 @@ protected:
     int row_;
 };
 
+// A row that a tick and a press act on: the list answers isChecked(),
+// toggle() and open() of a row.
+template<typename List> class PaintedCheckRowAccessible : public PaintedRowAccessible<List>
+{
+public:
+    using PaintedRowAccessible<List>::PaintedRowAccessible;
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = PaintedRowAccessible<List>::state();
+        if (this->isValid()) {
+            state.checkable = true;
+            state.checked = this->list_->isChecked(this->row_);
+        }
+        return state;
+    }
+    QStringList actionNames() const override { return {this->toggleAction(), this->pressAction()}; }
+    void doAction(const QString &name) override
+    {
+        if (!this->isValid())
+            return;
+        if (name == this->toggleAction())
+            this->list_->toggle(this->row_);
+        else if (name == this->pressAction())
+            this->list_->open(this->row_);
+    }
+};
+
 // What assistive tools see of a list that paints its rows itself instead of
 // holding a widget per row: one child per row, made when first asked and
 // released with the list's own interface. `List` answers count(), rowAt()
@@ -134,6 +162,33 @@ inline void announcePaintedRowFocus(QWidget *list, int row)
     QAccessibleEvent focused(list, QAccessible::Focus);
     focused.setChild(row);
     QAccessible::updateAccessibility(&focused);
+}
+
+// Tells assistive tools that the tick of `row` of a painted list changed.
+inline void announcePaintedRowChecked(QWidget *list, int row)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(list, changed);
+    event.setChild(row);
+    QAccessible::updateAccessibility(&event);
+}
+
+// Whether `event` changes how a painted list's rows measure: shown (the
+// parts have their final style), a new font or style, another parent.
+inline bool changesPaintedRowMeasures(const QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+    case QEvent::ParentChange:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // Scrolls the nearest scroll area holding `list` until `row` (a rectangle

@@ -72,6 +72,12 @@ protected:
             invoice.invId = dbInstance().dao<InvoiceDao>().insertInvoice(invoice);
             invoices_.append(invoice);
         }
+        InvoiceBean pending;
+        pending.merchantId = merchant;
+        pending.amount = 18;
+        pending.number = QStringLiteral("24312000000098765432");
+        pending.invoiceTime = QDateTime(QDate(2025, 2, 14), QTime(12, 5));
+        pending.invId = dbInstance().dao<InvoiceDao>().insertInvoice(pending);
     }
 
     InvoiceManagerPage *openList()
@@ -108,6 +114,9 @@ TEST_P(InvoiceScreenTest, EveryInvoiceScreenShowsWhatItPaints)
     seed();
     InvoiceManagerPage *list = openList();
     ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return list->controller().invoiceCount() == 1; }));
+    drainEvents();
+    expectPageShown(list, QStringLiteral("invoice-list-pending"));
     list->setTab(1);
     ASSERT_TRUE(processEventsUntil([&] { return list->controller().invoiceCount() == 2; }));
     list->controller().selectedIds.set({*invoices_[0].invId});
@@ -172,9 +181,13 @@ TEST_P(InvoiceScreenTest, EveryInvoiceScreenShowsWhatItPaints)
     HttpController::instance().setBaseUrl(util.baseUrl());
     signInForTest(9);
     util.replyEnvelope(QStringLiteral("POST"), QStringLiteral("/ai/ocr_invoice/"), QStringLiteral("ok"),
-                       {{"seller_name", "星河咖啡"}, {"seller_tax_no", "91310000MA1K00000X"}, {"buyer_name", "某某科技"},
-                        {"buyer_tax_no", "91310000MA1B00000Y"}, {"amount_total", 128.5},
-                        {"invoice_no", "24312000000012345678"}, {"invoice_time", "2025-03-02"}});
+                       {{"seller_name", "星河咖啡"},
+                        {"seller_tax_no", "91310000MA1K00000X"},
+                        {"buyer_name", "某某科技"},
+                        {"buyer_tax_no", "91310000MA1B00000Y"},
+                        {"amount_total", 128.5},
+                        {"invoice_no", "24312000000012345678"},
+                        {"invoice_time", "2025-03-02"}});
     QTemporaryDir folder;
     const QString pdf = folder.filePath(QStringLiteral("invoice.pdf"));
     {

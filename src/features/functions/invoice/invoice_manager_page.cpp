@@ -11,6 +11,7 @@
 #include "features/functions/invoice/invoice_hide_page.h"
 #include "features/functions/invoice/invoice_share.h"
 #include "features/functions/invoice/widgets/invoice_card.h"
+#include "features/functions/invoice/widgets/invoice_card_list.h"
 #include "features/home/home_shell_controller.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/empty_view.h"
@@ -71,6 +72,15 @@ protected:
     }
 };
 
+// Whether two readings of an invoice show the same row.
+bool sameInvoiceRow(const InvoiceBean &a, const InvoiceBean &b)
+{
+    return a.invId == b.invId && a.billId == b.billId && a.rgId == b.rgId && a.merchantId == b.merchantId
+        && a.taxNumber == b.taxNumber && a.number == b.number && a.amount == b.amount && a.currency == b.currency
+        && a.invoiceTime == b.invoiceTime && a.status == b.status && a.del == b.del && a.files == b.files
+        && a.createTime == b.createTime;
+}
+
 } // namespace
 
 InvoiceManagerPage::InvoiceManagerPage(QWidget *parent)
@@ -88,7 +98,8 @@ InvoiceManagerPage::InvoiceManagerPage(QWidget *parent)
             if (self)
                 self->setTab(value.toLongLong());
         },
-        {{qint64(0), translate(QStringLiteral("待开票"))}, {qint64(1), translate(QStringLiteral("已开票"))}}, tabOptions);
+        {{qint64(0), translate(QStringLiteral("待开票"))}, {qint64(1), translate(QStringLiteral("已开票"))}},
+        tabOptions);
     tabs_->setObjectName(QStringLiteral("invoiceTabs"));
     tabs_->setFixedWidth(160);
 
@@ -172,12 +183,17 @@ InvoiceManagerPage::InvoiceManagerPage(QWidget *parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new AdaptiveScaffold(body, scaffold));
 
-    controller_->monthStats.listen(this, [this](const QList<InvoiceMonthStats> &) { rebuildBody(); });
+    controller_->monthStats.listen(this, [this](const QList<InvoiceMonthStats> &months) {
+        // A saved invoice changes its row only: the rows stay when the months
+        // and their invoices do.
+        if (!patchBody(months))
+            rebuildBody();
+    });
     controller_->hasArchived.listen(this, [this](bool) { rebuildBody(); });
     controller_->selectedIds.listen(this, [this](const QSet<qint64> &ids) {
         // The rows stay; only their boxes and the spacer for the bar follow.
-        for (InvoiceCard *card : scroll_->widget() ? scroll_->widget()->findChildren<InvoiceCard *>() : QList<InvoiceCard *>())
-            card->setSelected(card->invoice().invId && ids.contains(*card->invoice().invId));
+        for (const ShownMonth &shown : std::as_const(shownMonths_))
+            shown.rows->selectionChanged();
         if (spacer_)
             spacer_->setFixedHeight(ids.isEmpty() ? 0 : 80);
         rebuildBottom();
@@ -203,7 +219,8 @@ void InvoiceManagerPage::setTab(qint64 status)
 QString InvoiceManagerPage::selectionText() const
 {
     const QString count = QString::number(controller_->selectedIds.get().size());
-    return translateArgs(controller_->allSelected() ? QStringLiteral("全选 (%s)") : QStringLiteral("已选 (%s)"), {count});
+    return translateArgs(controller_->allSelected() ? QStringLiteral("全选 (%s)") : QStringLiteral("已选 (%s)"),
+                         {count});
 }
 
 QString InvoiceManagerPage::selectionAmountText() const
@@ -255,43 +272,43 @@ void InvoiceManagerPage::rebuildBody()
             }
         });
     };
+    shownMonths_.clear();
+    total_ = nullptr;
+    shownArchived_ = controller_->hasArchived.get();
     if (!months.isEmpty()) {
         QList<InvoiceBean> all;
+        InvoiceCardList::Hooks hooks;
+        hooks.isSelected = [self](qint64 id) { return self && self->controller_->selectedIds.get().contains(id); };
+        hooks.onOpen = [self](const InvoiceBean &invoice) {
+            if (self) {
+                QCoro::Task<> opening = self->openEditor(invoice);
+                Q_UNUSED(opening);
+            }
+        };
+        hooks.onChecked = [self](const InvoiceBean &invoice, bool on) {
+            if (!self || !invoice.invId)
+                return;
+            QSet<qint64> ids = self->controller_->selectedIds.get();
+            if (on)
+                ids.insert(*invoice.invId);
+            else
+                ids.remove(*invoice.invId);
+            self->controller_->selectedIds.set(ids);
+        };
         for (const InvoiceMonthStats &month : months) {
             all += month.invoices;
-            column->addWidget(invoiceMonthBlock(month, month.totalDisplay(), [&](const InvoiceBean &invoice, bool isLast) {
-                InvoiceCardOptions options;
-                options.isLast = isLast;
-                options.selected = invoice.invId && selected.contains(*invoice.invId);
-                options.showCheckbox = true;
-                options.showMerchant = true;
-                options.onTap = [self, invoice] {
-                    if (self) {
-                        QCoro::Task<> opening = self->openEditor(invoice);
-                        Q_UNUSED(opening);
-                    }
-                };
-                const std::optional<qint64> id = invoice.invId;
-                options.onSelectChanged = [self, id](bool on) {
-                    if (!self || !id)
-                        return;
-                    QSet<qint64> ids = self->controller_->selectedIds.get();
-                    if (on)
-                        ids.insert(*id);
-                    else
-                        ids.remove(*id);
-                    self->controller_->selectedIds.set(ids);
-                };
-                return new InvoiceCard(invoice, options);
-            }));
+            auto *rows = new InvoiceCardList(month.invoices, hooks);
+            QWidget *block = invoiceMonthBlock(month, month.totalDisplay(), rows);
+            shownMonths_.append({month.month, rows, block->findChild<QLabel *>(QStringLiteral("invoiceMonthSummary"))});
+            column->addWidget(block);
         }
         if (controller_->invoiceCount() > 0) {
-            QLabel *total = invoiceManagerText(translateArgs(QStringLiteral("合计: %s 张 · %s"),
-                                                             {QString::number(controller_->invoiceCount()),
-                                                              InvoiceController::formatInvoicesAmountSum(all)}));
-            total->setObjectName(QStringLiteral("invoiceTotalLine"));
-            total->setAlignment(Qt::AlignCenter);
-            column->addWidget(total);
+            total_ = invoiceManagerText(translateArgs(
+                QStringLiteral("合计: %s 张 · %s"),
+                {QString::number(controller_->invoiceCount()), InvoiceController::formatInvoicesAmountSum(all)}));
+            total_->setObjectName(QStringLiteral("invoiceTotalLine"));
+            total_->setAlignment(Qt::AlignCenter);
+            column->addWidget(total_);
         }
         if (controller_->hasArchived.get())
             column->addWidget(archivedLink(), 0, Qt::AlignHCenter);
@@ -320,6 +337,39 @@ void InvoiceManagerPage::rebuildBody()
         old->deleteLater();
     if (scroll_->verticalScrollBar())
         scroll_->verticalScrollBar()->setValue(scrolled);
+}
+
+bool InvoiceManagerPage::patchBody(const QList<InvoiceMonthStats> &months)
+{
+    if (months.isEmpty() || months.size() != shownMonths_.size() || !total_
+        || shownArchived_ != controller_->hasArchived.get())
+        return false;
+    for (int m = 0; m < months.size(); ++m) {
+        const InvoiceMonthStats &month = months.at(m);
+        const ShownMonth &shown = shownMonths_.at(m);
+        if (month.month != shown.month || month.invoices.size() != shown.rows->count())
+            return false;
+        for (int row = 0; row < month.invoices.size(); ++row) {
+            if (month.invoices.at(row).invId != shown.rows->invoiceAt(row).invId)
+                return false;
+        }
+    }
+    QList<InvoiceBean> all;
+    for (int m = 0; m < months.size(); ++m) {
+        const InvoiceMonthStats &month = months.at(m);
+        const ShownMonth &shown = shownMonths_.at(m);
+        all += month.invoices;
+        for (int row = 0; row < month.invoices.size(); ++row) {
+            if (!sameInvoiceRow(month.invoices.at(row), shown.rows->invoiceAt(row)))
+                shown.rows->setInvoice(row, month.invoices.at(row));
+        }
+        if (shown.summary)
+            shown.summary->setText(invoiceMonthSummaryText(int(month.invoices.size()), month.totalDisplay()));
+    }
+    total_->setText(
+        translateArgs(QStringLiteral("合计: %s 张 · %s"),
+                      {QString::number(controller_->invoiceCount()), InvoiceController::formatInvoicesAmountSum(all)}));
+    return true;
 }
 
 void InvoiceManagerPage::rebuildBottom()
@@ -368,8 +418,8 @@ QCoro::Task<> InvoiceManagerPage::addInvoice()
 QCoro::Task<> InvoiceManagerPage::archiveSelected()
 {
     QPointer<InvoiceManagerPage> self(this);
-    const std::optional<bool> yes
-        = co_await showAlertDialog(translate(QStringLiteral("提示")), translate(QStringLiteral("确定将选中的发票归档吗？")));
+    const std::optional<bool> yes = co_await showAlertDialog(translate(QStringLiteral("提示")),
+                                                             translate(QStringLiteral("确定将选中的发票归档吗？")));
     if (self && yes.value_or(false))
         controller_->archiveSelected();
 }
@@ -377,8 +427,8 @@ QCoro::Task<> InvoiceManagerPage::archiveSelected()
 QCoro::Task<> InvoiceManagerPage::deleteSelected()
 {
     QPointer<InvoiceManagerPage> self(this);
-    const std::optional<bool> yes
-        = co_await showAlertDialog(translate(QStringLiteral("提示")), translate(QStringLiteral("确定要删除选中的发票吗？")));
+    const std::optional<bool> yes = co_await showAlertDialog(translate(QStringLiteral("提示")),
+                                                             translate(QStringLiteral("确定要删除选中的发票吗？")));
     if (self && yes.value_or(false))
         controller_->deleteSelected();
 }

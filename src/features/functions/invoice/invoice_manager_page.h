@@ -8,7 +8,9 @@
 
 #include <memory>
 
+class InvoiceCardList;
 class InvoiceController;
+struct InvoiceMonthStats;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
@@ -46,6 +48,9 @@ public:
 
 private:
     void rebuildBody();
+    // Shows changed invoices in their rows when the months and their
+    // invoices are the same as shown; false when the list must be rebuilt.
+    bool patchBody(const QList<InvoiceMonthStats> &months);
     void rebuildBottom();
 
     std::unique_ptr<InvoiceController> controller_;
@@ -58,4 +63,15 @@ private:
     QWidget *share_ = nullptr;
     QWidget *fab_ = nullptr;
     QWidget *spacer_ = nullptr;
+    // What the list shows: a block per month, the total line and whether
+    // the archived link is there.
+    struct ShownMonth
+    {
+        QDateTime month;
+        InvoiceCardList *rows = nullptr;
+        QLabel *summary = nullptr;
+    };
+    QList<ShownMonth> shownMonths_;
+    QLabel *total_ = nullptr;
+    bool shownArchived_ = false;
 };

@@ -5,6 +5,7 @@
 #include "features/functions/invoice/invoice_manager_page.h"
 #include "features/functions/invoice/invoice_share.h"
 #include "features/functions/invoice/widgets/invoice_card.h"
+#include "features/functions/invoice/widgets/invoice_card_list.h"
 
 #include "common/toast.h"
 #include "core/controllers/invoice_controller.h"
@@ -26,11 +27,17 @@
 #include "support/test_environment.h"
 #include "support/xlsx_reader.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <nlohmann/json.hpp>
 
@@ -221,7 +228,8 @@ TEST_F(InvoicePagesTest, ManagerSelectsSharesAndClearsOnTabSwitch)
     ASSERT_TRUE(entries.is_array());
     ASSERT_EQ(entries.size(), 3u);
     for (const nlohmann::json &entry : entries)
-        EXPECT_TRUE(QString::fromStdString(entry["name"].get<std::string>()).startsWith(QStringLiteral("attachments/")));
+        EXPECT_TRUE(
+            QString::fromStdString(entry["name"].get<std::string>()).startsWith(QStringLiteral("attachments/")));
 
     // One invoice with a failing second file: the other shared alone.
     InvoiceBean two;
@@ -392,6 +400,238 @@ TEST_F(InvoicePagesTest, LinkPanelCreatesAPendingInvoiceForTheTypedMerchant)
     processEventsUntil([&] { return CommonGroupManager::instance().groupOf(row.merchantId).has_value(); });
     ASSERT_TRUE(CommonGroupManager::instance().groupOf(row.merchantId));
     EXPECT_EQ(CommonGroupManager::instance().groupOf(row.merchantId)->name, QStringLiteral("New Shop"));
+}
+
+// Invoices of one month whose rows differ in every part that sets a row's
+// height: the title's script, the labels and how they wrap, attachments.
+QList<InvoiceBean> invoiceListSampleRows(qint64 merchant, qint64 project, qint64 bill)
+{
+    QList<InvoiceBean> rows;
+    const auto add = [&](auto &&fill) {
+        InvoiceBean invoice;
+        invoice.invId = rows.size() + 1;
+        invoice.amount = 12.5 * (rows.size() + 1);
+        invoice.invoiceTime = QDateTime(QDate(2024, 5, 28 - int(rows.size())), QTime(9, 30));
+        fill(invoice);
+        rows.append(invoice);
+    };
+    add([](InvoiceBean &) {});
+    add([&](InvoiceBean &i) {
+        i.merchantId = merchant;
+        i.number = QStringLiteral("24312000000012345678");
+        i.status = 1;
+    });
+    add([&](InvoiceBean &i) {
+        i.number = QStringLiteral("9");
+        i.rgId = project;
+        i.billId = bill;
+    });
+    add([&](InvoiceBean &i) {
+        i.merchantId = merchant;
+        i.setFileUrls({QStringLiteral("https://img.example/a.pdf"), QStringLiteral("https://img.example/b.pdf"),
+                       QStringLiteral("https://img.example/c.pdf")});
+    });
+    add([&](InvoiceBean &i) {
+        i.number = QStringLiteral("2431200000001234567824312000000012345678");
+        i.rgId = project;
+        i.amount = 1234567.89;
+    });
+    return rows;
+}
+
+// A month block shown at `width` in a window of its own.
+std::unique_ptr<QWidget> invoiceListShownBlock(QWidget *block, int width)
+{
+    auto window = std::make_unique<QWidget>();
+    auto *column = new QVBoxLayout(window.get());
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(block);
+    column->addStretch(1);
+    window->setFixedWidth(width);
+    window->resize(width, 1200);
+    // Compared without the keyboard on either.
+    window->setAttribute(Qt::WA_ShowWithoutActivating);
+    window->show();
+    drainEvents();
+    return window;
+}
+
+TEST_F(InvoicePagesTest, PaintedRowsLookAndMeasureAsTheRowWidgets)
+{
+    const qint64 merchant = group(QStringLiteral("星河咖啡 Coffee Roasters of the Long Street"), 4);
+    const qint64 project = group(QStringLiteral("Business trip to the northern offices"), 1);
+    const qint64 bill = insertBill(std::nullopt);
+    InvoiceMonthStats month;
+    month.month = QDateTime(QDate(2024, 5, 1), QTime(0, 0));
+    month.invoices = invoiceListSampleRows(merchant, project, bill);
+    const QSet<qint64> selected {2, 4};
+    // Wide, and narrow enough for the labels and thumbnails to wrap.
+    for (const int width : {560, 300}) {
+        SCOPED_TRACE(width);
+        QList<InvoiceCard *> cards;
+        auto widgets = invoiceListShownBlock(invoiceMonthBlock(month, month.totalDisplay(),
+                                                               [&](const InvoiceBean &invoice, bool isLast) {
+                                                                   InvoiceCardOptions options;
+                                                                   options.isLast = isLast;
+                                                                   options.selected = selected.contains(*invoice.invId);
+                                                                   options.showCheckbox = true;
+                                                                   auto *card = new InvoiceCard(invoice, options);
+                                                                   cards.append(card);
+                                                                   return card;
+                                                               }),
+                                             width);
+        InvoiceCardList::Hooks hooks;
+        hooks.isSelected = [&](qint64 id) { return selected.contains(id); };
+        auto *list = new InvoiceCardList(month.invoices, hooks);
+        auto painted = invoiceListShownBlock(invoiceMonthBlock(month, month.totalDisplay(), list), width);
+        ASSERT_EQ(list->count(), cards.size());
+        for (int row = 0; row < cards.size(); ++row) {
+            EXPECT_EQ(list->rowRect(row), cards.at(row)->geometry().translated(0, -cards.first()->y())) << row;
+            EXPECT_EQ(list->accessibleNameAt(row), cards.at(row)->accessibleName());
+            EXPECT_EQ(list->isChecked(row), selected.contains(row + 1));
+        }
+        if (QWidget *focused = QApplication::focusWidget())
+            focused->clearFocus();
+        const QImage before = widgets->grab().toImage();
+        const QImage after = painted->grab().toImage();
+        ASSERT_EQ(before.size(), after.size());
+        EXPECT_TRUE(before == after) << "the painted rows differ from the row widgets";
+    }
+}
+
+TEST_F(InvoicePagesTest, PaintedRowsTickOpenAndWalkTheKeyboard)
+{
+    InvoiceMonthStats month;
+    month.month = QDateTime(QDate(2024, 5, 1), QTime(0, 0));
+    month.invoices = invoiceListSampleRows(0, 0, 0);
+    QSet<qint64> selected;
+    QList<qint64> opened;
+    InvoiceCardList::Hooks hooks;
+    hooks.isSelected = [&](qint64 id) { return selected.contains(id); };
+    hooks.onChecked = [&](const InvoiceBean &invoice, bool on) {
+        if (on)
+            selected.insert(*invoice.invId);
+        else
+            selected.remove(*invoice.invId);
+    };
+    hooks.onOpen = [&](const InvoiceBean &invoice) { opened.append(*invoice.invId); };
+    auto *list = new InvoiceCardList(month.invoices, hooks);
+    auto *after = new QLabel(QStringLiteral("after"));
+    after->setFocusPolicy(Qt::StrongFocus);
+    auto window = invoiceListShownBlock(invoiceMonthBlock(month, month.totalDisplay(), list), 420);
+    window->layout()->addWidget(after);
+    after->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+
+    // The box ticks and unticks; anywhere else on the row opens it.
+    QTest::mouseClick(list, Qt::LeftButton, {}, list->checkRect(1).center());
+    EXPECT_EQ(selected, (QSet<qint64> {2}));
+    EXPECT_TRUE(list->isChecked(1));
+    QTest::mouseClick(list, Qt::LeftButton, {}, list->checkRect(1).center());
+    EXPECT_TRUE(selected.isEmpty());
+    QTest::mouseClick(list, Qt::LeftButton, {}, list->rowRect(2).center() + QPoint(100, 0));
+    EXPECT_EQ(opened, (QList<qint64> {3}));
+    EXPECT_TRUE(list->hasFocus());
+    EXPECT_EQ(list->currentRow(), 2);
+
+    // Space ticks the row with the keyboard, Enter opens it.
+    QTest::keyClick(list, Qt::Key_Space);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(selected, (QSet<qint64> {3}));
+    EXPECT_EQ(opened, (QList<qint64> {3, 3}));
+
+    // Tab walks the rows and a row's thumbnails, and leaves at the end.
+    QTest::keyClick(list, Qt::Key_Tab);
+    EXPECT_EQ(list->currentRow(), 3);
+    EXPECT_FALSE(list->isOnThumbnails());
+    QTest::keyClick(list, Qt::Key_Tab);
+    EXPECT_EQ(list->currentRow(), 3);
+    EXPECT_TRUE(list->isOnThumbnails());
+    QTest::keyClick(list, Qt::Key_Backtab);
+    EXPECT_FALSE(list->isOnThumbnails());
+    QTest::keyClick(list, Qt::Key_Tab);
+    QTest::keyClick(list, Qt::Key_Tab);
+    EXPECT_EQ(list->currentRow(), 4);
+    QTest::keyClick(list, Qt::Key_Tab);
+    EXPECT_TRUE(after->hasFocus());
+    QTest::keyClick(after, Qt::Key_Backtab);
+    EXPECT_TRUE(list->hasFocus());
+    EXPECT_EQ(list->currentRow(), 4);
+
+    // What assistive tools see: a row per invoice, named as the row widget
+    // was, its tick as its state.
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->childCount(), month.invoices.size());
+    ASSERT_NE(face->child(2), nullptr);
+    EXPECT_EQ(face->child(2)->text(QAccessible::Name), list->accessibleNameAt(2));
+    EXPECT_TRUE(face->child(2)->state().checked);
+    EXPECT_FALSE(face->child(1)->state().checked);
+
+    // On the thumbnails Right steps to the next one and Enter opens the
+    // viewer on it; the row stays unticked.
+    list->setFocus(Qt::TabFocusReason);
+    list->setCurrentRow(3, true);
+    QTest::keyClick(list, Qt::Key_Right);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(selected, (QSet<qint64> {3}));
+    EXPECT_EQ(opened, (QList<qint64> {3, 3}));
+    bool viewer = false;
+    ASSERT_TRUE(processEventsUntil([&] {
+        for (QWidget *shown : window->findChildren<QWidget *>())
+            viewer = viewer
+                || (shown->isVisible() && QLatin1String(shown->metaObject()->className()) == "BillPhotoViewer");
+        return viewer;
+    }));
+}
+
+TEST_F(InvoicePagesTest, ASavedInvoiceChangesItsRowAndTheTotalsOnly)
+{
+    QList<InvoiceBean> shown;
+    for (int day : {3, 4, 20}) {
+        InvoiceBean invoice;
+        invoice.amount = 10;
+        invoice.invoiceTime = QDateTime(QDate(2024, day < 10 ? 5 : 4, day), QTime(9, 30));
+        shown.append(stored(invoice));
+    }
+    InvoiceManagerPage page;
+    page.resize(480, 700);
+    page.show();
+    ASSERT_TRUE(processEventsUntil([&] { return page.controller().invoiceCount() == 3; }));
+    drainEvents();
+    const QList<InvoiceCardList *> lists = page.findChildren<InvoiceCardList *>();
+    ASSERT_EQ(lists.size(), 2);
+    InvoiceCardList *may = lists.first()->invoiceAt(0).invoiceTime->date().month() == 5 ? lists.first() : lists.last();
+    ASSERT_EQ(may->count(), 2);
+    page.controller().selectedIds.set({*shown[0].invId});
+    may->setFocus(Qt::TabFocusReason);
+    may->setCurrentRow(1);
+
+    InvoiceBean saved = shown[0];
+    saved.amount = 99;
+    dbInstance().dao<InvoiceDao>().updateInvoice(saved);
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return page.controller().monthStats.get().value(0).invoices.value(1).amount.value_or(0) == 99; }));
+    drainEvents();
+    EXPECT_EQ(page.findChildren<InvoiceCardList *>().size(), 2);
+    EXPECT_TRUE(page.findChildren<InvoiceCardList *>().contains(may)) << "the month's rows were built again";
+    const int row = may->invoiceAt(0).invId == saved.invId ? 0 : 1;
+    EXPECT_EQ(may->invoiceAt(row).amount, 99);
+    EXPECT_TRUE(may->accessibleNameAt(row).contains(QStringLiteral("99")));
+    EXPECT_TRUE(may->isChecked(row)) << "the selection stays";
+    EXPECT_EQ(may->currentRow(), 1) << "the keyboard stays on its row";
+    const QLabel *summary = may->parentWidget()->findChild<QLabel *>(QStringLiteral("invoiceMonthSummary"));
+    ASSERT_NE(summary, nullptr);
+    EXPECT_TRUE(summary->text().contains(QStringLiteral("109"))) << summary->text().toStdString();
+    EXPECT_TRUE(page.findChild<QLabel *>(QStringLiteral("invoiceTotalLine"))->text().contains(QStringLiteral("119")));
+
+    // Moved to another month: the list is laid out again by month.
+    saved.invoiceTime = QDateTime(QDate(2024, 3, 1), QTime(8, 0));
+    dbInstance().dao<InvoiceDao>().updateInvoice(saved);
+    ASSERT_TRUE(processEventsUntil([&] { return page.controller().monthStats.get().size() == 3; }));
+    drainEvents();
+    EXPECT_EQ(page.findChildren<InvoiceCardList *>().size(), 3);
 }
 
 } // namespace

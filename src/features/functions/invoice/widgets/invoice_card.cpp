@@ -34,32 +34,49 @@ const QColor kInvoiceTagBlue(0x1E, 0x88, 0xE5);
 const QColor kInvoiceTagPurple(0x8E, 0x24, 0xAA);
 const QColor kInvoiceTagRed(0xE5, 0x39, 0x35);
 
+} // namespace
+
 // One label, painted: small text in its colour on a light tint of it.
 class InvoiceTagView : public QWidget
 {
 public:
     explicit InvoiceTagView(InvoiceTag tag)
-        : tag_(std::move(tag))
     {
         setObjectName(QStringLiteral("invoiceTag"));
         font_ = font();
         font_.setPixelSize(11);
+        setTag(std::move(tag));
+    }
+    void setTag(InvoiceTag tag)
+    {
+        tag_ = std::move(tag);
         if (tag_.billTypeId) {
             BillTypeIconOptions options;
             options.type = BillTypeManager::instance().typeOfTid(*tag_.billTypeId);
             options.size = 16;
             options.decoration = 0;
-            auto *icon = new BillTypeIcon(options, this);
-            icon->setGeometry(4, 1, 16, 16);
+            if (!icon_) {
+                icon_ = new BillTypeIcon(options, this);
+                icon_->setGeometry(4, 1, 16, 16);
+            } else {
+                icon_->setOptions(options);
+            }
+            icon_->show();
+        } else if (icon_) {
+            icon_->hide();
         }
         setAccessibleName(tag_.text);
+        updateGeometry();
+        update();
     }
-    QSize sizeHint() const override
+    static int widthFor(const QFontMetrics &metrics, const InvoiceTag &tag)
     {
-        const int icon = tag_.billTypeId ? 19 : 0;
-        return QSize(QFontMetrics(font_).horizontalAdvance(tag_.text) + 10 + icon, 18);
+        const int icon = tag.billTypeId ? 19 : 0;
+        return metrics.horizontalAdvance(tag.text) + 10 + icon;
     }
+    QSize sizeHint() const override { return QSize(widthFor(QFontMetrics(font_), tag_), 18); }
     const InvoiceTag &tag() const { return tag_; }
+    const QFont &tagFont() const { return font_; }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -73,26 +90,24 @@ protected:
         painter.drawRoundedRect(QRectF(rect()), 4, 4);
         painter.setFont(font_);
         painter.setPen(tag_.color);
-        painter.drawText(rect().adjusted(tag_.billTypeId ? 24 : 5, 0, -5, 0), Qt::AlignLeft | Qt::AlignVCenter, tag_.text);
+        painter.drawText(rect().adjusted(tag_.billTypeId ? 24 : 5, 0, -5, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                         tag_.text);
     }
 
 private:
     InvoiceTag tag_;
     QFont font_;
+    BillTypeIcon *icon_ = nullptr;
 };
-
-} // namespace
 
 InvoiceCard::InvoiceCard(InvoiceBean invoice, InvoiceCardOptions options, QWidget *parent)
     : QWidget(parent)
-    , invoice_(std::move(invoice))
     , options_(std::move(options))
 {
     setObjectName(QStringLiteral("InvoiceCard"));
     setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(title() + QLatin1Char(' ') + amountText());
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 10, 12, options_.isLast ? 10 : 10);
+    row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);
     if (options_.showCheckbox) {
         checkbox_ = new ZyCheckbox(options_.selected, [this](bool on) {
@@ -105,61 +120,121 @@ InvoiceCard::InvoiceCard(InvoiceBean invoice, InvoiceCardOptions options, QWidge
     }
     if (options_.showMerchant) {
         ZyImageOptions image;
-        const std::optional<CommonGroupBean> merchant
-            = invoice_.merchantId ? CommonGroupManager::instance().groupOf(invoice_.merchantId) : std::nullopt;
-        image.image = merchant ? merchant->icon : std::nullopt;
-        image.text = title();
         image.width = 36;
         image.height = 36;
-        auto *avatar = new ZyImage(image);
-        avatar->setFixedSize(36, 36);
-        row->addWidget(avatar, 0, Qt::AlignTop);
+        avatar_ = new ZyImage(image);
+        avatar_->setFixedSize(36, 36);
+        row->addWidget(avatar_, 0, Qt::AlignTop);
     }
-    auto *column = new QVBoxLayout;
-    column->setSpacing(4);
-    auto *amount = new QLabel(amountText());
-    amount->setObjectName(QStringLiteral("invoiceCardAmount"));
+    column_ = new QVBoxLayout;
+    column_->setSpacing(4);
+    amount_ = new QLabel;
+    amount_->setObjectName(QStringLiteral("invoiceCardAmount"));
     QFont number = AppTheme::instance().numberStyle();
     number.setBold(true);
-    amount->setFont(number);
+    amount_->setFont(number);
     auto *tags = new QWidget;
-    auto *wrap = new WrapLayout(tags, 4, 4);
-    wrap->setContentsMargins(0, 0, 0, 0);
-    for (const InvoiceTag &tag : this->tags())
-        wrap->addWidget(new InvoiceTagView(tag));
+    wrap_ = new WrapLayout(tags, 4, 4);
+    wrap_->setContentsMargins(0, 0, 0, 0);
     if (options_.showMerchant) {
         auto *head = new QHBoxLayout;
-        auto *name = new QLabel;
-        name->setObjectName(QStringLiteral("invoiceCardTitle"));
-        name->setTextFormat(Qt::PlainText);
-        QFont bold = name->font();
+        title_ = new QLabel;
+        title_->setObjectName(QStringLiteral("invoiceCardTitle"));
+        title_->setTextFormat(Qt::PlainText);
+        QFont bold = title_->font();
         bold.setBold(true);
-        name->setFont(bold);
-        name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        name->setText(title());
-        head->addWidget(name, 1);
-        head->addWidget(amount);
-        column->addLayout(head);
-        column->addWidget(tags);
+        title_->setFont(bold);
+        title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        head->addWidget(title_, 1);
+        head->addWidget(amount_);
+        column_->addLayout(head);
+        column_->addWidget(tags);
     } else {
         auto *head = new QHBoxLayout;
         head->addWidget(tags, 1);
-        head->addWidget(amount, 0, Qt::AlignTop);
-        column->addLayout(head);
+        head->addWidget(amount_, 0, Qt::AlignTop);
+        column_->addLayout(head);
     }
-    const QStringList files = invoice_.fileUrls();
-    if (!files.isEmpty())
-        column->addWidget(new BillPhotoPreview(files, 48, QStringLiteral("invoice_card_")), 0, Qt::AlignLeft);
-    auto *date = new QLabel(dateText());
-    date->setObjectName(QStringLiteral("invoiceCardDate"));
-    QFont small = date->font();
+    date_ = new QLabel;
+    date_->setObjectName(QStringLiteral("invoiceCardDate"));
+    QFont small = date_->font();
     small.setPixelSize(11);
-    date->setFont(small);
-    QPalette muted = date->palette();
+    date_->setFont(small);
+    QPalette muted = date_->palette();
     muted.setColor(QPalette::WindowText, ZyContextExtensions::color54(this));
-    date->setPalette(muted);
-    column->addWidget(date);
-    row->addLayout(column, 1);
+    date_->setPalette(muted);
+    column_->addWidget(date_);
+    row->addLayout(column_, 1);
+    showInvoice(std::move(invoice), options_);
+}
+
+void InvoiceCard::showInvoice(InvoiceBean invoice, InvoiceCardOptions options)
+{
+    invoice_ = std::move(invoice);
+    options_ = std::move(options);
+    const QString name = title();
+    const QString money = amountText();
+    setAccessibleName(name + QLatin1Char(' ') + money);
+    if (checkbox_ && checkbox_->value() != options_.selected)
+        checkbox_->setValue(options_.selected);
+    if (avatar_) {
+        ZyImageOptions image = avatar_->options();
+        const std::optional<CommonGroupBean> merchant
+            = invoice_.merchantId ? CommonGroupManager::instance().groupOf(invoice_.merchantId) : std::nullopt;
+        image.image = merchant ? merchant->icon : std::nullopt;
+        image.text = name;
+        if (image.image != avatar_->options().image || image.text != avatar_->options().text)
+            avatar_->setOptions(image);
+    }
+    if (title_)
+        title_->setText(name);
+    amount_->setText(money);
+    showTags(tags());
+    const QStringList files = invoice_.fileUrls();
+    if (!files.isEmpty() && !preview_) {
+        preview_ = new BillPhotoPreview(files, 48, QStringLiteral("invoice_card_"));
+        column_->insertWidget(column_->indexOf(date_), preview_, 0, Qt::AlignLeft);
+    } else if (preview_ && preview_->photos() != files) {
+        preview_->setPhotos(files);
+    }
+    if (preview_)
+        preview_->setVisible(!files.isEmpty());
+    date_->setText(dateText());
+    update();
+}
+
+void InvoiceCard::showTags(const QList<InvoiceTag> &tags)
+{
+    for (int i = 0; i < tags.size(); ++i) {
+        if (i < tagViews_.size()) {
+            const InvoiceTag &was = tagViews_.at(i)->tag();
+            if (was.text != tags.at(i).text || was.color != tags.at(i).color || was.billTypeId != tags.at(i).billTypeId)
+                tagViews_.at(i)->setTag(tags.at(i));
+            tagViews_.at(i)->show();
+        } else {
+            auto *view = new InvoiceTagView(tags.at(i));
+            wrap_->addWidget(view);
+            tagViews_.append(view);
+        }
+    }
+    for (int i = int(tags.size()); i < tagViews_.size(); ++i)
+        tagViews_.at(i)->hide();
+    wrap_->invalidate();
+}
+
+int InvoiceCard::tagWidth(const InvoiceTag &tag) const
+{
+    if (!tagViews_.isEmpty())
+        return InvoiceTagView::widthFor(QFontMetrics(tagViews_.first()->tagFont()), tag);
+    InvoiceTagView probe(tag);
+    return probe.sizeHint().width();
+}
+
+QFont InvoiceCard::tagFont() const
+{
+    if (!tagViews_.isEmpty())
+        return tagViews_.first()->tagFont();
+    return InvoiceTagView({}).tagFont();
 }
 
 void InvoiceCard::setSelected(bool selected)
@@ -169,27 +244,37 @@ void InvoiceCard::setSelected(bool selected)
         checkbox_->setValue(selected);
 }
 
-QString InvoiceCard::title() const
+void InvoiceCard::setFocusLook(bool focused)
 {
-    if (invoice_.merchantId) {
-        if (const std::optional<CommonGroupBean> merchant = CommonGroupManager::instance().groupOf(invoice_.merchantId))
+    if (focusLook_ != focused) {
+        focusLook_ = focused;
+        update();
+    }
+}
+
+QString InvoiceCard::titleOf(const InvoiceBean &invoice)
+{
+    if (invoice.merchantId) {
+        if (const std::optional<CommonGroupBean> merchant = CommonGroupManager::instance().groupOf(invoice.merchantId))
             return merchant->name;
     }
     return translate(QStringLiteral("未知商家"));
 }
 
-QList<InvoiceTag> InvoiceCard::tags() const
+QList<InvoiceTag> InvoiceCard::tagsOf(const InvoiceBean &invoice)
 {
     QList<InvoiceTag> tags;
-    tags.append({translate(InvoiceRecords::statusText(invoice_)), invoice_.status == 1 ? kInvoiceTagGreen : kInvoiceTagOrange, {}});
-    if (invoice_.number && !invoice_.number->isEmpty())
-        tags.append({QStringLiteral("NO.") + *invoice_.number, kInvoiceTagBlue, {}});
-    if (invoice_.rgId) {
-        if (const std::optional<CommonGroupBean> group = CommonGroupManager::instance().groupOf(invoice_.rgId))
+    tags.append({translate(InvoiceRecords::statusText(invoice)),
+                 invoice.status == 1 ? kInvoiceTagGreen : kInvoiceTagOrange,
+                 {}});
+    if (invoice.number && !invoice.number->isEmpty())
+        tags.append({QStringLiteral("NO.") + *invoice.number, kInvoiceTagBlue, {}});
+    if (invoice.rgId) {
+        if (const std::optional<CommonGroupBean> group = CommonGroupManager::instance().groupOf(invoice.rgId))
             tags.append({group->name, kInvoiceTagPurple, {}});
     }
-    if (invoice_.billId) {
-        if (const std::optional<BillBean> bill = BillController::instance().billOf(*invoice_.billId)) {
+    if (invoice.billId) {
+        if (const std::optional<BillBean> bill = BillController::instance().billOf(*invoice.billId)) {
             const BillTypeBean type = BillTypeManager::instance().typeOfTid(bill->tid.value_or(0));
             tags.append({type.fullname(), kInvoiceTagRed, bill->tid.value_or(0)});
         }
@@ -197,15 +282,15 @@ QList<InvoiceTag> InvoiceCard::tags() const
     return tags;
 }
 
-QString InvoiceCard::amountText() const
+QString InvoiceCard::amountTextOf(const InvoiceBean &invoice)
 {
-    return NumExtension::numCurrencyWithCode(invoice_.amount.value_or(0), InvoiceController::effectiveCurrencyCode(invoice_),
-                                             true);
+    return NumExtension::numCurrencyWithCode(invoice.amount.value_or(0),
+                                             InvoiceController::effectiveCurrencyCode(invoice), true);
 }
 
-QString InvoiceCard::dateText() const
+QString InvoiceCard::dateTextOf(const InvoiceBean &invoice)
 {
-    return formatDate(invoice_.invoiceTime ? *invoice_.invoiceTime : invoice_.createTime.value_or(Clock::now()), true);
+    return formatDate(invoice.invoiceTime ? *invoice.invoiceTime : invoice.createTime.value_or(Clock::now()), true);
 }
 
 void InvoiceCard::paintEvent(QPaintEvent *)
@@ -224,7 +309,7 @@ void InvoiceCard::paintEvent(QPaintEvent *)
         path.addRect(QRectF(box.left(), box.bottom() - r, box.width(), r));
     path.setFillRule(Qt::WindingFill);
     painter.fillPath(path.simplified(), ZyCard::themeAt(this).cardFill);
-    if (hasFocus()) {
+    if (hasFocus() || focusLook_) {
         QColor focus = palette().color(QPalette::Highlight);
         focus.setAlphaF(0.12);
         painter.fillPath(path.simplified(), focus);
@@ -260,8 +345,12 @@ void InvoiceCard::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-QWidget *invoiceMonthBlock(const InvoiceMonthStats &month, const QString &totalText,
-                           const std::function<QWidget *(const InvoiceBean &, bool isLast)> &row)
+QString invoiceMonthSummaryText(int count, const QString &totalText)
+{
+    return translateArgs(QStringLiteral("%s 笔 · %s"), {QString::number(count), totalText});
+}
+
+QWidget *invoiceMonthBlock(const InvoiceMonthStats &month, const QString &totalText, QWidget *rows)
 {
     auto *block = new QWidget;
     block->setObjectName(QStringLiteral("invoiceMonthBlock"));
@@ -278,18 +367,28 @@ QWidget *invoiceMonthBlock(const InvoiceMonthStats &month, const QString &totalT
                               .arg(tint.name(QColor::HexArgb)));
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(12, 8, 12, 8);
-    auto *monthLabel = new QLabel(formatDateSkeleton(month.month.date(), QStringLiteral("yMMM"),
-                                                     DataCenter::instance().languageCode()));
+    auto *monthLabel = new QLabel(
+        formatDateSkeleton(month.month.date(), QStringLiteral("yMMM"), DataCenter::instance().languageCode()));
     monthLabel->setObjectName(QStringLiteral("invoiceMonthTitle"));
     QFont bold = monthLabel->font();
     bold.setBold(true);
     monthLabel->setFont(bold);
     headerRow->addWidget(monthLabel);
     headerRow->addStretch(1);
-    auto *summary = new QLabel(translateArgs(QStringLiteral("%s 笔 · %s"), {QString::number(month.invoices.size()), totalText}));
+    auto *summary = new QLabel(invoiceMonthSummaryText(int(month.invoices.size()), totalText));
     summary->setObjectName(QStringLiteral("invoiceMonthSummary"));
     headerRow->addWidget(summary);
     column->addWidget(header);
+    if (rows)
+        column->addWidget(rows);
+    return block;
+}
+
+QWidget *invoiceMonthBlock(const InvoiceMonthStats &month, const QString &totalText,
+                           const std::function<QWidget *(const InvoiceBean &, bool isLast)> &row)
+{
+    QWidget *block = invoiceMonthBlock(month, totalText, static_cast<QWidget *>(nullptr));
+    auto *column = static_cast<QVBoxLayout *>(block->layout());
     for (int i = 0; i < month.invoices.size(); ++i)
         column->addWidget(row(month.invoices.at(i), i == month.invoices.size() - 1));
     return block;
