@@ -21,11 +21,9 @@
 #include "core/managers/xlsx_library.h"
 #include "platform/key_value_store.h"
 
-#include <QCoro/QCoroFuture>
 #include <QDir>
 #include <QFile>
 #include <QUuid>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <nlohmann/json.hpp>
 
@@ -524,16 +522,4 @@ std::optional<QString> ExportController::exportToCSV(const std::optional<QDateTi
 {
     const ExportPlan plan = planExport(begin, bid, end, !showsBillTime_ || showsBillTime_());
     return exportResult(runPipelinedExport(plan, dbInstance().database().path()));
-}
-
-QCoro::Task<std::optional<QString>> ExportController::exportToCSVInBackground(std::optional<QDateTime> begin,
-                                                                              qint64 bid,
-                                                                              std::optional<QDateTime> end) const
-{
-    const ExportPlan plan = planExport(begin, bid, end, !showsBillTime_ || showsBillTime_());
-    const QString file = dbInstance().database().path();
-    // A connection of its own: the bills are read from what was committed
-    // when the reading began, and the window's connection stays free.
-    const ExportOutcome outcome = co_await QtConcurrent::run([plan, file] { return runPipelinedExport(plan, file); });
-    co_return exportResult(outcome);
 }

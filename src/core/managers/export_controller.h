@@ -75,12 +75,6 @@ public:
     // folder. None, logged as "导出失败", when the workbook cannot be written.
     std::optional<QString> exportToCSV(const std::optional<QDateTime> &begin, qint64 bid,
                                        const std::optional<QDateTime> &end) const;
-    // The same export read on a connection of its own and written on a
-    // worker thread, so that a window waiting for a long export stays live.
-    // Failures are the same: none when the workbook cannot be written, the
-    // reading's errors raised.
-    QCoro::Task<std::optional<QString>> exportToCSVInBackground(std::optional<QDateTime> begin, qint64 bid,
-                                                                std::optional<QDateTime> end) const;
 
     // The sources a bill file may come from, in the order they are offered:
     // the untranslated title and the value sent as "pt".

@@ -8,6 +8,7 @@
 #include <xlsxwriter.h>
 
 #include <dlfcn.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -22,6 +23,10 @@ struct XlsxFunctions
     // The environment pointer of the C library copy in the writer's
     // namespace; see pointAtEnvironment.
     char ***environment = nullptr;
+    // That copy keeps its per-thread state (the character classes its
+    // checks of sheet names use, among others) for the thread that loaded
+    // it alone: on any other thread the writer would read unset memory.
+    std::thread::id loadedOn = std::this_thread::get_id();
     QString loadError;
 
     // That copy was handed the process's environment when it was loaded,
@@ -100,6 +105,8 @@ TextWorkbookWriter::TextWorkbookWriter(const QString &path, const QString &sheet
     State &state = *state_;
     if (!state.xlsx.loadError.isEmpty())
         throw StateError(QStringLiteral("the workbook writer is missing: %1").arg(state.xlsx.loadError));
+    if (std::this_thread::get_id() != state.xlsx.loadedOn)
+        throw StateError(QStringLiteral("the workbook writer runs only on the thread that loaded it"));
     state.path = path;
     state.scratchFolder = QFile::encodeName(QFileInfo(path).absolutePath());
     lxw_workbook_options options {};

@@ -19,7 +19,9 @@
 // functions under the same unversioned names, with different layouts, so in
 // one link namespace one of them calls the other's and crashes. The writer
 // is therefore loaded into a link namespace of its own, where it finds its
-// own minizip.
+// own minizip. The C library copy that comes with it there keeps its
+// per-thread state for the thread that loaded it only, so a workbook is
+// written on that thread (the window's) and refused on any other.
 class TextWorkbookWriter
 {
 public:

@@ -516,19 +516,8 @@ QCoro::Task<> ExportBillDialogBody::onExport()
     }
     showLoading();
     // The controller's end is exclusive: the next midnight takes in the whole last day.
-    // Written away from the window, which keeps painting the loading
-    // indicator however long a large book takes.
-    std::optional<QString> file;
-    try {
-        QCoro::Task<std::optional<QString>> exporting
-            = ExportController::instance().exportToCSVInBackground(begin, bookId_, end);
-        file = co_await exporting;
-    } catch (const std::exception &error) {
-        logError(QStringLiteral("导出失败"), error);
-    }
+    const std::optional<QString> file = ExportController::instance().exportToCSV(begin, bookId_, end);
     hideLoading();
-    if (!self)
-        co_return;
     if (!file) {
         showToast(translate(QStringLiteral("导出失败!")));
         co_return;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 TEST(TextWorkbookWriterTest, RowsGoOutInTheOrderAddedWithTheirGaps)
@@ -67,6 +69,20 @@ TEST(TextWorkbookWriterTest, AnUnfinishedOrUnwritableWorkbookLeavesNoFile)
     const QString nowhere = folder.filePath(QStringLiteral("missing/out.xlsx"));
     EXPECT_THROW(writeTextWorkbook(nowhere, QStringLiteral("Sheet1"), {{QStringLiteral("a")}}), StateError);
     EXPECT_FALSE(QFile::exists(nowhere));
+
+    // On another thread than the one that loaded the writer (this one, by
+    // the workbooks above) it refuses rather than crash.
+    const QString elsewhere = folder.filePath(QStringLiteral("thread.xlsx"));
+    bool refused = false;
+    std::thread([&] {
+        try {
+            writeTextWorkbook(elsewhere, QStringLiteral("Sheet1"), {{QStringLiteral("a")}});
+        } catch (const StateError &) {
+            refused = true;
+        }
+    }).join();
+    EXPECT_TRUE(refused);
+    EXPECT_FALSE(QFile::exists(elsewhere));
 }
 
 } // namespace
