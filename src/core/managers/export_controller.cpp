@@ -314,8 +314,8 @@ ExportOutcome runExportPlan(const ExportPlan &plan, SqlConnection *connection)
 }
 
 // Rows handed from the thread that reads the bills to the one that writes
-// the workbook, a few batches at a time: the reading and the compressing
-// overlap, and what waits between them stays small.
+// the workbook, a few batches at a time: the reading and the writing of the
+// sheet overlap, and what waits between them stays small.
 class ExportRowQueue
 {
 public:
