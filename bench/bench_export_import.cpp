@@ -3,7 +3,8 @@
 // rows of a bill file imported (types looked up, bills and history written)
 // against inserting the same bills alone; and the recognition rules: 50
 // condition rules (only the last applies) over the 30 lines of one picture.
-// Each reports its median and its worst run.
+// Each reports its median and its worst run; the export, the writer and the
+// import also their runs' own peak resident memory (peak_mib).
 #include "support/bench_events.h"
 #include "support/bench_home.h"
 #include "support/bench_main.h"
@@ -26,10 +27,33 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#include <malloc.h>
+
 #include <chrono>
 #include <vector>
 
 namespace {
+
+// Starts the program's peak resident memory (VmHWM) again from what it holds
+// now, so that a run's peak is its own and not the seeding's.
+void restartPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// The highest peak of the runs, each measured from its start.
+class PeakOfRuns
+{
+public:
+    void start() { restartPeakResident(); }
+    void stop() { peak_ = std::max(peak_, residentMib().second); }
+    void report(benchmark::State &state) const { state.counters["peak_mib"] = peak_; }
+
+private:
+    double peak_ = 0;
+};
 
 const DataGenerator::Filled &billsSeeded()
 {
@@ -42,13 +66,19 @@ void BM_ExportAllBills(benchmark::State &state)
     billsSeeded();
     std::vector<double> times;
     qint64 bytes = 0;
+    PeakOfRuns peak;
     for (auto _ : state) {
+        peak.start();
         const auto start = std::chrono::steady_clock::now();
         const std::optional<QString> path = ExportController::instance().exportToCSV(std::nullopt, 0, std::nullopt);
         times.push_back(millisecondsSince(start));
+        peak.stop();
         bytes = path ? QFile(*path).size() : -1;
+        if (path)
+            QFile::remove(*path);
     }
     state.counters["bytes"] = double(bytes);
+    peak.report(state);
     reportMedianAndWorst(state, times);
 }
 BENCHMARK(BM_ExportAllBills)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -72,14 +102,23 @@ void BM_PlainWorkbookLoop(benchmark::State &state)
     }
     const QString path = QDir::temp().filePath(QStringLiteral("pimo_bench_plain.xlsx"));
     std::vector<double> times;
+    PeakOfRuns peak;
     for (auto _ : state) {
+        peak.start();
         const auto start = std::chrono::steady_clock::now();
         writeTextWorkbook(path, QStringLiteral("Sheet1"), rows);
         times.push_back(millisecondsSince(start));
+        peak.stop();
     }
     QFile::remove(path);
     state.counters["rows"] = double(rows.size());
+    peak.report(state);
     reportMedianAndWorst(state, times);
+    // The cells held above go back to the system, so that the benchmarks
+    // after this one report their own memory.
+    rows.clear();
+    rows.squeeze();
+    malloc_trim(0);
 }
 BENCHMARK(BM_PlainWorkbookLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -116,14 +155,18 @@ void BM_ImportParsedRows(benchmark::State &state)
     const QList<ImportBillBean> rows = parsedRows();
     std::vector<double> times;
     qsizetype written = 0;
+    PeakOfRuns peak;
     for (auto _ : state) {
+        peak.start();
         const auto start = std::chrono::steady_clock::now();
         // No navigation context: no sheet, no chooser, the report logged.
         written = QCoro::waitFor(ExportController::instance().importParsedRows(QStringLiteral("bench.xlsx"), rows, {}));
         times.push_back(millisecondsSince(start));
+        peak.stop();
     }
     ExportController::instance().clearHistory();
     state.counters["bills"] = double(written);
+    peak.report(state);
     reportMedianAndWorst(state, times);
 }
 BENCHMARK(BM_ImportParsedRows)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -245,23 +245,28 @@ qint64 SqlConnection::execute(const QString &sql, const SqlArgs &args)
 
 QList<SqlRow> SqlConnection::rawQuery(const QString &sql, const SqlArgs &args)
 {
+    QList<SqlRow> rows;
+    rawQueryEach(sql, args, [&rows](const SqlRow &row) { rows.append(row); });
+    return rows;
+}
+
+void SqlConnection::rawQueryEach(const QString &sql, const SqlArgs &args, const RowVisitor &visit)
+{
     Statement &statement = prepare(sql);
     ResetOnExit reset {statement.handle.get()};
     bindAll(statement, args);
     sqlite3_stmt *handle = statement.handle.get();
     const int count = int(statement.columns->names.size());
-    QList<SqlRow> rows;
     int result;
     while ((result = sqlite3_step(handle)) == SQLITE_ROW) {
         QList<SqlValue> values;
         values.reserve(count);
         for (int i = 0; i < count; ++i)
             values.append(readColumn(handle, i));
-        rows.append(SqlRow(statement.columns, std::move(values)));
+        visit(SqlRow(statement.columns, std::move(values)));
     }
     if (result != SQLITE_DONE)
         fail(sql, result);
-    return rows;
 }
 
 qint64 SqlNumericRow::integer(int column) const

@@ -82,6 +82,11 @@ public:
     // without building rows: for reads that go through a whole table.
     using NumericRowVisitor = std::function<void(const SqlNumericRow &row)>;
     void rawQueryNumbers(const QString &sql, const SqlArgs &args, const NumericRowVisitor &visit);
+    // Hands every row to `visit` as it is read, one row held at a time: for
+    // reads too long to hold whole. `visit` must run no statement on this
+    // connection, since preparing one may drop the statement being read.
+    using RowVisitor = std::function<void(const SqlRow &row)>;
+    void rawQueryEach(const QString &sql, const SqlArgs &args, const RowVisitor &visit);
     // Runs an INSERT; returns the new row id, or 0 when no row was inserted.
     qint64 rawInsert(const QString &sql, const SqlArgs &args = {});
     qint64 rawUpdate(const QString &sql, const SqlArgs &args = {}) { return execute(sql, args); }

@@ -6,12 +6,18 @@
 #include "common/file_logger.h"
 #include "common/num_extension.h"
 #include "common/private_files.h"
+#include "core/db/app_database.h"
+#include "core/db/change_stream.h"
+#include "core/db/countable_amount.h"
+#include "core/db/daos/bill_book_dao.h"
+#include "core/db/daos/member_dao.h"
+#include "core/db/daos/tag_dao.h"
+#include "core/db/db.h"
+#include "core/db/sql_connection.h"
+#include "core/db/type_converters.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/bill_type_manager.h"
-#include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
-#include "core/managers/member_manager.h"
-#include "core/managers/tag_manager.h"
 #include "core/managers/xlsx_library.h"
 #include "platform/key_value_store.h"
 
@@ -21,7 +27,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <limits>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -51,76 +67,409 @@ QString kindText(int income)
     }
 }
 
-QString accountText(const std::optional<qint64> &cid)
+// The names a workbook's rows look up, all gathered before the bills are
+// read: the rows are written while the bills' statement is still being read
+// (where no other statement may run on its connection), perhaps on another
+// thread than the managers' caches live on.
+class ExportNames
 {
-    if (!cid)
-        return {};
-    const std::optional<CashBean> cash = CashManager::instance().cashOfOrNull(cid);
-    return cash ? cash->name : QStringLiteral("?");
-}
-
-QStringList exportRow(const BillBean &bill, bool withTime)
-{
-    const BillTypeManager &types = BillTypeManager::instance();
-    const BillTypeBean type = types.typeOfTid(*bill.tid);
-    const bool isTopLevel = !type.fatherTid || *type.fatherTid < 1;
-    const QDateTime time = bill.billTime.value_or(QDateTime::currentDateTime());
-
-    QStringList tagNames;
-    if (bill.tags && !bill.tags->isEmpty()) {
-        for (const TagBean &tag : TagManager::instance().tagsOf(idsOfText(*bill.tags)))
-            tagNames.append(QLatin1Char('#') + tag.name);
+public:
+    ExportNames()
+    {
+        SqlConnection &sql = dbInstance().database();
+        // Each table read whole through its own mapping, as the lookups by
+        // id would read the rows they name.
+        for (const SqlRow &row : sql.rawQuery(QStringLiteral("SELECT * FROM bill_book"))) {
+            const BillBookBean book = BillBookDao::fromRow(row);
+            if (book.bid)
+                books_.insert(*book.bid, book.name);
+        }
+        for (const SqlRow &row : sql.rawQuery(QStringLiteral("SELECT * FROM tag"))) {
+            const TagBean tag = TagDao::fromRow(row);
+            if (tag.tagId)
+                tags_.insert(*tag.tagId, QLatin1Char('#') + tag.name);
+        }
+        for (const SqlRow &row : sql.rawQuery(QStringLiteral("SELECT * FROM member"))) {
+            const MemberBean member = MemberDao::fromRow(row);
+            if (member.mid)
+                members_.insert(*member.mid, member.name);
+        }
+        const BillTypeManager &types = BillTypeManager::instance();
+        const auto cellsOf = [&types](qint64 tid) {
+            const BillTypeBean type = types.typeOfTid(tid);
+            if (!type.fatherTid || *type.fatherTid < 1)
+                return std::pair(type.shortname(), QString());
+            return std::pair(types.typeOfTid(*type.fatherTid).shortname(), type.shortname());
+        };
+        for (const BillTypeBean &type : types.types()) {
+            if (type.tid && !types_.contains(*type.tid))
+                types_.insert(*type.tid, cellsOf(*type.tid));
+        }
+        // Any id the cache does not hold reads as the unknown type.
+        unknownType_ = cellsOf(std::numeric_limits<qint64>::min());
+        // The first account of an id is the one the cache answers with.
+        for (const CashBean &cash : CashManager::instance().cashes()) {
+            if (cash.cid && !accounts_.contains(*cash.cid))
+                accounts_.insert(*cash.cid, cash.name);
+        }
     }
-    QStringList memberNames;
-    if (bill.members && !bill.members->members.isEmpty()) {
+
+    // Category and sub-category of a type.
+    const std::pair<QString, QString> &typeCells(qint64 tid) const
+    {
+        auto found = types_.constFind(tid);
+        return found != types_.cend() ? *found : unknownType_;
+    }
+    QString account(const std::optional<qint64> &cid) const
+    {
+        if (!cid)
+            return {};
+        auto found = accounts_.constFind(*cid);
+        return found != accounts_.cend() ? *found : QStringLiteral("?");
+    }
+    QString book(qint64 bid) const { return books_.value(bid); }
+    QString tags(const QList<qint64> &ids) const { return namesOf(tags_, ids); }
+    QString members(const QList<qint64> &ids) const { return namesOf(members_, ids); }
+
+private:
+    // The names of the ids in their order; ids naming nothing are skipped.
+    static QString namesOf(const QHash<qint64, QString> &names, const QList<qint64> &ids)
+    {
+        QStringList found;
+        for (const qint64 id : ids) {
+            auto name = names.constFind(id);
+            if (name != names.cend())
+                found.append(*name);
+        }
+        return found.join(QLatin1Char(','));
+    }
+
+    QHash<qint64, QString> books_;
+    QHash<qint64, QString> tags_;
+    QHash<qint64, QString> members_;
+    QHash<qint64, std::pair<QString, QString>> types_;
+    std::pair<QString, QString> unknownType_;
+    QHash<qint64, QString> accounts_;
+};
+
+// The bill columns the workbook's cells come from.
+const QString kExportColumns = QStringLiteral("billTime, income, tid, amount, bid, cid, toCid, remark, photos, "
+                                              "canReimbursement, extend2, discount, tags, members");
+
+// The row of one bill as read with kExportColumns; none for the bills the
+// workbook leaves out: loan movements and bills without type or amount (or
+// whose stored amount cannot be counted).
+std::optional<QStringList> exportRow(const SqlRow &row, const ExportNames &names, bool withTime)
+{
+    const int income = int(row.integer(QStringLiteral("income")));
+    const std::optional<qint64> tid = row.optInteger(QStringLiteral("tid"));
+    bool countable = true;
+    const std::optional<double> amount = CountableAmount::read(row, QStringLiteral("amount"), countable);
+    if (income == BillKind::loan || !tid || !amount)
+        return std::nullopt;
+    const std::optional<QDateTime> billTime
+        = DateTimeConverter::instance().decode(row.optInteger(QStringLiteral("billTime")));
+    const QDateTime time = billTime.value_or(QDateTime::currentDateTime());
+    const auto &[category, subcategory] = names.typeCells(*tid);
+
+    QString tagNames;
+    const std::optional<QString> tags = row.optText(QStringLiteral("tags"));
+    if (tags && !tags->isEmpty())
+        tagNames = names.tags(idsOfText(*tags));
+    QString memberNames;
+    const std::optional<BillMembers> members
+        = BillMembersConverter::instance().decode(row.optText(QStringLiteral("members")));
+    if (members && !members->members.isEmpty()) {
         QList<qint64> mids;
-        for (const BillMember &member : bill.members->members)
+        for (const BillMember &member : members->members)
             mids.append(member.mid);
-        for (const MemberBean &member : MemberManager::instance().membersOf(mids))
-            memberNames.append(member.name);
+        memberNames = names.members(mids);
     }
-    const std::optional<BillBookBean> book = BookManager::instance().getBookFromDB(bill.bid.value_or(0));
     QString reimbursement;
-    if (bill.canReimbursement.value_or(false))
-        reimbursement
-            = bill.extend2.value_or(QString()).isEmpty() ? QStringLiteral("待报销") : QStringLiteral("已报销");
-    const double discount = bill.discount.value_or(0.0);
+    if (row.optFlag(QStringLiteral("canReimbursement")).value_or(false))
+        reimbursement = row.optText(QStringLiteral("extend2")).value_or(QString()).isEmpty() ? QStringLiteral("待报销")
+                                                                                             : QStringLiteral("已报销");
+    const double discount = CountableAmount::read(row, QStringLiteral("discount"), countable).value_or(0.0);
 
-    return {
+    return QStringList {
         time.toString(withTime ? QStringLiteral("yyyy-MM-dd HH:mm") : QStringLiteral("yyyy-MM-dd")),
-        kindText(bill.income),
-        isTopLevel ? type.shortname() : types.typeOfTid(*type.fatherTid).shortname(),
-        isTopLevel ? QString() : type.shortname(),
-        NumExtension::formatCurrency(bill.income == BillKind::expense ? -*bill.amount : *bill.amount),
-        book ? book->name : QString(),
-        accountText(bill.cid),
-        accountText(bill.toCid),
-        bill.remark.value_or(QString()),
-        bill.photos.value_or(QString()),
+        kindText(income),
+        category,
+        subcategory,
+        NumExtension::formatCurrency(income == BillKind::expense ? -*amount : *amount),
+        names.book(row.optInteger(QStringLiteral("bid")).value_or(0)),
+        names.account(row.optInteger(QStringLiteral("cid"))),
+        names.account(row.optInteger(QStringLiteral("toCid"))),
+        row.optText(QStringLiteral("remark")).value_or(QString()),
+        row.optText(QStringLiteral("photos")).value_or(QString()),
         reimbursement,
         discount > 0 ? NumExtension::formatCurrency(discount) : QString(),
-        tagNames.join(QLatin1Char(',')),
-        memberNames.join(QLatin1Char(',')),
+        tagNames,
+        memberNames,
     };
 }
 
 // Written under a name of its own in the same folder and renamed over the
 // target, so a reader never sees half a workbook; the folder and the umask
 // keep it the owner's. Every value goes in as a text cell, so that a remark
-// such as "=1+1" stays the text it was and never runs as a formula.
-void writeWorkbook(const QString &path, const QList<QStringList> &rows)
+// such as "=1+1" stays the text it was and never runs as a formula. `write`
+// hands the rows to the writer.
+void writeWorkbook(const QString &path, const std::function<void(TextWorkbookWriter &)> &write)
 {
     const QString folder = QFileInfo(path).absolutePath();
     if (!makePrivatePath(folder))
         throw StateError(QStringLiteral("cannot create %1").arg(folder));
     const QString partPath
         = path + QStringLiteral(".") + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".part");
-    writeTextWorkbook(partPath, QStringLiteral("Sheet1"), rows);
+    {
+        TextWorkbookWriter writer(partPath, QStringLiteral("Sheet1"));
+        write(writer);
+        writer.finish();
+    }
     QFile::setPermissions(partPath, privateFilePermissions());
     if (std::rename(QFile::encodeName(partPath).constData(), QFile::encodeName(path).constData()) != 0) {
         QFile::remove(partPath);
         throw StateError(QStringLiteral("cannot move the workbook into place"));
     }
+}
+
+// What one export reads and where it writes, settled on the thread of the
+// managers before any bill is read. Without names the database is closed
+// (during a restore) and has no bills to give.
+struct ExportPlan
+{
+    SqlCondition statement;
+    std::shared_ptr<const ExportNames> names;
+    bool withTime = true;
+    QString path;
+};
+
+ExportPlan planExport(const std::optional<QDateTime> &begin, qint64 bid, const std::optional<QDateTime> &end,
+                      bool withTime)
+{
+    BillQuery query;
+    query.where.bids = {bid};
+    query.where.begin = begin;
+    query.where.end = end;
+    query.orderBy = SqlFragment("billTime ASC");
+    ExportPlan plan;
+    // The bills list's own statement, reading only what the cells take.
+    plan.statement = BillController::billsStatement(query, kExportColumns);
+    plan.withTime = withTime;
+    plan.path = QDir(appTemporaryPath())
+                    .filePath(QStringLiteral("pimo%1.xlsx")
+                                  .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmm"))));
+    if (!dbInstance().changeListener().isClosed())
+        plan.names = std::make_shared<const ExportNames>();
+    return plan;
+}
+
+// The outcome of running a plan: the file, or why the workbook could not be
+// written, or the failure of the reading (which goes on to the caller).
+struct ExportOutcome
+{
+    std::optional<QString> path;
+    QString failure;
+    std::exception_ptr readFailure;
+};
+
+// Writes the plan's workbook from the bills `connection` reads, each row as
+// it comes: a million bills never sit in memory at once, as bills or as
+// cells. Without `connection` the sheet has its header row alone.
+ExportOutcome runExportPlan(const ExportPlan &plan, SqlConnection *connection)
+{
+    // The reading runs inside the writing: each side marks what is its own.
+    ExportOutcome outcome;
+    try {
+        writeWorkbook(plan.path, [&](TextWorkbookWriter &writer) {
+            writer.addRow(QString::fromUtf8(ExportController::kExportHeaders).split(QLatin1Char(',')));
+            if (!connection)
+                return;
+            bool writerFailed = false;
+            try {
+                connection->rawQueryEach(plan.statement.text, plan.statement.args, [&](const SqlRow &row) {
+                    const std::optional<QStringList> cells = exportRow(row, *plan.names, plan.withTime);
+                    if (!cells)
+                        return;
+                    try {
+                        writer.addRow(*cells);
+                    } catch (...) {
+                        writerFailed = true;
+                        throw;
+                    }
+                });
+            } catch (...) {
+                if (!writerFailed)
+                    outcome.readFailure = std::current_exception();
+                throw;
+            }
+        });
+    } catch (const std::exception &error) {
+        if (!outcome.readFailure)
+            outcome.failure = errorText(error);
+        return outcome;
+    }
+    outcome.path = plan.path;
+    return outcome;
+}
+
+// Rows handed from the thread that reads the bills to the one that writes
+// the workbook, a few batches at a time: the reading and the writing of the
+// sheet overlap, and what waits between them stays small.
+class ExportRowQueue
+{
+public:
+    using Batch = std::vector<QStringList>;
+    static constexpr std::size_t kBatchRows = 256;
+
+    // The reader's side: false once the writer has given up.
+    bool push(Batch batch)
+    {
+        std::unique_lock lock(mutex_);
+        roomLeft_.wait(lock, [this] { return batches_.size() < kMaxBatches || abandoned_; });
+        if (abandoned_)
+            return false;
+        batches_.push_back(std::move(batch));
+        rowsWaiting_.notify_one();
+        return true;
+    }
+    // The reading ended, with its failure if it failed.
+    void close(std::exception_ptr failure)
+    {
+        const std::lock_guard lock(mutex_);
+        closed_ = true;
+        failure_ = std::move(failure);
+        rowsWaiting_.notify_one();
+    }
+    // The writer's side: the next batch, none once the reading has ended.
+    std::optional<Batch> pop()
+    {
+        std::unique_lock lock(mutex_);
+        rowsWaiting_.wait(lock, [this] { return !batches_.empty() || closed_; });
+        if (batches_.empty())
+            return std::nullopt;
+        Batch batch = std::move(batches_.front());
+        batches_.pop_front();
+        roomLeft_.notify_one();
+        return batch;
+    }
+    void abandon()
+    {
+        const std::lock_guard lock(mutex_);
+        abandoned_ = true;
+        roomLeft_.notify_all();
+    }
+    std::exception_ptr failure()
+    {
+        const std::lock_guard lock(mutex_);
+        return failure_;
+    }
+
+private:
+    static constexpr std::size_t kMaxBatches = 16;
+    std::mutex mutex_;
+    std::condition_variable roomLeft_;
+    std::condition_variable rowsWaiting_;
+    std::deque<Batch> batches_;
+    bool closed_ = false;
+    bool abandoned_ = false;
+    std::exception_ptr failure_;
+};
+
+// Thrown through the bills' statement to end its reading early.
+struct ExportAbandoned
+{
+};
+
+// The reading thread: the plan's bills from `file`, on a connection of its
+// own, as rows for the queue.
+void readExportRows(const ExportPlan &plan, const QString &file, ExportRowQueue &queue)
+{
+    std::exception_ptr failure;
+    try {
+        SqlConnection reader(file);
+        ExportRowQueue::Batch batch;
+        batch.reserve(ExportRowQueue::kBatchRows);
+        reader.rawQueryEach(plan.statement.text, plan.statement.args, [&](const SqlRow &row) {
+            std::optional<QStringList> cells = exportRow(row, *plan.names, plan.withTime);
+            if (!cells)
+                return;
+            batch.push_back(std::move(*cells));
+            if (batch.size() < ExportRowQueue::kBatchRows)
+                return;
+            if (!queue.push(std::exchange(batch, {})))
+                throw ExportAbandoned {};
+            batch.reserve(ExportRowQueue::kBatchRows);
+        });
+        if (!batch.empty())
+            queue.push(std::move(batch));
+    } catch (const ExportAbandoned &) {
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    queue.close(std::move(failure));
+}
+
+// runExportPlan with the bills read from `file` on a thread of their own
+// while this one writes; on this thread alone when no thread can be had.
+ExportOutcome runPipelinedExport(const ExportPlan &plan, const QString &file)
+{
+    if (!plan.names)
+        return runExportPlan(plan, nullptr);
+    ExportRowQueue queue;
+    std::thread reading;
+    try {
+        reading = std::thread([&] { readExportRows(plan, file, queue); });
+    } catch (const std::system_error &) {
+        try {
+            SqlConnection reader(file);
+            return runExportPlan(plan, &reader);
+        } catch (...) {
+            return ExportOutcome {std::nullopt, QString(), std::current_exception()};
+        }
+    }
+    // However the writing ends, the reading stops and is waited for.
+    struct JoinsReading
+    {
+        ExportRowQueue &queue;
+        std::thread &reading;
+        ~JoinsReading()
+        {
+            queue.abandon();
+            reading.join();
+        }
+    };
+    ExportOutcome outcome;
+    {
+        const JoinsReading joins {queue, reading};
+        try {
+            writeWorkbook(plan.path, [&](TextWorkbookWriter &writer) {
+                writer.addRow(QString::fromUtf8(ExportController::kExportHeaders).split(QLatin1Char(',')));
+                while (const std::optional<ExportRowQueue::Batch> batch = queue.pop()) {
+                    for (const QStringList &cells : *batch)
+                        writer.addRow(cells);
+                }
+                // A failed reading leaves no workbook behind either.
+                if ((outcome.readFailure = queue.failure()))
+                    throw ExportAbandoned {};
+            });
+            outcome.path = plan.path;
+        } catch (const ExportAbandoned &) {
+        } catch (const std::exception &error) {
+            outcome.failure = errorText(error);
+        }
+    }
+    return outcome;
+}
+
+// The file, or none with the failure logged; a failed reading is raised.
+std::optional<QString> exportResult(const ExportOutcome &outcome)
+{
+    if (outcome.readFailure)
+        std::rethrow_exception(outcome.readFailure);
+    if (!outcome.path)
+        logError(QStringLiteral("导出失败"), StateError(outcome.failure));
+    return outcome.path;
 }
 
 } // namespace
@@ -171,30 +520,6 @@ void ExportController::saveHistory() const
 std::optional<QString> ExportController::exportToCSV(const std::optional<QDateTime> &begin, qint64 bid,
                                                      const std::optional<QDateTime> &end) const
 {
-    BillQuery query;
-    query.where.bids = {bid};
-    query.where.begin = begin;
-    query.where.end = end;
-    query.orderBy = SqlFragment("billTime ASC");
-    const QList<BillBean> bills = BillController::instance().queryBills(query);
-
-    const bool withTime = !showsBillTime_ || showsBillTime_();
-    QList<QStringList> rows {QString::fromUtf8(kExportHeaders).split(QLatin1Char(','))};
-    for (const BillBean &bill : bills) {
-        if (bill.income == BillKind::loan || !bill.tid || !bill.amount)
-            continue;
-        rows.append(exportRow(bill, withTime));
-    }
-
-    const QString path = QDir(appTemporaryPath())
-                             .filePath(QStringLiteral("pimo%1.xlsx")
-                                           .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmm"))));
-    try {
-        writeWorkbook(path, rows);
-    } catch (const std::exception &error) {
-        logError(QStringLiteral("导出失败"), error);
-        return std::nullopt;
-    }
-    return path;
+    const ExportPlan plan = planExport(begin, bid, end, !showsBillTime_ || showsBillTime_());
+    return exportResult(runPipelinedExport(plan, dbInstance().database().path()));
 }
-

@@ -2,6 +2,7 @@
 #include "core/managers/export_controller.h"
 
 #include "app/managers_rebinder.h"
+#include "common/app_folders.h"
 #include "common/num_extension.h"
 #include "core/db/sql_connection.h"
 #include "core/managers/bill_controller.h"
@@ -91,6 +92,18 @@ protected:
 
 const QDateTime kBegin(QDate(2026, 3, 1), QTime(0, 0));
 const QDateTime kEnd(QDate(2026, 4, 1), QTime(0, 0));
+
+// An income of 1.0 in book 1 on the top-level type at `time`.
+BillBean incomeAt(const QDateTime &time)
+{
+    BillBean bill;
+    bill.bid = 1;
+    bill.tid = 10;
+    bill.income = BillKind::income;
+    bill.amount = 1.0;
+    bill.billTime = time;
+    return bill;
+}
 
 TEST_F(ExportControllerTest, ARangeWithoutBillsGivesTheHeaderRowAlone)
 {
@@ -210,6 +223,53 @@ TEST_F(ExportControllerTest, AWorkbookThatCannotBeMovedIntoPlaceGivesNoFileAndAL
     EXPECT_EQ(refused, std::nullopt);
     EXPECT_TRUE(loggedText().contains(QStringLiteral("导出失败")));
     EXPECT_EQ(folder.entryList({QStringLiteral("*.part")}, QDir::Files), QStringList());
+}
+
+TEST_F(ExportControllerTest, TextsReadBackAsTheyWereWrittenWhateverTheyHold)
+{
+    // Cells go into the sheet inline, each escaped on its own: what XML or
+    // the sheet's own escapes would change must come back unchanged.
+    const QStringList remarks {
+        QStringLiteral("  spaces around  "),
+        QStringLiteral("two\nlines\tand a tab"),
+        QStringLiteral("<b>&amp; \"quoted\" 'single'</b>"),
+        QStringLiteral("_x0041_ stays as typed"),
+        QStringLiteral("0123"),
+        QStringLiteral("早餐 💰 Ünïcode"),
+        QString(4000, QLatin1Char('x')),
+    };
+    for (qsizetype index = 0; index < remarks.size(); ++index) {
+        BillBean bill = incomeAt(kBegin.addSecs(60 * index));
+        bill.remark = remarks[index];
+        saveBill(bill);
+    }
+    const std::optional<QString> path = ExportController::instance().exportToCSV(kBegin, 1, kEnd);
+    ASSERT_TRUE(path);
+    const nlohmann::json read = readXlsx(*path);
+    ASSERT_EQ(read["rows"].size(), size_t(remarks.size() + 1));
+    for (qsizetype index = 0; index < remarks.size(); ++index) {
+        const nlohmann::json &cell = read["rows"][size_t(index + 1)][8];
+        EXPECT_EQ(cell[0], "s") << index;
+        EXPECT_EQ(QString::fromStdString(cell[1].get<std::string>()), remarks[index]) << index;
+    }
+}
+
+TEST_F(ExportControllerTest, AFailedReadingReachesTheCallerAndLeavesNoWorkbook)
+{
+    saveBill(incomeAt(kBegin));
+    // A type id that is no number, as a damaged file may hold: the rows
+    // written before it must not be left as if they were the whole export.
+    sql().execute(QStringLiteral("INSERT INTO bill_record (bid, tid, income, amount, billTime) "
+                                 "VALUES (1, 'ten', 2, 5.0, ?1)"),
+                  {kBegin.addDays(1).toMSecsSinceEpoch()});
+    const QDir folder(appTemporaryPath());
+    const QStringList before = folder.entryList({QStringLiteral("pimo*")}, QDir::Files);
+    EXPECT_ANY_THROW(ExportController::instance().exportToCSV(kBegin, 1, kEnd));
+    QStringList after = folder.entryList({QStringLiteral("pimo*")}, QDir::Files);
+    for (const QString &name : before)
+        after.removeAll(name);
+    EXPECT_EQ(after, QStringList());
+    EXPECT_FALSE(loggedText().contains(QStringLiteral("导出失败")));
 }
 
 TEST_F(ExportControllerTest, TheHistoryRoundTripsAndAnUnreadableValueIsRemoved)
