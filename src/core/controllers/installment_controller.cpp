@@ -235,8 +235,10 @@ QCoro::Task<bool> RecycleController::excuteInstallment(InstallmentBean &plan)
                     break;
                 }
                 if (!rid) {
-                    InstallmentCalculator::recomputePaid(plan);
-                    logError(QStringLiteral("分期循环错误"), planDump(plan));
+                    // The entry shows the paid sums of the periods booked.
+                    InstallmentBean logged = plan;
+                    InstallmentCalculator::recomputePaid(logged);
+                    logError(QStringLiteral("分期循环错误"), planDump(logged));
                     break;
                 }
                 // A period's component replaces the one stored for it or is

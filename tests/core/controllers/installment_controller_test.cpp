@@ -360,6 +360,33 @@ TEST_F(InstallmentControllerTest, ARunWhoseTransactionFailsLeavesNoPeriodBooked)
     }
 }
 
+TEST_F(InstallmentControllerTest, APeriodWithoutAmountsOrAStoredBillEndsTheRunWithItsLogEntry)
+{
+    const ScopedFixedClock clock(at(2024, 4, 20));
+    const struct
+    {
+        const char *name;
+        std::function<void(InstallmentBean &)> edit;
+    } cases[] = {
+        {"nothing to repay",
+         [](InstallmentBean &p) {
+             p.amount = 0;
+             p.interest = 0.0;
+         }},
+        // The engine refuses a new bill without a type.
+        {"the bill refused", [](InstallmentBean &p) { p.templateBill.tid.reset(); }},
+    };
+    for (const auto &c : cases) {
+        InstallmentBean plan = savedPlan(12, at(2024, 1, 10), c.edit);
+        const qsizetype logged = loggedText().count(QStringLiteral("分期循环错误"));
+        EXPECT_FALSE(execute(plan)) << c.name;
+        EXPECT_TRUE(repayments(*plan.insId).isEmpty()) << c.name;
+        EXPECT_EQ(stored(*plan.insId).rids, std::nullopt) << c.name;
+        EXPECT_EQ(plan.components, std::nullopt) << c.name;
+        EXPECT_GT(loggedText().count(QStringLiteral("分期循环错误")), logged) << c.name;
+    }
+}
+
 TEST_F(InstallmentControllerTest, AFailingPlanEndsTheRunButNotTheLaterRuns)
 {
     const ScopedFixedClock clock(at(2024, 4, 20));
