@@ -136,6 +136,23 @@ void dropDuplicatePeriods(InstallmentBean &plan)
     });
 }
 
+// The component of a period about to be booked, replacing the one stored
+// for that period. Such a period has no bill yet to follow its amounts, and
+// the paid sums are summed by the caller once it has booked its periods:
+// summing them for each of 360 periods made a long run quadratic.
+void putBookedComponent(InstallmentBean &plan, const InstallmentComponent &component)
+{
+    if (!plan.components)
+        plan.components = QList<InstallmentComponent> {};
+    QList<InstallmentComponent> &list = *plan.components;
+    const auto found = std::find_if(list.begin(), list.end(),
+                                    [&](const InstallmentComponent &c) { return c.peroid == component.peroid; });
+    if (found == list.end())
+        list.append(component);
+    else
+        *found = component;
+}
+
 bool changesFund(const MortgageAdjuestLog &log)
 {
     return log.gjjRate || log.gjjPeriods || log.gjj;
@@ -291,7 +308,7 @@ std::optional<BillBean> RecycleController::generateInstallmentBill(InstallmentBe
         = InstallmentCalculator::getComponentByPeriod(plan, period, false);
     if (!component)
         return std::nullopt;
-    InstallmentCalculator::setComponent(plan, *component);
+    putBookedComponent(plan, *component);
     bill.currencyCode = plan.currency;
     bill.payCode = account ? account->currency : std::nullopt;
     bill.amount = NumExtension::roundHalfAway(component->total(), 2);
