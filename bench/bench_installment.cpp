@@ -15,6 +15,7 @@
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
 #include "core/managers/bill_controller.h"
+#include "core/managers/cash_manager.h"
 #include "features/functions/installment/installment_pages.h"
 
 #include <QApplication>
@@ -48,6 +49,16 @@ void seededInstallments()
         return true;
     }();
     Q_UNUSED(done);
+}
+
+// The bills the booking benchmarks wrote schedule a balance pass over every
+// bill 300 ms after the last write; runs now faster than that would leave it
+// to fire inside the form's timings.
+void settledBalancePass()
+{
+    CashManager &cashes = CashManager::instance();
+    cashes.loadPendingNow();
+    processEventsUntil([&cashes] { return !cashes.isPassRunning(); });
 }
 
 int bookedCount(qint64 insId)
@@ -198,6 +209,7 @@ BENCHMARK(BM_InstallmentPrepaidAndCancelled)->Unit(benchmark::kMillisecond)->Ite
 void BM_InstallmentFormFirstPaintAndScroll(benchmark::State &state)
 {
     seededInstallments();
+    settledBalancePass();
     const InstallmentBean plan = newMortgage();
     const QSize size(400, 760);
     QImage frame(size * 2, QImage::Format_ARGB32_Premultiplied);

@@ -121,6 +121,38 @@ void postBills(BillChange kind, QList<qint64> rids)
     AppEventBus::instance().post(EventBill {kind, std::move(rids)});
 }
 
+// Of several components of one period only the first stays, the one every
+// lookup finds.
+void dropDuplicatePeriods(InstallmentBean &plan)
+{
+    if (!plan.components)
+        return;
+    QSet<int> periods;
+    plan.components->removeIf([&periods](const InstallmentComponent &c) {
+        if (periods.contains(c.peroid))
+            return true;
+        periods.insert(c.peroid);
+        return false;
+    });
+}
+
+// The component of a period about to be booked, replacing the one stored
+// for that period. Such a period has no bill yet to follow its amounts, and
+// the paid sums are summed by the caller once it has booked its periods:
+// summing them for each of 360 periods made a long run quadratic.
+void putBookedComponent(InstallmentBean &plan, const InstallmentComponent &component)
+{
+    if (!plan.components)
+        plan.components = QList<InstallmentComponent> {};
+    QList<InstallmentComponent> &list = *plan.components;
+    const auto found = std::find_if(list.begin(), list.end(),
+                                    [&](const InstallmentComponent &c) { return c.peroid == component.peroid; });
+    if (found == list.end())
+        list.append(component);
+    else
+        *found = component;
+}
+
 bool changesFund(const MortgageAdjuestLog &log)
 {
     return log.gjjRate || log.gjjPeriods || log.gjj;
@@ -159,8 +191,9 @@ QCoro::Task<> RecycleController::checkInstallment()
     } catch (const std::exception &error) {
         logError(QStringLiteral("checkInstallment"), error);
     }
-    // Every period is committed on its own, so the periods a failing run
-    // made before its failure exist and are announced as well.
+    // A plan that fails keeps the periods booked before its failure, and a
+    // failing plan ends the run after the earlier plans were stored: what
+    // exists is announced all the same.
     if (generated && DB::instance().isOpen()) {
         postBills(BillChange::broad, {});
         dbInstance().changeListener().announce(QStringLiteral("bill_record"));
@@ -174,48 +207,87 @@ QCoro::Task<bool> RecycleController::excuteInstallment(InstallmentBean &plan)
     const QDateTime endOfToday = endOfDay(now);
     if (plan.state != 0 || !plan.date || *plan.date > now)
         co_return false;
-    if (plan.paidPeriod() >= plan.realPeriods()) {
+    // Booking changes neither the term nor the mortgage details it is read
+    // from, so both are read once for the whole run.
+    const int term = plan.realPeriods();
+    int paid = plan.paidPeriod();
+    if (paid >= term) {
         plan.state = 1;
         plan = updateInstallment(plan);
         co_return false;
     }
     QDateTime date = InstallmentCalculator::nextPeriodDate(plan);
     QList<qint64> ids = JsonKinds::idList(plan.rids);
+    QString ridsText = JsonKinds::idListText(ids);
     const std::optional<CashBean> account = CashManager::instance().cashOfOrNull(plan.cid);
     SqlConnection &sql = dbInstance().database();
+    const InstallmentBean before = plan;
     bool changed = false;
     try {
-        while (date <= endOfToday && plan.paidPeriod() < plan.realPeriods()) {
-            // A period's bills and the plan row naming them are stored
-            // together or not at all: the stored `rids` always match the
-            // bills that exist, so no run bills a period twice.
-            InstallmentBean next = plan;
-            std::optional<qint64> rid;
-            sql.transaction([&] {
-                const std::optional<BillBean> bill = generateInstallmentBill(next, account, int(ids.size()) + 1, date);
-                if (!bill || bill->rid.value_or(0) == 0)
-                    return;
-                rid = *bill->rid;
+        // The run is one commit, so a plan years behind books all its due
+        // periods with one write to disk instead of one per period. Each
+        // period is a savepoint within it: a period that fails leaves nothing
+        // of itself, and the periods before it are stored with the plan row
+        // that names them. When the plan row or the commit fails, the run
+        // leaves nothing at all; either way the stored `rids` name exactly
+        // the bills that exist, so no run bills a period twice.
+        sql.transaction([&] {
+            while (date <= endOfToday && paid < term) {
+                InstallmentBean next = plan;
+                std::optional<qint64> rid;
+                try {
+                    sql.transaction([&] {
+                        const std::optional<BillBean> bill
+                            = generateInstallmentBill(next, account, int(ids.size()) + 1, date);
+                        if (bill && bill->rid.value_or(0) != 0)
+                            rid = *bill->rid;
+                    });
+                } catch (const std::exception &error) {
+                    // Some failures (a full disk, say) end the whole
+                    // transaction; what follows must then not be written on
+                    // its own.
+                    if (!sql.isInTransaction())
+                        throw;
+                    logError(QStringLiteral("excuteInstallment "), error);
+                    break;
+                }
+                if (!rid) {
+                    // The entry shows the paid sums of the periods booked.
+                    InstallmentBean logged = plan;
+                    InstallmentCalculator::recomputePaid(logged);
+                    logError(QStringLiteral("分期循环错误"), planDump(logged));
+                    break;
+                }
+                // A period's component replaces the one stored for it or is
+                // added, so the list once rid of duplicates stays so.
+                if (!changed)
+                    dropDuplicatePeriods(next);
+                ids.append(*rid);
+                if (!ridsText.isEmpty())
+                    ridsText += QLatin1Char(',');
+                ridsText += QString::number(*rid);
+                paid = int(ids.size());
                 next.lastExcuteDate = date;
-                next.rids = joinedIds(ids + QList<qint64> {*rid});
-                InstallmentCalculator::recomputePaid(next);
-                if (ids.size() + 1 >= next.realPeriods())
+                next.rids = ridsText;
+                if (paid >= term)
                     next.state = 1;
-                next = updateInstallment(next);
-            });
-            if (!rid) {
-                logError(QStringLiteral("分期循环错误"), planDump(plan));
-                break;
+                plan = std::move(next);
+                changed = true;
+                if (plan.state == 1)
+                    break;
+                date = DateTimeUtils::addMonths(*plan.lastExcuteDate, 1);
             }
-            plan = std::move(next);
-            ids.append(*rid);
-            changed = true;
-            if (plan.state == 1)
-                break;
-            date = DateTimeUtils::addMonths(*plan.lastExcuteDate, 1);
-        }
+            if (changed) {
+                // The paid sums follow `rids`; no period's amounts depend on
+                // them, so they are summed once for the run.
+                InstallmentCalculator::recomputePaid(plan);
+                plan = updateInstallment(plan);
+            }
+        });
     } catch (const std::exception &error) {
         logError(QStringLiteral("excuteInstallment "), error);
+        plan = before;
+        changed = false;
     }
     co_return changed;
 }
@@ -236,7 +308,7 @@ std::optional<BillBean> RecycleController::generateInstallmentBill(InstallmentBe
         = InstallmentCalculator::getComponentByPeriod(plan, period, false);
     if (!component)
         return std::nullopt;
-    InstallmentCalculator::setComponent(plan, *component);
+    putBookedComponent(plan, *component);
     bill.currencyCode = plan.currency;
     bill.payCode = account ? account->currency : std::nullopt;
     bill.amount = NumExtension::roundHalfAway(component->total(), 2);
@@ -514,15 +586,7 @@ QCoro::Task<> RecycleController::mortgageAdjust(InstallmentBean plan, MortgageAd
 
 InstallmentBean RecycleController::updateInstallment(InstallmentBean plan) const
 {
-    if (plan.components) {
-        QSet<int> periods;
-        plan.components->removeIf([&periods](const InstallmentComponent &c) {
-            if (periods.contains(c.peroid))
-                return true;
-            periods.insert(c.peroid);
-            return false;
-        });
-    }
+    dropDuplicatePeriods(plan);
     const InstallmentDao &dao = dbInstance().dao<InstallmentDao>();
     if (!plan.insId)
         plan.insId = dao.insertFn(plan);

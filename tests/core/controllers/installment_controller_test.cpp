@@ -313,6 +313,80 @@ TEST_F(InstallmentControllerTest, AFailedPeriodLeavesBillsAndRidsInStepAndIsBill
     EXPECT_EQ(periodIds(stored(*plan.insId)), ridsOf(after));
 }
 
+// The periods of a run are stored in one transaction with the plan row that
+// names them: when that row cannot be written, or a period's failure ends
+// the transaction itself, the run leaves no bill and the plan as it was.
+TEST_F(InstallmentControllerTest, ARunWhoseTransactionFailsLeavesNoPeriodBooked)
+{
+    const ScopedFixedClock clock(at(2024, 4, 20));
+    const struct
+    {
+        const char *name;
+        const char *trigger;
+    } cases[] = {
+        {"the plan row refused", "BEFORE UPDATE OF rids ON installment BEGIN SELECT RAISE(ABORT, 'refused'); END"},
+        // RAISE(ROLLBACK) ends the whole transaction, not only the statement.
+        {"period 3 ends the transaction",
+         "BEFORE INSERT ON bill_record WHEN NEW.income = 3 AND NEW.remark LIKE '%第3期' "
+         "BEGIN SELECT RAISE(ROLLBACK, 'injected'); END"},
+    };
+    for (const auto &c : cases) {
+        InstallmentBean plan = savedPlan(12, at(2024, 1, 10), [](InstallmentBean &p) { p.repayCid = 9; });
+        const InstallmentBean before = plan;
+        sql().execute(QStringLiteral("CREATE TEMP TRIGGER fail_run ") + QString::fromUtf8(c.trigger));
+        const qsizetype logged = loggedText().count(QStringLiteral("excuteInstallment "));
+
+        EXPECT_FALSE(execute(plan)) << c.name;
+
+        EXPECT_TRUE(repayments(*plan.insId).isEmpty()) << c.name;
+        EXPECT_TRUE(transfers(*plan.insId).isEmpty()) << c.name;
+        const InstallmentBean saved = stored(*plan.insId);
+        EXPECT_EQ(saved.rids, std::nullopt) << c.name;
+        EXPECT_EQ(saved.lastExcuteDate, std::nullopt) << c.name;
+        EXPECT_EQ(saved.components, before.components) << c.name;
+        EXPECT_EQ(plan.rids, before.rids) << c.name;
+        EXPECT_EQ(plan.lastExcuteDate, before.lastExcuteDate) << c.name;
+        EXPECT_GT(loggedText().count(QStringLiteral("excuteInstallment ")), logged) << c.name;
+        EXPECT_FALSE(sql().isInTransaction()) << c.name;
+
+        sql().execute(QStringLiteral("DROP TRIGGER fail_run"));
+        EXPECT_TRUE(execute(plan)) << c.name;
+        const QList<BillBean> bills = repayments(*plan.insId);
+        EXPECT_EQ(timesOf(bills),
+                  (QList<QDateTime> {at(2024, 1, 10), at(2024, 2, 10), at(2024, 3, 10), at(2024, 4, 10)}))
+            << c.name;
+        EXPECT_EQ(timesOf(transfers(*plan.insId)), timesOf(bills)) << c.name;
+        EXPECT_EQ(periodIds(stored(*plan.insId)), ridsOf(bills)) << c.name;
+    }
+}
+
+TEST_F(InstallmentControllerTest, APeriodWithoutAmountsOrAStoredBillEndsTheRunWithItsLogEntry)
+{
+    const ScopedFixedClock clock(at(2024, 4, 20));
+    const struct
+    {
+        const char *name;
+        std::function<void(InstallmentBean &)> edit;
+    } cases[] = {
+        {"nothing to repay",
+         [](InstallmentBean &p) {
+             p.amount = 0;
+             p.interest = 0.0;
+         }},
+        // The engine refuses a new bill without a type.
+        {"the bill refused", [](InstallmentBean &p) { p.templateBill.tid.reset(); }},
+    };
+    for (const auto &c : cases) {
+        InstallmentBean plan = savedPlan(12, at(2024, 1, 10), c.edit);
+        const qsizetype logged = loggedText().count(QStringLiteral("分期循环错误"));
+        EXPECT_FALSE(execute(plan)) << c.name;
+        EXPECT_TRUE(repayments(*plan.insId).isEmpty()) << c.name;
+        EXPECT_EQ(stored(*plan.insId).rids, std::nullopt) << c.name;
+        EXPECT_EQ(plan.components, std::nullopt) << c.name;
+        EXPECT_GT(loggedText().count(QStringLiteral("分期循环错误")), logged) << c.name;
+    }
+}
+
 TEST_F(InstallmentControllerTest, AFailingPlanEndsTheRunButNotTheLaterRuns)
 {
     const ScopedFixedClock clock(at(2024, 4, 20));

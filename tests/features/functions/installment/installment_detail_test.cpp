@@ -7,11 +7,11 @@
 #include "core/controllers/recycle_controller.h"
 #include "core/db/beans/installment_calculator.h"
 #include "core/db/beans/json_kinds.h"
+#include "core/managers/bill_repository.h"
 #include "core/managers/bill_type_manager.h"
 #include "core/managers/cash_manager.h"
 #include "features/functions/installment/filtered_bill_list_page.h"
 #include "features/functions/installment/installment_progress.h"
-#include "core/managers/bill_repository.h"
 #include "support/await_task.h"
 #include "support/dictionary_builders.h"
 #include "support/test_database.h"
@@ -45,9 +45,9 @@ TEST(InstallmentProgressLayoutTest, MarkerCaptionPointsAndLabels)
         bool middleLabel;
     } cases[] = {
         {10, 0, 0, Align::start, true, false, false},
-        {10, 1, 80, Align::marker, true, false, true},    // 44.4 raised to the inset
+        {10, 1, 80, Align::marker, true, false, true}, // 44.4 raised to the inset
         {10, 3, 400.0 * 3 / 9, Align::marker, true, false, true},
-        {10, 8, 320, Align::marker, true, false, true},   // 355.6 lowered to W − 80
+        {10, 8, 320, Align::marker, true, false, true}, // 355.6 lowered to W − 80
         {10, 9, 400, Align::end, false, true, false},
         {10, 10, 400, Align::end, false, true, false},
         {2, 0, 0, Align::start, true, false, false},
@@ -227,7 +227,6 @@ TEST_F(InstallmentDetailTest, ThePageFollowsItsStoredRow)
     ASSERT_TRUE(page.progressBar());
     EXPECT_EQ(page.progressBar()->layoutNow().paid, 5);
     EXPECT_EQ(blockTexts(&page, QStringLiteral("installmentPaidBlock"))[1], QStringLiteral("550.00"));
-
 }
 
 } // namespace InstallmentDetailTests
@@ -272,6 +271,44 @@ TEST_F(InstallmentDetailTest, BookedBillsListInPagesOfTwentyAndFollowChanges)
         5000));
 }
 
+// A plan two years behind books its periods in one run; the pages open on
+// it meanwhile show every one of them once it has committed.
+TEST_F(InstallmentDetailTest, PagesOpenOnAPlanShowAWholeRunOfPeriods)
+{
+    const ScopedFixedClock clock(detailTestAt(2026, 1, 20));
+    InstallmentBean plan = InstallmentCalculator::from(0, 3600.0, 7, 20);
+    plan.cid = 7;
+    plan.interest = 360.0;
+    plan.periods = 36;
+    plan.date = detailTestAt(2024, 1, 10);
+    plan = RecycleController::instance().updateInstallment(plan);
+    InstallmentDetailPage detail(plan, false);
+    FilteredBillListPage list(InstallmentDetailPage::bookedBillsFilter(plan));
+    list.resize(400, 600);
+    list.show();
+    ASSERT_TRUE(detail.progressBar());
+    ASSERT_EQ(detail.progressBar()->layoutNow().paid, 0);
+
+    awaitTask(RecycleController::instance().checkInstallment());
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return detail.plan().paidPeriod() == 25; }, 5000));
+    ASSERT_TRUE(detail.progressBar());
+    EXPECT_EQ(detail.progressBar()->layoutNow().paid, 25);
+    EXPECT_EQ(
+        blockTexts(&detail, QStringLiteral("installmentPaidBlock")),
+        (QStringList {QStringLiteral("已入账总额"), QStringLiteral("2,750.00"), QStringLiteral("(含利息250.00)")}));
+    EXPECT_TRUE(detail.findChild<QWidget *>(QStringLiteral("installmentBookedBillsRow")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list.repository().billList().size() >= 20; }, 5000));
+    const QList<BillBean> &shown = list.repository().billList();
+    EXPECT_EQ(shown.size(), 20);
+    EXPECT_EQ(shown.first().billTime, detailTestAt(2026, 1, 10));
+    EXPECT_EQ(shown.last().billTime, detailTestAt(2024, 6, 10));
+    if (!list.repository().noMore().get())
+        awaitTask(list.repository().loadmore());
+    EXPECT_EQ(list.repository().billList().size(), 25);
+    EXPECT_EQ(list.repository().billList().last().billTime, detailTestAt(2024, 1, 10));
+}
+
 TEST_F(InstallmentDetailTest, NoBookedBillsRowBeforeTheFirstPeriod)
 {
     const ScopedFixedClock clock(detailTestAt(2023, 12, 1));
@@ -293,9 +330,9 @@ TEST_F(InstallmentDetailTest, TheScheduleListsEveryPeriodOrUpToThePrepaidOne)
     ASSERT_EQ(rows->rowCount(), 12);
     const QList<qint64> ids = JsonKinds::idList(plan.rids);
     for (int index = 0; index < 12; ++index) {
-        const PeriodTimelineRow::Marker marker = index < 3    ? PeriodTimelineRow::Marker::done
-                                                 : index == 3 ? PeriodTimelineRow::Marker::next
-                                                              : PeriodTimelineRow::Marker::later;
+        const PeriodTimelineRow::Marker marker = index < 3 ? PeriodTimelineRow::Marker::done
+            : index == 3                                   ? PeriodTimelineRow::Marker::next
+                                                           : PeriodTimelineRow::Marker::later;
         EXPECT_EQ(rows->row(index).marker, marker) << index;
         EXPECT_EQ(rows->row(index).breakdownLink, index < 3) << index;
         EXPECT_EQ(installmentPeriodBillId(plan, index + 1), index < 3 ? ids[index] : 0) << index;
