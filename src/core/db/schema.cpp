@@ -202,6 +202,13 @@ const QList<IndexDefinition> &indexDefinitions()
                         "(COALESCE(noStatistics, 0) != 0 OR COALESCE(refundAmount, 0) != 0 OR (income = 1 AND "
                         "amount < 0))"),
          true},
+        // An installment plan's bills: its booked list, its opening marker, its
+        // repayment transfers and its removal, which would otherwise read
+        // every bill. Only the plans' bills are in it.
+        {QStringLiteral("bill_record"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_insId` ON `bill_record` (`insId`) WHERE "
+                        "`insId` IS NOT NULL"),
+         true},
         // The loan bills' terms, read from the index alone: the loan totals
         // would otherwise look up each of these scattered rows in the table.
         // The id comes right after the type, so the bills come in the order

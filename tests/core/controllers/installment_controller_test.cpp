@@ -7,12 +7,15 @@
 #include "common/app_events.h"
 #include "common/clock.h"
 #include "common/errors.h"
+#include "core/db/app_database.h"
 #include "core/db/beans/bill_type_bean.h"
 #include "core/db/beans/installment_calculator.h"
 #include "core/db/beans/json_kinds.h"
 #include "core/db/daos/bill_dao.h"
 #include "core/db/daos/installment_dao.h"
+#include "core/db/db.h"
 #include "core/db/sql_connection.h"
+#include "core/managers/bill_controller.h"
 #include "core/managers/bill_type_manager.h"
 #include "support/await_task.h"
 #include "support/manager_test_support.h"
@@ -868,6 +871,28 @@ TEST_F(InstallmentControllerTest, APeriodAdjustmentIsTakenWhileTheRestCoversItAn
     const InstallmentComponent second = *InstallmentCalculator::getComponentByPeriod(now, 2, false);
     ASSERT_TRUE(controller().adjustInstallmentPeriod(now, second, InstallmentCalculator::copyWith(second, 90, 0, 5)));
     EXPECT_DOUBLE_EQ(repayments(*plan.insId)[1].amount.value_or(0), 95);
+}
+
+} // namespace
+
+namespace {
+
+// A plan's bills are found through their own index, not by reading every
+// bill: its booked list (the bill filter of one plan) and its opening marker.
+TEST_F(InstallmentControllerTest, APlansBillsAreFoundWithoutReadingEveryBill)
+{
+    const SqlCondition filter = BillController::generateWhereSql(BillWhereFilter {.insId = 4});
+    const QStringList statements {
+        QStringLiteral("SELECT A.rid FROM bill_record A WHERE ") + filter.text,
+        QStringLiteral("SELECT rid FROM bill_record WHERE insId = ?1 AND income = 5"),
+    };
+    for (const QString &statement : statements) {
+        QString plan;
+        for (const SqlRow &row : sql().rawQuery(QStringLiteral("EXPLAIN QUERY PLAN ") + statement,
+                                                statement.contains(u'?') ? SqlArgs {4} : filter.args))
+            plan += row.text(QStringLiteral("detail")) + u'\n';
+        EXPECT_TRUE(plan.contains(QStringLiteral("index_bill_record_insId"))) << plan.toStdString();
+    }
 }
 
 } // namespace
