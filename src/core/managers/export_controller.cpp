@@ -27,6 +27,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -410,9 +411,19 @@ void readExportRows(const ExportPlan &plan, const QString &file, ExportRowQueue 
     queue.close(std::move(failure));
 }
 
+// How many bills the plan's statement reads.
+qint64 exportBillCount(const ExportPlan &plan)
+{
+    const QList<SqlRow> rows = dbInstance().database().rawQuery(QStringLiteral("SELECT count(*) AS bills FROM (")
+                                                                    + plan.statement.text + QLatin1Char(')'),
+                                                                plan.statement.args);
+    return rows.isEmpty() ? 0 : rows.first().integer(QStringLiteral("bills"));
+}
+
 // runExportPlan with the bills read from `file` on a thread of their own
 // while this one writes; on this thread alone when no thread can be had.
-ExportOutcome runPipelinedExport(const ExportPlan &plan, const QString &file)
+ExportOutcome runPipelinedExport(const ExportPlan &plan, const QString &file,
+                                 const std::function<void(qint64, qint64)> &whileWriting)
 {
     if (!plan.names)
         return runExportPlan(plan, nullptr);
@@ -445,9 +456,16 @@ ExportOutcome runPipelinedExport(const ExportPlan &plan, const QString &file)
         try {
             writeWorkbook(plan.path, [&](TextWorkbookWriter &writer) {
                 writer.addRow(QString::fromUtf8(ExportController::kExportHeaders).split(QLatin1Char(',')));
+                // The bills the statement gives, a few of which may give no
+                // row: what the caller is told stays within it.
+                const qint64 total = whileWriting ? exportBillCount(plan) : 0;
+                qint64 written = 0;
                 while (const std::optional<ExportRowQueue::Batch> batch = queue.pop()) {
                     for (const QStringList &cells : *batch)
                         writer.addRow(cells);
+                    written += qint64(batch->size());
+                    if (whileWriting)
+                        whileWriting(std::min(written, total), total);
                 }
                 // A failed reading leaves no workbook behind either.
                 if ((outcome.readFailure = queue.failure()))
@@ -518,8 +536,9 @@ void ExportController::saveHistory() const
 }
 
 std::optional<QString> ExportController::exportToCSV(const std::optional<QDateTime> &begin, qint64 bid,
-                                                     const std::optional<QDateTime> &end) const
+                                                     const std::optional<QDateTime> &end,
+                                                     const std::function<void(qint64, qint64)> &whileWriting) const
 {
     const ExportPlan plan = planExport(begin, bid, end, !showsBillTime_ || showsBillTime_());
-    return exportResult(runPipelinedExport(plan, dbInstance().database().path()));
+    return exportResult(runPipelinedExport(plan, dbInstance().database().path(), whileWriting));
 }

@@ -73,8 +73,12 @@ public:
     // `begin` (inclusive) to `end` (exclusive), oldest first, as a workbook
     // of text cells "pimo<yyyyMMddHHmm>.xlsx" in the private temporary
     // folder. None, logged as "导出失败", when the workbook cannot be written.
-    std::optional<QString> exportToCSV(const std::optional<QDateTime> &begin, qint64 bid,
-                                       const std::optional<QDateTime> &end) const;
+    // `whileWriting`, when given, is called on this thread between batches of
+    // rows with the rows written so far and the bills to write, so that the
+    // caller can keep its window painted and show how far the export is.
+    std::optional<QString>
+    exportToCSV(const std::optional<QDateTime> &begin, qint64 bid, const std::optional<QDateTime> &end,
+                const std::function<void(qint64 written, qint64 total)> &whileWriting = {}) const;
 
     // The sources a bill file may come from, in the order they are offered:
     // the untranslated title and the value sent as "pt".

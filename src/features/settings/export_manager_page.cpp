@@ -11,8 +11,8 @@
 #include "common/toast.h"
 #include "common/translation_service.h"
 #include "core/controllers/user_controller.h"
-#include "core/http/cloud_backup_apis.h"
 #include "core/db/beans/bill_book_bean.h"
+#include "core/http/cloud_backup_apis.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/book_manager.h"
 #include "core/managers/export_controller.h"
@@ -30,7 +30,9 @@
 #include "widgets/sheet/setting_sheet_rows.h"
 #include "widgets/zy_card.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -60,7 +62,8 @@ QLabel *linkLabel(const QString &text, std::function<void()> onClick, QWidget *o
     link->setTextFormat(Qt::RichText);
     link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     link->setFocusPolicy(Qt::TabFocus);
-    QObject::connect(link, &QLabel::linkActivated, owner, [onClick = std::move(onClick)](const QString &) { onClick(); });
+    QObject::connect(link, &QLabel::linkActivated, owner,
+                     [onClick = std::move(onClick)](const QString &) { onClick(); });
     return link;
 }
 
@@ -92,10 +95,13 @@ ExportManagerPage::ExportManagerPage(QWidget *parent)
     column->setSpacing(8);
 
     column->addWidget(SettingSheetRows::sectionTitle(translate(QStringLiteral("导出账单"))));
-    export_ = exportRow(translate(QStringLiteral("导出账单")), QString(), nullptr, [this] {
-        QCoro::Task<> showing = showExportSheet(this);
-        Q_UNUSED(showing);
-    }, "exportBills");
+    export_ = exportRow(
+        translate(QStringLiteral("导出账单")), QString(), nullptr,
+        [this] {
+            QCoro::Task<> showing = showExportSheet(this);
+            Q_UNUSED(showing);
+        },
+        "exportBills");
     column->addWidget(SettingSheetRows::card({export_}));
 
     auto *importTitle = new QWidget;
@@ -103,18 +109,24 @@ ExportManagerPage::ExportManagerPage(QWidget *parent)
     importTitleRow->setContentsMargins(0, 0, 0, 0);
     importTitleRow->addWidget(SettingSheetRows::sectionTitle(translate(QStringLiteral("导入账单"))));
     importTitleRow->addStretch(1);
-    QLabel *help = linkLabel(translate(QStringLiteral("导入相关问题")), [this] {
-        jumpDocument(this, translate(QStringLiteral("导入相关问题")), DataCenter::instance().links().importDocUrl());
-    }, this);
+    QLabel *help = linkLabel(
+        translate(QStringLiteral("导入相关问题")),
+        [this] {
+            jumpDocument(this, translate(QStringLiteral("导入相关问题")),
+                         DataCenter::instance().links().importDocUrl());
+        },
+        this);
     help->setObjectName(QStringLiteral("exportImportHelp"));
     importTitleRow->addWidget(help);
     column->addWidget(importTitle);
 
-    template_ = exportRow(translate(QStringLiteral("下载导入模板")), translate(QStringLiteral("按列头填写数据后导入")),
-                          nullptr, [this] {
-                              QCoro::Task<> downloading = onDownloadTemplate();
-                              Q_UNUSED(downloading);
-                          }, "exportTemplate");
+    template_ = exportRow(
+        translate(QStringLiteral("下载导入模板")), translate(QStringLiteral("按列头填写数据后导入")), nullptr,
+        [this] {
+            QCoro::Task<> downloading = onDownloadTemplate();
+            Q_UNUSED(downloading);
+        },
+        "exportTemplate");
     {
         MyListTileOptions options;
         options.title = translate(QStringLiteral("导入账单"));
@@ -187,7 +199,7 @@ void ExportManagerPage::rebuildHistory()
         MyListTileOptions options;
         options.title = entry.name + QLatin1Char(' ');
         options.subtitle = entry.date.toString(QStringLiteral("yyyy-MM-dd HH:mm"))
-                           + translate(QStringLiteral("   共%s条")).replace(QStringLiteral("%s"), QString::number(entry.count));
+            + translate(QStringLiteral("   共%s条")).replace(QStringLiteral("%s"), QString::number(entry.count));
         options.trailing = remove;
         options.margin = QMargins();
         auto *row = new MyListTile(options);
@@ -273,8 +285,9 @@ QCoro::Task<> ExportManagerPage::showImportSheet()
         // notice has only its confirm button.
         AlertDialogOptions options;
         options.cancelText = QString();
-        QCoro::Task<std::optional<bool>> telling = showAlertDialog(
-            translate(QStringLiteral("提示")), translate(QStringLiteral("缺少访问存储权限，请前往设置开启后重试")), options);
+        QCoro::Task<std::optional<bool>> telling
+            = showAlertDialog(translate(QStringLiteral("提示")),
+                              translate(QStringLiteral("缺少访问存储权限，请前往设置开启后重试")), options);
         co_await telling;
         co_return;
     }
@@ -345,10 +358,10 @@ QCoro::Task<> ExportManagerPage::onDeleteBills(ImportBean entry, int position)
 {
     QPointer<ExportManagerPage> self(this);
     const QList<qint64> rids = entry.rids.isEmpty() ? QList<qint64>() : ridsOf(entry.rids);
-    const QVariantList choices {
-        QVariantMap {{QStringLiteral("title"), translate(QStringLiteral("仅删除导入记录"))}, {QStringLiteral("value"), 1}},
-        QVariantMap {{QStringLiteral("title"), translate(QStringLiteral("删除导入记录和账单"))},
-                     {QStringLiteral("value"), 2}}};
+    const QVariantList choices {QVariantMap {{QStringLiteral("title"), translate(QStringLiteral("仅删除导入记录"))},
+                                             {QStringLiteral("value"), 1}},
+                                QVariantMap {{QStringLiteral("title"), translate(QStringLiteral("删除导入记录和账单"))},
+                                             {QStringLiteral("value"), 2}}};
     QCoro::Task<std::optional<QVariant>> asking
         = showActionSheetDialog(this, translate(QStringLiteral("删除导入记录")), choices);
     const std::optional<QVariant> chosen = co_await asking;
@@ -360,8 +373,8 @@ QCoro::Task<> ExportManagerPage::onDeleteBills(ImportBean entry, int position)
     if (value != 1 && value != 2)
         co_return;
     if (value == 2) {
-        QCoro::Task<std::optional<bool>> confirming
-            = showPinCodeConfirm(translate(QStringLiteral("删除")), translate(QStringLiteral("确定要删除该次导入的账单吗？")));
+        QCoro::Task<std::optional<bool>> confirming = showPinCodeConfirm(
+            translate(QStringLiteral("删除")), translate(QStringLiteral("确定要删除该次导入的账单吗？")));
         if (co_await confirming != std::optional<bool>(true))
             co_return;
         showLoading();
@@ -408,21 +421,30 @@ ExportBillDialogBody::ExportBillDialogBody(QWidget *parent)
     column->setContentsMargins(16, 12, 16, 16);
     column->setSpacing(12);
     bookValue_ = SettingSheetRows::trailingText(QString());
-    book_ = exportRow(translate(QStringLiteral("账本")), QString(), bookValue_, [this] {
-        QCoro::Task<> choosing = chooseBook();
-        Q_UNUSED(choosing);
-    }, "exportBook");
+    book_ = exportRow(
+        translate(QStringLiteral("账本")), QString(), bookValue_,
+        [this] {
+            QCoro::Task<> choosing = chooseBook();
+            Q_UNUSED(choosing);
+        },
+        "exportBook");
     column->addWidget(SettingSheetRows::card({book_}));
     startValue_ = SettingSheetRows::trailingText(QString());
     endValue_ = SettingSheetRows::trailingText(QString());
-    start_ = exportRow(translate(QStringLiteral("开始日期")), QString(), startValue_, [this] {
-        QCoro::Task<> choosing = chooseDate(true);
-        Q_UNUSED(choosing);
-    }, "exportStart");
-    end_ = exportRow(translate(QStringLiteral("结束日期")), QString(), endValue_, [this] {
-        QCoro::Task<> choosing = chooseDate(false);
-        Q_UNUSED(choosing);
-    }, "exportEnd");
+    start_ = exportRow(
+        translate(QStringLiteral("开始日期")), QString(), startValue_,
+        [this] {
+            QCoro::Task<> choosing = chooseDate(true);
+            Q_UNUSED(choosing);
+        },
+        "exportStart");
+    end_ = exportRow(
+        translate(QStringLiteral("结束日期")), QString(), endValue_,
+        [this] {
+            QCoro::Task<> choosing = chooseDate(false);
+            Q_UNUSED(choosing);
+        },
+        "exportEnd");
     column->addWidget(SettingSheetRows::card({start_, end_}));
     column->addStretch(1);
     auto *button = new QPushButton(translate(QStringLiteral("导  出")));
@@ -515,9 +537,24 @@ QCoro::Task<> ExportBillDialogBody::onExport()
         co_return;
     }
     showLoading();
+    // The workbook is written on this thread: between its batches of rows
+    // the window paints again (input stays with the overlay), and the
+    // overlay tells how far the export is, every tenth of a second.
+    QElapsedTimer sinceShown;
+    sinceShown.start();
+    const auto whileWriting = [&sinceShown](qint64 written, qint64 total) {
+        if (sinceShown.elapsed() < 100)
+            return;
+        sinceShown.restart();
+        if (total > 0)
+            showLoading(QStringLiteral("%1%").arg(written * 100 / total));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
     // The controller's end is exclusive: the next midnight takes in the whole last day.
-    const std::optional<QString> file = ExportController::instance().exportToCSV(begin, bookId_, end);
+    const std::optional<QString> file = ExportController::instance().exportToCSV(begin, bookId_, end, whileWriting);
     hideLoading();
+    if (!self)
+        co_return;
     if (!file) {
         showToast(translate(QStringLiteral("导出失败!")));
         co_return;

@@ -313,3 +313,36 @@ TEST_F(ExportControllerTest, ReplacingTheDatabaseForgetsTheHistory)
 }
 
 } // namespace
+
+namespace {
+
+// A long export tells its caller, between batches of rows, how far it is:
+// the rows written so far never go back nor past the bills to write, and
+// the last call counts every row of the workbook.
+TEST_F(ExportControllerTest, TheCallerHearsHowFarTheWritingIsBetweenBatches)
+{
+    QList<BillBean> bills;
+    for (int i = 0; i < 700; ++i)
+        bills.append(incomeAt(kBegin.addSecs(60 * i)));
+    bills.append(incomeAt(kEnd.addDays(1))); // outside the range: not counted
+    BillController::instance().insertBills(bills);
+
+    QList<std::pair<qint64, qint64>> heard;
+    const std::optional<QString> path
+        = ExportController::instance().exportToCSV(kBegin, 1, kEnd, [&heard](qint64 written, qint64 total) {
+              heard.append({written, total});
+          });
+    ASSERT_TRUE(path);
+    ASSERT_GE(heard.size(), 2);
+    qint64 before = 0;
+    for (const auto &[written, total] : heard) {
+        EXPECT_EQ(total, 700);
+        EXPECT_GT(written, before);
+        EXPECT_LE(written, total);
+        before = written;
+    }
+    EXPECT_EQ(heard.last().first, 700);
+    EXPECT_EQ(rowsOf(*path).size(), 701);
+}
+
+} // namespace
