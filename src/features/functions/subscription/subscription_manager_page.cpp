@@ -386,7 +386,13 @@ SubscriptionManagerPage::SubscriptionManagerPage(QWidget *parent)
     page->addWidget(new AdaptiveScaffold(body, scaffold));
 
     controller_->availables.listen(this, [this](const QList<AssetBean> &) { queueRefresh(false); });
-    controller_->archiveds.listen(this, [this](const QList<AssetBean> &) { queueRefresh(true); });
+    // Of the archive this page shows only the way to it, while there is one:
+    // every write of a subscription reads the archive again, and only a
+    // change of that builds the page again.
+    controller_->archiveds.listen(this, [this](const QList<AssetBean> &rows) {
+        if (rows.isEmpty() == (archivedLink_ != nullptr))
+            queueRefresh(true);
+    });
     controller_->tabIndex.listen(this, [this](int) { queueRefresh(true); });
     controller_->sortType.listen(this, [this](int) { queueRefresh(true); });
     controller_->viewType.listen(this, [this](int) { queueRefresh(true); });
