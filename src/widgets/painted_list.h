@@ -154,6 +154,17 @@ private:
     mutable QList<QAccessible::Id> rows_;
 };
 
+// Installs `Factory`, which answers for one painted list class, the first
+// time a list of that class is made (one installation per factory).
+template<QAccessible::InterfaceFactory Factory> void installPaintedListAccessibleFactory()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(Factory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
 // Tells assistive tools that `row` of a painted list took the keyboard.
 inline void announcePaintedRowFocus(QWidget *list, int row)
 {

@@ -209,11 +209,7 @@ void GoldCardFace::paintLines(QPainter &painter, const QRect &body, const QWidge
 GoldCardList::GoldCardList(QWidget *parent)
     : QWidget(parent)
 {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(goldCardListAccessibleFactory);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled);
+    installPaintedListAccessibleFactory<goldCardListAccessibleFactory>();
     setObjectName(QStringLiteral("goldCardList"));
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);

@@ -235,11 +235,7 @@ ReimburseBillList::ReimburseBillList(const QList<BillBean> &bills, bool checkabl
     , hooks_(std::move(hooks))
     , hints_(hints ? std::move(hints) : std::make_shared<ReimburseRowHints>())
 {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(reimburseBillListAccessibleFactory);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled);
+    installPaintedListAccessibleFactory<reimburseBillListAccessibleFactory>();
     setObjectName(QStringLiteral("reimburseBillList"));
     // A box took the keyboard from a click only where it lay: the list takes
     // it itself in that case.

@@ -67,11 +67,7 @@ InvoiceCardList::InvoiceCardList(QList<InvoiceBean> invoices, Hooks hooks, QWidg
     , invoices_(std::move(invoices))
     , hooks_(std::move(hooks))
 {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(invoiceCardListAccessibleFactory);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled);
+    installPaintedListAccessibleFactory<invoiceCardListAccessibleFactory>();
     setObjectName(QStringLiteral("invoiceCardList"));
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
