@@ -8,6 +8,7 @@
 #include "core/db/bill_month_sums.h"
 #include "core/db/change_stream.h"
 #include "core/db/daos/bill_dao.h"
+#include "core/db/daos/placeholders.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
 #include "core/managers/bill_controller.h"
@@ -20,11 +21,6 @@ namespace {
 const QueryAdapter &bookTotalsAdapter()
 {
     return dbInstance().dao<BillDao>().queryAdapter();
-}
-
-QString bookTotalsIdJson(const QList<qint64> &ids)
-{
-    return QLatin1Char('[') + JsonKinds::idListText(ids) + QLatin1Char(']');
 }
 
 // The grouped statement's query: the books alone.
@@ -109,7 +105,7 @@ void BookTotals::readMonths(const std::optional<QList<qint64>> &months)
     if (months) {
         appendCondition(condition,
                         SqlCondition {QStringLiteral("A.month IN (SELECT value FROM json_each(?))"),
-                                      {SqlValue(bookTotalsIdJson(*months))}},
+                                      {SqlValue(idListJson(*months))}},
                         QStringLiteral(" AND "));
         for (const qint64 month : *months)
             months_.remove(month);
@@ -185,7 +181,7 @@ void BookTotals::readDrift(const std::optional<QList<qint64>> &rids)
     bookTotalsAdapter().queryNumbers(
         QStringLiteral("SELECT rid, COALESCE(bid, 0), income, amount, COALESCE(noStatistics, 0) = 0 FROM bill_record "
                        "WHERE rid IN (SELECT value FROM json_each(?))"),
-        {SqlValue(bookTotalsIdJson(found.keys()))}, [&found](const SqlNumericRow &values) {
+        {SqlValue(idListJson(found.keys()))}, [&found](const SqlNumericRow &values) {
             const auto drift = found.find(values.integer(0));
             if (drift == found.end())
                 return;

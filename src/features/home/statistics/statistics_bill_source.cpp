@@ -1,21 +1,22 @@
 #include "features/home/statistics/statistics_bill_source.h"
 
-#include "core/managers/bill_where_sql.h"
+#include "common/optional_text.h"
 #include "core/db/app_database.h"
+#include "core/db/beans/json_kinds.h"
 #include "core/db/bill_month_sums.h"
 #include "core/db/change_stream.h"
 #include "core/db/countable_amount.h"
-#include "core/db/db.h"
-#include "core/db/beans/json_kinds.h"
 #include "core/db/daos/bill_dao.h"
+#include "core/db/daos/placeholders.h"
+#include "core/db/db.h"
 #include "core/db/sql_connection.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/bill_type_manager.h"
+#include "core/managers/bill_where_sql.h"
 #include "core/managers/cash_manager.h"
 #include "core/managers/common_group_manager.h"
 #include "core/managers/member_manager.h"
 #include "core/managers/tag_manager.h"
-#include "common/optional_text.h"
 #include "features/home/statistics/account_data_source.h"
 
 #include <QDate>
@@ -177,7 +178,7 @@ QHash<qint64, NamedBill> namedBills(QList<qint64> rids)
         billAdapter().queryNumbers(named, {}, keep);
     else if (indexed)
         billAdapter().queryNumbers(named + QStringLiteral(" AND A.rid IN (SELECT value FROM json_each(?))"),
-                                   {SqlValue(QLatin1Char('[') + JsonKinds::idListText(rids) + QLatin1Char(']'))}, keep);
+                                   {SqlValue(idListJson(rids))}, keep);
     // Any other bill named (a hand-edited link, or one gone) from the table.
     rids.removeIf([&seen](qint64 rid) { return seen.contains(rid); });
     constexpr qsizetype chunk = 900;
@@ -283,8 +284,7 @@ void scanRows(const SqlCondition &condition, const QString &order, bool withKeys
         + QStringLiteral("A.noStatistics, %1, ").arg(relatedSql)
         + CountableAmount::billRowSql(QStringLiteral("A"))
         // The relation texts, read in the same pass (only for those bills).
-        + QStringLiteral(", A.combine, A.extend2")
-        + QStringLiteral(" FROM bill_record AS A")
+        + QStringLiteral(", A.combine, A.extend2") + QStringLiteral(" FROM bill_record AS A")
         + (index.isEmpty() ? QString() : QStringLiteral(" INDEXED BY ") + index) + condition.whereClause()
         + (order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + order);
     QList<RelatedBill> related;
