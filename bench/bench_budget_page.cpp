@@ -5,7 +5,7 @@
 // twelve months before. Measures the page from new until every figure is in
 // and painted; one bill saved until every figure shows it; the spending sums
 // of one refresh against one grouped statement over the same bills and
-// periods; and the detail page's first paint with its first 20 bills. A
+// periods (and against each budget's own walk); and the detail page's first paint with its first 20 bills. A
 // saved bill is timed as a window repainting what it changed and with the
 // whole page rendered afresh.
 // Reports the median and the worst.
@@ -266,9 +266,9 @@ void BM_BudgetPageBillSave(benchmark::State &state)
 }
 BENCHMARK(BM_BudgetPageBillSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// One refresh's spending sums (each category's figures, as the cards ask for
-// them) against one grouped statement of the payout by type over the same
-// bills and periods.
+// One refresh's spending sums (every category's figures read together, as
+// the page reads them) against one grouped statement of the payout by type
+// over the same bills and periods, and against each budget's own walk.
 void BM_BudgetRefreshSumsAgainstOneStatement(benchmark::State &state)
 {
     budgetPageSeeded();
@@ -276,19 +276,24 @@ void BM_BudgetRefreshSumsAgainstOneStatement(benchmark::State &state)
     const QList<BudgetBean> budgets = rows.getBookTypeBudgets(rows.date());
     const BudgetSetting setting = BudgetSetting::stored(2);
     std::vector<double> refreshes;
+    std::vector<double> walks;
     std::vector<double> statements;
     const BudgetPeriod period = BudgetStatistics::dateRange(2, rows.date(), 10);
     const QDateTime walkStart
         = DateTimeUtils::copyWith(convertToBudgetDBDate(2, setting.start, 10), std::nullopt, std::nullopt, 10);
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
+        const QList<BudgetStatistics> together = BudgetStatistics::figures(budgets, setting, true);
+        benchmark::DoNotOptimize(together);
+        refreshes.push_back(millisecondsSince(start));
+        start = std::chrono::steady_clock::now();
         for (const BudgetBean &budget : budgets) {
             auto stream = BudgetStatistics::statisticsStream(budget, setting, true);
             std::optional<BudgetStatistics> figures;
             stream->listen(qApp, [&figures](const BudgetStatistics &value) { figures = value; });
             processEventsUntil([&] { return figures.has_value(); });
         }
-        refreshes.push_back(millisecondsSince(start));
+        walks.push_back(millisecondsSince(start));
         start = std::chrono::steady_clock::now();
         dbInstance().database().rawQuery(
             QStringLiteral("SELECT tid, strftime('%Y-%m', billTime / 1000 - 9 * 86400, 'unixepoch', 'localtime') AS m, "
@@ -298,9 +303,11 @@ void BM_BudgetRefreshSumsAgainstOneStatement(benchmark::State &state)
         statements.push_back(millisecondsSince(start));
     }
     std::sort(refreshes.begin(), refreshes.end());
+    std::sort(walks.begin(), walks.end());
     std::sort(statements.begin(), statements.end());
     if (!refreshes.empty()) {
         state.counters["refresh_median_ms"] = refreshes[refreshes.size() / 2];
+        state.counters["walks_median_ms"] = walks[walks.size() / 2];
         state.counters["statement_median_ms"] = statements[statements.size() / 2];
         state.counters["ratio"] = refreshes[refreshes.size() / 2] / std::max(0.001, statements[statements.size() / 2]);
     }

@@ -175,14 +175,13 @@ QDate nextPeriodStart(const QDate &start, GroupUnit unit)
     return unit == GroupUnit::year ? start.addYears(1) : start.addMonths(1);
 }
 
-// The month or year of each bill within the filter's time range as
-// localDateSql(column, unit, shiftDays) gives it, without converting every
-// bill to local time: the conversion of a year of bills took longer than
-// reading and summing them. A bill more than two days away from the edges
-// of a period in UTC lies in that period in every local time, so it takes
-// the period's name from a range test; the bills near an edge, and any range
-// too long or unbounded, take the local conversion as before. The groups, the
-// bills in them and their order are the same.
+} // namespace
+
+// A bill more than two days away from the edges of a period in UTC lies in
+// that period in every local time, so it takes the period's name from a
+// range test; the bills near an edge, and any range too long or unbounded,
+// take the local conversion as before. The groups, the bills in them and
+// their order are the same.
 QString periodKeySql(const QString &column, GroupUnit unit, int shiftDays, const BillWhereFilter &filter)
 {
     const QString exact = localDateSql(column, unit, shiftDays);
@@ -219,6 +218,8 @@ QString periodKeySql(const QString &column, GroupUnit unit, int shiftDays, const
     return QStringLiteral("(CASE ") + branches.join(QLatin1Char(' ')) + QStringLiteral(" ELSE ") + exact
         + QStringLiteral(" END)");
 }
+
+namespace {
 
 KeyedIncome keyedIncomeFromRow(const SqlRow &row)
 {

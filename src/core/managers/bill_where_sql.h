@@ -141,6 +141,10 @@ void appendCondition(SqlCondition &sql, const SqlCondition &condition, const QSt
 // with its own time-zone offset; `shiftDays` moves every date back that many
 // days first (months that start on day startDay shift by startDay - 1).
 QString localDateSql(const QString &column, GroupUnit unit, int shiftDays = 0);
+// The same names as localDateSql for the bills of `filter`'s time range,
+// without converting every bill to local time (the conversion of a year of
+// bills took longer than reading and summing them).
+QString periodKeySql(const QString &column, GroupUnit unit, int shiftDays, const BillWhereFilter &filter);
 
 // The kind buckets of a bill filter over bill_record as A: a bill matches
 // when it is of one of `kinds` (1 income, 2 expense, 3 transfer, 4 loan, 5

@@ -91,6 +91,11 @@ struct BudgetStatistics
     // One reading of what statisticsStream delivers, for a caller that
     // decides itself when the figures are due again.
     static BudgetStatistics figures(const BudgetBean &budget, const BudgetSetting &setting, bool allowSharedCarry);
+    // The figures of each of `budgets`, in their order, as figures() gives
+    // them one by one: the budgets of one book, kind and period read their
+    // bills in one statement grouped by category and period.
+    static QList<BudgetStatistics> figures(const QList<BudgetBean> &budgets, const BudgetSetting &setting,
+                                           bool allowSharedCarry);
 
     // One member's share of the expenses of `budget`'s book in `period`,
     // against the budget's amount; nothing is carried or deducted.

@@ -363,4 +363,103 @@ TEST_F(BudgetStatisticsTest, AStartCenturiesBackWalksOnlyThePeriodsWithRowsOrBil
     EXPECT_EQ(walked, figures(100, 30, 0, 1, 0, 50));
 }
 
+TEST_F(BudgetStatisticsTest, BudgetsReadTogetherHaveTheFiguresEachGetsAlone)
+{
+    // Months start on the 10th. Book 1 holds the book's budget, 100 with its
+    // sub-category 101, 101 itself and 200, month by month, in years and in
+    // weeks; bills fall on both sides of the 10th, into a month without rows,
+    // into book 2, without a category, kept out of budgets or statistics,
+    // and as income.
+    useBooks(10);
+    for (const int month : {1, 3, 4}) {
+        storeBudget(2, midnight(2024, month, 1), 3000);
+        storeBudget(2, midnight(2024, month, 1), 900, 100);
+        storeBudget(2, midnight(2024, month, 1), 300, 101);
+        storeBudget(2, midnight(2024, month, 1), 400, 200);
+    }
+    storeBudget(1, midnight(2023, 1, 1), 20000);
+    storeBudget(1, midnight(2024, 1, 1), 20000);
+    storeBudget(1, midnight(2023, 1, 1), 5000, 100);
+    storeBudget(1, midnight(2024, 1, 1), 5000, 100);
+    storeBudget(3, midnight(2024, 4, 1), 250, 100);
+    storeBudget(3, midnight(2024, 4, 8), 250, 100);
+    storeBudget(3, midnight(2024, 4, 15), 250);
+    spend(at(2023, 11, 20), 6100, 100);
+    spend(at(2024, 1, 9), 1200, 101); // December's period
+    spend(at(2024, 1, 10, 0), 350, 101); // the first hour of January's
+    spend(at(2024, 2, 9, 23), 480, 100);
+    spend(at(2024, 2, 14), 2200, 200); // February has no rows
+    spend(at(2024, 3, 12), 125.5, 101);
+    spend(at(2024, 4, 2), 90, 100);
+    spend(at(2024, 4, 9), 410, 200);
+    spend(at(2024, 4, 11), 75, 100);
+    spend(at(2024, 4, 16), 33, 101);
+    spend(at(2024, 4, 12), 999, 100, 2);
+    // Without a category, and one kept out of budgets.
+    for (const auto &[tid, excluded] : {std::pair<std::optional<qint64>, bool> {std::nullopt, false}, {200, true}}) {
+        BillBean bill;
+        bill.bid = 1;
+        bill.tid = tid;
+        bill.income = BillKind::expense;
+        bill.amount = 44;
+        bill.billTime = at(2024, 4, 13);
+        bill.excludeBudget = excluded;
+        saveBill(bill);
+    }
+    earn(at(2024, 3, 20), 650);
+
+    const auto month = [](std::optional<qint64> tid, double amount, int of) {
+        return BudgetBean {.type = 2, .bid = 1, .tid = tid, .amount = amount, .date = midnight(2024, of, 1)};
+    };
+    const QList<BudgetBean> april {month({}, 3000, 4), month(100, 900, 4), month(101, 300, 4), month(200, 400, 4),
+                                   month(300, 50, 4)};
+    QList<BudgetBean> mixed = april;
+    mixed.append(month(100, 900, 3));
+    mixed.append(BudgetBean {.type = 2, .bid = 2, .tid = 100, .amount = 900, .date = midnight(2024, 4, 1)});
+    mixed.append(BudgetBean {.type = 0, .bid = 1, .tid = 100, .amount = 1});
+    mixed.append(BudgetBean {.type = 2, .bid = 1, .tid = 100, .amount = 900});
+    const QList<BudgetBean> years {
+        BudgetBean {.type = 1, .bid = 1, .amount = 20000, .date = midnight(2024, 1, 1)},
+        BudgetBean {.type = 1, .bid = 1, .tid = 100, .amount = 5000, .date = midnight(2024, 1, 1)},
+        BudgetBean {.type = 1, .bid = 1, .tid = 200, .amount = 1, .date = midnight(2024, 1, 1)}};
+    const QList<BudgetBean> weeks {
+        BudgetBean {.type = 3, .bid = 1, .tid = 100, .amount = 250, .date = midnight(2024, 4, 15)},
+        BudgetBean {.type = 3, .bid = 1, .amount = 250, .date = midnight(2024, 4, 15)},
+        BudgetBean {.type = 3, .bid = 1, .tid = 101, .amount = 250, .date = midnight(2024, 4, 15)}};
+
+    struct Case
+    {
+        const char *name;
+        QList<BudgetBean> budgets;
+        BudgetSetting setting;
+        bool allowSharedCarry;
+    } const cases[] = {
+        {"months, carry and deduct", april, options(false, true, true, midnight(2023, 12, 1)), true},
+        {"months, with income", april, options(true, true, true, midnight(2023, 12, 1)), true},
+        {"months, deduct only", april, options(false, false, true, midnight(2024, 2, 10)), true},
+        {"months, plain", april, options(false, false, false, midnight(2023, 12, 1)), true},
+        {"two periods, two books, total and undated", mixed, options(false, true, true, midnight(2023, 10, 1)), true},
+        {"years", years, options(false, true, true, midnight(2023, 3, 1)), true},
+        {"weeks", weeks, options(false, true, true, midnight(2024, 3, 28)), true},
+        {"a start centuries back", weeks, options(false, true, true, midnight(1300, 1, 1)), true},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.name);
+        const QList<BudgetStatistics> together
+            = BudgetStatistics::figures(item.budgets, item.setting, item.allowSharedCarry);
+        ASSERT_EQ(together.size(), item.budgets.size());
+        for (qsizetype index = 0; index < item.budgets.size(); ++index) {
+            SCOPED_TRACE(index);
+            EXPECT_EQ(together.at(index),
+                      BudgetStatistics::figures(item.budgets.at(index), item.setting, item.allowSharedCarry));
+        }
+    }
+    // Not every reading is empty: April's category 100 spent 75 and 33 of
+    // its sub-category (the 2nd lies in March's period), and carries over
+    // what January to March left: 900 − 830, nothing in February, 900 − 215.5.
+    const QList<BudgetStatistics> read
+        = BudgetStatistics::figures(april, options(false, true, true, midnight(2024, 1, 10)), true);
+    EXPECT_EQ(read.at(1), figures(900, 108, 0, 2, 754.5, 0));
+}
+
 } // namespace

@@ -28,6 +28,13 @@ QList<BudgetBean> BudgetDao::budgetsOfTidInRange(qint64 bid, qint64 type, std::o
                                     {bid, type, tid ? SqlValue(*tid) : SqlValue(), from, to}, &fromRow);
 }
 
+QList<BudgetBean> BudgetDao::budgetsInRange(qint64 bid, qint64 type, qint64 from, qint64 to) const
+{
+    return queryAdapter().queryList(QStringLiteral("SELECT * FROM budget WHERE bid = ?1 AND type = ?2 AND date >= ?3 "
+                                                   "AND date < ?4 ORDER BY date, budgetId"),
+                                    {bid, type, from, to}, &fromRow);
+}
+
 BudgetDao::OneStream BudgetDao::bookBudgetStream(qint64 bid, qint64 type, qint64 date) const
 {
     return queryAdapter().queryStream(

@@ -19,6 +19,9 @@ public:
     // [from, to), oldest first.
     QList<BudgetBean> budgetsOfTidInRange(qint64 bid, qint64 type, std::optional<qint64> tid, qint64 from,
                                           qint64 to) const;
+    // The rows of every category and the book's own with a date in
+    // [from, to), oldest first.
+    QList<BudgetBean> budgetsInRange(qint64 bid, qint64 type, qint64 from, qint64 to) const;
     OneStream bookBudgetStream(qint64 bid, qint64 type, qint64 date) const;
     OneStream bookTotalBudgetStream(qint64 bid, qint64 type) const;
     OneStream bookTypeBudgetStream(qint64 bid, qint64 type, qint64 tid, qint64 date) const;

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
 
 QLabel *budgetLabel(const QString &text, double points, QFont::Weight weight, const QColor &color)
 {
@@ -231,26 +232,50 @@ void BudgetFiguresFeed::readDue()
         if (one->due)
             due.push_back(one.get());
     }
-    QPointer<BudgetFiguresFeed> self(this);
-    for (Followed *one : due) {
-        if (!self)
-            return;
-        const bool present = std::any_of(followed_.cbegin(), followed_.cend(),
-                                         [one](const std::unique_ptr<Followed> &held) { return held.get() == one; });
-        if (!present || one->context.isNull())
-            continue;
+    for (Followed *one : due)
         one->due = false;
-        BudgetStatistics figures;
+    // The budgets due under one setting are read together: one statement
+    // over their bills for each book and period instead of one walk each.
+    QPointer<BudgetFiguresFeed> self(this);
+    const auto held = [this](const Followed *one) {
+        return std::any_of(followed_.cbegin(), followed_.cend(),
+                           [one](const std::unique_ptr<Followed> &kept) { return kept.get() == one; });
+    };
+    while (self && !due.empty()) {
+        // Only pointers are compared until a budget is known to be held.
+        std::erase_if(due, [&held](const Followed *one) { return !held(one); });
+        if (due.empty())
+            break;
+        const BudgetSetting setting = due.front()->setting;
+        const auto sameSetting = [&setting](const Followed *one) {
+            return one->setting.income == setting.income && one->setting.carry == setting.carry
+                && one->setting.deduct == setting.deduct && one->setting.start == setting.start;
+        };
+        std::vector<Followed *> together;
+        std::copy_if(due.cbegin(), due.cend(), std::back_inserter(together), sameSetting);
+        std::erase_if(due, sameSetting);
+        QList<BudgetBean> budgets;
+        for (const Followed *one : together)
+            budgets.append(one->budget);
+        QList<BudgetStatistics> figures;
         try {
-            figures = BudgetStatistics::figures(one->budget, one->setting, allowSharedCarry_);
+            figures = BudgetStatistics::figures(budgets, setting, allowSharedCarry_);
         } catch (const std::exception &error) {
             logError(QStringLiteral("budget figures"), error);
             continue;
         }
-        if (one->shown && *one->shown == figures)
-            continue;
-        one->shown = figures;
-        const Show show = one->show;
-        show(figures);
+        for (std::size_t index = 0; index < together.size(); ++index) {
+            if (!self)
+                return;
+            Followed *one = together.at(index);
+            if (!held(one) || one->context.isNull())
+                continue;
+            const BudgetStatistics &read = figures.at(qsizetype(index));
+            if (one->shown && *one->shown == read)
+                continue;
+            one->shown = read;
+            const Show show = one->show;
+            show(read);
+        }
     }
 }

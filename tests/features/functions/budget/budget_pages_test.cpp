@@ -30,6 +30,7 @@
 #include "support/local_times.h"
 #include "support/manager_test_support.h"
 #include "support/recording_toasts.h"
+#include "widgets/budget_widget.h"
 #include "widgets/zy_cupertino_switch.h"
 
 #include <gtest/gtest.h>
@@ -272,6 +273,87 @@ TEST_F(BudgetPagesTest, ASavedBillMovesTheBudgetsItReachesAloneAndEveryWriteEnds
     BillController::instance().deleteBill(*BillController::instance().billOf(later));
     EXPECT_TRUE(processEventsUntil([&] { return family->statistics().payout == 12; }));
     EXPECT_EQ(family->subStatistics(101).payout, 12);
+}
+
+TEST_F(BudgetPagesTest, AfterSavesDeletesAndMovesTheFiguresAreThoseAFreshPageReads)
+{
+    // Months from the 10th, carrying over and deducting since January: the
+    // book's budget, 100 with its subs 101 and 102, and 200, in January,
+    // March and April (February has no rows).
+    ScopedFixedClock clock(at(2024, 4, 20));
+    useStartDay(10);
+    BudgetSetting setting;
+    setting.carry = true;
+    setting.deduct = true;
+    setting.start = midnight(2024, 1, 10);
+    awaitTask(KVManager::instance().writeObject(BudgetSetting::storageKey(2), std::optional<BudgetSetting>(setting)));
+    for (const int month : {1, 3, 4}) {
+        store(2, std::nullopt, 3000, midnight(2024, month, 1));
+        store(2, 100, 900, midnight(2024, month, 1), 0);
+        store(2, 101, 300, midnight(2024, month, 1), 0);
+        store(2, 102, 200, midnight(2024, month, 1), 1);
+        store(2, 200, 400, midnight(2024, month, 1), 1);
+    }
+    spend(at(2024, 1, 15), 700, 101);
+    spend(at(2024, 2, 9), 150, 102); // January's period
+    const qint64 moved = spend(at(2024, 4, 11), 90, 100);
+    const qint64 deleted = spend(at(2024, 4, 12), 35, 200);
+    BudgetManagerPage *shown = page();
+    ASSERT_EQ(shown->cards().size(), 2);
+
+    const auto expected
+        = [&setting](const BudgetBean &budget) { return BudgetStatistics::figures(budget, setting, true); };
+    // Every figure of `on` as each budget's own reading gives it now.
+    const auto showsReadings = [&](BudgetManagerPage *on) {
+        if (!on->bookPanel() || on->bookPanel()->statistics() != expected(on->bookPanel()->options().budget))
+            return false;
+        for (const TopTypeBudgetCard *card : on->cards()) {
+            if (card->statistics() != expected(card->inputs().budget))
+                return false;
+            for (const BudgetBean &sub : card->inputs().subBudgets) {
+                if (card->subStatistics(*sub.tid) != expected(sub))
+                    return false;
+            }
+        }
+        return true;
+    };
+    ASSERT_TRUE(processEventsUntil([&] { return showsReadings(shown); }));
+
+    // A save into a sub-category, one into an earlier period (a carry-over
+    // moves), a delete, a bill moved to another category and month, and one
+    // written without a bill event.
+    spend(at(2024, 4, 13), 40, 101);
+    spend(at(2024, 3, 15), 60, 200);
+    BillController::instance().deleteBill(*BillController::instance().billOf(deleted));
+    BillBean bill = *BillController::instance().billOf(moved);
+    bill.tid = 102;
+    bill.billTime = at(2024, 3, 25);
+    BillController::instance().createOrUpdateBill(bill);
+    DB::instance().sql().execute(
+        QStringLiteral("INSERT INTO bill_record (bid, tid, income, amount, billTime) VALUES (1, 100, 2, 12, ?1)"),
+        {at(2024, 4, 14).toMSecsSinceEpoch()});
+    DB::instance().streamController().announce(QStringLiteral("bill_record"));
+    EXPECT_TRUE(processEventsUntil([&] { return showsReadings(shown); }));
+
+    BudgetManagerPage *fresh = page();
+    ASSERT_TRUE(processEventsUntil([&] { return showsReadings(fresh); }));
+    ASSERT_EQ(fresh->cards().size(), shown->cards().size());
+    EXPECT_EQ(shown->bookPanel()->statistics(), fresh->bookPanel()->statistics());
+    for (qsizetype index = 0; index < shown->cards().size(); ++index) {
+        const TopTypeBudgetCard *before = shown->cards().at(index);
+        const TopTypeBudgetCard *after = fresh->cards().at(index);
+        EXPECT_EQ(before->statistics(), after->statistics());
+        for (const BudgetBean &sub : before->inputs().subBudgets)
+            EXPECT_EQ(before->subStatistics(*sub.tid), after->subStatistics(*sub.tid));
+    }
+    // The figures moved as the writes asked: April's 100 holds 40 of 101
+    // and 12 of its own and carries 900 − 850 from January, the same
+    // through February and 900 + 50 − 90 (the moved bill) from March; 200
+    // lost its April bill and spent 60 in March.
+    const TopTypeBudgetCard *family = shown->cards().at(0);
+    EXPECT_EQ(family->statistics(), (BudgetStatistics {900, 52, 0, 2, 860, 0}));
+    EXPECT_EQ(family->subStatistics(102).payout, 0);
+    EXPECT_EQ(shown->cards().at(1)->statistics(), (BudgetStatistics {400, 0, 0, 0, 740, 0}));
 }
 
 TEST_F(BudgetPagesTest, RemovalModeRemovesAtOnceWithItsToastAndReorderRenumbers)
