@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -61,6 +62,18 @@ void drainPosted()
 QCoro::Task<> storeSetting(BudgetSetting setting)
 {
     co_await KVManager::instance().writeObject(BudgetSetting::storageKey(2), std::optional<BudgetSetting>(setting));
+}
+
+// The month of the generated bills' last one.
+QDateTime largeBookMonth()
+{
+    static const QDateTime month = [] {
+        const QList<SqlRow> last
+            = dbInstance().database().rawQuery(QStringLiteral("SELECT MAX(billTime) AS t FROM bill_record"));
+        const qint64 ms = last.isEmpty() ? 0 : last.first().optInteger(QStringLiteral("t")).value_or(0);
+        return convertToBudgetDBDate(2, QDateTime::fromMSecsSinceEpoch(ms).addDays(-1), 1);
+    }();
+    return month;
 }
 
 void budgetPageSeeded()
@@ -106,6 +119,16 @@ void budgetPageSeeded()
                             .type = 2, .bid = 1, .tid = own.at(sub).tid, .amount = 300, .sort = sub, .date = key});
                 }
             }
+        }
+        // The same budgets over book 2, which holds a fifth of the generated
+        // bills (its months start on the 1st), for the twelve months up to
+        // the generated bills' last one.
+        const qsizetype ownRows = rows.size();
+        for (qsizetype index = 0; index < ownRows; ++index) {
+            BudgetBean copy = rows.at(index);
+            copy.bid = 2;
+            copy.date = convertToBudgetDBDate(2, largeBookMonth().addMonths(-int(index / (ownRows / 13))), 1);
+            rows.append(copy);
         }
         for (BudgetBean &row : rows) {
             row.createTime = now;
@@ -313,6 +336,57 @@ void BM_BudgetRefreshSumsAgainstOneStatement(benchmark::State &state)
     }
 }
 BENCHMARK(BM_BudgetRefreshSumsAgainstOneStatement)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same refresh over book 2 and its fifth of the bills: every budget of
+// the month, the book's own included, read together and each walked alone.
+// Stops with an error where the two readings of a budget differ by more
+// than the last bits of their sums.
+void BM_BudgetRefreshOfALargeBook(benchmark::State &state)
+{
+    budgetPageSeeded();
+    const BudgetManager rows(false, 2, 2, largeBookMonth());
+    QList<BudgetBean> budgets = rows.getBookTypeBudgets(rows.date());
+    if (const std::optional<BudgetBean> book = rows.getBookBudget(rows.date()))
+        budgets.prepend(*book);
+    BudgetSetting setting;
+    setting.carry = true;
+    setting.deduct = true;
+    setting.start = largeBookMonth().addMonths(-12);
+    std::vector<double> together;
+    std::vector<double> alone;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        const QList<BudgetStatistics> read = BudgetStatistics::figures(budgets, setting, true);
+        together.push_back(millisecondsSince(start));
+        start = std::chrono::steady_clock::now();
+        QList<BudgetStatistics> walked;
+        for (const BudgetBean &budget : budgets)
+            walked.append(BudgetStatistics::figures(budget, setting, true));
+        alone.push_back(millisecondsSince(start));
+        // The sums of many fractional amounts may differ in their last bits
+        // with the order SQLite adds them in; anything a cent could show is
+        // a fault.
+        const auto near = [](double a, double b) { return std::abs(a - b) < 1e-6; };
+        for (qsizetype index = 0; index < budgets.size(); ++index) {
+            const BudgetStatistics &a = read.at(index);
+            const BudgetStatistics &b = walked.at(index);
+            if (a.count != b.count || !near(a.amount, b.amount) || !near(a.payout, b.payout)
+                || !near(a.income, b.income) || !near(a.carry, b.carry) || !near(a.deduct, b.deduct)) {
+                state.SkipWithError("a budget read together differs from its own walk");
+                return;
+            }
+        }
+        state.counters["bills_of_the_book_budget"] = double(read.value(0).count);
+    }
+    std::sort(together.begin(), together.end());
+    std::sort(alone.begin(), alone.end());
+    if (!together.empty()) {
+        state.counters["budgets"] = double(budgets.size());
+        state.counters["together_median_ms"] = together[together.size() / 2];
+        state.counters["walks_median_ms"] = alone[alone.size() / 2];
+    }
+}
+BENCHMARK(BM_BudgetRefreshOfALargeBook)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_BudgetDetailShown(benchmark::State &state)
 {
