@@ -326,7 +326,7 @@ TEST_F(BillMonthSumsTest, AnEarlierInsertTriggerIsSwappedWithoutAFill)
         connection.transaction([&] { BillMonthSums::rebuild(connection); });
         // The swapped trigger pauses for a batch and counts a lone bill.
         QList<BillBean> batch;
-        for (int i = 0; i < 20; ++i)
+        for (int i = 0; i < 40; ++i)
             batch.append(batchBill(1, 10, 2, 1.25 * i, QDateTime(QDate(2024, 3 + i % 2, 5), QTime(12, 0))));
         reopened->dao<BillDao>().insertRecords(batch);
         reopened->dao<BillDao>().insertRecord(batch.first());
@@ -359,7 +359,7 @@ TEST_F(BillMonthSumsTest, ABatchAddsWhatThePerBillTriggerAdds)
     }
     {
         QList<BillBean> bills;
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 11; ++i) {
             // The last millisecond of a month and the first of the next.
             bills.append(batchBill(1, 10, 2, 0.1 * i,
                                    at(2024, 1 + i, QDate(2024, 1 + i, 1).daysInMonth(), QTime(23, 59, 59, 999))));
@@ -375,12 +375,13 @@ TEST_F(BillMonthSumsTest, ABatchAddsWhatThePerBillTriggerAdds)
         part.combine = QStringLiteral("17");
         BillBean combinedRefund = batchBill(1, 507, 1, 2, at(2024, 3, 5));
         combinedRefund.combine = QStringLiteral("1,2");
-        bills << refund << refunded << part << combinedRefund;
+        for (int i = 0; i < 5; ++i)
+            bills << refund << refunded << part << combinedRefund;
         shapes.append({"a month's edges, refunds and combined parts", bills});
     }
     {
         QList<BillBean> bills;
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 10; ++i) {
             bills.append(batchBill(1, 10, 2, 4, std::nullopt));
             bills.append(batchBill(1, 10, 2, 4, at(1965, 5, 5)));
             bills.append(batchBill(1, 10, 2, 4, at(2040, 1, 1)));
@@ -390,7 +391,7 @@ TEST_F(BillMonthSumsTest, ABatchAddsWhatThePerBillTriggerAdds)
     }
     {
         QList<BillBean> bills;
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 10; ++i) {
             bills.append(batchBill(1, 10, 2, 1e300, at(2024, 3, 5)));
             BillBean rate = batchBill(1, 10, 2, 12, at(2024, 3, 5));
             rate.exchangerate = 1e20;
@@ -402,8 +403,8 @@ TEST_F(BillMonthSumsTest, ABatchAddsWhatThePerBillTriggerAdds)
     }
     {
         QList<BillBean> bills;
-        for (int i = 0; i < 30; ++i)
-            bills.append(batchBill(3, 11, 2, 0.3 * i, at(2024, 7, 1 + i)));
+        for (int i = 0; i < 40; ++i)
+            bills.append(batchBill(3, 11, 2, 0.3 * i, at(2024, 7 + i / 28, 1 + i % 28)));
         bills[0].rid = 5000;
         bills[12].rid = 4000;
         shapes.append({"bills that bring their own ids", bills});
@@ -412,6 +413,11 @@ TEST_F(BillMonthSumsTest, ABatchAddsWhatThePerBillTriggerAdds)
                    {batchBill(1, 10, 2, 1.5, at(2024, 3, 9)), batchBill(2, 10, 1, 2.5, at(2024, 4, 9))}});
 
     db().transaction([&] { seed(); });
+    // Which batches held the pause, and so went the grouped way: all but
+    // the two-bill one.
+    db().execute(QStringLiteral("CREATE TEMP TABLE pauses (n INTEGER)"));
+    db().execute(QStringLiteral("CREATE TEMP TRIGGER counted AFTER INSERT ON bill_month_sum_pause BEGIN INSERT INTO "
+                                "pauses VALUES (1); END"));
     BillDao &dao = database().dao<BillDao>();
     struct TakenBack
     {
@@ -423,6 +429,7 @@ TEST_F(BillMonthSumsTest, ABatchAddsWhatThePerBillTriggerAdds)
         try {
             db().transaction([&] {
                 EXPECT_EQ(dao.insertRecords(shape.bills).size(), shape.bills.size());
+                EXPECT_EQ(countOf(db(), QStringLiteral("SELECT count(*) FROM pauses")), shape.bills.size() > 2 ? 1 : 0);
                 batched = sumRows(db());
                 batchedStamps = stampRows(db());
                 EXPECT_EQ(countOf(db(), QStringLiteral("SELECT count(*) FROM bill_month_sum_pause")), 0);

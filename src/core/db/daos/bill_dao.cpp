@@ -257,9 +257,10 @@ namespace {
 constexpr qsizetype kBillsPerStatement = 600;
 
 // From this many bills on, the month sums take the batch's bills in two
-// grouped statements after them rather than one trigger run a bill; below
-// it the grouped statements' own cost is more than the runs they save.
-constexpr qsizetype kGroupedSumsFrom = 8;
+// grouped statements after them rather than one trigger run a bill. A run
+// costs about 4,500 instructions; the pause and the two statements cost
+// about what twenty runs do.
+constexpr qsizetype kGroupedSumsFrom = 32;
 
 // "INSERT OR ABORT INTO `bill_record` (...) VALUES (?, ...), (?, ...)" for
 // `rows` bills.
