@@ -20,8 +20,10 @@
 #include "core/managers/xlsx_library.h"
 #include "platform/key_value_store.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 
 #include <benchmark/benchmark.h>
@@ -30,6 +32,8 @@
 #include <malloc.h>
 
 #include <chrono>
+#include <exception>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -149,6 +153,27 @@ QList<ImportBillBean> parsedRows()
     return rows;
 }
 
+// The import's count once it ends, or what it threw: QCoro::waitFor keeps
+// a thrown error inside its own coroutine and never returns.
+qsizetype importedOrThrown(QCoro::Task<qsizetype> import)
+{
+    std::optional<qsizetype> written;
+    std::exception_ptr error;
+    auto run = [&]() -> QCoro::Task<> {
+        try {
+            written = co_await import;
+        } catch (...) {
+            error = std::current_exception();
+        }
+    };
+    QCoro::Task<> running = run();
+    while (!written && !error)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    if (error)
+        std::rethrow_exception(error);
+    return *written;
+}
+
 void BM_ImportParsedRows(benchmark::State &state)
 {
     billsSeeded();
@@ -160,7 +185,13 @@ void BM_ImportParsedRows(benchmark::State &state)
         peak.start();
         const auto start = std::chrono::steady_clock::now();
         // No navigation context: no sheet, no chooser, the report logged.
-        written = QCoro::waitFor(ExportController::instance().importParsedRows(QStringLiteral("bench.xlsx"), rows, {}));
+        try {
+            written = importedOrThrown(
+                ExportController::instance().importParsedRows(QStringLiteral("bench.xlsx"), rows, {}));
+        } catch (const std::exception &error) {
+            state.SkipWithError(error.what());
+            break;
+        }
         times.push_back(millisecondsSince(start));
         peak.stop();
     }

@@ -2,8 +2,10 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QProcess>
 #include <QThread>
 
 bool processEventsUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout)
@@ -45,4 +47,26 @@ QProcessEnvironment childTestEnvironment()
     for (const char *name : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE"})
         environment.remove(QString::fromLatin1(name));
     return environment;
+}
+
+bool startTestChild(QProcess &child, const QString &filter, const QList<std::pair<QString, QString>> &variables,
+                    const QByteArray &ready, int patienceMs, QByteArray &output)
+{
+    QProcessEnvironment environment = childTestEnvironment();
+    for (const auto &[name, value] : variables)
+        environment.insert(name, value);
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});
+    output.clear();
+    if (!child.waitForStarted(patienceMs))
+        return false;
+    const QDeadlineTimer patience(patienceMs);
+    while (!output.contains(ready) && child.state() == QProcess::Running && !patience.hasExpired()) {
+        child.waitForReadyRead(100);
+        output += child.readAllStandardOutput();
+    }
+    if (output.contains(ready))
+        return true;
+    output += child.readAllStandardError();
+    return false;
 }

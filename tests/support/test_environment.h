@@ -2,11 +2,15 @@
 
 #include "support/qt_printers.h"
 
+#include <QList>
 #include <QProcessEnvironment>
 #include <QString>
 
 #include <chrono>
 #include <functional>
+#include <utility>
+
+class QProcess;
 
 // The temporary home every test process runs in: HOME and the XDG data,
 // cache and config homes point below it, so no test sees the user's files.
@@ -33,3 +37,10 @@ void runUntilQuiet();
 // case: this process's, less gtest's sharding, which would otherwise give
 // the child's single case to another shard and leave the child nothing to run.
 QProcessEnvironment childTestEnvironment();
+
+// Starts this test program again as `child` for the cases `filter` names,
+// with `variables` set beside childTestEnvironment(), and waits until the
+// child prints `ready`. False when it ended or `patienceMs` passed first;
+// `output` then holds what it printed, its errors included.
+bool startTestChild(QProcess &child, const QString &filter, const QList<std::pair<QString, QString>> &variables,
+                    const QByteArray &ready, int patienceMs, QByteArray &output);

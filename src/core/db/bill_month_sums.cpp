@@ -131,6 +131,20 @@ const QString kWatchedColumns = QStringLiteral(
     "bid, tid, income, billTime, amount, noStatistics, combine, extend2, refundAmount, currencyAmount, payAmount, "
     "exchangerate, discount");
 
+const QString kPauseTable = QStringLiteral("bill_month_sum_pause");
+
+// The WHEN of the insert trigger: while a batch writer holds the pause row,
+// the batch's bills are added afterwards in grouped statements instead.
+QString insertTriggerSql(bool pausable)
+{
+    const QString when = pausable
+        ? QStringLiteral("NOT EXISTS (SELECT 1 FROM `%1`) AND %2").arg(kPauseTable, memberSql(QStringLiteral("NEW.")))
+        : memberSql(QStringLiteral("NEW."));
+    return QStringLiteral("CREATE TRIGGER IF NOT EXISTS `bill_month_sum_insert` AFTER INSERT ON `bill_record` WHEN %1 "
+                          "BEGIN %2 END")
+        .arg(when, applySql(QStringLiteral("NEW."), 1));
+}
+
 QStringList schemaStatements()
 {
     return {
@@ -143,9 +157,9 @@ QStringList schemaStatements()
         QStringLiteral("CREATE TABLE IF NOT EXISTS `bill_month_sum_stamp` (`month` INTEGER NOT NULL PRIMARY KEY, "
                        "`writes` INTEGER NOT NULL)"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS `bill_month_sum_zone` (`zone` TEXT NOT NULL)"),
-        QStringLiteral("CREATE TRIGGER IF NOT EXISTS `bill_month_sum_insert` AFTER INSERT ON `bill_record` WHEN %1 "
-                       "BEGIN %2 END")
-            .arg(memberSql(QStringLiteral("NEW.")), applySql(QStringLiteral("NEW."), 1)),
+        // Holds a row only inside a batch writer's transaction.
+        QStringLiteral("CREATE TABLE IF NOT EXISTS `%1` (`paused` INTEGER NOT NULL)").arg(kPauseTable),
+        insertTriggerSql(true),
         QStringLiteral("CREATE TRIGGER IF NOT EXISTS `bill_month_sum_delete` AFTER DELETE ON `bill_record` WHEN %1 "
                        "BEGIN %2 END")
             .arg(memberSql(QStringLiteral("OLD.")), applySql(QStringLiteral("OLD."), -1)),
@@ -171,6 +185,13 @@ QStringList schemaStatements()
             "`currencyAmount`, `refundAmount`, `payAmount`, `exchangerate`, `discount`, `tid`, `combine`) WHERE %2")
             .arg(QLatin1String(kNamedIndex), namedTerms(QString())),
     };
+}
+
+// A definition as sqlite_master keeps it.
+QString asStored(QString statement)
+{
+    statement.replace(QStringLiteral(" IF NOT EXISTS"), QString());
+    return statement;
 }
 
 bool hasSchemaObject(SqlConnection &connection, const QString &type, const QString &name)
@@ -211,7 +232,67 @@ void fill(SqlConnection &connection)
                        {zoneFingerprint(connection)});
 }
 
+// The runs of consecutive ids in `rids` as "[[first,last],...]": a batch's
+// bills come in a few such runs, each read as one range of the table.
+QString idRunsJson(const QList<qint64> &rids)
+{
+    QStringList runs;
+    for (qsizetype start = 0; start < rids.size();) {
+        qsizetype end = start + 1;
+        while (end < rids.size() && rids.at(end) == rids.at(end - 1) + 1)
+            ++end;
+        runs.append(QStringLiteral("[%1,%2]").arg(rids.at(start)).arg(rids.at(end - 1)));
+        start = end;
+    }
+    return u'[' + runs.join(u',') + u']';
+}
+
+// Adds the bills `rids` names, written while the insert trigger was paused,
+// to their rows and their months' write counts: the terms and the sums of a
+// fill over just these bills, so every row gets the count, the left-out
+// count and the cents the trigger would have added, and each month one
+// write a bill.
+void addInserted(SqlConnection &connection, const QList<qint64> &rids)
+{
+    // LIMIT keeps SQLite from copying each term into every sum that reads it.
+    const QString bills = QStringLiteral("FROM json_each(?1) AS R JOIN bill_record AS B ON B.rid BETWEEN R.value ->> 0 "
+                                         "AND R.value ->> 1 WHERE %1 LIMIT -1")
+                              .arg(memberSql(QStringLiteral("B.")));
+    const SqlArgs args {idRunsJson(rids)};
+    connection.execute(
+        QStringLiteral("INSERT INTO bill_month_sum (%1) SELECT T.bid, T.tid, T.income, T.month, %2 FROM (SELECT %3 "
+                       "%4) AS T WHERE T.month IS NOT NULL GROUP BY T.bid, T.tid, T.income, T.month ON CONFLICT "
+                       "(month, bid, tid, income) DO UPDATE SET bills = bills + excluded.bills, leftOut = leftOut + "
+                       "excluded.leftOut, inCents = inCents + excluded.inCents, inRest = inRest + excluded.inRest, "
+                       "payCents = payCents + excluded.payCents, payRest = payRest + excluded.payRest")
+            .arg(kColumns, sumColumnsSql(QStringLiteral("count(*)"), true), billTermsSql(QStringLiteral("B.")), bills),
+        args);
+    connection.execute(QStringLiteral("INSERT INTO bill_month_sum_stamp (month, writes) SELECT T.month, count(*) FROM "
+                                      "(SELECT %1 %2) AS T WHERE T.month IS NOT NULL GROUP BY T.month ON CONFLICT "
+                                      "(month) DO UPDATE SET writes = writes + excluded.writes")
+                           .arg(monthSql(QStringLiteral("B.")), bills),
+                       args);
+}
+
 } // namespace
+
+QList<qint64> insertPaused(SqlConnection &connection, const std::function<QList<qint64>()> &insert)
+{
+    // A file whose sums were never made (written by hand, or by a step
+    // before them) has no trigger to pause.
+    if (!hasSchemaObject(connection, QStringLiteral("table"), kPauseTable))
+        return insert();
+    QList<qint64> rids;
+    connection.transaction([&] {
+        // Its own row, so that a pause around this one is still held after it.
+        const qint64 pause
+            = connection.rawInsert(QStringLiteral("INSERT INTO `%1` (paused) VALUES (1)").arg(kPauseTable));
+        rids = insert();
+        addInserted(connection, rids);
+        connection.execute(QStringLiteral("DELETE FROM `%1` WHERE rowid = ?1").arg(kPauseTable), {pause});
+    });
+    return rids;
+}
 
 QStringList definitions()
 {
@@ -261,12 +342,17 @@ void ensure(SqlConnection &connection, QStringList *deferredIndexes)
         const QString type = match.captured(1).toLower();
         const QList<SqlRow> stored = connection.rawQuery(
             QStringLiteral("SELECT sql FROM sqlite_master WHERE type = ?1 AND name = ?2"), {type, match.captured(2)});
-        QString expected = statement;
-        expected.replace(QStringLiteral(" IF NOT EXISTS"), QString());
-        if (!stored.isEmpty() && stored.first().text(QStringLiteral("sql")) != expected) {
-            connection.execute(QStringLiteral("DROP %1 `%2`").arg(match.captured(1), match.captured(2)));
+        if (stored.isEmpty())
+            continue;
+        const QString storedSql = stored.first().text(QStringLiteral("sql"));
+        if (storedSql == asStored(statement))
+            continue;
+        connection.execute(QStringLiteral("DROP %1 `%2`").arg(match.captured(1), match.captured(2)));
+        // The insert trigger of the builds before batches paused it counted
+        // every bill as this one does outside a batch: the sums it kept
+        // stand, and swapping it costs no pass over every bill.
+        if (storedSql != asStored(insertTriggerSql(false)))
             complete = false;
-        }
     }
     // The index of the bills the left-out ones are weighed from only speeds
     // their reading (readers look for it first), so a file that lacks it
@@ -280,15 +366,24 @@ void ensure(SqlConnection &connection, QStringList *deferredIndexes)
         }
         connection.execute(statement);
     }
+    // The pause row never outlives the batch's transaction; one found here
+    // was committed by a writer whose bills the sums never got. Read first:
+    // an open that finds everything in place writes nothing, so that another
+    // writer's lock never holds it up.
+    const bool leftPaused
+        = !connection.rawQuery(QStringLiteral("SELECT 1 FROM `%1` LIMIT 1").arg(kPauseTable)).isEmpty();
+    if (leftPaused)
+        connection.execute(QStringLiteral("DELETE FROM `%1`").arg(kPauseTable));
     const QList<SqlRow> stored = connection.rawQuery(QStringLiteral("SELECT zone FROM bill_month_sum_zone"));
     const bool sameZone
         = stored.size() == 1 && stored.first().text(QStringLiteral("zone")) == zoneFingerprint(connection);
-    if (complete && sameZone)
+    if (complete && sameZone && !leftPaused)
         return;
-    logInfo(
-        QStringLiteral("The month sums of the bills are worked out again: %1")
-            .arg(complete ? QStringLiteral("the local time zone changed") : QStringLiteral("a trigger was missing")),
-        QStringLiteral("database"));
+    const QString reason = !complete ? QStringLiteral("a trigger was missing")
+        : leftPaused                 ? QStringLiteral("a batch left the insert trigger paused")
+                                     : QStringLiteral("the local time zone changed");
+    logInfo(QStringLiteral("The month sums of the bills are worked out again: %1").arg(reason),
+            QStringLiteral("database"));
     rebuild(connection);
 }
 

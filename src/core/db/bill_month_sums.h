@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 
 class SqlConnection;
 
@@ -42,6 +44,15 @@ inline constexpr std::int64_t kNullKey = -4611686018427387904LL;
 // that only speeds reading and is missing is handed there to be made later
 // instead of now.
 void ensure(SqlConnection &connection, QStringList *deferredIndexes = nullptr);
+
+// Runs `insert`, which writes new bills and gives back their ids, with the
+// per-bill insert trigger paused, then adds those bills to the sums and to
+// their months' write counts in two grouped statements: the same rows,
+// counts and cents the trigger gives, for a fraction of its cost a bill.
+// One transaction (a savepoint inside a running one) holds the pause, the
+// bills and their sums, so a failure or a crash takes back all of them.
+// Only for writers that insert and nothing else while it runs.
+QList<qint64> insertPaused(SqlConnection &connection, const std::function<QList<qint64>()> &insert);
 
 // The statements that make the table, its triggers and indexes.
 QStringList definitions();

@@ -6,17 +6,24 @@
 
 #include "core/db/app_database.h"
 #include "core/db/bill_month_sums.h"
+#include "core/db/daos/bill_dao.h"
 #include "core/db/db.h"
 #include "core/db/db_repair.h"
 #include "core/db/migrations.h"
 #include "core/db/sql_connection.h"
 
+#include "support/test_environment.h"
+
 #include <QDateTime>
 #include <QDir>
+#include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <random>
 
 namespace {
 
@@ -60,6 +67,47 @@ void expectSumsAsIfFilledAfresh(SqlConnection &db)
         EXPECT_NEAR(kept.at(i).inRest, fresh.at(i).inRest, 1e-9) << kept.at(i).key.toStdString();
         EXPECT_NEAR(kept.at(i).payRest, fresh.at(i).payRest, 1e-9) << kept.at(i).key.toStdString();
     }
+}
+
+// Each month's write count, as "month:writes".
+QStringList stampRows(SqlConnection &db)
+{
+    QStringList rows;
+    for (const SqlRow &row :
+         db.rawQuery(QStringLiteral("SELECT month, writes FROM bill_month_sum_stamp ORDER BY month")))
+        rows.append(QStringLiteral("%1:%2")
+                        .arg(row.integer(QStringLiteral("month")))
+                        .arg(row.integer(QStringLiteral("writes"))));
+    return rows;
+}
+
+qint64 countOf(SqlConnection &db, const QString &sql)
+{
+    const QList<SqlRow> rows = db.rawQuery(sql);
+    const qint64 *count = rows.first().at(0).integer();
+    return count ? *count : -1;
+}
+
+void expectSameSums(const QList<SumRow> &got, const QList<SumRow> &expected)
+{
+    ASSERT_EQ(got.size(), expected.size());
+    for (qsizetype i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got.at(i).key, expected.at(i).key);
+        EXPECT_NEAR(got.at(i).inRest, expected.at(i).inRest, 1e-9) << got.at(i).key.toStdString();
+        EXPECT_NEAR(got.at(i).payRest, expected.at(i).payRest, 1e-9) << got.at(i).key.toStdString();
+    }
+}
+
+BillBean batchBill(qint64 bid, std::optional<qint64> tid, int income, double amount, std::optional<QDateTime> time)
+{
+    BillBean bill;
+    bill.bid = bid;
+    bill.cid = 1;
+    bill.tid = tid;
+    bill.income = income;
+    bill.amount = amount;
+    bill.billTime = std::move(time);
+    return bill;
 }
 
 class BillMonthSumsTest : public FreshDatabaseTest
@@ -202,16 +250,21 @@ TEST_F(BillMonthSumsTest, AReopenRebuildsSumsOfAnotherZoneOrWithoutTheirTriggers
         const char *what;
         const char *sql;
     };
-    for (const Damage &damage : {Damage {"months of another zone", "UPDATE bill_month_sum_zone SET zone = 'elsewhere'"},
-                                 Damage {"a trigger dropped", "DROP TRIGGER bill_month_sum_update_new"},
-                                 Damage {"the table dropped", "DROP TABLE bill_month_sum"}}) {
+    for (const Damage &damage :
+         {Damage {"months of another zone", "UPDATE bill_month_sum_zone SET zone = 'elsewhere'"},
+          Damage {"a trigger dropped", "DROP TRIGGER bill_month_sum_update_new"},
+          Damage {"the table dropped", "DROP TABLE bill_month_sum"},
+          Damage {"a batch's pause committed, with a bill the sums never got",
+                  "INSERT INTO bill_month_sum_pause (paused) VALUES (1); INSERT INTO bill_record (bid, tid, income, "
+                  "amount, billTime) VALUES (1, 10, 2, 3.5, 1709640000000)"}}) {
         SCOPED_TRACE(damage.what);
         {
             std::unique_ptr<AppDatabase> opened = AppDatabase::open(path, appMigrations(), nullptr);
             SqlConnection &connection = opened->database();
             if (QByteArray(damage.what) != "the table dropped")
                 connection.execute(QStringLiteral("UPDATE bill_month_sum SET bills = bills + 5"));
-            connection.execute(QString::fromLatin1(damage.sql));
+            for (const QString &statement : QString::fromLatin1(damage.sql).split(u';'))
+                connection.execute(statement);
             if (QByteArray(damage.what) == "a trigger dropped")
                 connection.execute(QStringLiteral("UPDATE bill_record SET amount = amount + 1 WHERE rid = 1"));
         }
@@ -220,7 +273,237 @@ TEST_F(BillMonthSumsTest, AReopenRebuildsSumsOfAnotherZoneOrWithoutTheirTriggers
         if (QByteArray(damage.what) == "a trigger dropped")
             reopened->database().execute(QStringLiteral("UPDATE bill_record SET amount = amount - 1 WHERE rid = 1"));
         expectSumsAsIfFilledAfresh(reopened->database());
-        EXPECT_EQ(sumRows(reopened->database()).size(), right.size());
+        EXPECT_EQ(countOf(reopened->database(), QStringLiteral("SELECT count(*) FROM bill_month_sum_pause")), 0);
+        if (QByteArray(damage.what).startsWith("a batch's pause"))
+            reopened->database().execute(QStringLiteral("DELETE FROM bill_record WHERE rid > 17"));
+        else
+            EXPECT_EQ(sumRows(reopened->database()).size(), right.size());
+    }
+}
+
+// The insert trigger of the builds before batches could pause it counted
+// every bill as the pausable one does: an open swaps it for the new one and
+// keeps the sums, as a fill at 1,000,000 bills would cost seconds. Any
+// other insert trigger may have missed bills, and the sums are filled again.
+TEST_F(BillMonthSumsTest, AnEarlierInsertTriggerIsSwappedWithoutAFill)
+{
+    db().transaction([&] { seed(); });
+    const QString path = db().path();
+    const QString trigger
+        = QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = 'bill_month_sum_insert'");
+    const QString pausable = db().rawQuery(trigger).first().text(QStringLiteral("sql"));
+    const QString pause = QStringLiteral("NOT EXISTS (SELECT 1 FROM `bill_month_sum_pause`) AND ");
+    ASSERT_TRUE(pausable.contains(pause)) << pausable.toStdString();
+    const QString earlier = QString(pausable).remove(pause);
+    const QString other = QString(earlier).replace(QStringLiteral("ON `bill_record` WHEN "),
+                                                   QStringLiteral("ON `bill_record` WHEN NEW.bid != 9 AND "));
+    struct Case
+    {
+        const char *what;
+        QString trigger;
+        bool filledAgain;
+    };
+    for (const Case &earlierFile : {Case {"the earlier insert trigger", earlier, false},
+                                    Case {"an insert trigger of another definition", other, true}}) {
+        SCOPED_TRACE(earlierFile.what);
+        const qint64 rows = countOf(db(), QStringLiteral("SELECT count(*) FROM bill_month_sum"));
+        {
+            std::unique_ptr<AppDatabase> opened = AppDatabase::open(path, appMigrations(), nullptr);
+            SqlConnection &connection = opened->database();
+            connection.transaction([&] {
+                connection.execute(QStringLiteral("DROP TRIGGER bill_month_sum_insert"));
+                connection.execute(QStringLiteral("DROP TABLE bill_month_sum_pause"));
+                connection.execute(earlierFile.trigger);
+                // A mark no fill would leave.
+                connection.execute(QStringLiteral("UPDATE bill_month_sum SET bills = bills + 1000"));
+            });
+        }
+        std::unique_ptr<AppDatabase> reopened = AppDatabase::open(path, appMigrations(), nullptr);
+        SqlConnection &connection = reopened->database();
+        EXPECT_EQ(connection.rawQuery(trigger).first().text(QStringLiteral("sql")), pausable);
+        EXPECT_EQ(countOf(connection, QStringLiteral("SELECT count(*) FROM bill_month_sum WHERE bills >= 1000")),
+                  earlierFile.filledAgain ? 0 : rows);
+        connection.transaction([&] { BillMonthSums::rebuild(connection); });
+        // The swapped trigger pauses for a batch and counts a lone bill.
+        QList<BillBean> batch;
+        for (int i = 0; i < 40; ++i)
+            batch.append(batchBill(1, 10, 2, 1.25 * i, QDateTime(QDate(2024, 3 + i % 2, 5), QTime(12, 0))));
+        reopened->dao<BillDao>().insertRecords(batch);
+        reopened->dao<BillDao>().insertRecord(batch.first());
+        expectSumsAsIfFilledAfresh(connection);
+        connection.execute(QStringLiteral("DELETE FROM bill_record WHERE rid > 17"));
+    }
+}
+
+// A batch's bills reach the sums in grouped statements after them, with
+// the per-bill trigger paused: the same rows, counts, cents and write counts
+// as a trigger run a bill, for every shape of bill a batch may hold.
+TEST_F(BillMonthSumsTest, ABatchAddsWhatThePerBillTriggerAdds)
+{
+    const auto at = [](int y, int m, int d, QTime t = QTime(12, 0)) {
+        return std::optional<QDateTime>(QDateTime(QDate(y, m, d), t));
+    };
+    struct Shape
+    {
+        const char *what;
+        QList<BillBean> bills;
+    };
+    QList<Shape> shapes;
+    {
+        QList<BillBean> bills;
+        for (int i = 0; i < 1300; ++i)
+            bills.append(batchBill(1 + i % 3, i % 7 == 0 ? std::nullopt : std::optional<qint64>(10 + i % 4), 1 + i % 3,
+                                   0.01 * (i * 37 % 1000) - 2.5,
+                                   at(2023 + i % 2, 1 + i % 12, 1 + i % 28, QTime(i % 24, i % 60))));
+        shapes.append({"months, books, types and kinds over three statements", bills});
+    }
+    {
+        QList<BillBean> bills;
+        for (int i = 0; i < 11; ++i) {
+            // The last millisecond of a month and the first of the next.
+            bills.append(batchBill(1, 10, 2, 0.1 * i,
+                                   at(2024, 1 + i, QDate(2024, 1 + i, 1).daysInMonth(), QTime(23, 59, 59, 999))));
+            bills.append(batchBill(1, 10, 2, 0.2 * i, QDate(2024, 2 + i, 1).startOfDay()));
+        }
+        // A refund (counted as its own income), a refunded bill, combined
+        // parts and a combined refund: only the refunds are in the sums.
+        BillBean refund = batchBill(1, 506, 1, 5, at(2024, 3, 5));
+        refund.extend2 = QStringLiteral("15");
+        BillBean refunded = batchBill(1, 10, 2, 20, at(2024, 3, 5));
+        refunded.extend2 = QStringLiteral("16");
+        BillBean part = batchBill(1, 10, 2, 3, at(2024, 3, 5));
+        part.combine = QStringLiteral("17");
+        BillBean combinedRefund = batchBill(1, 507, 1, 2, at(2024, 3, 5));
+        combinedRefund.combine = QStringLiteral("1,2");
+        for (int i = 0; i < 5; ++i)
+            bills << refund << refunded << part << combinedRefund;
+        shapes.append({"a month's edges, refunds and combined parts", bills});
+    }
+    {
+        QList<BillBean> bills;
+        for (int i = 0; i < 10; ++i) {
+            bills.append(batchBill(1, 10, 2, 4, std::nullopt));
+            bills.append(batchBill(1, 10, 2, 4, at(1965, 5, 5)));
+            bills.append(batchBill(1, 10, 2, 4, at(2040, 1, 1)));
+            bills.append(batchBill(2, 20, 1, 7.77, at(2024, 6, 6)));
+        }
+        shapes.append({"bills without a time or outside 1970 to 2037", bills});
+    }
+    {
+        QList<BillBean> bills;
+        for (int i = 0; i < 10; ++i) {
+            bills.append(batchBill(1, 10, 2, 1e300, at(2024, 3, 5)));
+            BillBean rate = batchBill(1, 10, 2, 12, at(2024, 3, 5));
+            rate.exchangerate = 1e20;
+            BillBean uncounted = batchBill(1, 10, 2, 9, at(2024, 3, 5));
+            uncounted.noStatistics = true;
+            bills << rate << uncounted << batchBill(1, 10, 2, -0.005, at(2024, 3, 5));
+        }
+        shapes.append({"amounts that cannot be counted and bills not counted", bills});
+    }
+    {
+        QList<BillBean> bills;
+        for (int i = 0; i < 40; ++i)
+            bills.append(batchBill(3, 11, 2, 0.3 * i, at(2024, 7 + i / 28, 1 + i % 28)));
+        bills[0].rid = 5000;
+        bills[12].rid = 4000;
+        shapes.append({"bills that bring their own ids", bills});
+    }
+    shapes.append({"a batch too small to pause",
+                   {batchBill(1, 10, 2, 1.5, at(2024, 3, 9)), batchBill(2, 10, 1, 2.5, at(2024, 4, 9))}});
+
+    db().transaction([&] { seed(); });
+    // Which batches held the pause, and so went the grouped way: all but
+    // the two-bill one.
+    db().execute(QStringLiteral("CREATE TEMP TABLE pauses (n INTEGER)"));
+    db().execute(QStringLiteral("CREATE TEMP TRIGGER counted AFTER INSERT ON bill_month_sum_pause BEGIN INSERT INTO "
+                                "pauses VALUES (1); END"));
+    BillDao &dao = database().dao<BillDao>();
+    struct TakenBack
+    {
+    };
+    for (const Shape &shape : std::as_const(shapes)) {
+        SCOPED_TRACE(shape.what);
+        QList<SumRow> batched;
+        QStringList batchedStamps;
+        try {
+            db().transaction([&] {
+                EXPECT_EQ(dao.insertRecords(shape.bills).size(), shape.bills.size());
+                EXPECT_EQ(countOf(db(), QStringLiteral("SELECT count(*) FROM pauses")), shape.bills.size() > 2 ? 1 : 0);
+                batched = sumRows(db());
+                batchedStamps = stampRows(db());
+                EXPECT_EQ(countOf(db(), QStringLiteral("SELECT count(*) FROM bill_month_sum_pause")), 0);
+                throw TakenBack {};
+            });
+        } catch (const TakenBack &) {
+        }
+        // The same bills one statement each, through the trigger.
+        db().transaction([&] {
+            for (const BillBean &bill : shape.bills)
+                dao.insertRecord(bill);
+        });
+        expectSameSums(batched, sumRows(db()));
+        EXPECT_EQ(batchedStamps, stampRows(db()));
+        expectSumsAsIfFilledAfresh(db());
+    }
+}
+
+// A batch that fails anywhere, or whose caller's transaction does, takes
+// back its bills, their sums and the pause together; a caller that goes on
+// after a failed batch writes through the trigger again.
+TEST_F(BillMonthSumsTest, AFailedBatchLeavesNeitherItsBillsNorTheirSumsNorThePause)
+{
+    db().transaction([&] { seed(); });
+    BillDao &dao = database().dao<BillDao>();
+    QList<BillBean> batch;
+    for (int i = 0; i < 1300; ++i)
+        batch.append(batchBill(1, 10, 2, 1.0 + i, QDateTime(QDate(2024, 1 + i % 12, 3), QTime(8, 0))));
+    QList<BillBean> taken = batch;
+    taken[1250].rid = 3; // in the batch's third statement
+    const auto failsToInsert = [&](const QList<BillBean> &bills) { EXPECT_ANY_THROW(dao.insertRecords(bills)); };
+    struct Case
+    {
+        const char *what;
+        std::function<void()> run;
+        qint64 billsAdded;
+    };
+    const QList<Case> cases {
+        {"a bill's id already taken", [&] { failsToInsert(taken); }, 0},
+        {"the sums refusing the batch",
+         [&] {
+             db().execute(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON bill_month_sum BEGIN SELECT "
+                                         "RAISE(ABORT, 'refused'); END"));
+             failsToInsert(batch);
+             db().execute(QStringLiteral("DROP TRIGGER temp.refuse"));
+         },
+         0},
+        {"the caller's transaction failing after the batch",
+         [&] {
+             EXPECT_ANY_THROW(db().transaction([&] {
+                 dao.insertRecords(batch);
+                 throw std::runtime_error("a later step failed");
+             }));
+         },
+         0},
+        {"a caller that goes on after a failed batch and commits",
+         [&] {
+             db().transaction([&] {
+                 failsToInsert(taken);
+                 dao.insertRecord(batch.first());
+             });
+         },
+         1},
+    };
+    for (const Case &failing : cases) {
+        SCOPED_TRACE(failing.what);
+        const qint64 bills = countOf(db(), QStringLiteral("SELECT count(*) FROM bill_record"));
+        const QStringList stamps = stampRows(db());
+        failing.run();
+        EXPECT_EQ(countOf(db(), QStringLiteral("SELECT count(*) FROM bill_record")), bills + failing.billsAdded);
+        EXPECT_EQ(countOf(db(), QStringLiteral("SELECT count(*) FROM bill_month_sum_pause")), 0);
+        if (failing.billsAdded == 0)
+            EXPECT_EQ(stampRows(db()), stamps);
+        expectSumsAsIfFilledAfresh(db());
     }
 }
 
@@ -248,6 +531,77 @@ TEST_F(BillMonthSumsTest, TheRepairRebuildsTheSums)
     ASSERT_EQ(repaired.size(), right.size());
     // The repair's own fixes (no bill without a book) move bill 5 to book 1.
     expectSumsAsIfFilledAfresh(db());
+}
+
+const char *const kBatchKillFolderVariable = "MONTH_SUMS_KILL_FOLDER";
+constexpr int kBatchKillRounds = 6;
+// How long a child may take to begin writing; only a broken child uses it up.
+constexpr int kBatchWriterPatienceMs = 120000;
+
+QString batchKillFile(const QString &folder)
+{
+    return QDir(folder).filePath(QStringLiteral("sums.db"));
+}
+
+// Run by the child process only: writes batches of bills over every month
+// until it is killed.
+TEST(BillMonthSumsKillChild, WritesBatchesUntilKilled)
+{
+    const QString folder = qEnvironmentVariable(kBatchKillFolderVariable);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "runs only inside the kill test";
+    std::unique_ptr<AppDatabase> opened = AppDatabase::open(batchKillFile(folder), appMigrations(), nullptr);
+    BillDao &dao = opened->dao<BillDao>();
+    for (int round = 0;; ++round) {
+        QList<BillBean> batch;
+        for (int i = 0; i < 300; ++i)
+            batch.append(batchBill(1 + i % 3, 10 + i % 5, 1 + i % 2, 0.37 * i,
+                                   QDateTime(QDate(2024, 1 + (round + i) % 12, 10), QTime(9, 0))));
+        dao.insertRecords(batch);
+        if (round == 0) {
+            std::fputs("WRITING\n", stdout);
+            std::fflush(stdout);
+        }
+    }
+}
+
+// A kill at any moment of a batch leaves no pause committed (it lives and
+// dies with the batch's transaction): the file as the killed process left
+// it, before any open could mend it, holds the sums and the write counts of
+// exactly the bills it committed.
+TEST(BillMonthSumsKill, AKilledBatchLeavesNoPauseAndTheSumsOfItsCommittedBills)
+{
+    const QString folder = QDir::home().filePath(QStringLiteral("month-sums-kill"));
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(folder));
+    AppDatabase::open(batchKillFile(folder), appMigrations(), nullptr).reset();
+    std::mt19937 random(20261220);
+    std::uniform_int_distribution<int> delayMs(0, 150);
+    qint64 billsBefore = 0;
+    for (int round = 0; round < kBatchKillRounds; ++round) {
+        SCOPED_TRACE(round);
+        QProcess child;
+        QByteArray output;
+        ASSERT_TRUE(startTestChild(child, QStringLiteral("BillMonthSumsKillChild.*"),
+                                   {{QString::fromLatin1(kBatchKillFolderVariable), folder}}, "WRITING",
+                                   kBatchWriterPatienceMs, output))
+            << output.toStdString();
+        QThread::msleep(delayMs(random));
+        child.kill(); // SIGKILL
+        child.waitForFinished(kBatchWriterPatienceMs);
+
+        SqlConnection left(batchKillFile(folder));
+        EXPECT_EQ(countOf(left, QStringLiteral("SELECT count(*) FROM bill_month_sum_pause")), 0);
+        const qint64 bills = countOf(left, QStringLiteral("SELECT count(*) FROM bill_record"));
+        EXPECT_GT(bills, billsBefore) << "the child committed no batch this round";
+        billsBefore = bills;
+        // Every bill of these batches is in the sums: one write a bill.
+        EXPECT_EQ(countOf(left, QStringLiteral("SELECT sum(writes) FROM bill_month_sum_stamp")), bills);
+        expectSumsAsIfFilledAfresh(left);
+        if (HasFailure())
+            break;
+    }
+    QDir(folder).removeRecursively();
 }
 
 TEST(BillMonthSumsMigration, AnUpgradeFillsTheSumsFromEveryBill)

@@ -15,8 +15,6 @@
 #include "core/managers/bill_controller.h"
 #include "core/managers/tag_manager.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -134,7 +132,9 @@ TEST(SaveLoopKillChild, SavesUntilKilled)
     const int report = ::open(qEnvironmentVariable(kSaverReportVariable).toLocal8Bit().constData(),
                               O_WRONLY | O_APPEND | O_CREAT, 0600);
     ASSERT_GE(report, 0);
-    int index = int(DB::instance().sql().rawQuery(QStringLiteral("SELECT COUNT(*) AS n FROM bill_record"))
+    int index = int(DB::instance()
+                        .sql()
+                        .rawQuery(QStringLiteral("SELECT COUNT(*) AS n FROM bill_record"))
                         .first()
                         .integer(QStringLiteral("n")));
     for (bool told = false;; ++index) {
@@ -231,20 +231,12 @@ TEST(SaveLoopKill, AKilledSaveLoopLeavesEveryCommittedBillAndNothingHalfWritten)
     for (int round = 0; round < kKillRounds; ++round) {
         SCOPED_TRACE(round);
         QProcess child;
-        QProcessEnvironment environment = childTestEnvironment();
-        environment.insert(QString::fromLatin1(kSaverFolderVariable), folder);
-        environment.insert(QString::fromLatin1(kSaverReportVariable), report);
-        child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=SaveLoopKillChild.*")});
-        ASSERT_TRUE(child.waitForStarted(int(kSaverPatienceMs)));
-        const QDeadlineTimer patience(kSaverPatienceMs);
         QByteArray output;
-        while (!output.contains("SAVING") && child.state() == QProcess::Running && !patience.hasExpired()) {
-            child.waitForReadyRead(100);
-            output += child.readAllStandardOutput();
-        }
-        ASSERT_TRUE(output.contains("SAVING")) << output.toStdString()
-                                                << child.readAllStandardError().toStdString();
+        ASSERT_TRUE(startTestChild(
+            child, QStringLiteral("SaveLoopKillChild.*"),
+            {{QString::fromLatin1(kSaverFolderVariable), folder}, {QString::fromLatin1(kSaverReportVariable), report}},
+            "SAVING", int(kSaverPatienceMs), output))
+            << output.toStdString();
         QThread::msleep(delayMs(random));
         child.kill(); // SIGKILL
         child.waitForFinished(int(kSaverPatienceMs));

@@ -146,7 +146,7 @@ TEST_F(SchemaTest, EveryTableHasExactlyItsColumns)
         actualNames.append(row.text(QStringLiteral("name")));
     // The bills' month sums stand beside the tables, kept by their triggers.
     expectedNames << QLatin1String(BillMonthSums::kTable) << QStringLiteral("bill_month_sum_zone")
-                  << QStringLiteral("bill_month_sum_stamp");
+                  << QStringLiteral("bill_month_sum_stamp") << QStringLiteral("bill_month_sum_pause");
     expectedNames.sort();
     actualNames.sort();
     EXPECT_EQ(actualNames, expectedNames);

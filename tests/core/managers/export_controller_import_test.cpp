@@ -347,18 +347,33 @@ TEST_F(ExportControllerImportTest, FailuresShowTheirTipAndLeaveNothing)
     }
 }
 
-// A link that cannot be written takes its bills with it, and no history
+// A bill or a link that cannot be written takes the import's bills and
+// their month sums with it, the import ends with its error, and no history
 // entry names them.
-TEST_F(ExportControllerImportTest, ABrokenLinkLeavesNoBills)
+TEST_F(ExportControllerImportTest, ABrokenWriteLeavesNoBills)
 {
-    sql().execute(QStringLiteral(
-        "CREATE TEMP TRIGGER broken BEFORE INSERT ON bill_member_rel BEGIN SELECT RAISE(ABORT, 'broken link'); END"));
-    import(Json::array({row("餐饮", 2, 8), row("餐饮", 2, 9, {{ "members", "小明" }})}), presenter());
-    ASSERT_FALSE(shown.lines.isEmpty());
-    EXPECT_TRUE(shown.lines.last().startsWith(QStringLiteral("failure 导入出错|"))) << shown.lines.last().toStdString();
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM bill_record")), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM bill_tag_rel")), 0);
-    EXPECT_TRUE(ExportController::instance().importHistory().get().isEmpty());
+    // Enough bills for the batch to pause the month sums' trigger.
+    Json rows = Json::array({row("餐饮", 2, 8), row("餐饮", 2, 9, {{"members", "小明"}})});
+    while (rows.size() < 40)
+        rows.push_back(row("交通", 2, 1.5 * double(rows.size())));
+    for (const char *table : {"bill_member_rel", "bill_record"}) {
+        SCOPED_TRACE(table);
+        shown = {};
+        sql().execute(QStringLiteral("CREATE TEMP TRIGGER broken BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, "
+                                     "'broken write'); END")
+                          .arg(QLatin1String(table)));
+        import(rows, presenter());
+        sql().execute(QStringLiteral("DROP TRIGGER temp.broken"));
+        ASSERT_FALSE(shown.lines.isEmpty());
+        EXPECT_TRUE(shown.lines.last().startsWith(QStringLiteral("failure 导入出错|")))
+            << shown.lines.last().toStdString();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM bill_record")), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM bill_tag_rel")), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM bill_month_sum")), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM bill_month_sum_pause")), 0);
+        EXPECT_TRUE(ExportController::instance().importHistory().get().isEmpty());
+        EXPECT_FALSE(ExportController::instance().isImporting());
+    }
 }
 
 TEST_F(ExportControllerImportTest, ADismissedSourceAndASecondCallDoNothing)

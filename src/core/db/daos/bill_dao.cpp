@@ -1,6 +1,7 @@
 #include "core/db/daos/bill_dao.h"
 
 #include "common/errors.h"
+#include "core/db/bill_month_sums.h"
 #include "core/db/change_stream.h"
 #include "core/db/countable_amount.h"
 #include "core/db/sql_connection.h"
@@ -245,12 +246,21 @@ qint64 BillDao::insertRecord(const BillBean &bill) const
 
 namespace {
 
-// Bills of a batch written by one statement. Every statement that fires the
-// month sums' trigger copies the pages it changes for its own undo (to a
-// temporary file once they pass 64 KiB, as a bill with its indexes does);
-// many bills to a statement copy each page once for them all, not once a
-// bill. 100 bills bind 4,900 values, far below SQLite's limit of 32,766.
-constexpr qsizetype kBillsPerStatement = 100;
+// Bills of a batch written by one statement. Every statement into bill_record
+// copies the pages it changes for its own undo (to a temporary file once
+// they pass 64 KiB), whether the month sums' trigger runs or is paused: its
+// functions, and those of the index of the bills left out of the sums, could
+// fail halfway through. The pages a batch's statements share (the ends of
+// the table and of its indexes) are copied once a statement, so the fewer
+// statements the better: 600 bills bind 29,400 values, below SQLite's
+// smallest limit of 32,766.
+constexpr qsizetype kBillsPerStatement = 600;
+
+// From this many bills on, the month sums take the batch's bills in two
+// grouped statements after them rather than one trigger run a bill. A run
+// costs about 4,500 instructions; the pause and the two statements cost
+// about what twenty runs do.
+constexpr qsizetype kGroupedSumsFrom = 32;
 
 // "INSERT OR ABORT INTO `bill_record` (...) VALUES (?, ...), (?, ...)" for
 // `rows` bills.
@@ -276,10 +286,10 @@ QList<qint64> BillDao::insertRecords(const QList<BillBean> &bills) const
     static const QString single = multiRowBillInsert(shape, 1);
     static const QString full = multiRowBillInsert(shape, kBillsPerStatement);
     // The values are bound straight from each bill, with no column map between.
-    QList<qint64> ids;
-    ids.reserve(bills.size());
     SqlConnection &database = connection();
-    database.transaction([&] {
+    const auto insertAll = [&] {
+        QList<qint64> ids;
+        ids.reserve(bills.size());
         qsizetype next = 0;
         while (next < bills.size()) {
             // A bill that brings its id goes alone; a run of bills without one
@@ -304,6 +314,11 @@ QList<qint64> BillDao::insertRecords(const QList<BillBean> &bills) const
                 ids.append(id);
             next = end;
         }
+        return ids;
+    };
+    QList<qint64> ids;
+    database.transaction([&] {
+        ids = bills.size() >= kGroupedSumsFrom ? BillMonthSums::insertPaused(database, insertAll) : insertAll();
     });
     if (changeListener())
         changeListener()->announce(QStringLiteral("bill_record"));

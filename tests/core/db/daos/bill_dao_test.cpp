@@ -128,12 +128,13 @@ TEST_F(BillDaoTest, ABatchHandsBackEachBillsOwnIdAcrossItsStatements)
 {
     insert(bill(0.5));
     QList<BillBean> batch;
-    for (int i = 0; i < 260; ++i)
+    for (int i = 0; i < 1400; ++i)
         batch.append(bill(1.0 + i));
     batch[0].rid = 10; // a first bill that brings its id
     batch[57].rid = 5000; // the ids after it continue from here
     batch[58].rid = 4000; // below the highest: changes nothing for the next
-    batch[150].rid = 100; // breaks a full run of a hundred, in a gap
+    batch[150].rid = 100; // breaks a run, in a gap
+    batch[700].rid = 200; // the run after it is longer than one statement
     const QList<qint64> ids = dao().insertRecords(batch);
     ASSERT_EQ(ids.size(), batch.size());
     EXPECT_EQ(ids[0], 10);
@@ -144,21 +145,23 @@ TEST_F(BillDaoTest, ABatchHandsBackEachBillsOwnIdAcrossItsStatements)
     EXPECT_EQ(ids[59], 5001);
     EXPECT_EQ(ids[150], 100);
     EXPECT_EQ(ids[151], 5092);
+    EXPECT_EQ(ids[700], 200);
+    EXPECT_EQ(ids[1399], 6339);
     for (qsizetype i = 0; i < batch.size(); ++i) {
         const std::optional<BillBean> stored = dao().findBillWithRid(ids[i]);
         ASSERT_TRUE(stored) << i;
         EXPECT_EQ(stored->amount, batch[i].amount) << i;
     }
     const QString count = QStringLiteral("SELECT count(*) AS n FROM bill_record");
-    EXPECT_EQ(database().database().rawQuery(count).first().integer(QStringLiteral("n")), 261);
+    EXPECT_EQ(database().database().rawQuery(count).first().integer(QStringLiteral("n")), 1401);
 
     // The duplicate comes in the third statement of the batch.
     QList<BillBean> failing;
-    for (int i = 0; i < 250; ++i)
+    for (int i = 0; i < 1300; ++i)
         failing.append(bill(1000.0 + i));
-    failing[240].rid = ids[3];
+    failing[1250].rid = ids[3];
     EXPECT_ANY_THROW(dao().insertRecords(failing));
-    EXPECT_EQ(database().database().rawQuery(count).first().integer(QStringLiteral("n")), 261);
+    EXPECT_EQ(database().database().rawQuery(count).first().integer(QStringLiteral("n")), 1401);
 }
 
 TEST_F(BillDaoTest, NonFiniteAmountsAreNeverStored)
