@@ -191,8 +191,13 @@ void BookForTile::paintEvent(QPaintEvent *)
 }
 
 BookTotalsFeed::BookTotalsFeed(const QList<qint64> &bids, QObject *parent)
+    : BookTotalsFeed(BookTotals::shared(bids), parent)
+{
+}
+
+BookTotalsFeed::BookTotalsFeed(std::shared_ptr<BookTotals> totals, QObject *parent)
     : QObject(parent)
-    , totals_(BookTotals::shared(bids))
+    , totals_(std::move(totals))
 {
     // Without an open database this raises the state error, as every
     // query made on it does; a database being replaced delivers nothing.

@@ -95,6 +95,8 @@ class BookTotalsFeed : public QObject
     Q_OBJECT
 public:
     explicit BookTotalsFeed(const QList<qint64> &bids, QObject *parent = nullptr);
+    // Follows totals of its own (a list's statement).
+    explicit BookTotalsFeed(std::shared_ptr<BookTotals> totals, QObject *parent = nullptr);
     ~BookTotalsFeed() override;
 
     const QList<qint64> &bids() const { return totals_->bids(); }

@@ -209,6 +209,8 @@ public:
     // money cannot be counted (their rids, one row each), and the same read
     // at once; a page says how many it left out.
     static SqlCondition leftOutStatement(const IncomeQuery &query);
+    // The same over the bills of `part` (a condition on A written in the code).
+    static SqlCondition leftOutPartStatement(const IncomeQuery &query, const SqlCondition &part);
     std::unique_ptr<WatchedQuery<QList<qint64>>> queryLeftOutStream(const IncomeQuery &query) const;
     QList<qint64> queryLeftOut(const IncomeQuery &query) const;
     // The totals of `query` without dates, one row per book or contact that

@@ -3,7 +3,12 @@
 #include "common/app_events.h"
 #include "common/file_logger.h"
 #include "common/translation_service.h"
+#include "core/db/app_database.h"
+#include "core/db/change_stream.h"
+#include "core/db/daos/bill_dao.h"
 #include "core/db/daos/placeholders.h"
+#include "core/db/db.h"
+#include "core/db/sql_connection.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/bill_type_manager.h"
 #include "core/managers/book_manager.h"
@@ -467,6 +472,32 @@ QCoro::Task<> BillRepository::queryAll()
     bills_.set(std::move(bills));
     noMore_.set(true);
     complete_ = true;
+}
+
+QList<qint64> BillRepository::matchingRids() const
+{
+    AppDatabase &database = dbInstance();
+    // A closed database answers with nothing, as the list's own reading does.
+    if (database.changeListener().isClosed())
+        return {};
+    const SqlCondition statement
+        = BillController::billsStatement(billQuery(std::nullopt, std::nullopt), QStringLiteral("A.rid AS rid"));
+    QList<qint64> rids;
+    database.dao<BillDao>().queryAdapter().queryNumbers(
+        statement.text, statement.args, [&rids](const SqlNumericRow &row) { rids.append(row.integer(0)); });
+    return rids;
+}
+
+QList<BillBean> BillRepository::billsOf(const QList<qint64> &rids) const
+{
+    if (rids.isEmpty())
+        return {};
+    BillQuery query = billQuery(std::nullopt, std::nullopt);
+    query.where.extCondition.append(SqlFragment("A.rid IN (SELECT value FROM json_each(?))", {idListJson(rids)}));
+    QList<BillBean> bills = BillController::instance().queryBills(query);
+    for (BillBean &bill : bills)
+        loadFully(bill);
+    return bills;
 }
 
 bool BillRepository::isHit(const BillBean &bill) const

@@ -91,6 +91,12 @@ public:
     QCoro::Task<bool> loadmore();
     // Loads every matching bill.
     QCoro::Task<> queryAll();
+    // The ids of every matching bill in the list's order, without reading
+    // the bills: what a selection of the whole list holds.
+    QList<qint64> matchingRids() const;
+    // The matching bills among `rids` in the list's order, each loaded as
+    // the list's rows are.
+    QList<BillBean> billsOf(const QList<qint64> &rids) const;
 
     qsizetype length() const { return bills_.get().size(); }
     // Nothing loaded and nothing more to load.

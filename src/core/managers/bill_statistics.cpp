@@ -282,6 +282,11 @@ SqlCondition BillController::leftOutStatement(const IncomeQuery &query)
     return incomeStatementWithKey(query, {}, true);
 }
 
+SqlCondition BillController::leftOutPartStatement(const IncomeQuery &query, const SqlCondition &part)
+{
+    return incomeStatementWithKey(query, {}, true, part);
+}
+
 namespace {
 
 qint64 leftOutRidFromRow(const SqlRow &row)

@@ -12,6 +12,7 @@
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
 #include "core/managers/bill_controller.h"
+#include "core/managers/cash_bill_totals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,10 +33,10 @@ IncomeQuery bookTotalsQuery(const QList<qint64> &bids)
 }
 
 // The grouped statement per `key` over the bills of `part`.
-SqlCondition bookTotalsPartStatement(const QList<qint64> &bids, const QString &key, const QString &part,
+SqlCondition bookTotalsPartStatement(const IncomeQuery &query, const QString &key, const QString &part,
                                      const QString &indexedBy = QString())
 {
-    return BillController::incomeKeyedStatement(bookTotalsQuery(bids), key, SqlCondition {part, {}}, indexedBy);
+    return BillController::incomeKeyedStatement(query, key, SqlCondition {part, {}}, indexedBy);
 }
 
 // A bill the sums hold: it has a time and is not left out.
@@ -72,8 +73,61 @@ void addBookTotal(BookTotal &into, const BookTotal &part)
 } // namespace
 
 BookTotals::BookTotals(QList<qint64> bids)
-    : bids_(std::move(bids))
+    : BookTotals(bids, bookTotalsQuery(bids), false)
 {
+}
+
+BookTotals::BookTotals(QList<qint64> bids, IncomeQuery query, bool tracksLeftOut)
+    : bids_(std::move(bids))
+    , query_(std::move(query))
+    , tracksLeftOut_(tracksLeftOut)
+{
+    query_.groupEnable = false;
+}
+
+std::shared_ptr<BookTotals> BookTotals::ofStatement(const IncomeQuery &query)
+{
+    return std::shared_ptr<BookTotals>(new BookTotals(query.where.bids, query, true));
+}
+
+BookTotal BookTotals::sum() const
+{
+    BookTotal all;
+    for (const BookTotal &book : totals_)
+        addBookTotal(all, book);
+    return all;
+}
+
+namespace {
+
+// The part of `query` the sums can hold: its books, its kind, its fee and
+// refund rules and the list's leaving out of combined parts.
+IncomeQuery bookTotalsSummable(const IncomeQuery &query)
+{
+    IncomeQuery plain;
+    plain.listConditions = query.listConditions;
+    plain.groupEnable = false;
+    plain.excludeRefund = query.excludeRefund;
+    plain.excludeShouxufei = query.excludeShouxufei;
+    plain.where.bids = query.where.bids;
+    plain.where.income = query.where.income;
+    plain.where.excludeSubCombine = query.where.excludeSubCombine;
+    return plain;
+}
+
+} // namespace
+
+bool BookTotals::answers(const IncomeQuery &query)
+{
+    // The sums know neither refund nor reimbursement bills apart from their
+    // origin: a statement that counts them is read whole.
+    if (!query.excludeRefund.value_or(true) || (query.keyword && !query.keyword->trimmed().isEmpty()))
+        return false;
+    IncomeQuery flat = query;
+    flat.groupEnable = false;
+    const SqlCondition full = BillController::incomeStatement(flat);
+    const SqlCondition plain = BillController::incomeStatement(bookTotalsSummable(flat));
+    return full.text == plain.text && full.args == plain.args;
 }
 
 QHash<qint64, BookTotal> BookTotals::statementTotals(const QList<qint64> &bids)
@@ -96,12 +150,15 @@ void BookTotals::readMonths(const std::optional<QList<qint64>> &months)
     // The sums of bills of a known kind and type, refunds and reimbursements
     // left out (they are netted on their origin), in whole cents and the rest.
     SqlCondition condition = BillController::generateWhereSql(BillWhereFilter {.bids = bids_});
-    appendCondition(condition,
-                    SqlCondition {QStringLiteral("A.tid NOT IN (506, 507) AND %1 AND A.income != %2")
-                                      .arg(BillMonthSums::knownTypeSql())
-                                      .arg(BillMonthSums::kNullKey),
-                                  {}},
-                    QStringLiteral(" AND "));
+    // Fee bills (505) and NULL types fail "tid != 505" alike.
+    const QString fees = query_.excludeShouxufei.value_or(false) ? QStringLiteral(" AND A.tid != 505") : QString();
+    const QString kind = query_.where.income ? QStringLiteral(" AND A.income = %1").arg(*query_.where.income)
+                                             : QStringLiteral(" AND A.income != %1").arg(BillMonthSums::kNullKey);
+    appendCondition(
+        condition,
+        SqlCondition {
+            QStringLiteral("A.tid NOT IN (506, 507) AND %1%2%3").arg(BillMonthSums::knownTypeSql(), fees, kind), {}},
+        QStringLiteral(" AND "));
     if (months) {
         appendCondition(condition,
                         SqlCondition {QStringLiteral("A.month IN (SELECT value FROM json_each(?))"),
@@ -138,20 +195,26 @@ void BookTotals::readApart()
                          BookTotal {totals.count, totals.income, totals.payout});
         }
     };
-    take(bookTotalsPartStatement(bids_, QStringLiteral("A.bid"), BillMonthSums::outsideSql(QStringLiteral("A")),
+    take(bookTotalsPartStatement(query_, QStringLiteral("A.bid"), BillMonthSums::outsideSql(QStringLiteral("A")),
                                  outsideIndexed_ ? QLatin1String(BillMonthSums::kOutsideIndex) : QString()));
-    take(bookTotalsPartStatement(bids_, QStringLiteral("A.bid"), QStringLiteral("A.billTime IS NULL")));
+    take(bookTotalsPartStatement(query_, QStringLiteral("A.bid"), QStringLiteral("A.billTime IS NULL")));
 }
 
 SqlCondition BookTotals::driftStatement(const QList<qint64> &bids, const std::optional<QList<qint64>> &rids,
                                         bool indexed)
+{
+    return driftStatementOf(bookTotalsQuery(bids), rids, indexed);
+}
+
+SqlCondition BookTotals::driftStatementOf(const IncomeQuery &query, const std::optional<QList<qint64>> &rids,
+                                          bool indexed)
 {
     QString part = bookTotalsDriftSql() + QStringLiteral(" AND ") + bookTotalsSummedSql();
     if (rids)
         part += QStringLiteral(" AND A.rid IN (%1)").arg(JsonKinds::idListText(*rids));
     // Without statistics the planner takes the books' index, which for the
     // books of the list is every bill; the few bills asked for are in theirs.
-    return bookTotalsPartStatement(bids, QStringLiteral("A.rid"), part,
+    return bookTotalsPartStatement(query, QStringLiteral("A.rid"), part,
                                    indexed && !rids ? QLatin1String(kDriftIndex) : QString());
 }
 
@@ -166,7 +229,7 @@ void BookTotals::readDrift(const std::optional<QList<qint64>> &rids)
         drift_.clear();
     }
     // Each bill's weight as the statement takes it...
-    const SqlCondition weights = driftStatement(bids_, rids, driftIndexed_);
+    const SqlCondition weights = driftStatementOf(query_, rids, driftIndexed_);
     const QList<SqlRow> rows
         = bookTotalsAdapter().queryList(weights.text, weights.args, [](const SqlRow &row) { return row; });
     if (rows.isEmpty())
@@ -195,6 +258,23 @@ void BookTotals::readDrift(const std::optional<QList<qint64>> &rids)
                 drift->payout -= amount;
         });
     drift_.insert(found);
+}
+
+void BookTotals::readLeftOut()
+{
+    if (!tracksLeftOut_)
+        return;
+    // The bills whose money cannot be counted are few and have an index of
+    // their own; the statement is asked only which of them it would take,
+    // where by itself it would go through every bill of its books.
+    const auto ridOf = [](const SqlRow &row) { return row.integer(QStringLiteral("rid")); };
+    const QList<qint64> uncountable = bookTotalsAdapter().queryList(CashBillTotals::leftOutBillsSql(), {}, ridOf);
+    leftOut_.clear();
+    if (uncountable.isEmpty())
+        return;
+    const SqlCondition statement = BillController::leftOutPartStatement(
+        query_, SqlCondition {QStringLiteral("A.rid IN (%1)").arg(JsonKinds::idListText(uncountable)), {}});
+    leftOut_ = bookTotalsAdapter().queryList(statement.text, statement.args, ridOf);
 }
 
 void BookTotals::addUp()
@@ -234,6 +314,7 @@ void BookTotals::readAll()
     readMonths(std::nullopt);
     readApart();
     readDrift(std::nullopt);
+    readLeftOut();
     addUp();
     named_ = included_ = now;
     namedRids_.clear();
@@ -307,6 +388,7 @@ bool BookTotals::refresh()
     readApart();
     readDrift(QList<qint64>(namedRids_.cbegin(), namedRids_.cend()));
     namedRids_.clear();
+    readLeftOut();
     addUp();
     included_ = now;
     readAllNext_ = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/managers/bill_controller.h"
 #include "core/managers/bill_where_sql.h"
 
 #include <QHash>
@@ -44,11 +45,28 @@ class BookTotals
 public:
     // No books: every book, as the statement without a book condition.
     explicit BookTotals(QList<qint64> bids);
+    // The totals of the statement of `query` (BillController::incomeStatement
+    // with its books' key), for a query the sums answer (answers), with the
+    // bills it leaves out uncounted.
+    static std::shared_ptr<BookTotals> ofStatement(const IncomeQuery &query);
+
+    // Whether the sums hold what the statement of `query` asks: its books,
+    // its kind and which of the fee, refund and reimbursement bills it
+    // leaves out, and no other condition on the bills the sums hold. The
+    // list's own leaving out of combined parts counts only bills outside the
+    // sums, which are read one by one with the query's own statement.
+    static bool answers(const IncomeQuery &query);
 
     const QList<qint64> &bids() const { return bids_; }
     // Every book's totals from the last reading; a book without bills has none.
     const QHash<qint64, BookTotal> &totals() const { return totals_; }
     BookTotal totalOf(qint64 bid) const { return totals_.value(bid); }
+    // Every book's totals added up, as the statement without its books' key.
+    BookTotal sum() const;
+    // The bills the statement leaves out because their money cannot be
+    // counted (BillController::queryLeftOut), by id, from the last reading;
+    // kept only for the totals of a query.
+    const QList<qint64> &leftOut() const { return leftOut_; }
 
     // Reads every part again.
     void readAll();
@@ -82,8 +100,13 @@ public:
     static SqlCondition driftStatement(const QList<qint64> &bids, const std::optional<QList<qint64>> &rids,
                                        bool indexed);
     static constexpr const char *kDriftIndex = "index_bill_record_book_drift";
+    // The same for the statement of `query`.
+    static SqlCondition driftStatementOf(const IncomeQuery &query, const std::optional<QList<qint64>> &rids,
+                                         bool indexed);
 
 private:
+    BookTotals(QList<qint64> bids, IncomeQuery query, bool tracksLeftOut);
+
     // What a bill the sums weigh otherwise adds beyond its weight there.
     struct Drift
     {
@@ -96,14 +119,19 @@ private:
     void readMonths(const std::optional<QList<qint64>> &months);
     void readApart();
     void readDrift(const std::optional<QList<qint64>> &rids);
+    void readLeftOut();
     void readStamps(QHash<qint64, qint64> &into) const;
     void addUp();
     bool followsCurrentStream() const;
 
     QList<qint64> bids_;
+    // The statement whose totals these are; its parts read the bills apart.
+    IncomeQuery query_;
     QHash<qint64, BookTotal> totals_;
     // Per stored month (year × 100 + month), each book's share of the sums.
     QHash<qint64, QHash<qint64, BookTotal>> months_;
+    bool tracksLeftOut_ = false;
+    QList<qint64> leftOut_;
     // The sums' write counts per stored month when they were read.
     QHash<qint64, qint64> stamps_;
     // Each book's bills read one by one: left out of the sums, or without a time.

@@ -263,4 +263,70 @@ TEST_F(BookTotalsTest, TheBillsWeighedOtherwiseAreFoundThroughTheirOwnIndex)
     }
 }
 
+// A bill list's totals (its own conditions: combined parts and, unless it
+// shows everything, fee bills left out; a kind) read from the sums against
+// the list's statement, with the bills it leaves out uncounted; and which
+// statements the sums can answer at all.
+TEST_F(BookTotalsTest, AListsTotalsFromTheSumsEqualItsStatement)
+{
+    seed();
+    put(2, 2, 505, 2.5, msAt(2024, 2, 11));
+    const auto listQuery = [](QList<qint64> bids, bool fees, std::optional<int> income) {
+        IncomeQuery query;
+        query.where.bids = std::move(bids);
+        query.where.income = income;
+        query.where.excludeSubCombine = true;
+        query.listConditions = true;
+        query.groupEnable = false;
+        query.excludeRefund = true;
+        query.excludeShouxufei = !fees;
+        return query;
+    };
+    const struct
+    {
+        const char *name;
+        IncomeQuery query;
+    } cases[] = {
+        {"one book", listQuery({2}, false, std::nullopt)},
+        {"one book with its fee bills", listQuery({2}, true, std::nullopt)},
+        {"the book whose months start on the 10th", listQuery({3}, false, std::nullopt)},
+        {"three books' expenses", listQuery({2, 3, 4}, false, 2)},
+        {"every book's incomes", listQuery({}, false, 1)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(BookTotals::answers(c.query));
+        const std::shared_ptr<BookTotals> totals = BookTotals::ofStatement(c.query);
+        totals->readAll();
+        const QList<SQLIncomeBean> statement = engine().queryIncome(c.query);
+        ASSERT_EQ(statement.size(), 1);
+        const BookTotal sum = totals->sum();
+        EXPECT_EQ(sum.count, statement.first().count);
+        EXPECT_NEAR(sum.income, statement.first().income, 1e-9 * std::max(1.0, std::abs(statement.first().income)));
+        EXPECT_NEAR(sum.payout, statement.first().payout, 1e-9 * std::max(1.0, std::abs(statement.first().payout)));
+        EXPECT_EQ(totals->leftOut(), engine().queryLeftOut(c.query));
+    }
+
+    // A condition the sums do not hold leaves the statement to count.
+    const struct
+    {
+        const char *name;
+        std::function<void(IncomeQuery &)> narrow;
+    } refused[] = {
+        {"a time range", [](IncomeQuery &q) { q.where.begin = QDateTime::fromMSecsSinceEpoch(msAt(2024, 2, 1)); }},
+        {"a type", [](IncomeQuery &q) { q.where.tids = {1}; }},
+        {"a keyword", [](IncomeQuery &q) { q.keyword = QStringLiteral("lunch"); }},
+        {"refunds counted", [](IncomeQuery &q) { q.excludeRefund = false; }},
+        {"the statistics mark", [](IncomeQuery &q) { q.where.noStatistics = false; }},
+        {"an account", [](IncomeQuery &q) { q.where.cids = {1}; }},
+        {"a member", [](IncomeQuery &q) { q.where.memberIds = {1}; }},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.name);
+        IncomeQuery query = listQuery({2}, false, std::nullopt);
+        c.narrow(query);
+        EXPECT_FALSE(BookTotals::answers(query));
+    }
+}
+
 } // namespace

@@ -3,6 +3,8 @@
 #include "app/app_theme.h"
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
+#include "common/app_event_bus.h"
+#include "common/app_events.h"
 #include "common/errors.h"
 #include "common/file_logger.h"
 #include "common/num_extension.h"
@@ -159,10 +161,23 @@ BillListBottom::BillListBottom(SQLIncomeBean summary, std::function<void(int)> o
     pages_->addWidget(totalsPage_);
     pages_->addWidget(batchPage_);
     outer->addWidget(holder);
-    if (selection_)
-        selection_->listen(this, [this](const QSet<qint64> &) { refreshSelection(); });
+    if (selection_) {
+        selection_->listen(this, [this](const QSet<qint64> &selected) {
+            // Cleared: the matches need not be followed any more.
+            if (selected.isEmpty())
+                allRids_.reset();
+            refreshSelection();
+        });
+    }
     if (repository_)
         repository_->bills().listen(this, [this](const QList<BillBean> &) { refreshSelection(); });
+    // The matches a select-all found change with the bills.
+    AppEventBus::instance().listen<EventBill>(this, [this](const EventBill &) {
+        if (!allRids_)
+            return;
+        readAllRids();
+        refreshSelection();
+    });
     connect(&DataCenter::instance().profile(), &ObservableBase::changed, this, [this] { refreshTotals(); });
     refreshTotals();
     setMode(0);
@@ -416,8 +431,21 @@ bool BillListBottom::allSelected() const
 {
     if (!repository_ || !selection_)
         return false;
+    if (allRids_ && !repository_->noMore().get())
+        return !allRids_->isEmpty() && selection_->get() == *allRids_;
     const qsizetype loaded = repository_->length();
     return loaded > 0 && selection_->get().size() == loaded;
+}
+
+void BillListBottom::readAllRids()
+{
+    try {
+        const QList<qint64> rids = repository_ ? repository_->matchingRids() : QList<qint64> {};
+        allRids_ = QSet<qint64>(rids.cbegin(), rids.cend());
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("select all"), error);
+        allRids_.reset();
+    }
 }
 
 QString BillListBottom::selectAllText() const
@@ -455,10 +483,18 @@ QList<BillBean> BillListBottom::selectedBills() const
     QList<BillBean> picked;
     if (!repository_ || !selection_)
         return picked;
-    const QSet<qint64> &selected = selection_->get();
+    QSet<qint64> beyond = selection_->get();
     for (const BillBean &bill : repository_->billList()) {
-        if (bill.rid && selected.contains(*bill.rid))
+        if (bill.rid && beyond.remove(*bill.rid))
             picked.append(bill);
+    }
+    // The loaded bills come first in the list's order; the rest follow them.
+    if (!beyond.isEmpty() && !repository_->noMore().get()) {
+        try {
+            picked.append(repository_->billsOf(QList<qint64>(beyond.cbegin(), beyond.cend())));
+        } catch (const std::exception &error) {
+            logError(QStringLiteral("selected bills"), error);
+        }
     }
     return picked;
 }
@@ -501,24 +537,21 @@ QCoro::Task<> BillListBottom::onSelectAll()
         selection_->set({});
         co_return;
     }
-    QPointer<BillListBottom> self(this);
-    QPointer<BillRepository> repository = repository_;
-    if (!repository->noMore().get()) {
-        try {
-            co_await repository->queryAll();
-        } catch (const std::exception &error) {
-            logError(QStringLiteral("select all"), error);
-            co_return;
+    if (repository_->noMore().get()) {
+        QSet<qint64> all;
+        for (const BillBean &bill : repository_->billList()) {
+            if (bill.rid)
+                all.insert(*bill.rid);
         }
-    }
-    if (!self || !repository)
+        selection_->set(all);
         co_return;
-    QSet<qint64> all;
-    for (const BillBean &bill : repository->billList()) {
-        if (bill.rid)
-            all.insert(*bill.rid);
     }
-    self->selection_->set(all);
+    // The ids alone: the rows beyond the loaded ones come with their pages
+    // and show ticked.
+    readAllRids();
+    if (!allRids_)
+        co_return;
+    selection_->set(*allRids_);
 }
 
 QCoro::Task<> BillListBottom::onDelete()

@@ -53,8 +53,9 @@ public:
     // value and does not set excludeBudget to false.
     static QString countTextFor(qint64 count, const BillQueryFilter &filter);
 
-    // The select-all block: ticked while the selection holds as many ids as
-    // the list has loaded bills.
+    // The select-all block: ticked while the selection holds every matching
+    // bill (as many ids as the list has loaded bills, or every id the last
+    // select-all found while they still match).
     bool allSelected() const;
     QString selectAllText() const;
     QString selectedCountText() const;
@@ -63,10 +64,12 @@ public:
     // or none.
     static std::optional<QString> deleteRefusal(const QList<BillBean> &bills);
     static std::optional<QString> editRefusal(const QList<BillBean> &bills);
-    // The loaded bills whose id is selected, in list order.
+    // The bills whose id is selected, in list order: the loaded ones, then
+    // those selected beyond them, read now.
     QList<BillBean> selectedBills() const;
 
-    // Everything matching is loaded first, then ticked; all ticked: none.
+    // Ticks every matching bill by its id, the bills themselves read only
+    // as they come into view; all ticked: none.
     QCoro::Task<> onSelectAll();
     // Asks first; a failed delete says so and keeps the selection.
     QCoro::Task<> onDelete();
@@ -97,12 +100,16 @@ private:
     void refreshTotals();
     void refreshSelection();
     void fadeIn(QWidget *page);
+    void readAllRids();
 
     SQLIncomeBean summary_;
     std::function<void(int)> onMode_;
     Observable<QSet<qint64>> *selection_;
     std::function<void()> afterDelete_;
     QPointer<BillRepository> repository_;
+    // Every matching id as the last select-all found it, read again after
+    // each bill change while it is kept; none while unknown.
+    std::optional<QSet<qint64>> allRids_;
     int mode_ = 0;
 
     QStackedLayout *pages_ = nullptr;

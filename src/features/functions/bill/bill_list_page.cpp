@@ -12,6 +12,7 @@
 #include "core/managers/bill_controller.h"
 #include "core/managers/bill_repository.h"
 #include "core/managers/book_manager.h"
+#include "core/managers/book_totals.h"
 #include "core/managers/sound_manager.h"
 #include "core/managers/tag_manager.h"
 #include "features/functions/bill/bill_list_bottom.h"
@@ -23,6 +24,7 @@
 #include "widgets/bill_card/bill_list_view.h"
 #include "widgets/bill_card/check_bill_card.h"
 #include "widgets/bill_card/normal_bill_card.h"
+#include "widgets/book_cover.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/dialogs/zy_dialog_route.h"
 #include "widgets/fliter_tab/fliter_tab.h"
@@ -225,7 +227,14 @@ void BillListPageState::ensureBillIncomeSummaryStream()
     summaryKey_ = key;
     const IncomeQuery query = listIncomeQuery();
     summaryStream_.reset();
+    leftOutStream_.reset();
+    totalsFeed_.reset();
     summary.set(SQLIncomeBean {});
+    leftOut.set({});
+    if (BookTotals::answers(query)) {
+        followSummedTotals(query);
+        return;
+    }
     try {
         summaryStream_ = BillController::instance().queryIncomeStream(query);
     } catch (const std::exception &error) {
@@ -235,8 +244,6 @@ void BillListPageState::ensureBillIncomeSummaryStream()
     summaryStream_->listen(this, [this](const QList<SQLIncomeBean> &rows) {
         summary.set(rows.isEmpty() ? SQLIncomeBean {} : rows.first());
     });
-    leftOutStream_.reset();
-    leftOut.set({});
     try {
         leftOutStream_ = BillController::instance().queryLeftOutStream(query);
     } catch (const std::exception &error) {
@@ -246,6 +253,30 @@ void BillListPageState::ensureBillIncomeSummaryStream()
     leftOutStream_->listen(this, [this](const QList<qint64> &rids) {
         CountableAmount::logLeftOut(rids, QStringLiteral("the bill list's totals"));
         leftOut.set(rids);
+    });
+}
+
+void BillListPageState::followSummedTotals(const IncomeQuery &query)
+{
+    try {
+        totalsFeed_ = std::make_unique<BookTotalsFeed>(BookTotals::ofStatement(query));
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("bill list totals"), error);
+        return;
+    }
+    const BookTotalsFeed *feed = totalsFeed_.get();
+    connect(feed, &BookTotalsFeed::changed, this, [this, feed] {
+        const BookTotals &totals = feed->keeper();
+        const BookTotal all = totals.sum();
+        SQLIncomeBean row;
+        row.income = all.income;
+        row.payout = all.payout;
+        row.count = all.count;
+        summary.set(row);
+        if (totals.leftOut() != leftOut.get()) {
+            CountableAmount::logLeftOut(totals.leftOut(), QStringLiteral("the bill list's totals"));
+            leftOut.set(totals.leftOut());
+        }
     });
 }
 

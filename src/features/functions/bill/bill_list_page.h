@@ -16,6 +16,7 @@
 #include <optional>
 
 class BillListBottom;
+class BookTotalsFeed;
 class BillListView;
 class BillRepository;
 class FliterTab;
@@ -100,7 +101,8 @@ public:
     IncomeQuery headerIncomeQuery(const BillTotalsPeriod &period) const;
 
     // The totals stream of the filter in force, made anew only when its key
-    // changed; every rebuild of the page asks for it.
+    // changed; every rebuild of the page asks for it. None where the totals
+    // come from the month sums.
     void ensureBillIncomeSummaryStream();
     WatchedQueryBase *summaryStream() const;
 
@@ -147,12 +149,16 @@ private:
     // The 25 parts that decide whether the totals stream is still the one
     // of the filter in force.
     QString billIncomeSummaryStreamDedupeKey() const;
+    void followSummedTotals(const IncomeQuery &query);
 
     BillListPageOptions options_;
     BillQueryFilter initialFilter_;
     std::unique_ptr<BillRepository> repository_;
     std::unique_ptr<WatchedQuery<QList<SQLIncomeBean>>> summaryStream_;
     std::unique_ptr<WatchedQuery<QList<qint64>>> leftOutStream_;
+    // In place of both streams where the month sums hold what the totals
+    // ask: they follow each save through its months and its bills alone.
+    std::unique_ptr<BookTotalsFeed> totalsFeed_;
     std::optional<QString> summaryKey_;
 };
 

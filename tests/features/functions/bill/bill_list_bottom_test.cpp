@@ -184,15 +184,26 @@ TEST_F(BillListBottomTest, TheGuardsOfDeleteAndEdit)
     }
 }
 
-TEST_F(BillListBottomTest, SelectAllLoadsEveryMatchFirst)
+TEST_F(BillListBottomTest, SelectAllTicksEveryMatchByItsIdAndTheRowsComeWithTheirPages)
 {
     for (int minute = 0; minute < 45; ++minute)
         saveBill(bill(2, 1 + minute, minute));
+    BillBean otherBook = bill(2, 5, 50);
+    otherBook.bid = 2;
+    saveBill(otherBook);
     BillQueryFilter filter;
     filter.bids = {1};
     BillListPageState state(filter, {});
     awaitTask(state.repository().loadmore());
     ASSERT_EQ(state.repository().length(), 20) << "one page";
+    // Every match in the list's order, read by a list of its own.
+    BillListPageState whole(filter, {});
+    awaitTask(whole.repository().queryAll());
+    QList<qint64> every;
+    for (const BillBean &one : whole.repository().billList())
+        every.append(one.rid.value_or(0));
+    ASSERT_EQ(every.size(), 45);
+
     Observable<QSet<qint64>> &selection = state.selection;
     int reported = -1;
     BillListBottom bar(
@@ -205,17 +216,52 @@ TEST_F(BillListBottomTest, SelectAllLoadsEveryMatchFirst)
     EXPECT_EQ(bar.selectedCountText(), QStringLiteral("共 45 笔，已选中 1 笔"));
 
     awaitTask(bar.onSelectAll());
-    EXPECT_EQ(state.repository().length(), 45);
-    EXPECT_TRUE(state.repository().noMore().get());
-    EXPECT_EQ(selection.get().size(), 45);
+    EXPECT_EQ(selection.get(), QSet<qint64>(every.cbegin(), every.cend()));
     EXPECT_TRUE(bar.allSelected());
     EXPECT_EQ(bar.selectAllText(), QStringLiteral("取消全选"));
+    EXPECT_EQ(bar.selectedCountText(), QStringLiteral("共 45 笔，已选中 45 笔"));
+    EXPECT_EQ(state.repository().length(), 20) << "the rows beyond the first page are not read for it";
+    // What a batch operation takes: every selected bill, in the list's order.
+    QList<qint64> picked;
+    for (const BillBean &one : bar.selectedBills())
+        picked.append(one.rid.value_or(0));
+    EXPECT_EQ(picked, every);
+    // Scrolled on, the later rows are ticked as they come.
+    awaitTask(state.repository().loadmore());
+    awaitTask(state.repository().loadmore());
+    ASSERT_EQ(state.repository().length(), 45);
+    for (const BillBean &one : state.repository().billList())
+        EXPECT_TRUE(selection.get().contains(one.rid.value_or(0)));
+    EXPECT_TRUE(bar.allSelected());
 
     awaitTask(bar.onSelectAll());
     EXPECT_TRUE(selection.get().isEmpty()) << "all ticked: the block clears the selection";
-
     bar.setMode(0);
     EXPECT_EQ(reported, 0);
+}
+
+TEST_F(BillListBottomTest, ABillSavedAfterSelectAllIsNotSelectedAndTheBlockSaysSo)
+{
+    for (int minute = 0; minute < 30; ++minute)
+        saveBill(bill(2, 1 + minute, minute));
+    BillQueryFilter filter;
+    filter.bids = {1};
+    BillListPageState state(filter, {});
+    awaitTask(state.repository().loadmore());
+    BillListBottom bar({QString(), 0, 465, 0, 30}, {}, &state.selection, {}, &state.repository());
+    bar.setMode(1);
+    awaitTask(bar.onSelectAll());
+    ASSERT_TRUE(bar.allSelected());
+    ASSERT_EQ(state.selection.get().size(), 30);
+
+    // A new match: the selection no longer holds every bill.
+    BillController::instance().createOrUpdateBill(bill(2, 7, 90), true);
+    drainEvents();
+    EXPECT_FALSE(bar.allSelected());
+    EXPECT_EQ(bar.selectAllText(), QStringLiteral("全选"));
+    awaitTask(bar.onSelectAll());
+    EXPECT_EQ(state.selection.get().size(), 31);
+    EXPECT_TRUE(bar.allSelected());
 }
 
 TEST_F(BillListBottomTest, AFailedDeleteSaysSoAndKeepsTheSelection)

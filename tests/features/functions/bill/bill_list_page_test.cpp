@@ -765,4 +765,126 @@ TEST_F(BillListPageTest, ATabChangeLeavesRowsAndTotalsAsADirectQueryGivesThem)
     EXPECT_EQ(page.bottom()->summary().income, 0) << "expenses only";
 }
 
+// The totals the page keeps from the month sums and its rows, followed
+// through saves, moves and deletes, against the totals' own statement and a
+// page opened afresh on the same file.
+TEST_F(BillListPageTest, SavesMovesAndDeletesLeaveTheLivePageAsAFreshOne)
+{
+    BillBookBean tenth = makeBook(2);
+    tenth.setStartDay(10);
+    BookManager::instance().setBookListForTest({makeBook(1), tenth});
+    seed();
+    const QDateTime lastInstant(QDate(2024, 3, 31), QTime(23, 59, 59, 999));
+    struct Page
+    {
+        const char *name;
+        std::function<void(BillQueryFilter &)> narrow;
+    };
+    const QList<Page> pages = {
+        {"one book", [](BillQueryFilter &) {}},
+        {"the book whose month starts on the 10th", [](BillQueryFilter &f) { f.bids = {2}; }},
+        {"both books",
+         [](BillQueryFilter &f) {
+             f.bids = {1, 2};
+         }},
+        {"one book's expenses", [](BillQueryFilter &f) { f.income = 2; }},
+    };
+    std::vector<std::unique_ptr<BillListPage>> shown;
+    for (const Page &page : pages) {
+        BillQueryFilter filter;
+        filter.bids = {1};
+        page.narrow(filter);
+        shown.push_back(std::make_unique<BillListPage>(filter));
+        shown.back()->resize(420, 700);
+        shown.back()->show();
+        BillListPage &opened = *shown.back();
+        ASSERT_TRUE(processEventsUntil([&] { return opened.listView()->billModel()->rowCount() > 0; }));
+    }
+    settle();
+
+    qint64 late = 0;
+    qint64 ninth = 0;
+    qint64 refunded = 0;
+    // A stored bill changed and saved again, as the editor saves it.
+    const auto edit = [](qint64 rid, const std::function<void(BillBean &)> &change) {
+        BillBean stored = *BillController::instance().billOf(rid);
+        change(stored);
+        store(stored, true);
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void()> write;
+    } steps[] = {
+        {"nothing yet", [] {}},
+        {"an expense at the month's last instant", [&] { late = store(bill(2, kFood, 11.11, lastInstant), true); }},
+        {"a bill the day before the 10th",
+         [&] {
+             const QDateTime ninthsEnd(QDate(2024, 3, 9), QTime(23, 59, 59, 999));
+             ninth = store(bill(2, kShopping, 2.5, ninthsEnd, 2), true);
+         }},
+        {"an income below zero and one kept out of the statistics",
+         [&] {
+             store(bill(1, kSalary, -4, at(14)), true);
+             BillBean kept = bill(2, kFood, 70, at(15));
+             kept.noStatistics = true;
+             store(kept, true);
+         }},
+        {"an expense with a refund on it",
+         [&] {
+             BillBean made = bill(2, kShopping, 40, at(16));
+             made.refundAmount = 15;
+             made.extend2 = QString::number(refund);
+             refunded = store(made, true);
+         }},
+        {"a fee bill", [&] { store(bill(2, kFee, 1, at(17)), true); }},
+        {"moved to the next day", [&] { edit(food, [](BillBean &b) { b.billTime = at(3, 9); }); }},
+        {"moved into the next month",
+         [&] {
+             edit(late, [&](BillBean &b) {
+                 b.billTime = lastInstant.addMSecs(1);
+                 b.amount = 12.34;
+             });
+         }},
+        {"moved to the other book", [&] { edit(lunch, [](BillBean &b) { b.bid = 2; }); }},
+        {"moved over the other book's 10th",
+         [&] { edit(ninth, [](BillBean &b) { b.billTime = QDateTime(QDate(2024, 3, 10), QTime(0, 0)); }); }},
+        {"the refunded expense changed", [&] { edit(refunded, [](BillBean &b) { b.refundAmount = 45; }); }},
+        {"an amount that cannot be counted, then a save",
+         [&] {
+             sql().execute(QStringLiteral("UPDATE bill_record SET amount = 'NaN' WHERE rid = ?1"), {ann});
+             store(bill(2, kFood, 1, at(18)), true);
+         }},
+        {"deleted",
+         [&] { ASSERT_TRUE(BillController::instance().deleteBills({*BillController::instance().billOf(shopping)})); }},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.write();
+        settle();
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            SCOPED_TRACE(pages[qsizetype(i)].name);
+            const BillListPageState &live = shown[i]->state();
+            EXPECT_EQ(live.summaryStream(), nullptr) << "the totals come from the month sums";
+            const auto fresh = stateOf(live.filter());
+            const QList<SQLIncomeBean> statement = BillController::instance().queryIncome(live.listIncomeQuery());
+            ASSERT_EQ(statement.size(), 1);
+            EXPECT_EQ(live.summary.get().count, statement.first().count);
+            EXPECT_NEAR(live.summary.get().income, statement.first().income, 1e-9);
+            EXPECT_NEAR(live.summary.get().payout, statement.first().payout, 1e-9);
+            EXPECT_EQ(fresh->summary.get().count, statement.first().count);
+            EXPECT_NEAR(fresh->summary.get().payout, statement.first().payout, 1e-9);
+            EXPECT_EQ(live.leftOut.get(), BillController::instance().queryLeftOut(live.listIncomeQuery()));
+            // The same rows in the same order, each as the fresh page read it.
+            QList<qint64> liveRows;
+            for (const BillBean &row : shown[i]->listView()->billModel()->bills())
+                liveRows.append(row.rid.value_or(0));
+            QList<qint64> freshRows;
+            for (const BillBean &row : fresh->repository().billList())
+                freshRows.append(row.rid.value_or(0));
+            EXPECT_EQ(liveRows, freshRows);
+        }
+    }
+}
+
 } // namespace BillListPageTests
