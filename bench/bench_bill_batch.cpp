@@ -1,6 +1,6 @@
 // The bill list's batch operations on the generated 100,000-bill database,
 // over a list of 20,000 matching bills: select-all from the first page
-// (every match loaded, then ticked), and one batch edit of all of them that
+// (every match's id read, then ticked), and one batch edit of all of them that
 // sets a tag and a member (the update and the link rows in one
 // transaction). Each reports its median and its worst run.
 #include "support/bench_events.h"

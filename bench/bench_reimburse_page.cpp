@@ -31,6 +31,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QPointer>
 
@@ -305,10 +306,25 @@ QList<BillBean> batchOfPending()
     return BillController::instance().queryBills(query);
 }
 
+// What this process has handed to write calls so far (the log, the file, the
+// statement journals), in MiB: the batch's cost is mostly pages written.
+double reimburseWrittenMib()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("wchar:"))
+            return line.mid(6).trimmed().toDouble() / (1024.0 * 1024.0);
+    }
+    return 0;
+}
+
 void BM_ReimburseBatchOf500(benchmark::State &state)
 {
     reimburseSeeded();
     std::vector<double> times;
+    std::vector<double> written;
     for (auto _ : state) {
         state.PauseTiming();
         QList<BillBean> bills = batchOfPending();
@@ -316,9 +332,11 @@ void BM_ReimburseBatchOf500(benchmark::State &state)
         for (const BillBean &bill : bills)
             shares.append({bill.rid.value_or(0), bill.amount.value_or(0)});
         state.ResumeTiming();
+        const double writtenBefore = reimburseWrittenMib();
         const auto start = std::chrono::steady_clock::now();
         ReimburseController::multiRemiburse(bills, shares, std::nullopt, QDateTime::currentDateTime());
         times.push_back(millisecondsSince(start));
+        written.push_back(reimburseWrittenMib() - writtenBefore);
         state.PauseTiming();
         QList<qint64> ids;
         for (const BillBean &bill : bills)
@@ -327,6 +345,9 @@ void BM_ReimburseBatchOf500(benchmark::State &state)
         QApplication::processEvents();
         state.ResumeTiming();
     }
+    std::sort(written.begin(), written.end());
+    if (!written.empty())
+        state.counters["written_mib"] = written[written.size() / 2];
     reportMedianAndWorst(state, times);
 }
 BENCHMARK(BM_ReimburseBatchOf500)->Unit(benchmark::kMillisecond)->Iterations(5);

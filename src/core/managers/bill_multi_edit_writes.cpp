@@ -8,6 +8,7 @@
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
 
+#include <QSet>
 #include <QStringList>
 
 namespace BillMultiEditWrites {
@@ -17,11 +18,25 @@ namespace {
 const QString kBillTable = QStringLiteral("bill_record");
 const QString kByRids = QStringLiteral("rid IN (SELECT value FROM json_each(?))");
 
-void addOnce(QList<qint64> &ids, qint64 id)
+// An id list in first-seen order without repeats or zeros. A batch edit
+// holds tens of thousands of bills, so the ids already taken are looked up
+// in a set, not in the list.
+class OrderedIds
 {
-    if (id != 0 && !ids.contains(id))
-        ids.append(id);
-}
+public:
+    void add(qint64 id)
+    {
+        if (id != 0 && !seen_.contains(id)) {
+            seen_.insert(id);
+            ids_.append(id);
+        }
+    }
+    const QList<qint64> &ids() const { return ids_; }
+
+private:
+    QSet<qint64> seen_;
+    QList<qint64> ids_;
+};
 
 std::optional<SqlValue> columnValue(const SqlRecord &columns, const QString &column)
 {
@@ -36,26 +51,27 @@ std::optional<SqlValue> columnValue(const SqlRecord &columns, const QString &col
 
 QList<qint64> billIds(const QList<BillBean> &bills)
 {
-    QList<qint64> ids;
+    OrderedIds ids;
     for (const BillBean &bill : bills) {
-        addOnce(ids, bill.rid.value_or(0));
+        ids.add(bill.rid.value_or(0));
         if (!bill.combine || bill.combine->isEmpty())
             continue;
         for (const QString &piece : bill.combine->split(QLatin1Char(','))) {
             bool isNumber = false;
             const qint64 id = piece.trimmed().toLongLong(&isNumber);
-            addOnce(ids, isNumber ? id : 0);
+            ids.add(isNumber ? id : 0);
         }
     }
-    return ids;
+    return ids.ids();
 }
 
 void save(const QList<BillBean> &bills, const BillMultiEditValues &values)
 {
     const QList<qint64> ids = billIds(bills);
-    QList<qint64> selected;
+    OrderedIds selectedIds;
     for (const BillBean &bill : bills)
-        addOnce(selected, bill.rid.value_or(0));
+        selectedIds.add(bill.rid.value_or(0));
+    const QList<qint64> &selected = selectedIds.ids();
     const SqlArgs allIds {idListJson(ids)};
     AppDatabase &database = dbInstance();
     SqlConnection &sql = database.database();

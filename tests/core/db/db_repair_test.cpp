@@ -1,4 +1,5 @@
 // Repairing the data of an open database in place, and emptying it.
+#include "support/db_test_access.h"
 #include "support/test_database.h"
 
 #include "common/errors.h"
@@ -9,13 +10,6 @@
 #include "core/db/type_converters.h"
 
 #include <gtest/gtest.h>
-
-// Reaches the seeding the way the clearing of all data does.
-class DBTestAccess
-{
-public:
-    static void insertDefault() { DB::instance().insertDefault(); }
-};
 
 namespace {
 

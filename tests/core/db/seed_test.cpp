@@ -1,5 +1,6 @@
 // The rows a new file starts with: the default book, the bill-type tree
 // with the system types, and the account groups.
+#include "support/db_test_access.h"
 #include "support/test_database.h"
 
 #include "core/db/app_database.h"
@@ -11,13 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-
-// Reaches the seeding the way the clearing of all data does.
-class DBTestAccess
-{
-public:
-    static void insertDefault() { DB::instance().insertDefault(); }
-};
 
 namespace {
 

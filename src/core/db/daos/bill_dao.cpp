@@ -4,9 +4,15 @@
 #include "core/db/bill_month_sums.h"
 #include "core/db/change_stream.h"
 #include "core/db/countable_amount.h"
+#include "core/db/daos/changed_fields.h"
+#include "core/db/daos/placeholders.h"
 #include "core/db/sql_connection.h"
 #include "core/db/type_converters.h"
 
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -330,9 +336,147 @@ qint64 BillDao::updateRecord(const BillBean &bill) const
     return adapter_.update(bill);
 }
 
+namespace {
+
+// How many changed bills one UPDATE … FROM (VALUES …) writes: enough to copy
+// the pages the batch shares once every hundred bills, few enough that a
+// read-ahead holds several statements.
+constexpr qsizetype kBillUpdatesPerStatement = 100;
+
+// The bills of a batch whose changed columns are the same, written by one
+// statement (see kBillUpdatesPerStatement): each bill's rid, then its new values.
+struct BillUpdateRun
+{
+    QStringList columns;
+    SqlArgs values;
+    qsizetype bills = 0;
+};
+
+// "UPDATE OR ABORT `bill_record` SET `a` = v.column2, ... FROM (VALUES (?, ?,
+// ...), ...) AS v WHERE bill_record.rid = v.column1" for `rows` bills. Each
+// row of the VALUES list names a different rid, so every bill is written once
+// with its own values.
+QString groupedBillUpdate(const QStringList &columns, qsizetype rows)
+{
+    QStringList sets;
+    QStringList marks {QStringLiteral("?")};
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        sets.append(QStringLiteral("%1 = v.column%2").arg(quotedIdentifier(columns.at(i))).arg(i + 2));
+        marks.append(QStringLiteral("?"));
+    }
+    const QString row = QStringLiteral("(") + marks.join(QStringLiteral(", ")) + QStringLiteral(")");
+    QStringList valueRows;
+    valueRows.reserve(rows);
+    for (qsizetype i = 0; i < rows; ++i)
+        valueRows.append(row);
+    return QStringLiteral(
+               "UPDATE OR ABORT `bill_record` SET %1 FROM (VALUES %2) AS v WHERE bill_record.rid = v.column1")
+        .arg(sets.join(QStringLiteral(", ")), valueRows.join(QStringLiteral(", ")));
+}
+
+// The stored rows of `rids`, by rid, read by one statement.
+QHash<qint64, SqlRow> storedBills(SqlConnection &database, const QList<qint64> &rids)
+{
+    QHash<qint64, SqlRow> rows;
+    if (rids.isEmpty())
+        return rows;
+    rows.reserve(rids.size());
+    for (SqlRow &row :
+         database.rawQuery(QStringLiteral("SELECT * FROM bill_record WHERE rid IN (SELECT value FROM json_each(?1))"),
+                           {idListJson(rids)}))
+        rows.insert(row.integer(QStringLiteral("rid")), std::move(row));
+    return rows;
+}
+
+// How many bills are read ahead at once: their rows are held in memory until
+// their changes are queued.
+constexpr qsizetype kBillsReadAhead = 500;
+
+} // namespace
+
 qint64 BillDao::updateRecords(const QList<BillBean> &bills) const
 {
-    return adapter_.updateList(bills);
+    if (bills.isEmpty())
+        return 0;
+    // Every row is mapped (and checked) before anything is written.
+    QList<SqlRecord> rows;
+    rows.reserve(bills.size());
+    for (const BillBean &bill : bills)
+        rows.append(writtenRow(bill));
+    // As one bill at a time would: each bill is compared with its stored row
+    // and only its changed columns are written; a bill without a row counts
+    // 0, one that holds its values already counts 1 and is not written. The
+    // writes go a hundred bills to a statement, grouped by their changed
+    // columns, because each statement that fires the month sums' triggers
+    // copies every page it changes for its own undo.
+    qint64 counted = 0;
+    SqlConnection &database = connection();
+    database.transaction([&] {
+        QHash<QString, BillUpdateRun> runs;
+        // Rids with a write queued or run in this batch: their rows read
+        // ahead are no longer what is stored.
+        QSet<qint64> written;
+        const auto flush = [&](BillUpdateRun &run) {
+            if (run.bills == 0)
+                return;
+            counted += database.execute(groupedBillUpdate(run.columns, run.bills), run.values);
+            run.values.clear();
+            run.bills = 0;
+        };
+        const auto flushAll = [&] {
+            for (BillUpdateRun &run : runs)
+                flush(run);
+        };
+        for (qsizetype start = 0; start < bills.size(); start += kBillsReadAhead) {
+            const qsizetype end = std::min(bills.size(), start + kBillsReadAhead);
+            QList<qint64> toRead;
+            for (qsizetype i = start; i < end; ++i) {
+                const std::optional<qint64> rid = bills.at(i).rid;
+                if (rid && !written.contains(*rid))
+                    toRead.append(*rid);
+            }
+            QHash<qint64, SqlRow> stored = storedBills(database, toRead);
+            for (qsizetype i = start; i < end; ++i) {
+                const std::optional<qint64> rid = bills.at(i).rid;
+                if (!rid)
+                    continue;
+                if (written.contains(*rid)) {
+                    // A bill given twice is compared with what its earlier
+                    // write left, as it would be one bill after the other.
+                    flushAll();
+                    stored.remove(*rid);
+                    stored.insert(storedBills(database, {*rid}));
+                }
+                const auto found = stored.constFind(*rid);
+                if (found == stored.cend())
+                    continue;
+                const SqlRecord changed = changedFields(*found, rows.at(i));
+                if (changed.isEmpty()) {
+                    ++counted;
+                    continue;
+                }
+                QStringList columns;
+                columns.reserve(changed.size());
+                for (const SqlField &field : changed)
+                    columns.append(field.column);
+                BillUpdateRun &run = runs[columns.join(QLatin1Char(','))];
+                if (run.columns.isEmpty())
+                    run.columns = columns;
+                run.values.append(*rid);
+                for (const SqlField &field : changed)
+                    run.values.append(field.value);
+                ++run.bills;
+                written.insert(*rid);
+                if (run.bills == kBillUpdatesPerStatement)
+                    flush(run);
+            }
+        }
+        flushAll();
+    });
+    // As before: announced once for a list, even when no row changed.
+    if (changeListener())
+        changeListener()->announce(QStringLiteral("bill_record"));
+    return counted;
 }
 
 void BillDao::deleteRecord(const BillBean &bill) const

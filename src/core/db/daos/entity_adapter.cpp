@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "core/db/change_stream.h"
+#include "core/db/daos/changed_fields.h"
 #include "core/db/sql_connection.h"
 
 #include <algorithm>
@@ -64,6 +65,16 @@ bool sameColumns(const SqlRecord &a, const SqlRecord &b)
 
 } // namespace
 
+SqlRecord changedFields(const SqlRow &stored, const SqlRecord &row)
+{
+    SqlRecord changed;
+    for (const SqlField &field : row) {
+        if (!stored.hasColumn(field.column) || !sameStoredValue(stored.value(field.column), field.value))
+            changed.append(field);
+    }
+    return changed;
+}
+
 // Rows of one list nearly always share their columns, so the statement text
 // is built again only when the columns change.
 const QString &EntityWriter::StatementText::forRow(const SqlRecord &row, const std::function<QString()> &build)
@@ -105,12 +116,7 @@ qint64 EntityWriter::runUpdate(const SqlRecord &row, StatementText &) const
         QStringLiteral("SELECT * FROM %1 WHERE %2").arg(quotedIdentifier(table_), keyCondition()), key);
     if (stored.isEmpty())
         return 0;
-    const SqlRow &current = stored.first();
-    SqlRecord changed;
-    for (const SqlField &field : row) {
-        if (!current.hasColumn(field.column) || !sameStoredValue(current.value(field.column), field.value))
-            changed.append(field);
-    }
+    const SqlRecord changed = changedFields(stored.first(), row);
     // The row holds these values already: as an update of them would, it
     // counts as the one row matched.
     if (changed.isEmpty())
