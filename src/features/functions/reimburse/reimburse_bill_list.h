@@ -14,15 +14,31 @@
 
 class ReimburseBillStamp;
 
-// The sizes row texts were measured at, shared by the lists of one page so
-// that a month laid out again measures only texts it has not met; they hold
-// for one style and set of fonts (`look`), and are dropped when it changes.
+// What the rows' texts measured, shared by the lists of one page so that a
+// month laid out again shapes only texts it has not met; it holds for one
+// style and set of fonts (`look`), and is dropped when that changes.
 struct ReimburseRowHints
 {
+    // One part of a row: the box's (or line's) text, the amount, or what was
+    // paid back.
+    struct Part
+    {
+        // The size hint of each text shaped whole.
+        QHash<QString, QSize> hints;
+        // The height hint of each kind of text (see the list's measuring).
+        QHash<QString, int> heights;
+        // Per character of the basic plane: its advance in the part's font
+        // (NaN until asked) and whether the font draws it itself (-1 until
+        // asked, 0 when a fallback font does).
+        std::vector<float> advances;
+        std::vector<signed char> ownFont;
+        // What the part's hint adds to its text's width (-1 until known).
+        int overText = -1;
+    };
     QString look;
-    QHash<QString, QSize> texts;
-    QHash<QString, QSize> amounts;
-    QHash<QString, QSize> backs;
+    Part text;
+    Part amount;
+    Part back;
 };
 
 // One month's bills on the reimbursement page as one painted list. A bill
