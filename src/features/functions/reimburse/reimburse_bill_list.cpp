@@ -125,10 +125,8 @@ public:
         , textWidth_(std::move(textWidth))
         , leastWidth_(leastWidth)
     {
-        if (part_.advances.empty()) {
-            part_.advances.assign(0x10000, std::numeric_limits<float>::quiet_NaN());
-            part_.ownFont.assign(0x10000, -1);
-        }
+        if (part_.glyphs.empty())
+            part_.glyphs.resize(0x100);
     }
 
     // The part's size hint for `text`, shaped whole (once per text).
@@ -182,9 +180,19 @@ public:
     }
 
 private:
+    ReimburseRowHints::Part::Glyph &glyphOf(char16_t code)
+    {
+        std::unique_ptr<ReimburseRowHints::Part::Glyph[]> &block = part_.glyphs[code >> 8];
+        if (!block) {
+            block = std::make_unique<ReimburseRowHints::Part::Glyph[]>(0x100);
+            std::fill_n(block.get(), 0x100,
+                        ReimburseRowHints::Part::Glyph {std::numeric_limits<float>::quiet_NaN(), -1});
+        }
+        return block[code & 0xff];
+    }
     bool ownFont(char16_t code)
     {
-        signed char &known = part_.ownFont[code];
+        signed char &known = glyphOf(code).ownFont;
         if (known < 0) {
             if (!raw_)
                 raw_ = QRawFont::fromFont(font_);
@@ -194,7 +202,7 @@ private:
     }
     qreal advance(char16_t code)
     {
-        float &known = part_.advances[code];
+        float &known = glyphOf(code).advance;
         if (std::isnan(known))
             known = float(metrics_.horizontalAdvance(QChar(code)));
         return known;

@@ -27,11 +27,16 @@ struct ReimburseRowHints
         QHash<QString, QSize> hints;
         // The height hint of each kind of text (see the list's measuring).
         QHash<QString, int> heights;
-        // Per character of the basic plane: its advance in the part's font
+        // Per character of the basic plane, in blocks of 256 made when a
+        // text first holds one of theirs: its advance in the part's font
         // (NaN until asked) and whether the font draws it itself (-1 until
         // asked, 0 when a fallback font does).
-        std::vector<float> advances;
-        std::vector<signed char> ownFont;
+        struct Glyph
+        {
+            float advance;
+            signed char ownFont;
+        };
+        std::vector<std::unique_ptr<Glyph[]>> glyphs;
         // What the part's hint adds to its text's width (-1 until known).
         int overText = -1;
     };
