@@ -366,11 +366,6 @@ private:
 
 namespace {
 
-QString reimburseListMoney(double value)
-{
-    return NumExtension::numCurrencyWithCode(value);
-}
-
 // What assistive tools see of a row: a check box (a list item on the
 // archived tab) named as the box read, ticking and opening as its actions.
 class ReimburseBillRowAccessible : public PaintedRowAccessible<ReimburseBillList>
@@ -437,20 +432,26 @@ ReimburseBillList::ReimburseBillList(const QList<BillBean> &bills, bool checkabl
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     rows_.reserve(bills.size());
-    // A month's bills fall on a few days; each day's text is made once.
+    // A month's bills fall on a few days; each day's text is made once. The
+    // language and number settings are asked once for the whole list.
     QHash<QDate, QString> days;
+    const DateTextContext dateContext = currentDateTextContext();
+    const NumFormatSettings money = NumExtension::currentSettings();
+    const auto moneyText
+        = [&money](double value) { return NumExtension::numCurrencyWithCode(value, std::nullopt, false, money); };
     for (const BillBean &bill : bills) {
         Row row;
         row.rid = bill.rid.value_or(0);
         const QString remark = bill.remark.value_or(QString()).trimmed();
         const QDateTime time = bill.billTime.value_or(QDateTime());
-        auto day = days.constFind(time.date());
+        const QDate date = time.date();
+        auto day = days.constFind(date);
         if (day == days.cend())
-            day = days.insert(time.date(), formatDate(time));
+            day = days.insert(date, formatDate(time, false, dateContext));
         row.text = *day + (remark.isEmpty() ? QString() : QStringLiteral("  ") + remark);
-        row.amount = reimburseListMoney(bill.amount.value_or(0));
+        row.amount = moneyText(bill.amount.value_or(0));
         if (NumExtension::isNotZero(bill.refundAmount.value_or(0)))
-            row.back = translateArgs(QStringLiteral("已报 %s"), {reimburseListMoney(*bill.refundAmount)});
+            row.back = translateArgs(QStringLiteral("已报 %s"), {moneyText(*bill.refundAmount)});
         rows_.push_back(std::move(row));
     }
     // Kept shown but outside the list, so that its parts lay out and paint
