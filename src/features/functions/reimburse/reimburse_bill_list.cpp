@@ -116,7 +116,7 @@ public:
     using Hint = std::function<QSize(const QString &)>;
     using TextWidth = std::function<int(const QString &)>;
 
-    ReimburseTextMeasure(ReimburseRowHints::Part &part, const QFont &font, Hint hint, TextWidth textWidth,
+    ReimburseTextMeasure(ReimburseRowHints::Cell &part, const QFont &font, Hint hint, TextWidth textWidth,
                          int leastWidth)
         : part_(part)
         , font_(font)
@@ -180,13 +180,13 @@ public:
     }
 
 private:
-    ReimburseRowHints::Part::Glyph &glyphOf(char16_t code)
+    ReimburseRowHints::Cell::Glyph &glyphOf(char16_t code)
     {
-        std::unique_ptr<ReimburseRowHints::Part::Glyph[]> &block = part_.glyphs[code >> 8];
+        std::unique_ptr<ReimburseRowHints::Cell::Glyph[]> &block = part_.glyphs[code >> 8];
         if (!block) {
-            block = std::make_unique<ReimburseRowHints::Part::Glyph[]>(0x100);
+            block = std::make_unique<ReimburseRowHints::Cell::Glyph[]>(0x100);
             std::fill_n(block.get(), 0x100,
-                        ReimburseRowHints::Part::Glyph {std::numeric_limits<float>::quiet_NaN(), -1});
+                        ReimburseRowHints::Cell::Glyph {std::numeric_limits<float>::quiet_NaN(), -1});
         }
         return block[code & 0xff];
     }
@@ -216,7 +216,7 @@ private:
         return part_.overText;
     }
 
-    ReimburseRowHints::Part &part_;
+    ReimburseRowHints::Cell &part_;
     QFont font_;
     QFontMetricsF metrics_;
     std::optional<QRawFont> raw_;
@@ -502,7 +502,7 @@ void ReimburseBillList::measure() const
         : ReimburseTextMeasure(
             hints_->text, line->font(), [line](const QString &text) { return labelHint(line, text); },
             [line](const QString &text) { return labelTextBounds(line, text).width(); }, line->minimumSize().width());
-    const auto labelMeasure = [](ReimburseRowHints::Part &part, QLabel *label) {
+    const auto labelMeasure = [](ReimburseRowHints::Cell &part, QLabel *label) {
         return ReimburseTextMeasure(
             part, label->font(), [label](const QString &text) { return labelHint(label, text); },
             [label](const QString &text) { return labelTextBounds(label, text).width(); },

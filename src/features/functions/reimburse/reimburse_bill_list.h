@@ -21,7 +21,7 @@ struct ReimburseRowHints
 {
     // One part of a row: the box's (or line's) text, the amount, or what was
     // paid back.
-    struct Part
+    struct Cell
     {
         // The size hint of each text shaped whole.
         QHash<QString, QSize> hints;
@@ -41,9 +41,9 @@ struct ReimburseRowHints
         int overText = -1;
     };
     QString look;
-    Part text;
-    Part amount;
-    Part back;
+    Cell text;
+    Cell amount;
+    Cell back;
 };
 
 // One month's bills on the reimbursement page as one painted list. A bill
