@@ -2,7 +2,8 @@
 // which every 50th expense is reimbursable (2,000 bills) and every 50th bill
 // after it belongs to one project (2,000 bills, a tenth of them paid back):
 // - the reimbursement page from building it until it is painted with its
-//   list, against queryBills with loadAll of the same bills (ratio);
+//   list, against queryBills with loadAll of the same bills (ratio) and
+//   against the page's own reading of them;
 // - its refresh after one saved bill (the refresh the debounce runs once the
 //   save's event arrived; the wait itself is left out), against the same
 //   query;
@@ -225,24 +226,44 @@ void BM_ReimbursePageRefreshAfterASave(benchmark::State &state)
 }
 BENCHMARK(BM_ReimbursePageRefreshAfterASave)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-void BM_ReimbursePendingQuery(benchmark::State &state)
+// Times `read`, which returns the bills it read.
+template<class Read> void timeReimburseReading(benchmark::State &state, Read read)
 {
     reimburseSeeded();
     std::vector<double> times;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        BillQuery query;
-        query.loadAll = true;
-        query.where.extCondition.append(ReimburseController::tabCondition(ReimburseController::pending, false));
-        query.where.extCondition.append(SqlFragment("A.reimburseGroup IS NULL"));
-        const QList<BillBean> bills = BillController::instance().queryBills(query);
+        const QList<BillBean> bills = read();
         benchmark::DoNotOptimize(bills.size());
         times.push_back(millisecondsSince(start));
         state.counters["bills"] = double(bills.size());
     }
     reportMedianAndWorst(state, times);
 }
+
+void BM_ReimbursePendingQuery(benchmark::State &state)
+{
+    timeReimburseReading(state, [] {
+        BillQuery query;
+        query.loadAll = true;
+        query.where.extCondition.append(ReimburseController::tabCondition(ReimburseController::pending, false));
+        query.where.extCondition.append(SqlFragment("A.reimburseGroup IS NULL"));
+        return BillController::instance().queryBills(query);
+    });
+}
 BENCHMARK(BM_ReimbursePendingQuery)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The page's own reading of the same bills (their combined parts and
+// money-back bills, not their accounts, tags or split).
+void BM_ReimbursePendingRead(benchmark::State &state)
+{
+    timeReimburseReading(state, [] {
+        ReimburseTabContent content;
+        ReimburseController::loadTabBills(content, ReimburseController::pending, std::nullopt, false, {}, std::nullopt);
+        return content.bills;
+    });
+}
+BENCHMARK(BM_ReimbursePendingRead)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_ReimburseProjectPageOpen(benchmark::State &state)
 {

@@ -18,24 +18,212 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QRawFont>
 #include <QStyleOptionButton>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
 #include <optional>
 
 namespace {
 
+// Where `text` lies inside a plain-text label, as the label lays it out.
+QRect labelTextBounds(const QLabel *label, const QString &text)
+{
+    const int flags = int(label->alignment() & ~(Qt::AlignVCenter | Qt::AlignHCenter));
+    return label->fontMetrics().boundingRect(0, 0, 2000, 2000, flags, text);
+}
+
 // The size hint a plain-text label would have with `text`.
 QSize labelHint(const QLabel *label, const QString &text)
 {
-    const int flags = int(label->alignment() & ~(Qt::AlignVCenter | Qt::AlignHCenter));
-    const QRect bounds = label->fontMetrics().boundingRect(0, 0, 2000, 2000, flags, text);
+    const QRect bounds = labelTextBounds(label, text);
     const int extra = 2 * label->margin();
     const QMargins margins = label->contentsMargins();
     return QSize(bounds.width() + extra + margins.left() + margins.right(),
                  bounds.height() + extra + margins.top() + margins.bottom())
         .expandedTo(label->minimumSize());
 }
+
+// Scripts whose texts lay out as their characters' advances side by side,
+// give or take kerning: no joined forms, no reordering, no marks.
+bool reimburseIsPlainScript(QChar::Script script)
+{
+    switch (script) {
+    case QChar::Script_Common:
+    case QChar::Script_Latin:
+    case QChar::Script_Greek:
+    case QChar::Script_Cyrillic:
+    case QChar::Script_Han:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+    case QChar::Script_Hangul:
+    case QChar::Script_Bopomofo:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool reimburseIsPlainCharacter(QChar c)
+{
+    const char16_t code = c.unicode();
+    // Line breaks, tabs, mnemonics, pairs outside the basic plane and
+    // invisible marks change how a text lays out.
+    if (code < 0x20 || (code >= 0x7f && code < 0xa0) || code == u'&' || c.isSurrogate())
+        return false;
+    switch (c.category()) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+    case QChar::Other_Format:
+    case QChar::Other_PrivateUse:
+        return false;
+    default:
+        break;
+    }
+    switch (c.direction()) {
+    case QChar::DirL:
+    case QChar::DirEN:
+    case QChar::DirES:
+    case QChar::DirET:
+    case QChar::DirCS:
+    case QChar::DirWS:
+    case QChar::DirON:
+        return reimburseIsPlainScript(c.script());
+    default:
+        return false;
+    }
+}
+
+// Measures the texts of one part of the rows without shaping each of them.
+// A text's height follows from the fonts that draw it: the part's own font
+// for the characters it has, and for each other character the fallback
+// font that has it; so texts that lay out in the same runs of the same
+// scripts and need fallbacks for the same characters, in the same order,
+// are as high, and one of them is shaped for all. Its width is reckoned
+// from its characters' advances, with room for kerning above them: only the
+// rows that may be the widest are shaped to tell the list's least width.
+// Texts outside that (line breaks, joined or reordered scripts, marks, a
+// fallback font chosen by the neighbouring script) are shaped whole.
+class ReimburseTextMeasure
+{
+public:
+    using Hint = std::function<QSize(const QString &)>;
+    using TextWidth = std::function<int(const QString &)>;
+
+    ReimburseTextMeasure(ReimburseRowHints::Cell &part, const QFont &font, Hint hint, TextWidth textWidth,
+                         int leastWidth)
+        : part_(part)
+        , font_(font)
+        , metrics_(font)
+        , hint_(std::move(hint))
+        , textWidth_(std::move(textWidth))
+        , leastWidth_(leastWidth)
+    {
+        if (part_.glyphs.empty())
+            part_.glyphs.resize(0x100);
+    }
+
+    // The part's size hint for `text`, shaped whole (once per text).
+    QSize exact(const QString &text)
+    {
+        auto found = part_.hints.constFind(text);
+        if (found == part_.hints.cend())
+            found = part_.hints.insert(text, hint_(text));
+        return *found;
+    }
+
+    struct Reckoned
+    {
+        int height = 0;
+        // At least as wide as the hint is.
+        qreal widthAbove = 0;
+    };
+    // None when the text must be shaped whole.
+    std::optional<Reckoned> reckon(const QString &text)
+    {
+        if (text.isEmpty())
+            return std::nullopt;
+        QString kind;
+        char16_t last = 0;
+        qreal width = 0;
+        for (const QChar c : text) {
+            if (!reimburseIsPlainCharacter(c))
+                return std::nullopt;
+            const char16_t code = c.unicode();
+            const QChar::Script script = c.script();
+            const bool own = ownFont(code);
+            // A fallback for a character of no script of its own is chosen by
+            // the script around it.
+            if (!own && script == QChar::Script_Common)
+                return std::nullopt;
+            // The own font's characters of one script stand for one another;
+            // private-use codes, which no plain text holds, mark them.
+            const char16_t shown = own ? char16_t(0xe000 + int(script)) : code;
+            if (shown != last)
+                kind.append(QChar(shown));
+            last = shown;
+            width += advance(code);
+        }
+        auto height = part_.heights.constFind(kind);
+        if (height == part_.heights.cend())
+            height = part_.heights.insert(kind, exact(text).height());
+        // Rounded up to the pixel, and a little per character for kerning
+        // (a pair moves a text by a fraction of a pixel in these sizes).
+        const qreal room = 2 + qreal(text.size()) / 8;
+        return Reckoned {*height, std::max<qreal>(width + room + overText(), leastWidth_)};
+    }
+
+private:
+    ReimburseRowHints::Cell::Glyph &glyphOf(char16_t code)
+    {
+        std::unique_ptr<ReimburseRowHints::Cell::Glyph[]> &block = part_.glyphs[code >> 8];
+        if (!block) {
+            block = std::make_unique<ReimburseRowHints::Cell::Glyph[]>(0x100);
+            std::fill_n(block.get(), 0x100,
+                        ReimburseRowHints::Cell::Glyph {std::numeric_limits<float>::quiet_NaN(), -1});
+        }
+        return block[code & 0xff];
+    }
+    bool ownFont(char16_t code)
+    {
+        signed char &known = glyphOf(code).ownFont;
+        if (known < 0) {
+            if (!raw_)
+                raw_ = QRawFont::fromFont(font_);
+            known = raw_->supportsCharacter(QChar(code)) ? 1 : 0;
+        }
+        return known == 1;
+    }
+    qreal advance(char16_t code)
+    {
+        float &known = glyphOf(code).advance;
+        if (std::isnan(known))
+            known = float(metrics_.horizontalAdvance(QChar(code)));
+        return known;
+    }
+    int overText()
+    {
+        if (part_.overText < 0) {
+            const QString sample = QStringLiteral("0");
+            part_.overText = std::max(0, exact(sample).width() - textWidth_(sample));
+        }
+        return part_.overText;
+    }
+
+    ReimburseRowHints::Cell &part_;
+    QFont font_;
+    QFontMetricsF metrics_;
+    std::optional<QRawFont> raw_;
+    Hint hint_;
+    TextWidth textWidth_;
+    int leastWidth_;
+};
 
 } // namespace
 
@@ -63,6 +251,12 @@ public:
         hintOption_->text = text;
         const QSize textSize = style()->itemTextRect(fontMetrics(), QRect(), Qt::TextShowMnemonic, false, text).size();
         return style()->sizeFromContents(QStyle::CT_CheckBox, &*hintOption_, textSize, this);
+    }
+
+    // The width of `text` where the box lays it out, without the box.
+    int textWidthFor(const QString &text) const
+    {
+        return style()->itemTextRect(fontMetrics(), QRect(), Qt::TextShowMnemonic, false, text).width();
     }
 
     // Paints the box as its own paint would, into `painter` at its place in
@@ -172,11 +366,6 @@ private:
 
 namespace {
 
-QString reimburseListMoney(double value)
-{
-    return NumExtension::numCurrencyWithCode(value);
-}
-
 // What assistive tools see of a row: a check box (a list item on the
 // archived tab) named as the box read, ticking and opening as its actions.
 class ReimburseBillRowAccessible : public PaintedRowAccessible<ReimburseBillList>
@@ -243,20 +432,26 @@ ReimburseBillList::ReimburseBillList(const QList<BillBean> &bills, bool checkabl
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     rows_.reserve(bills.size());
-    // A month's bills fall on a few days; each day's text is made once.
+    // A month's bills fall on a few days; each day's text is made once. The
+    // language and number settings are asked once for the whole list.
     QHash<QDate, QString> days;
+    const DateTextContext dateContext = currentDateTextContext();
+    const NumFormatSettings money = NumExtension::currentSettings();
+    const auto moneyText
+        = [&money](double value) { return NumExtension::numCurrencyWithCode(value, std::nullopt, false, money); };
     for (const BillBean &bill : bills) {
         Row row;
         row.rid = bill.rid.value_or(0);
         const QString remark = bill.remark.value_or(QString()).trimmed();
         const QDateTime time = bill.billTime.value_or(QDateTime());
-        auto day = days.constFind(time.date());
+        const QDate date = time.date();
+        auto day = days.constFind(date);
         if (day == days.cend())
-            day = days.insert(time.date(), formatDate(time));
+            day = days.insert(date, formatDate(time, false, dateContext));
         row.text = *day + (remark.isEmpty() ? QString() : QStringLiteral("  ") + remark);
-        row.amount = reimburseListMoney(bill.amount.value_or(0));
+        row.amount = moneyText(bill.amount.value_or(0));
         if (NumExtension::isNotZero(bill.refundAmount.value_or(0)))
-            row.back = translateArgs(QStringLiteral("已报 %s"), {reimburseListMoney(*bill.refundAmount)});
+            row.back = translateArgs(QStringLiteral("已报 %s"), {moneyText(*bill.refundAmount)});
         rows_.push_back(std::move(row));
     }
     // Kept shown but outside the list, so that its parts lay out and paint
@@ -280,10 +475,10 @@ void ReimburseBillList::measure() const
     textPart->ensurePolished();
     amount->ensurePolished();
     back->ensurePolished();
-    // Measured as the parts' own hints are, row by row (a remark in another
-    // script may take a taller fallback font), without laying a row out: a
-    // row is as high as its highest part, and as wide at least as its parts
-    // side by side with the layout's gaps.
+    // Measured as the parts' own hints are (a remark in another script may
+    // take a taller fallback font), without laying a row out: a row is as
+    // high as its highest part, and as wide at least as its parts side by
+    // side with the layout's gaps.
     const QMargins margins = stamp_->layout()->contentsMargins();
     auto gap = [&](QSizePolicy::ControlType left) {
         const int spacing = static_cast<QBoxLayout *>(stamp_->layout())->spacing();
@@ -293,39 +488,65 @@ void ReimburseBillList::measure() const
     };
     const int textGap = gap(checkable_ ? QSizePolicy::CheckBox : QSizePolicy::Label);
     const int labelGap = gap(QSizePolicy::Label);
-    const std::function<QSize(const QString &)> textHint = checkable_
-        ? std::function<QSize(const QString &)>(
-            [box = stamp_->box()](const QString &text) { return box->hintFor(text); })
-        : std::function<QSize(const QString &)>(
-            [line = static_cast<QLabel *>(textPart)](const QString &text) { return labelHint(line, text); });
     measuredLook_ = look();
     if (hints_->look != measuredLook_) {
         *hints_ = ReimburseRowHints();
         hints_->look = measuredLook_;
     }
-    // Each text is measured once: amounts repeat across bills, and a month
-    // laid out again meets the texts of its earlier rows.
-    auto hintOf = [](QHash<QString, QSize> &known, const QString &text, const auto &measureText) {
-        auto found = known.constFind(text);
-        if (found == known.cend())
-            found = known.insert(text, measureText(text));
-        return *found;
+    ReimburseStampBox *box = stamp_->box();
+    QLabel *line = checkable_ ? nullptr : static_cast<QLabel *>(textPart);
+    ReimburseTextMeasure texts = checkable_
+        ? ReimburseTextMeasure(
+            hints_->text, box->font(), [box](const QString &text) { return box->hintFor(text); },
+            [box](const QString &text) { return box->textWidthFor(text); }, 0)
+        : ReimburseTextMeasure(
+            hints_->text, line->font(), [line](const QString &text) { return labelHint(line, text); },
+            [line](const QString &text) { return labelTextBounds(line, text).width(); }, line->minimumSize().width());
+    const auto labelMeasure = [](ReimburseRowHints::Cell &part, QLabel *label) {
+        return ReimburseTextMeasure(
+            part, label->font(), [label](const QString &text) { return labelHint(label, text); },
+            [label](const QString &text) { return labelTextBounds(label, text).width(); },
+            label->minimumSize().width());
     };
+    ReimburseTextMeasure amounts = labelMeasure(hints_->amount, amount);
+    ReimburseTextMeasure backs = labelMeasure(hints_->back, back);
+    // A row is as high as its highest part; no row needs shaping for that
+    // beyond one text of each kind.
     tops_.clear();
     tops_.reserve(rows_.size() + 1);
+    std::vector<qreal> widthAbove(rows_.size());
+    const int sides = margins.left() + margins.right();
     int y = 0;
-    minimumWidth_ = 0;
-    for (const Row &row : rows_) {
+    for (size_t index = 0; index < rows_.size(); ++index) {
+        const Row &row = rows_[index];
         tops_.push_back(y);
-        const QSize text = hintOf(hints_->texts, row.text, textHint);
-        const QSize money
-            = hintOf(hints_->amounts, row.amount, [amount](const QString &shown) { return labelHint(amount, shown); });
-        QSize paid;
+        constexpr qreal unknown = std::numeric_limits<qreal>::infinity();
+        const auto part = [](ReimburseTextMeasure &measure, const QString &text) {
+            if (const std::optional<ReimburseTextMeasure::Reckoned> reckoned = measure.reckon(text))
+                return *reckoned;
+            return ReimburseTextMeasure::Reckoned {measure.exact(text).height(), unknown};
+        };
+        const ReimburseTextMeasure::Reckoned text = part(texts, row.text);
+        const ReimburseTextMeasure::Reckoned money = part(amounts, row.amount);
+        ReimburseTextMeasure::Reckoned paid {-1, 0};
         if (!row.back.isEmpty())
-            paid = hintOf(hints_->backs, row.back, [back](const QString &shown) { return labelHint(back, shown); });
-        y += margins.top() + margins.bottom() + std::max({text.height(), money.height(), paid.height()});
-        const int least = margins.left() + margins.right() + text.width() + textGap + money.width()
-            + (row.back.isEmpty() ? 0 : labelGap + paid.width());
+            paid = part(backs, row.back);
+        y += margins.top() + margins.bottom() + std::max({text.height, money.height, paid.height});
+        widthAbove[index] = sides + text.widthAbove + textGap + money.widthAbove
+            + (row.back.isEmpty() ? 0 : labelGap + paid.widthAbove);
+    }
+    // The least width is the widest row's: rows are shaped widest reckoning
+    // first until none left may be wider than the widest found.
+    std::vector<int> order(rows_.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return widthAbove[a] > widthAbove[b]; });
+    minimumWidth_ = 0;
+    for (const int index : order) {
+        if (widthAbove[index] <= minimumWidth_)
+            break;
+        const Row &row = rows_[index];
+        const int least = sides + texts.exact(row.text).width() + textGap + amounts.exact(row.amount).width()
+            + (row.back.isEmpty() ? 0 : labelGap + backs.exact(row.back).width());
         minimumWidth_ = std::max(minimumWidth_, least);
     }
     tops_.push_back(y);

@@ -14,15 +14,36 @@
 
 class ReimburseBillStamp;
 
-// The sizes row texts were measured at, shared by the lists of one page so
-// that a month laid out again measures only texts it has not met; they hold
-// for one style and set of fonts (`look`), and are dropped when it changes.
+// What the rows' texts measured, shared by the lists of one page so that a
+// month laid out again shapes only texts it has not met; it holds for one
+// style and set of fonts (`look`), and is dropped when that changes.
 struct ReimburseRowHints
 {
+    // One part of a row: the box's (or line's) text, the amount, or what was
+    // paid back.
+    struct Cell
+    {
+        // The size hint of each text shaped whole.
+        QHash<QString, QSize> hints;
+        // The height hint of each kind of text (see the list's measuring).
+        QHash<QString, int> heights;
+        // Per character of the basic plane, in blocks of 256 made when a
+        // text first holds one of theirs: its advance in the part's font
+        // (NaN until asked) and whether the font draws it itself (-1 until
+        // asked, 0 when a fallback font does).
+        struct Glyph
+        {
+            float advance;
+            signed char ownFont;
+        };
+        std::vector<std::unique_ptr<Glyph[]>> glyphs;
+        // What the part's hint adds to its text's width (-1 until known).
+        int overText = -1;
+    };
     QString look;
-    QHash<QString, QSize> texts;
-    QHash<QString, QSize> amounts;
-    QHash<QString, QSize> backs;
+    Cell text;
+    Cell amount;
+    Cell back;
 };
 
 // One month's bills on the reimbursement page as one painted list. A bill

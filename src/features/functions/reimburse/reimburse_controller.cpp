@@ -346,7 +346,6 @@ void ReimburseController::loadTabBills(ReimburseTabContent &content, int tab, st
     content.archivedBills.clear();
     content.hasArchived = content.archivedGroup;
     BillQuery query;
-    query.loadAll = true;
     if (bookId && *bookId != 0 && cids)
         query.where.cids = *cids;
     // An empty id list filters nothing, so an empty choice reads nothing.
@@ -373,8 +372,17 @@ void ReimburseController::loadTabBills(ReimburseTabContent &content, int tab, st
     if (!bookId && cids && !cids->isEmpty())
         query.where.extCondition.append(
             SqlFragment("(A.cid is null or A.cid in (SELECT value FROM json_each(?)))", {reimburseIdsJson(*cids)}));
-    QList<BillBean> bills = BillController::instance().queryBills(query);
+    const BillController &engine = BillController::instance();
+    QList<BillBean> bills = engine.queryBills(query);
     bills.removeIf([](const BillBean &bill) { return bill.isSubCombineBill(); });
+    // A row shows its bill's date, remark and amounts, and the figures add
+    // its combined parts and money-back bills: only those are read with it,
+    // not its accounts, tags or split.
+    const std::optional<QHash<qint64, BillBean>> refunds = engine.refundsOfBills(bills);
+    for (BillBean &bill : bills) {
+        bill.loadRelateBills(refunds ? &*refunds : nullptr);
+        bill.loadCommbines();
+    }
     for (const BillBean &bill : bills) {
         if (bill.rid && archivedIds.contains(*bill.rid))
             content.archivedBills.insert(*bill.rid);

@@ -27,12 +27,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -734,6 +736,77 @@ TEST_F(ReimbursePagesTest, TheBookMenuShowsWithAccountsInSeveralBooksAndFiltersT
     }
     CashManager::instance().setCashes({});
     BookManager::instance().setBookListForTest({});
+}
+
+// The rows measure as a column of row widgets would, whatever their texts
+// hold: each row as high as its row widget, the list as wide at least as
+// its widest row widget. The texts mix what lays out plainly (Latin with
+// kerning pairs, Chinese from a fallback font, digits) with what must be
+// shaped whole (line breaks, mnemonics, joined and complex scripts, emoji,
+// full-width punctuation, marks), on the pending tab's boxes and on the
+// archived tab's plain lines.
+TEST_F(ReimbursePagesTest, RowsMeasureAsAColumnOfRowWidgets)
+{
+    const QStringList remarks {
+        QString(),
+        QStringLiteral("Taxi AV WAVE Type To"),
+        QStringLiteral("午餐 备注12"),
+        QStringLiteral("会议，晚餐（客户）"),
+        QStringLiteral("مطعم المدينة"),
+        QStringLiteral("🍜 noodles"),
+        QStringLiteral("two\nlines"),
+        QStringLiteral("Tom & Jerry"),
+        QStringLiteral("Ünïcödé café"),
+        QStringLiteral("e\u0301 combining"),
+        QStringLiteral("ไทย อาหาร"),
+        QStringLiteral("Ελληνικά Кириллица"),
+        QStringLiteral("한국어 日本語のテキスト"),
+        QStringLiteral("a remark long enough to be the widest of every row in this list, by far")};
+    QList<BillBean> bills;
+    for (qsizetype index = 0; index < remarks.size(); ++index) {
+        BillBean bill;
+        bill.rid = 100 + index;
+        bill.amount = index % 3 == 0 ? 12345.67 : 1.5 + double(index);
+        if (index % 4 == 1)
+            bill.refundAmount = 3.25;
+        if (!remarks.at(index).isEmpty())
+            bill.remark = remarks.at(index);
+        // An undated bill without a remark: its row reads nothing.
+        if (index != 0)
+            bill.billTime = QDateTime(QDate(2026, 3, 1 + int(index)), QTime(9, 0));
+        bills.append(bill);
+    }
+    for (const bool checkable : {true, false}) {
+        SCOPED_TRACE(checkable ? "boxes" : "plain lines");
+        QWidget holder;
+        auto *column = new QVBoxLayout(&holder);
+        auto *list = new ReimburseBillList(bills, checkable, {}, &holder);
+        column->addWidget(list);
+        holder.show();
+        ASSERT_EQ(list->count(), int(bills.size()));
+        int widest = 0;
+        for (int row = 0; row < list->count(); ++row) {
+            const QStringList texts = list->textsAt(row);
+            auto *widget = new QWidget(&holder);
+            auto *layout = new QHBoxLayout(widget);
+            layout->setContentsMargins(12, 4, 12, 4);
+            if (checkable)
+                layout->addWidget(new QCheckBox(texts.at(0)), 1);
+            else
+                layout->addWidget(new QLabel(texts.at(0)), 1);
+            layout->addWidget(new QLabel(texts.at(1)));
+            auto *back = new QLabel(texts.value(2));
+            back->setStyleSheet(QStringLiteral("color: grey;"));
+            back->setVisible(texts.size() > 2);
+            layout->addWidget(back);
+            widget->show();
+            EXPECT_EQ(list->rowRect(row).height(), widget->sizeHint().height()) << texts.join(u'|').toStdString();
+            widest = std::max(widest, widget->minimumSizeHint().width());
+            delete widget;
+        }
+        EXPECT_EQ(list->minimumSizeHint().width(), widest);
+        EXPECT_EQ(list->sizeHint().height(), list->rowRect(list->count() - 1).bottom() + 1);
+    }
 }
 
 } // namespace ReimbursePagesTests
