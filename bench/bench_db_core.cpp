@@ -105,7 +105,7 @@ static void BM_OpenEarlierFileAndRemakeItsIndexes(benchmark::State &state)
     QStringList earlier;
     // Named rather than found, so that an index added later does not change
     // what this open measures.
-    for (const char *column : {"extend2", "relationId", "splitFrom", "rbid", "extend3", "contact", "merchantId"}) {
+    for (const char *column : {"extend2", "relationId", "splitFrom", "rbid", "extend3"}) {
         const QString name = QStringLiteral("index_bill_record_%1").arg(QLatin1String(column));
         earlier.append(QStringLiteral("DROP INDEX IF EXISTS `%1`").arg(name));
         earlier.append(QStringLiteral("CREATE INDEX `%1` ON `bill_record` (`%2`)").arg(name, QLatin1String(column)));

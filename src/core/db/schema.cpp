@@ -169,7 +169,7 @@ const QList<IndexDefinition> &indexDefinitions()
         {QStringLiteral("bill_record"),
          QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_toCid` ON `bill_record` (`toCid`)")},
         // The refund and reimbursement bills of an origin.
-        // This one and the five below cover columns that nearly every bill
+        // This one and the four below cover columns that nearly every bill
         // leaves empty, so they hold only the bills that have a value: each
         // of those lookups names a value, which SQLite takes as the value
         // being there, and a save no longer rewrites the last page of an
@@ -250,15 +250,15 @@ const QList<IndexDefinition> &indexDefinitions()
          QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_reimburseGroup` ON `bill_record` "
                         "(`reimburseGroup`) WHERE `reimburseGroup` IS NOT NULL")},
         // A contact's and a merchant's bills: their pages, the contact
-        // manager's row totals and the merchant figures. Only the bills
-        // that name one, as for the refunds' origins above.
+        // manager's row totals and the merchant figures. Over every bill,
+        // unlike the refunds' origins above: the filters "no contact" and "no
+        // merchant" (`contact IS NULL OR contact in (...)`) list their bills'
+        // ids from these alone, where without the empty ones they would read
+        // the whole table.
         {QStringLiteral("bill_record"),
-         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_contact` ON `bill_record` (`contact`) WHERE "
-                        "`contact` IS NOT NULL"),
-         true},
+         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_contact` ON `bill_record` (`contact`)"), true},
         {QStringLiteral("bill_record"),
-         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_merchantId` ON `bill_record` (`merchantId`) "
-                        "WHERE `merchantId` IS NOT NULL"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_merchantId` ON `bill_record` (`merchantId`)"),
          true},
         // A tag's or a member's bills, for the breakdowns that start from the link.
         {QStringLiteral("bill_tag_rel"),

@@ -1,9 +1,10 @@
-// The bill columns that are nearly always empty (a split's origin, a
-// relation group, a periodic record, a loan, a contact, a merchant, a refund's
-// origin) have indexes over the bills that hold a value only. SQLite takes
-// such an index only where the statement says the value is there (an
-// equality, an IN list), so each lookup the program makes on them is checked
-// here, on the statements it really runs, against a file as a user has it.
+// Several bill columns are nearly always empty (a split's origin, a relation
+// group, a periodic record, a loan, a refund's origin, an installment plan),
+// and their indexes hold only the bills with a value. SQLite takes such an
+// index only where the statement says the value is there (an equality, an IN
+// list), so each lookup the program makes on them is checked here, on the
+// statements it really runs; the contacts' and merchants' lookups, whose
+// indexes cover every bill, are checked the same way.
 #include "support/test_database.h"
 #include "support/test_environment.h"
 
