@@ -12,6 +12,7 @@
 
 #include "core/db/beans/bill_bean.h"
 #include "core/db/db.h"
+#include "core/db/schema.h"
 #include "core/db/sql_connection.h"
 #include "core/managers/cash_manager.h"
 #include "core/managers/common_group_manager.h"
@@ -283,13 +284,16 @@ void BM_LoanStatisticsWithoutIndex(benchmark::State &state)
 {
     seeded();
     const QList<LoanBean> loans = CashManager::instance().loans();
+    // Made again as the program makes it.
+    const auto loanIndex = std::find_if(indexDefinitions().begin(), indexDefinitions().end(), [](const auto &index) {
+        return index.createSql.contains(QLatin1String("`index_bill_record_extend3`"));
+    });
     timePair(
         state, {"without_index_ms", "with_index_ms", "without_over_with"},
         [&] {
             sql().execute(QStringLiteral("DROP INDEX IF EXISTS index_bill_record_extend3"));
             const double without = perLoanStatistics(loans);
-            sql().execute(QStringLiteral(
-                "CREATE INDEX IF NOT EXISTS `index_bill_record_extend3` ON `bill_record` (`extend3`)"));
+            sql().execute(loanIndex->createSql);
             return without;
         },
         [&] { return perLoanStatistics(loans); });

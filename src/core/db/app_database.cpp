@@ -44,22 +44,6 @@ void AppDatabase::close()
     database_->close();
 }
 
-bool AppDatabase::makeNextDeferredIndex()
-{
-    if (closed_ || !database_ || !database_->isOpen() || deferredIndexes_.isEmpty())
-        return false;
-    // Never inside a transaction another caller holds open.
-    if (database_->isInTransaction())
-        return true;
-    const QString createSql = deferredIndexes_.takeFirst();
-    try {
-        database_->transaction([&] { database_->execute(createSql); });
-    } catch (const std::exception &error) {
-        logError(QStringLiteral("making an index after start-up"), error);
-    }
-    return !deferredIndexes_.isEmpty();
-}
-
 namespace {
 
 // Start-up (the first screen, the managers and the first balance pass) is
@@ -151,21 +135,29 @@ void useWriteAheadLog(SqlConnection &connection)
             QStringLiteral("database"));
 }
 
-// An index of an earlier version under the same name but over other
-// columns is dropped, so that the definition of this version is made in its
-// place. SQLite keeps the statement as written, less "IF NOT EXISTS".
-void remakeChangedIndex(SqlConnection &connection, const IndexDefinition &index)
+// True when the file holds an index of this name made by another statement
+// (an earlier version's columns or condition). SQLite keeps the statement as
+// written, less "IF NOT EXISTS".
+bool storedIndexDiffers(SqlConnection &connection, const QString &createSql)
 {
-    const QString name = index.createSql.section(QLatin1Char('`'), 1, 1);
+    const QString name = createSql.section(QLatin1Char('`'), 1, 1);
     const QList<SqlRow> stored = connection.rawQuery(
         QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?1"), {name});
     if (stored.isEmpty())
-        return;
+        return false;
     const QString *text = stored.first().at(0).text();
-    QString expected = index.createSql;
+    QString expected = createSql;
     expected.replace(QStringLiteral(" IF NOT EXISTS"), QString());
-    if (text && *text != expected)
-        connection.execute(QStringLiteral("DROP INDEX %1").arg(quotedIdentifier(name)));
+    return text && *text != expected;
+}
+
+// An index of an earlier version under the same name is dropped, so that
+// the definition of this version is made in its place.
+void dropChangedIndex(SqlConnection &connection, const QString &createSql)
+{
+    if (storedIndexDiffers(connection, createSql))
+        connection.execute(
+            QStringLiteral("DROP INDEX %1").arg(quotedIdentifier(createSql.section(QLatin1Char('`'), 1, 1))));
 }
 
 void writeSchema(SqlConnection &connection, int version, const QList<Migration> &migrations,
@@ -183,6 +175,28 @@ void writeSchema(SqlConnection &connection, int version, const QList<Migration> 
 }
 
 } // namespace
+
+bool AppDatabase::makeNextDeferredIndex()
+{
+    if (closed_ || !database_ || !database_->isOpen() || deferredIndexes_.isEmpty())
+        return false;
+    // Never inside a transaction another caller holds open.
+    if (database_->isInTransaction())
+        return true;
+    const QString createSql = deferredIndexes_.takeFirst();
+    try {
+        // The earlier form of a changed index goes in the same transaction:
+        // a kill leaves the one or the other, never neither.
+        database_->transaction([&] {
+            if (createSql.startsWith(QLatin1String("CREATE INDEX")))
+                dropChangedIndex(*database_, createSql);
+            database_->execute(createSql);
+        });
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("making an index after start-up"), error);
+    }
+    return !deferredIndexes_.isEmpty();
+}
 
 std::unique_ptr<AppDatabase> AppDatabase::open(const QString &path, const QList<Migration> &migrations,
                                                const CreateCallback &onCreate)
@@ -232,14 +246,18 @@ std::unique_ptr<AppDatabase> AppDatabase::open(const QString &path, const QList<
                                   {index.table})
                         .isEmpty())
                     continue;
-                remakeChangedIndex(connection, index);
+                const bool changed = storedIndexDiffers(connection, index.createSql);
                 // Building it would read the whole table before the first
-                // screen; a new file's tables are empty.
+                // screen; a new file's tables are empty. An earlier form of
+                // it serves the reads until then: SQLite finds the same bills
+                // through it, only with more pages to keep up on each save.
                 if (index.afterStartUp && version != 0
-                    && !hasIndexNamed(connection, index.createSql.section(QLatin1Char('`'), 1, 1))) {
+                    && (changed || !hasIndexNamed(connection, index.createSql.section(QLatin1Char('`'), 1, 1)))) {
                     opened->deferredIndexes_.append(index.createSql);
                     continue;
                 }
+                if (changed)
+                    dropChangedIndex(connection, index.createSql);
                 connection.execute(index.createSql);
             }
             for (const QString &retired : retiredIndexNames())

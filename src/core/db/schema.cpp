@@ -162,21 +162,41 @@ const QList<IndexDefinition> &indexDefinitions()
          QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_tid` ON `bill_record` (`tid`)")},
         {QStringLiteral("bill_record"),
          QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_cid` ON `bill_record` (`cid`)")},
+        // Over every bill, unlike those below: the filter of bills without an
+        // account finds the transfers that lack a target (`toCid IS NULL`)
+        // through it, and a lookup by target account reads the amounts index
+        // further down instead.
         {QStringLiteral("bill_record"),
          QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_toCid` ON `bill_record` (`toCid`)")},
         // The refund and reimbursement bills of an origin.
+        // This one and the four below cover columns that nearly every bill
+        // leaves empty, so they hold only the bills that have a value: each
+        // of those lookups names a value, which SQLite takes as the value
+        // being there, and a save no longer rewrites the last page of an
+        // index for a bill that is not in it. A file with the earlier full
+        // forms keeps them until these are made after start-up.
         {QStringLiteral("bill_record"),
-         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_extend2` ON `bill_record` (`extend2`)")},
+         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_extend2` ON `bill_record` (`extend2`) WHERE "
+                        "`extend2` IS NOT NULL"),
+         true},
         // Relation groups, split parts and the bills of a periodic record.
         {QStringLiteral("bill_record"),
-         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_relationId` ON `bill_record` (`relationId`)")},
+         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_relationId` ON `bill_record` (`relationId`) "
+                        "WHERE `relationId` IS NOT NULL"),
+         true},
         {QStringLiteral("bill_record"),
-         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_splitFrom` ON `bill_record` (`splitFrom`)")},
+         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_splitFrom` ON `bill_record` (`splitFrom`) WHERE "
+                        "`splitFrom` IS NOT NULL"),
+         true},
         {QStringLiteral("bill_record"),
-         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_rbid` ON `bill_record` (`rbid`)")},
+         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_rbid` ON `bill_record` (`rbid`) WHERE `rbid` IS "
+                        "NOT NULL"),
+         true},
         // The bills of a loan: its totals, its detail list and its moves.
         {QStringLiteral("bill_record"),
-         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_extend3` ON `bill_record` (`extend3`)")},
+         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_extend3` ON `bill_record` (`extend3`) WHERE "
+                        "`extend3` IS NOT NULL"),
+         true},
         // The account balances: every bill's terms read from the index alone,
         // by its account and, for transfers, by its target account.
         {QStringLiteral("bill_record"),
@@ -230,7 +250,11 @@ const QList<IndexDefinition> &indexDefinitions()
          QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_reimburseGroup` ON `bill_record` "
                         "(`reimburseGroup`) WHERE `reimburseGroup` IS NOT NULL")},
         // A contact's and a merchant's bills: their pages, the contact
-        // manager's row totals and the merchant figures.
+        // manager's row totals and the merchant figures. Over every bill,
+        // unlike the refunds' origins above: the filters "no contact" and "no
+        // merchant" (`contact IS NULL OR contact in (...)`) list their bills'
+        // ids from these alone, where without the empty ones they would read
+        // the whole table.
         {QStringLiteral("bill_record"),
          QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_contact` ON `bill_record` (`contact`)"), true},
         {QStringLiteral("bill_record"),
