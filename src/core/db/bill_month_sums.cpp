@@ -100,6 +100,13 @@ QString sumColumnsSql(const QString &bills, bool aggregate)
 const QString kColumns = QStringLiteral("bid, tid, income, month, bills, leftOut, inCents, inRest, payCents, payRest");
 
 // Adds the bill `prefix` names to its row (`sign` 1) or takes it away (-1).
+// Adds a row's weight to the row of its month, book, type and kind: the
+// same arithmetic for a bill's trigger and a paused batch's grouped sums.
+const QString kAddToRow = QStringLiteral(
+    "ON CONFLICT (month, bid, tid, income) DO UPDATE SET bills = bills + excluded.bills, leftOut = leftOut + "
+    "excluded.leftOut, inCents = inCents + excluded.inCents, inRest = inRest + excluded.inRest, payCents = payCents "
+    "+ excluded.payCents, payRest = payRest + excluded.payRest");
+
 QString applySql(const QString &prefix, int sign)
 {
     const QString values = sign > 0
@@ -109,11 +116,8 @@ QString applySql(const QString &prefix, int sign)
                          "-CAST(round(T.payValue * 100) AS INTEGER), "
                          "-(T.payValue - CAST(round(T.payValue * 100) AS INTEGER) / 100.0)");
     QString sql = QStringLiteral("INSERT INTO bill_month_sum (%1) SELECT T.bid, T.tid, T.income, T.month, %2 FROM "
-                                 "(SELECT %3) AS T WHERE T.month IS NOT NULL ON CONFLICT (month, bid, tid, income) DO "
-                                 "UPDATE SET bills = bills + excluded.bills, leftOut = leftOut + excluded.leftOut, "
-                                 "inCents = inCents + excluded.inCents, inRest = inRest + excluded.inRest, "
-                                 "payCents = payCents + excluded.payCents, payRest = payRest + excluded.payRest;")
-                      .arg(kColumns, values, billTermsSql(prefix));
+                                 "(SELECT %3) AS T WHERE T.month IS NOT NULL %4;")
+                      .arg(kColumns, values, billTermsSql(prefix), kAddToRow);
     sql += QStringLiteral(" INSERT INTO bill_month_sum_stamp (month, writes) SELECT T.month, 1 FROM (SELECT %1) AS T "
                           "WHERE T.month IS NOT NULL ON CONFLICT (month) DO UPDATE SET writes = writes + 1;")
                .arg(monthSql(prefix));
@@ -261,11 +265,9 @@ void addInserted(SqlConnection &connection, const QList<qint64> &rids)
     const SqlArgs args {idRunsJson(rids)};
     connection.execute(
         QStringLiteral("INSERT INTO bill_month_sum (%1) SELECT T.bid, T.tid, T.income, T.month, %2 FROM (SELECT %3 "
-                       "%4) AS T WHERE T.month IS NOT NULL GROUP BY T.bid, T.tid, T.income, T.month ON CONFLICT "
-                       "(month, bid, tid, income) DO UPDATE SET bills = bills + excluded.bills, leftOut = leftOut + "
-                       "excluded.leftOut, inCents = inCents + excluded.inCents, inRest = inRest + excluded.inRest, "
-                       "payCents = payCents + excluded.payCents, payRest = payRest + excluded.payRest")
-            .arg(kColumns, sumColumnsSql(QStringLiteral("count(*)"), true), billTermsSql(QStringLiteral("B.")), bills),
+                       "%4) AS T WHERE T.month IS NOT NULL GROUP BY T.bid, T.tid, T.income, T.month %5")
+            .arg(kColumns, sumColumnsSql(QStringLiteral("count(*)"), true), billTermsSql(QStringLiteral("B.")), bills,
+                 kAddToRow),
         args);
     connection.execute(QStringLiteral("INSERT INTO bill_month_sum_stamp (month, writes) SELECT T.month, count(*) FROM "
                                       "(SELECT %1 %2) AS T WHERE T.month IS NOT NULL GROUP BY T.month ON CONFLICT "

@@ -1,4 +1,5 @@
 #include "core/db/daos/placeholders.h"
+#include "core/db/beans/json_kinds.h"
 
 #include <QStringList>
 
@@ -21,9 +22,5 @@ SqlArgs integerArgs(const QList<qint64> &values)
 
 QString idListJson(const QList<qint64> &ids)
 {
-    QStringList texts;
-    texts.reserve(ids.size());
-    for (const qint64 id : ids)
-        texts.append(QString::number(id));
-    return u'[' + texts.join(u',') + u']';
+    return u'[' + JsonKinds::idListText(ids) + u']';
 }
