@@ -23,8 +23,9 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("PimoDesktop"));
     QApplication::setApplicationVersion(QStringLiteral(PIMO_VERSION));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/host/pimo-desktop.svg")));
-    // Names the desktop entry the run script installs, so the window takes its icon and name.
-    QGuiApplication::setDesktopFileName(QStringLiteral("pimo-desktop"));
+    // The application's id: the name of its desktop entry (packaging/), so that
+    // the window takes the entry's icon and name (Wayland's app id too).
+    QGuiApplication::setDesktopFileName(QStringLiteral("app.pimo.Pimo"));
     // Closing the last window quits the program.
     QApplication::setQuitOnLastWindowClosed(true);
 

@@ -46,6 +46,10 @@ packages=(
   fonts-quicksand fonts-material-design-icons-iconfont
   # build-time text conversion
   opencc
+  # the package (scripts/package.sh, .ci/run): CPack's Debian generator computes
+  # the dependencies with dpkg-shlibdeps (which reads the binaries' type with
+  # file); the desktop entry, the AppStream data and the package are checked
+  desktop-file-utils appstream lintian dpkg-dev file
 )
 # The web chart package comes from the npm registry; a machine that already has
 # node and npm (from any source) keeps them, since Debian's npm conflicts with

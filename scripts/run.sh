@@ -13,22 +13,17 @@ cmake -S . -B build-app -G Ninja "${pimo_compilers[@]}" -DCMAKE_BUILD_TYPE=RelWi
 build_stats_begin build-app
 cmake --build build-app --target pimo_desktop
 build_stats_end build-app "application build"
-# The desktop entry and icon, so that the application shows in the desktop's
-# menus and its window carries the icon.
+# The installed desktop entry (packaging/) and icon, pointing at this build,
+# so that the application shows in the desktop's menus and its window carries
+# the icon. The entry of the earlier name is replaced.
 data_home=${XDG_DATA_HOME:-$HOME/.local/share}
+app_id=app.pimo.Pimo
+program="$top/build-app/host/pimo_desktop"
 mkdir -p "$data_home/applications" "$data_home/icons/hicolor/scalable/apps"
-cp host/resources/pimo-desktop.svg "$data_home/icons/hicolor/scalable/apps/pimo-desktop.svg"
-cat > "$data_home/applications/pimo-desktop.desktop" <<ENTRY
-[Desktop Entry]
-Type=Application
-Name=Pimo
-Comment=Personal bookkeeping
-Exec="$top/build-app/host/pimo_desktop"
-Icon=pimo-desktop
-Terminal=false
-Categories=Office;Finance;
-StartupWMClass=pimo_desktop
-ENTRY
+rm -f "$data_home/applications/pimo-desktop.desktop" "$data_home/icons/hicolor/scalable/apps/pimo-desktop.svg"
+cp host/resources/pimo-desktop.svg "$data_home/icons/hicolor/scalable/apps/$app_id.svg"
+sed -e "s|^Exec=.*|Exec=\"$program\"|" -e "s|^TryExec=.*|TryExec=$program|" "packaging/$app_id.desktop" \
+  > "$data_home/applications/$app_id.desktop"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1920x1080x24" build-app/host/pimo_desktop "$@"
 fi
