@@ -469,11 +469,15 @@ QCoro::Task<> BackupPage::askAboutHeldWebdav()
     if (!host)
         co_return;
     QPointer<BackupPage> self(this);
+    AlertDialogOptions options;
+    options.okText = translate(QStringLiteral("使用"));
     const std::optional<bool> use
-        = co_await showConfirmDialog(translate(QStringLiteral("提示")),
-                                     translate(QStringLiteral("备份里的 WebDAV 设置指向另一台服务器：%s，是否使用？"))
-                                         .replace(QStringLiteral("%s"), *host),
-                                     translate(QStringLiteral("使用")), translate(QStringLiteral("取消")));
+        = co_await showAlertDialog(translate(QStringLiteral("提示")),
+                                   translate(QStringLiteral("备份里的 WebDAV 设置指向另一台服务器：%s，是否使用？"))
+                                       .replace(QStringLiteral("%s"), *host),
+                                   options);
+    // Only the confirm button takes them: a dialog closed another way keeps
+    // the settings from before, as "取消" does.
     co_await WebDavManager::instance().answerHeldServer(use == true);
     if (self)
         rebuildWebdavRows();

@@ -126,6 +126,7 @@ protected:
 
 TEST_F(RestoredBackupTest, OnlyTheRowsOfKnownTablesReachTheLiveFile)
 {
+    const qsizetype requestsBefore = server->accessLog().size();
     const QString backup = realBackup();
     const QList<qint64> backedUp = rids();
     ASSERT_EQ(backedUp.size(), kBills);
@@ -186,7 +187,7 @@ TEST_F(RestoredBackupTest, OnlyTheRowsOfKnownTablesReachTheLiveFile)
         FileUtil::deleteFile(crafted);
         sql().execute(QStringLiteral("DELETE FROM bill_record WHERE rid = ?1"), {*saved});
     }
-    EXPECT_TRUE(server->accessLog().isEmpty());
+    EXPECT_EQ(server->accessLog().size(), requestsBefore);
     FileUtil::deleteFile(backup);
 }
 
@@ -219,6 +220,7 @@ TEST_F(RestoredBackupTest, UnreadableValuesAreKeptAndRowsTheTableCannotHoldLeftO
 
 TEST_F(RestoredBackupTest, AForeignWebdavServerWaitsForTheUsersAnswer)
 {
+    const qsizetype requestsBefore = server->accessLog().size();
     // Configured before: another server, where nobody listens.
     WebdavConfig own {
         .host = QStringLiteral("http://127.0.0.1:9/dav/"), .username = QStringLiteral("me"), .password = {}};
@@ -251,7 +253,7 @@ TEST_F(RestoredBackupTest, AForeignWebdavServerWaitsForTheUsersAnswer)
         // Another start holds them still.
         startAgain();
         EXPECT_EQ(WebDavManager::instance().heldHost(), server->baseUrl());
-        EXPECT_TRUE(server->accessLog().isEmpty());
+        EXPECT_EQ(server->accessLog().size(), requestsBefore);
 
         awaitTask(WebDavManager::instance().answerHeldServer(use));
         EXPECT_FALSE(WebDavManager::instance().heldHost().has_value());
@@ -262,12 +264,13 @@ TEST_F(RestoredBackupTest, AForeignWebdavServerWaitsForTheUsersAnswer)
         EXPECT_EQ(now->host, use ? server->baseUrl() : own.host);
         EXPECT_FALSE(now->autobackup) << "automatic backup stays off until the user turns it on";
         awaitTask(WebDavManager::instance().checkAutoBackup());
-        EXPECT_TRUE(server->accessLog().isEmpty());
+        EXPECT_EQ(server->accessLog().size(), requestsBefore);
         if (use) {
             // Taken: the user's own request now reaches the server (whose
             // folder is not there yet).
             EXPECT_ANY_THROW(awaitTask(WebDavManager::instance().getFiles()));
-            EXPECT_TRUE(server->waitForLogLine(0, [](const WebdavLogLine &line) { return line.method == "PROPFIND"; }));
+            EXPECT_TRUE(server->waitForLogLine(requestsBefore,
+                                               [](const WebdavLogLine &line) { return line.method == "PROPFIND"; }));
         }
     }
     FileUtil::deleteFile(crafted);
