@@ -60,15 +60,7 @@ class MergeDatabase
 {
 public:
     MergeDatabase()
-        : home_(QDir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath())
-                    .filePath(QStringLiteral("pimo-fuzz-XXXXXX")))
     {
-        qputenv("HOME", home_.path().toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (home_.path() + QStringLiteral("/data")).toLocal8Bit());
-        qputenv("XDG_CACHE_HOME", (home_.path() + QStringLiteral("/cache")).toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", (home_.path() + QStringLiteral("/config")).toLocal8Bit());
-        application_ = std::make_unique<QCoreApplication>(argc_, argv_);
-        PlatformRegistry::instance().registerPlugin(std::make_shared<XdgStandardDirectories>());
         DB &db = DB::instance();
         DB::configureDesktopDatabasePath();
         removeDatabaseFile(db.dbPath());
@@ -76,7 +68,7 @@ public:
         QCoro::waitFor(ShareBookManager::loadMergeManagers());
         mergeStartingBook();
         QCoreApplication::processEvents();
-        snapshot_ = QDir(home_.path()).filePath(QStringLiteral("start.db"));
+        snapshot_ = home_.filePath(QStringLiteral("start.db"));
         db.copyDatabaseTo(snapshot_);
     }
 
@@ -95,11 +87,7 @@ public:
     }
 
 private:
-    QTemporaryDir home_;
-    int argc_ = 1;
-    char name_[5] = "fuzz";
-    char *argv_[2] = {name_, nullptr};
-    std::unique_ptr<QCoreApplication> application_;
+    FuzzHome home_;
     QString snapshot_;
 };
 

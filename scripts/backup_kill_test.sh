@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Kills a backup and a restore with SIGKILL at 20 random moments each and
-# checks, at the next start, that the database is whole (integrity_check
+# Kills a backup and a restore with SIGKILL at 20 random moments each, and a
+# restore at 20 random moments inside its rebuild of the unpacked database
+# (the live data must then be the previous round's), and checks, at the next start, that the database is whole (integrity_check
 # "ok"), holds the bills of one of the two versions exactly, and that no
 # temporary or snapshot file is left behind.
 #   scripts/backup_kill_test.sh [build folder] [kills per mode]
@@ -29,8 +30,21 @@ check() {
   fi
 }
 
-for mode in restore backup; do
+for mode in restore backup rebuild; do
   for ((i = 1; i <= kills; i++)); do
+    if [[ $mode == rebuild ]]; then
+      # The driver kills itself inside its first round's rebuild: the live
+      # data must stay those the start before found.
+      before=$("$driver" check | sed -n 's/.*bills \([0-9]*\).*/\1/p')
+      PIMO_KILL_IN_REBUILD=1 "$driver" restore "$home/files/new.zip.velnor" "$home/files/old.zip.velnor" \
+        >"$home/out" 2>&1 || true
+      done_rounds=$(grep -c "^restore" "$home/out" || true)
+      if [[ $done_rounds -ne 0 ]]; then
+        echo "FAIL: rebuild kill $i came after $done_rounds rounds"; failures=$((failures + 1))
+      fi
+      check "$before" "rebuild kill $i"
+      continue
+    fi
     if [[ $mode == restore ]]; then
       "$driver" restore "$home/files/new.zip.velnor" "$home/files/old.zip.velnor" >"$home/out" 2>&1 &
     else
@@ -45,5 +59,5 @@ for mode in restore backup; do
     check "200 50" "$mode kill $i ($done_rounds rounds done)"
   done
 done
-echo "$((2 * kills)) kills, $failures failures"
+echo "$((3 * kills)) kills, $failures failures"
 [[ $failures -eq 0 ]]

@@ -7,7 +7,11 @@
 //                                             (200 bills, left live) and
 //                                             new.zip.velnor (50 bills)
 //   pimo_backup_kill_driver backup            backs up again and again
-//   pimo_backup_kill_driver restore <a> <b>   restores a, b, a, ... forever
+//   pimo_backup_kill_driver restore <a> <b>   restores a, b, a, ... forever;
+//                                             with PIMO_KILL_IN_REBUILD set
+//                                             it kills itself at a random
+//                                             point of the first round's
+//                                             rebuild of the unpacked database
 //   pimo_backup_kill_driver check             what a start finds: prints the
 //                                             bill count, fails on a damaged
 //                                             database or a file left behind
@@ -28,6 +32,9 @@
 
 #include <QCoro/QCoroTask>
 
+#include <QRandomGenerator>
+
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -77,8 +84,22 @@ QCoro::Task<int> backupForever()
     }
 }
 
+// Kills the process at a random point of the rebuild of the unpacked
+// database (its copy, its indexes, its upgrade), before the live file is
+// touched.
+void killDuringRebuild()
+{
+    const int at = int(QRandomGenerator::global()->bounded(100));
+    BackupSyncManager::instance().setStepProbe([at](const QString &step) {
+        if (step.startsWith(QStringLiteral("rebuild ")) && step.mid(8).toInt() >= at)
+            std::raise(SIGKILL);
+    });
+}
+
 QCoro::Task<int> restoreForever(QString first, QString second)
 {
+    if (qEnvironmentVariableIsSet("PIMO_KILL_IN_REBUILD"))
+        killDuringRebuild();
     for (int round = 0;; ++round) {
         co_await BackupSyncManager::instance().restore(round % 2 ? second : first);
         std::printf("restore %d: %lld\n", round, static_cast<long long>(billCount()));

@@ -9,8 +9,9 @@ class SqlConnection;
 // statements of their own time, for the upgrade tests and benchmarks.
 namespace MigrationFixture {
 
-// Creates the tables of schema `version` (1 to 51) in an empty file and
-// stamps the version.
+// Creates the tables of schema `version` (1 to the current one) in an empty
+// file, with the create and alter statements of their time, and stamps the
+// version.
 void createSchema(SqlConnection &db, int version);
 
 // Adds `count` bills in the version-24 layout, in one transaction: a

@@ -11,9 +11,11 @@
 #include "common/translation_service.h"
 #include "core/db/change_stream.h"
 #include "core/db/db.h"
+#include "core/db/restored_database.h"
 #include "core/db/sql_connection.h"
 #include "core/http/cloud_backup_apis.h"
 #include "core/managers/backup_file_check.h"
+#include "core/managers/webdav_manager.h"
 #include "platform/key_value_store.h"
 #include "platform/standard_directories.h"
 
@@ -396,10 +398,32 @@ QCoro::Task<> BackupSyncManager::restoreLocked(QString path)
         throw;
     }
     showStep("正在校验备份数据");
-    if (!validateDbFile(working) || !isUsableDatabase(working)) {
+    if (!validateDbFile(working)) {
         dropWorking();
         throw AppException(kCheckFailed);
     }
+    // The unpacked file is outside input: only its rows reach the live file,
+    // through a new file of this application's own making.
+    const QString rebuilt = FileUtil::generateCacheFilePath(QStringLiteral("db"));
+    try {
+        probe(QStringLiteral("rebuild"));
+        RestoredDatabase::rebuild(
+            working, rebuilt,
+            {.cancelled = [this] { return cancelRequested_; },
+             .progress = [this](int percent) { probe(QStringLiteral("rebuild %1").arg(percent)); }});
+        WebDavManager::holdRestoredServer(rebuilt);
+    } catch (const RestoredDatabase::Cancelled &) {
+        dropWorking();
+        cancelRequested_ = false;
+        throw AppException(QStringLiteral("操作已取消"));
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("restore rebuild"), error);
+        dropWorking();
+        FileUtil::deleteFile(rebuilt);
+        throw AppException(kCheckFailed);
+    }
+    dropWorking();
+    temporaryWorking = working = rebuilt;
     // The last moment to stop: from here on the local data are replaced.
     if (cancelRequested_) {
         dropWorking();

@@ -37,6 +37,9 @@ public:
 
     static constexpr const char *kDataHashKey = "kv_data_hash";
     static constexpr const char *kWebDavConfigKey = "kStorageWebDavConfig";
+    // Set by a restore whose WebDAV settings name another server than the
+    // ones configured before: {"previous": the settings before, or null}.
+    static constexpr const char *kWebDavHoldKey = "kStorageWebDavHold";
     static constexpr const char *kCashChooseLayoutKey = "kv_cash_choose_layout";
     static constexpr const char *kBillCardShowCashIconKey = "kv_bill_card_show_cash_icon";
 

@@ -74,13 +74,13 @@ QCoro::Task<std::optional<WebdavConfig>> WebDavManager::readStored(std::optional
 QCoro::Task<> WebDavManager::init()
 {
     const QString key = QString::fromLatin1(KVManager::kWebDavConfigKey);
-    config_ = co_await readStored(KVManager::instance().read(key));
+    co_await takeStored(KVManager::instance().read(key));
     subscription_.reset();
     try {
         subscription_ = KVManager::instance().readStream(key);
         subscription_->listen(nullptr, [this](const std::optional<QString> &value) {
             [](WebDavManager *self, std::optional<QString> text) -> QCoro::Task<> {
-                self->config_ = co_await self->readStored(std::move(text));
+                co_await self->takeStored(std::move(text));
             }(this, value);
         });
     } catch (const std::exception &error) {

@@ -13,6 +13,7 @@
 #include <optional>
 
 class HttpCancelToken;
+class SqlConnection;
 class WebdavClient;
 
 // The user's WebDAV settings. They live in app_kv under
@@ -62,7 +63,25 @@ public:
     // configured.
     QCoro::Task<> init();
 
+    // None while the settings are held (below): nothing goes to their server.
     const std::optional<WebdavConfig> &config() const { return config_; }
+
+    // --- settings a restore brought in ---
+    // A restore puts in place the WebDAV settings of the backup. When they
+    // name another server (host or user) than the ones configured before,
+    // they are held: automatic backup is switched off in them, the manager
+    // counts as not configured and no request goes there until the user
+    // answers. Run on the rebuilt file before it replaces the live one, with
+    // the live settings and hold as app_kv holds them.
+    static void holdRestoredServer(SqlConnection &restored, const std::optional<QString> &liveConfig,
+                                   const std::optional<QString> &liveHold);
+    // The same for the file at `path` and the live database's own values.
+    static void holdRestoredServer(const QString &path);
+    // The held server's address, none when nothing is held.
+    std::optional<QString> heldHost() const;
+    // The user's answer: true takes the held settings (automatic backup
+    // still off), anything else puts back those configured before.
+    QCoro::Task<> answerHeldServer(bool use);
     std::unique_ptr<WebdavClient> client() const;
     QString rootDir() const;
 
@@ -114,8 +133,11 @@ private:
 
     std::unique_ptr<WebdavClient> clientFor(const WebdavConfig &config) const;
     QCoro::Task<std::optional<WebdavConfig>> readStored(std::optional<QString> text) const;
+    // Reads the stored settings into config_, or into held_ while a hold is set.
+    QCoro::Task<> takeStored(std::optional<QString> text);
 
     std::optional<WebdavConfig> config_;
+    std::optional<WebdavConfig> held_;
     bool busy_ = false;
     std::unique_ptr<WatchedQuery<std::optional<QString>>> subscription_;
     std::function<qint64()> clock_;

@@ -459,6 +459,28 @@ void BackupPage::showEvent(QShowEvent *event)
     asked_ = true;
     QCoro::Task<> loading = loadServerBackup();
     Q_UNUSED(loading);
+    QCoro::Task<> held = askAboutHeldWebdav();
+    Q_UNUSED(held);
+}
+
+QCoro::Task<> BackupPage::askAboutHeldWebdav()
+{
+    const std::optional<QString> host = WebDavManager::instance().heldHost();
+    if (!host)
+        co_return;
+    QPointer<BackupPage> self(this);
+    AlertDialogOptions options;
+    options.okText = translate(QStringLiteral("使用"));
+    const std::optional<bool> use
+        = co_await showAlertDialog(translate(QStringLiteral("提示")),
+                                   translate(QStringLiteral("备份里的 WebDAV 设置指向另一台服务器：%s，是否使用？"))
+                                       .replace(QStringLiteral("%s"), *host),
+                                   options);
+    // Only the confirm button takes them: a dialog closed another way keeps
+    // the settings from before, as "取消" does.
+    co_await WebDavManager::instance().answerHeldServer(use == true);
+    if (self)
+        rebuildWebdavRows();
 }
 
 QCoro::Task<> BackupPage::loadServerBackup()

@@ -57,6 +57,9 @@ public:
     static QString statusText(const std::optional<BackupBean> &backup);
 
     QCoro::Task<> loadServerBackup();
+    // Asks once whether WebDAV settings a restore brought in, which name
+    // another server, are to be used.
+    QCoro::Task<> askAboutHeldWebdav();
     QCoro::Task<> exportBackupFile();
     QCoro::Task<> restoreFromFile();
     // True when the server took a new backup.

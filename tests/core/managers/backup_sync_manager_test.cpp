@@ -39,12 +39,14 @@ const QString kCheckFailed = QStringLiteral("数据库校验失败");
 const QString kRestoreFailed = QStringLiteral("恢复数据失败");
 
 // Every row of every table, as text, in a fixed order: equal dumps mean
-// equal data.
+// equal data. The month sums' write counts say how many writes this file saw,
+// which a restored file starts again from nothing.
 QStringList dumpTables(SqlConnection &connection)
 {
     QStringList lines;
-    const QList<SqlRow> tables = connection.rawQuery(QStringLiteral(
-        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name"));
+    const QList<SqlRow> tables = connection.rawQuery(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' AND name != "
+                       "'bill_month_sum_stamp' ORDER BY name"));
     for (const SqlRow &table : tables) {
         const QString name = table.text(QStringLiteral("name"));
         for (const SqlRow &row : connection.rawQuery(QStringLiteral("SELECT * FROM `%1` ORDER BY 1").arg(name))) {
@@ -461,12 +463,13 @@ TEST_F(BackupRestoreTest, BackupAndRestoreTakeTurnsAndABusyCheckpointGivesUp)
         },
         AppException);
     EXPECT_TRUE(loggedText().contains(QStringLiteral("wal_checkpoint 未完整完成")));
-    EXPECT_EQ(leftovers(), QStringList());
 
     // The restore ran only after the backup had let go: its snapshot comes
     // after the backup's last checkpoint attempt, and since it goes through
-    // the same failing checkpoint, nothing is replaced.
+    // the same failing checkpoint, nothing is replaced. Neither leaves a file
+    // behind (the restore's rebuilt copy is there while it waits).
     EXPECT_EQ(restoreFailure(std::move(restore)), kRestoreFailed);
+    EXPECT_EQ(leftovers(), QStringList());
     qsizetype fifthCheckpoint = -1;
     for (int seen = 0; seen < 5; ++seen)
         fifthCheckpoint = steps.indexOf(QStringLiteral("checkpoint"), fifthCheckpoint + 1);
@@ -612,7 +615,9 @@ TEST_F(BackupRestoreTest, ACancelStopsAtTheNextCleanStepAndLeavesNothingBehind)
     EXPECT_TRUE(QFileInfo::exists(fresh));
     FileUtil::deleteFile(fresh);
 
-    for (const QString &step : {QStringLiteral("zip"), QStringLiteral("encrypt"), QStringLiteral("decrypt")}) {
+    // "rebuild 50": halfway through the rebuild of the unpacked database.
+    for (const QString &step :
+         {QStringLiteral("zip"), QStringLiteral("encrypt"), QStringLiteral("decrypt"), QStringLiteral("rebuild 50")}) {
         SCOPED_TRACE(step.toStdString());
         manager().setStepProbe([step](const QString &reached) {
             if (reached == step)
@@ -622,7 +627,7 @@ TEST_F(BackupRestoreTest, ACancelStopsAtTheNextCleanStepAndLeavesNothingBehind)
             = QDir(directories().temporaryPath()).entryList({QStringLiteral("*.velnor")}, QDir::Files);
         std::optional<QString> failure;
         try {
-            if (step == QStringLiteral("decrypt"))
+            if (step == QStringLiteral("decrypt") || step.startsWith(QStringLiteral("rebuild")))
                 awaitTask(manager().restore(file));
             else
                 awaitTask(manager().backup());

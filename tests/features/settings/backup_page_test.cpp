@@ -408,5 +408,53 @@ TEST_F(BackupPageWebdavTest, BacksUpToTheDriveByTimeAndRestoresAChosenFile)
     delete page;
 }
 
+TEST_F(BackupPageWebdavTest, SettingsOfAnotherServerFromARestoreAreUsedOnlyAfterTheQuestion)
+{
+    // What a restore leaves when the backup's WebDAV settings name another
+    // server: the settings with automatic backup off, and the hold naming
+    // the settings from before (none here).
+    WebdavConfig foreign;
+    foreign.host = server->baseUrl();
+    foreign.username = QString::fromUtf8(WebdavTestServer::kUser);
+    foreign.password = QString::fromUtf8(WebdavTestServer::kPassword);
+    foreign.autobackup = false;
+    WebDavManager::instance().saveConfig(foreign);
+    awaitTask(KVManager::instance().write(QString::fromLatin1(KVManager::kWebDavHoldKey),
+                                          QStringLiteral(R"({"previous":null})")));
+    awaitTask(WebDavManager::instance().init());
+    ASSERT_EQ(WebDavManager::instance().heldHost(), server->baseUrl());
+    const qsizetype requestsBefore = server->accessLog().size();
+
+    for (const bool answer : {false, true}) {
+        SCOPED_TRACE(answer ? "used" : "refused");
+        BackupPage *page = openPage();
+        auto *question = window.settledView<AlertDialogView>();
+        ASSERT_NE(question, nullptr);
+        EXPECT_TRUE(labelTexts(question).contains(
+            QStringLiteral("备份里的 WebDAV 设置指向另一台服务器：%1，是否使用？").arg(server->baseUrl())));
+        EXPECT_EQ(server->accessLog().size(), requestsBefore) << "nothing went there before the answer";
+        clickCentre(answer ? static_cast<QWidget *>(question->okButton()) : question->cancelButton());
+        ASSERT_TRUE(processEventsUntil([] { return !WebDavManager::instance().heldHost(); }));
+        window.waitUntilClear();
+        EXPECT_EQ(WebDavManager::instance().config().has_value(), answer);
+        EXPECT_EQ(page->webdavSettingTile() != nullptr, answer);
+        delete page;
+        if (!answer) {
+            // Refused: the settings from before (none) are back; put the
+            // held ones again for the other answer.
+            WebDavManager::instance().saveConfig(foreign);
+            awaitTask(KVManager::instance().write(QString::fromLatin1(KVManager::kWebDavHoldKey),
+                                                  QStringLiteral(R"({"previous":null})")));
+            awaitTask(WebDavManager::instance().init());
+        }
+    }
+    // Asked once: the next page asks nothing and uses the server.
+    BackupPage *page = openPage();
+    EXPECT_TRUE(window.routes().isEmpty());
+    EXPECT_EQ(WebDavManager::instance().config()->host, server->baseUrl());
+    EXPECT_FALSE(WebDavManager::instance().config()->autobackup);
+    delete page;
+}
+
 } // namespace
 } // namespace backup_page_test
