@@ -247,7 +247,10 @@ TEST_F(ShareBookOperationsTest, RemovingAMemberAsksAndSendsWhatWasChosen)
         if (c.keptBillMarked) {
             // The following sync sent the re-split bill and the service kept it.
             EXPECT_EQ(count(QStringLiteral("bill_member_rel"), QStringLiteral("memberId = ?"), {member("m1").mid.value_or(0)}), 2);
-            EXPECT_EQ(count(QStringLiteral("bill_member_rel"), QStringLiteral("billId = ? AND amount = 10"), {unsynced}), 0);
+            // It came back by its client id into its own row, now in step.
+            EXPECT_EQ(count(QStringLiteral("bill_record"),
+                            QStringLiteral("rid = ? AND sRid IS NOT NULL AND IFNULL(unsync, 0) = 0"), {unsynced}),
+                      1);
         }
         if (c.withBills && c.removed && !c.keptBillMarked) {
             // The never-synced bill stays, without the member.

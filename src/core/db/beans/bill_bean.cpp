@@ -354,6 +354,7 @@ void BillBean::resetShare()
 {
     sBid.reset();
     sRid.reset();
+    cRid.reset();
     creator.reset();
     updator.reset();
     unsync.reset();
