@@ -16,8 +16,13 @@ RANDOM=$seed
 home=$(mktemp -d)
 server_pid=
 cleanup() {
-  [[ -n $server_pid ]] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+  local status=$?
+  if [[ -n $server_pid ]]; then
+    kill "$server_pid" 2>/dev/null || true
+    wait "$server_pid" 2>/dev/null || true
+  fi
   rm -rf "$home"
+  exit "$status"
 }
 trap cleanup EXIT
 export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
