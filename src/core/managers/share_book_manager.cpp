@@ -219,6 +219,8 @@ struct ShareBookManager::Completer
 // record of the same bill finds them.
 struct PageRows
 {
+    // Client ids are looked up with the book they belong to.
+    static QString clientKey(const QString &sBid, const QString &cRid) { return sBid + QLatin1Char('\n') + cRid; }
     QHash<QString, QList<qint64>> bySRid;
     QHash<QString, QList<qint64>> byCRid;
     qint64 nextRid = 1;
@@ -505,7 +507,8 @@ void ShareBookManager::processSBills(const QList<SBill> &bills, const QList<qint
             sids.append(*bill.sid);
     }
     // One query for the page, every id bound on its own.
-    QString match = QStringLiteral("SELECT rid, sRid, cRid FROM bill_record WHERE sRid IN (%1)").arg(placeholders(ids.size()));
+    QString match = QStringLiteral("SELECT rid, sRid, cRid, sBid FROM bill_record WHERE sRid IN (%1)")
+                        .arg(placeholders(ids.size()));
     SqlArgs matchArgs = argsOf(ids);
     if (!sids.isEmpty()) {
         match += QStringLiteral(" OR cRid IN (%1)").arg(placeholders(sids.size()));
@@ -515,10 +518,13 @@ void ShareBookManager::processSBills(const QList<SBill> &bills, const QList<qint
         const qint64 rid = row.integer(QStringLiteral("rid"));
         const QString sRid = row.optText(QStringLiteral("sRid")).value_or(QString());
         const QString cRid = row.optText(QStringLiteral("cRid")).value_or(QString());
+        const std::optional<QString> sBid = row.optText(QStringLiteral("sBid"));
         if (!sRid.isEmpty())
             rows.bySRid[sRid].append(rid);
-        if (!cRid.isEmpty())
-            rows.byCRid[cRid].append(rid);
+        // A client id names a bill within its shared book only: a bill that
+        // left the book keeps its id and must never be taken for the copy.
+        if (!cRid.isEmpty() && sBid && !sBid->isEmpty())
+            rows.byCRid[PageRows::clientKey(*sBid, cRid)].append(rid);
     }
     // New rows take their ids here, so that their links can name them in the
     // same batch; nothing else writes between this read and the commit.
@@ -578,8 +584,8 @@ std::optional<bool> ShareBookManager::processSBill(SqlBatch &batch, const SBill 
     if (bill.isDel) {
         // A local copy still waiting for its server id goes as well.
         QList<qint64> deleted = rows.bySRid.take(bill.id);
-        if (bill.sid && !bill.sid->isEmpty())
-            deleted.append(rows.byCRid.take(*bill.sid));
+        if (bill.sid && !bill.sid->isEmpty() && bill.bookId)
+            deleted.append(rows.byCRid.take(PageRows::clientKey(*bill.bookId, *bill.sid)));
         for (const qint64 rid : std::as_const(deleted)) {
             batch.execute(QStringLiteral("DELETE FROM bill_member_rel WHERE billId = ?"), {rid});
             batch.execute(QStringLiteral("DELETE FROM bill_tag_rel WHERE billId = ?"), {rid});
@@ -733,8 +739,8 @@ std::optional<bool> ShareBookManager::processSBill(SqlBatch &batch, const SBill 
     QList<qint64> targets;
     if (rows.bySRid.contains(bill.id))
         targets = rows.bySRid.value(bill.id);
-    else if (bill.sid && rows.byCRid.contains(*bill.sid))
-        targets = rows.byCRid.take(*bill.sid);
+    else if (bill.sid && rows.byCRid.contains(PageRows::clientKey(book->sBid.value_or(QString()), *bill.sid)))
+        targets = rows.byCRid.take(PageRows::clientKey(book->sBid.value_or(QString()), *bill.sid));
 
     if (targets.isEmpty()) {
         const qint64 rid = rows.nextRid++;

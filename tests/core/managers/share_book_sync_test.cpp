@@ -933,3 +933,22 @@ TEST_F(ShareBookSyncTest, ReceivedValuesAreCheckedBillByBill)
     const qint64 latest = service.now();
     EXPECT_EQ(BookManager::instance().bookOfSBid(QStringLiteral("SB1"))->syncTime, latest);
 }
+
+// A bill that left its shared book keeps its client id: a server bill (or its
+// deletion) carrying that id is never taken for it.
+TEST_F(ShareBookSyncTest, AClientIdNamesABillOnlyWithinItsBook)
+{
+    startInStep();
+    const qint64 personal = sql().rawInsert(
+        QStringLiteral(
+            "INSERT INTO bill_record (bid, tid, income, billTime, amount, cRid) VALUES (1, 1, 2, ?, 5, 'moved-out')"),
+        {qint64(1700000500000)});
+    service.addBill(serverBill("gone", {{"sid", "moved-out"}, {"is_del", true}}));
+    service.addBill(serverBill("copy", {{"sid", "moved-out"}}));
+
+    sync();
+
+    EXPECT_EQ(
+        count(QStringLiteral("bill_record"), QStringLiteral("rid = ? AND sBid IS NULL AND amount = 5"), {personal}), 1);
+    EXPECT_EQ(count(QStringLiteral("bill_record"), QStringLiteral("sRid = 'copy' AND rid != ?"), {personal}), 1);
+}

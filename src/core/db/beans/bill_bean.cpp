@@ -354,7 +354,6 @@ void BillBean::resetShare()
 {
     sBid.reset();
     sRid.reset();
-    cRid.reset();
     creator.reset();
     updator.reset();
     unsync.reset();
