@@ -26,7 +26,6 @@ QString FakeAccountService::digestOf(const QString &text)
 }
 
 FakeAccountService::FakeAccountService(FakeServer &server)
-    : server_(server)
 {
     server.on(QStringLiteral("GET"), QStringLiteral("/users/bind"),
               [this](const FakeRequest &) { return accountAnswer(QStringLiteral("ok"), bindings()); });

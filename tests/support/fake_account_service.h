@@ -49,6 +49,5 @@ public:
     static QString digestOf(const QString &text);
 
 private:
-    FakeServer &server_;
     QSet<QString> codesSentTo_;
 };

@@ -11,6 +11,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTcpSocket>
 
 #include <stdexcept>
@@ -36,6 +37,8 @@ struct FakeServer::Private
     std::vector<HeldRequest> held;
     QString refreshToken;
     int refreshRotations = 0;
+    std::function<void()> afterEach;
+    bool recording = true;
 };
 
 namespace {
@@ -47,7 +50,7 @@ QString methodName(QHttpServerRequest::Method method)
 
 } // namespace
 
-FakeServer::FakeServer()
+FakeServer::FakeServer(quint16 port)
     : d(std::make_unique<Private>())
 {
     d->server.setMissingHandler([this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
@@ -58,7 +61,12 @@ FakeServer::FakeServer()
         for (const auto &[name, value] : request.headers())
             recorded.headers.insert(name.toLower(), value);
         recorded.body = request.body();
-        d->requests.append(recorded);
+        if (d->recording)
+            d->requests.append(recorded);
+        const auto after = qScopeGuard([this] {
+            if (d->afterEach)
+                d->afterEach();
+        });
         if (const auto heldRoute = d->heldRoutes.constFind(recorded.method + QLatin1Char(' ') + recorded.path);
             heldRoute != d->heldRoutes.constEnd()) {
             QPointer<QTcpSocket> socket(responder.socket());
@@ -101,7 +109,7 @@ FakeServer::FakeServer()
         }
         responder.write(response.body, response.contentType, QHttpServerResponder::StatusCode(response.status));
     });
-    d->port = d->server.listen(QHostAddress::LocalHost, 0);
+    d->port = d->server.listen(QHostAddress::LocalHost, port);
     if (d->port == 0)
         throw std::runtime_error("the fake server cannot listen on 127.0.0.1");
 }
@@ -132,6 +140,16 @@ void FakeServer::replyEnvelope(const QString &method, const QString &path, const
                                const nlohmann::ordered_json &data, const QString &msg)
 {
     reply(method, path, FakeResponse {200, envelope(state, data, msg)});
+}
+
+void FakeServer::afterEachRequest(std::function<void()> hook)
+{
+    d->afterEach = std::move(hook);
+}
+
+void FakeServer::setRecording(bool recording)
+{
+    d->recording = recording;
 }
 
 const QList<FakeRequest> &FakeServer::requests() const

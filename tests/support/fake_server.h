@@ -43,14 +43,15 @@ struct FakeResponse
 };
 
 // The one in-process REST server of the tests, on 127.0.0.1 and a free
-// port. Endpoints are added one by one as the tests need them; an endpoint
-// that was never added answers 404. Every request is recorded.
+// port (or the one given). Endpoints are added one by one as the tests need
+// them; an endpoint that was never added answers 404. Every request is
+// recorded.
 class FakeServer
 {
 public:
     using Handler = std::function<FakeResponse(const FakeRequest &request)>;
 
-    FakeServer();
+    explicit FakeServer(quint16 port = 0);
     ~FakeServer();
 
     // "http://127.0.0.1:<port>"
@@ -63,6 +64,12 @@ public:
     // Answers the envelope {state, msg, data} with status 200.
     void replyEnvelope(const QString &method, const QString &path, const QString &state,
                        const nlohmann::ordered_json &data = nullptr, const QString &msg = QString());
+
+    // Runs after every answered request (the development server keeps its
+    // state on disk through it).
+    void afterEachRequest(std::function<void()> hook);
+    // Stops recording requests: a long-running server would keep them all.
+    void setRecording(bool recording);
 
     const QList<FakeRequest> &requests() const;
     QList<FakeRequest> requestsTo(const QString &path) const;

@@ -1,6 +1,7 @@
 #include "support/fake_share_book_service.h"
 
 #include "common/gzip_text.h"
+#include "common/random_id.h"
 #include "core/managers/share_book_manager.h"
 #include "support/await_task.h"
 
@@ -14,6 +15,7 @@ const QString kSyncAll = QStringLiteral("book/book/sync_all/");
 const QString kBooks = QStringLiteral("book/book/");
 const QString kDeleteOne = QStringLiteral("book/book/delete_bill_one/");
 const QString kDeleteMany = QStringLiteral("book/book/delete_bill_many/");
+const QString kJoin = QStringLiteral("book/book/join_with_code/");
 
 QString textOf(const Json &value)
 {
@@ -38,17 +40,21 @@ FakeShareBookService::FakeShareBookService(FakeServer &server)
     server_.on(QStringLiteral("POST"), QLatin1Char('/') + kSyncAll,
                [this](const FakeRequest &request) { return syncAllAnswer(request); });
     server_.on(QStringLiteral("GET"), QLatin1Char('/') + kBooks, [this](const FakeRequest &request) {
+        if (!admit(request))
+            return notSignedIn();
         if (std::optional<FakeResponse> refused = refusal(kBooks))
             return *refused;
         const qint64 since = integerOf(requestParams(request).value("last_sync", Json(0)));
         Json books = Json::array();
         for (const QString &id : std::as_const(bookOrder_)) {
-            if (books_.value(id).value("updated_at", qint64(0)) > since)
+            if (sees(id) && books_.value(id).value("updated_at", qint64(0)) > since)
                 books.push_back(bookRecord(id));
         }
         return answer(kBooks, books);
     });
     server_.on(QStringLiteral("POST"), QLatin1Char('/') + kDeleteOne, [this](const FakeRequest &request) {
+        if (!admit(request))
+            return notSignedIn();
         if (std::optional<FakeResponse> refused = refusal(kDeleteOne))
             return *refused;
         const QString id = textOf(requestParams(request).value("bill_id", Json()));
@@ -59,6 +65,8 @@ FakeShareBookService::FakeShareBookService(FakeServer &server)
         return answer(kDeleteOne, nullptr);
     });
     server_.on(QStringLiteral("POST"), QLatin1Char('/') + kDeleteMany, [this](const FakeRequest &request) {
+        if (!admit(request))
+            return notSignedIn();
         if (std::optional<FakeResponse> refused = refusal(kDeleteMany))
             return *refused;
         for (const Json &entry : requestParams(request).value("bills", Json::array())) {
@@ -72,6 +80,8 @@ FakeShareBookService::FakeShareBookService(FakeServer &server)
     });
     server_.on(QStringLiteral("POST"), QLatin1Char('/') + kBooks,
                [this](const FakeRequest &request) { return createAnswer(request); });
+    server_.on(QStringLiteral("POST"), QLatin1Char('/') + kJoin,
+               [this](const FakeRequest &request) { return joinAnswer(request); });
 }
 
 namespace {
@@ -92,6 +102,8 @@ std::optional<Json> unzippedList(const Json &value)
 
 FakeResponse FakeShareBookService::createAnswer(const FakeRequest &request)
 {
+    if (!admit(request))
+        return notSignedIn();
     if (std::optional<FakeResponse> refused = refusal(kBooks))
         return *refused;
     const Json body = requestParams(request);
@@ -127,6 +139,8 @@ void FakeShareBookService::routeBook(const QString &id)
     server_.on(QStringLiteral("DELETE"), base + QLatin1Char('/'), [this, id](const FakeRequest &request) {
         return bookAction(id, QStringLiteral("delete"), request);
     });
+    server_.on(QStringLiteral("GET"), base + QStringLiteral("/invite_code/"),
+               [this, id](const FakeRequest &request) { return inviteAnswer(id, request); });
     for (const char *action : {"update_types", "update_layout", "update_params", "add_members", "modify_member",
                                "remove_member", "unlink_member"}) {
         const QString name = QString::fromLatin1(action);
@@ -150,6 +164,8 @@ void FakeShareBookService::deleteBills(const Json &ids)
 
 FakeResponse FakeShareBookService::bookAction(const QString &id, const QString &action, const FakeRequest &request)
 {
+    if (!admit(request))
+        return notSignedIn();
     QString path = kBooks + id;
     if (action == QLatin1String("update") || action == QLatin1String("delete"))
         path += QLatin1Char('/');
@@ -157,7 +173,7 @@ FakeResponse FakeShareBookService::bookAction(const QString &id, const QString &
         path += QLatin1Char('/') + action + QLatin1Char('/');
     if (std::optional<FakeResponse> refused = refusal(path))
         return *refused;
-    if (!books_.contains(id))
+    if (!books_.contains(id) || !sees(id))
         return FakeResponse {200, FakeServer::envelope(QStringLiteral("denied"), nullptr, QStringLiteral("账本不存在"))};
     const Json body = requestParams(request);
     Json changes = Json::object();
@@ -233,6 +249,8 @@ void FakeShareBookService::holdSyncAnswers()
 
 FakeResponse FakeShareBookService::syncAllAnswer(const FakeRequest &request)
 {
+    if (!admit(request))
+        return notSignedIn();
     if (std::optional<FakeResponse> refused = refusal(kSyncAll))
         return *refused;
     const Json body = requestParams(request);
@@ -246,7 +264,7 @@ FakeResponse FakeShareBookService::syncAllAnswer(const FakeRequest &request)
     for (const QString &id : std::as_const(billOrder_)) {
         const Json &bill = bills_.value(id);
         const QString book = textOf(bill.value("book_id", Json()));
-        if (!books_.contains(book))
+        if (!books_.contains(book) || !sees(book))
             continue;
         const auto time = times.find(book.toStdString());
         const qint64 since = time == times.end() ? 0 : integerOf(*time);
@@ -261,7 +279,7 @@ FakeResponse FakeShareBookService::syncAllAnswer(const FakeRequest &request)
         bills.push_back(changed.at(i));
     Json books = Json::array();
     for (const QString &id : std::as_const(bookOrder_)) {
-        if (books_.value(id).value("updated_at", qint64(0)) > bookTime)
+        if (sees(id) && books_.value(id).value("updated_at", qint64(0)) > bookTime)
             books.push_back(bookRecord(id));
     }
     Json data = Json::object();
@@ -271,6 +289,12 @@ FakeResponse FakeShareBookService::syncAllAnswer(const FakeRequest &request)
     for (const QString &sTid : std::as_const(invalidTypes_))
         invalid.push_back(sTid.toStdString());
     data["invalid_types"] = std::move(invalid);
+    if (lostAnswers_ > 0) {
+        --lostAnswers_;
+        FakeResponse cut = answer(kSyncAll, data);
+        cut.sendOnly = cut.body.size() / 2;
+        return cut;
+    }
     return answer(kSyncAll, data);
 }
 
@@ -415,4 +439,141 @@ void FakeShareBookService::storePushed(const Json &pushed)
 void loadShareBookManagers()
 {
     awaitTask(ShareBookManager::loadMergeManagers());
+}
+
+void FakeShareBookService::serveUsers(std::function<qint64(const FakeRequest &request)> userOf)
+{
+    userOf_ = std::move(userOf);
+}
+
+bool FakeShareBookService::admit(const FakeRequest &request)
+{
+    if (!userOf_)
+        return true;
+    user_ = userOf_(request);
+    return user_ != 0;
+}
+
+bool FakeShareBookService::sees(const QString &bookId) const
+{
+    if (!userOf_)
+        return true;
+    const Json &book = books_.value(bookId);
+    if (book.value("owner_user", Json()) == Json(user_))
+        return true;
+    for (const Json &member : book.value("members", Json::array())) {
+        if (member.is_object() && member.value("userId", Json()) == Json(user_))
+            return true;
+    }
+    return false;
+}
+
+FakeResponse FakeShareBookService::notSignedIn()
+{
+    return FakeResponse {
+        200, FakeServer::envelope(QStringLiteral("token_not_valid"), nullptr, QStringLiteral("请重新登录"))};
+}
+
+FakeResponse FakeShareBookService::inviteAnswer(const QString &bookId, const FakeRequest &request)
+{
+    if (!admit(request))
+        return notSignedIn();
+    const QString path = kBooks + bookId + QStringLiteral("/invite_code/");
+    if (std::optional<FakeResponse> refused = refusal(path))
+        return *refused;
+    if (!books_.contains(bookId) || !sees(bookId))
+        return FakeResponse {200,
+                             FakeServer::envelope(QStringLiteral("denied"), nullptr, QStringLiteral("账本不存在"))};
+    // Six digits, as a person types them; a code in use is drawn again.
+    QString code;
+    do {
+        code = QString::number(100000 + (qHash(randomId(8)) % 900000));
+    } while (invitations_.contains(code));
+    invitations_.insert(code, Invitation {bookId, textOf(requestParams(request).value("sMid", Json()))});
+    return answer(path, Json {{"code", code.toStdString()}, {"second", 300}});
+}
+
+FakeResponse FakeShareBookService::joinAnswer(const FakeRequest &request)
+{
+    if (!admit(request))
+        return notSignedIn();
+    if (std::optional<FakeResponse> refused = refusal(kJoin))
+        return *refused;
+    const QString code = textOf(requestParams(request).value("code", Json())).trimmed();
+    const auto invitation = invitations_.constFind(code);
+    if (invitation == invitations_.constEnd() || !books_.contains(invitation->book)
+        || books_.value(invitation->book).value("is_del", false))
+        return FakeResponse {200, FakeServer::envelope(QStringLiteral("fail"), nullptr, QStringLiteral("邀请码无效"))};
+    const QString bookId = invitation->book;
+    const QString bound = invitation->sMid;
+    if (sees(bookId))
+        return answer(kJoin, nullptr);
+    Json members = books_.value(bookId).value("members", Json::array());
+    bool placed = false;
+    for (Json &member : members) {
+        if (!bound.isEmpty() && member.is_object() && textOf(member.value("sMid", Json())) == bound) {
+            member["userId"] = user_;
+            placed = true;
+        }
+    }
+    if (!placed) {
+        members.push_back(Json {{"userId", user_},
+                                {"sName", QStringLiteral("成员%1").arg(user_).toStdString()},
+                                {"sMid", randomId(10).toStdString()}});
+    }
+    // One code, one joining.
+    invitations_.remove(code);
+    changeBook(bookId, Json {{"members", members}});
+    return answer(kJoin, nullptr);
+}
+
+FakeShareBookService::Json FakeShareBookService::state() const
+{
+    Json books = Json::array();
+    for (const QString &id : bookOrder_)
+        books.push_back(books_.value(id));
+    Json bills = Json::array();
+    for (const QString &id : billOrder_)
+        bills.push_back(bills_.value(id));
+    Json invitations = Json::object();
+    for (auto it = invitations_.cbegin(); it != invitations_.cend(); ++it)
+        invitations[it.key().toStdString()] = Json {{"book", it->book.toStdString()}, {"sMid", it->sMid.toStdString()}};
+    Json invalid = Json::array();
+    for (const QString &sTid : invalidTypes_)
+        invalid.push_back(sTid.toStdString());
+    return Json {{"clock", clock_},          {"made", made_},
+                 {"books", books},           {"bills", bills},
+                 {"invalid_types", invalid}, {"invitations", invitations}};
+}
+
+void FakeShareBookService::restore(const Json &state)
+{
+    if (!state.is_object())
+        return;
+    clock_ = state.value("clock", clock_);
+    made_ = state.value("made", made_);
+    for (const Json &book : state.value("books", Json::array())) {
+        const QString id = textOf(book.value("id", Json()));
+        if (id.isEmpty())
+            continue;
+        if (!books_.contains(id))
+            bookOrder_.append(id);
+        books_.insert(id, book);
+        routeBook(id);
+    }
+    for (const Json &bill : state.value("bills", Json::array())) {
+        const QString id = textOf(bill.value("id", Json()));
+        if (id.isEmpty())
+            continue;
+        if (!bills_.contains(id))
+            billOrder_.append(id);
+        bills_.insert(id, bill);
+    }
+    for (const Json &sTid : state.value("invalid_types", Json::array()))
+        invalidTypes_.append(textOf(sTid));
+    const Json invitations = state.value("invitations", Json::object());
+    for (auto it = invitations.begin(); it != invitations.end(); ++it)
+        invitations_.insert(
+            QString::fromStdString(it.key()),
+            Invitation {textOf(it.value().value("book", Json())), textOf(it.value().value("sMid", Json()))});
 }

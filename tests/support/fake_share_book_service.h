@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <optional>
 
 // The shared-book service as the client relies on it, kept in memory behind
@@ -25,8 +26,10 @@
 // book "book/book/<id>" (read), "book/book/<id>/" (PUT update, DELETE),
 // "update_types/", "update_layout/", "update_params/", "add_members/",
 // "modify_member/", "remove_member/" and "unlink_member/" under it, each
-// changing the book as the server would and answering its record. Each
-// request body is kept.
+// changing the book as the server would and answering its record;
+// "invite_code/" under it and "book/book/join_with_code/", through which
+// another user joins the book (bound to the invited member, or as a new
+// one). Each request body is kept.
 class FakeShareBookService
 {
 public:
@@ -58,11 +61,26 @@ public:
     // The user the service answers for: unlinking this user's id is leaving
     // the book (the answer marks it deleted for them).
     void setUser(qint64 uid) { user_ = uid; }
+    // Several users on one service, as the development server runs it:
+    // `userOf` names the user of each request (0: not signed in, refused
+    // with "token_not_valid"), and each user sees only the books that name
+    // them as owner or as a member's user.
+    void serveUsers(std::function<qint64(const FakeRequest &request)> userOf);
+
+    // Everything the service holds, and the same put back, for a program that
+    // keeps the service across its runs.
+    Json state() const;
+    void restore(const Json &state);
     // The stored book (lists as JSON arrays), as the tests read it back.
     Json book(const QString &id) const { return books_.value(id); }
 
     // Categories the service no longer takes, sent with every sync answer.
     void setInvalidTypes(QStringList sTids) { invalidTypes_ = std::move(sTids); }
+
+    // The next `times` sync requests are carried out (their bills stored) but
+    // their answers break off on the way, as a dropped connection or a
+    // killed client would have them.
+    void loseSyncAnswers(int times) { lostAnswers_ = times; }
 
     // From now on the sync answers wait for the fake server's releaseHeld().
     void holdSyncAnswers();
@@ -84,6 +102,12 @@ private:
     FakeResponse createAnswer(const FakeRequest &request);
     void deleteBills(const Json &ids);
     void storePushed(const Json &pushed);
+    // Takes the request's user when several are served; false: nobody.
+    bool admit(const FakeRequest &request);
+    bool sees(const QString &bookId) const;
+    FakeResponse inviteAnswer(const QString &bookId, const FakeRequest &request);
+    FakeResponse joinAnswer(const FakeRequest &request);
+    static FakeResponse notSignedIn();
 
     FakeServer &server_;
     qint64 clock_ = 1700000000000;
@@ -95,6 +119,16 @@ private:
     QStringList invalidTypes_;
     QSet<QString> routed_;
     qint64 user_ = 7;
+    int lostAnswers_ = 0;
+    std::function<qint64(const FakeRequest &)> userOf_;
+    // Invitation codes: the book and, for an invitation bound to a member,
+    // its server id.
+    struct Invitation
+    {
+        QString book;
+        QString sMid;
+    };
+    QHash<QString, Invitation> invitations_;
     struct Refusal
     {
         QString state;

@@ -216,13 +216,9 @@ void MemberManager::rebuildServerMemberRels(const QStringList &sRids) const
                 for (qsizetype i = 0; i < bills.size(); ++i) {
                     const std::optional<BillMembers> split
                         = BillMembersConverter::instance().decode(bills[i].optText(QStringLiteral("members")));
-                    if (!split)
-                        continue;
-                    // A single member carries the whole bill.
-                    const bool alone = split->members.size() == 1;
-                    const double billAmount = bills[i].optReal(QStringLiteral("amount")).value_or(0.0);
-                    for (const BillMember &member : split->members)
-                        batch.execute(kInsertLink, {member.mid, rids[i], alone ? billAmount : member.amount});
+                    if (split)
+                        addServerMemberRels(batch, rids[i], *split,
+                                            bills[i].optReal(QStringLiteral("amount")).value_or(0.0));
                 }
             }
         }
@@ -232,6 +228,14 @@ void MemberManager::rebuildServerMemberRels(const QStringList &sRids) const
     } catch (const std::exception &error) {
         logError(QStringLiteral("rebuildServerMemberRels"), error);
     }
+}
+
+void MemberManager::addServerMemberRels(SqlBatch &batch, qint64 rid, const BillMembers &split, double billAmount)
+{
+    // A single member carries the whole bill.
+    const bool alone = split.members.size() == 1;
+    for (const BillMember &member : split.members)
+        batch.execute(kInsertLink, {member.mid, rid, alone ? billAmount : member.amount});
 }
 
 bool MemberManager::deleteMember(qint64 mid, bool markUnsync)

@@ -65,6 +65,9 @@ public:
     // After bills arrived from a shared book: the links of those bills
     // rebuilt, and links of bills that no longer exist dropped, in one batch.
     void rebuildServerMemberRels(const QStringList &sRids) const;
+    // Queues the links of a received shared bill `rid` in `batch`: one per
+    // member of `split`, a lone member carrying the whole `billAmount`.
+    static void addServerMemberRels(SqlBatch &batch, qint64 rid, const BillMembers &split, double billAmount);
     // Takes the member out of every bill's split (marking those bills for
     // upload again when `markUnsync`), then drops its links and its row, all
     // in one transaction; false, with nothing changed, when it failed.

@@ -111,6 +111,8 @@ const QString kSyncBillKey = QStringLiteral("syncBill");
 const QString kLastUpdateKey = QStringLiteral("kv_sharebook_last_update");
 constexpr qsizetype kBoundChunk = 500;
 constexpr qint64 kFirstLocalBookId = 1;
+// Client-made server ids are 10 characters long.
+constexpr int kClientIdLength = 10;
 
 using Json = nlohmann::ordered_json;
 
@@ -217,6 +219,8 @@ struct ShareBookManager::Completer
 // record of the same bill finds them.
 struct PageRows
 {
+    // Client ids are looked up with the book they belong to.
+    static QString clientKey(const QString &sBid, const QString &cRid) { return sBid + QLatin1Char('\n') + cRid; }
     QHash<QString, QList<qint64>> bySRid;
     QHash<QString, QList<qint64>> byCRid;
     qint64 nextRid = 1;
@@ -301,28 +305,74 @@ QCoro::Task<> ShareBookManager::syncAllOnLogin()
         hideLoading();
 }
 
-Json ShareBookManager::pushList(QList<qint64> *rids) const
+Json ShareBookManager::pushList(QList<qint64> *rids, const PushSelection &selection) const
 {
     Json pushed = Json::array();
     const QList<SqlRow> marked = DB::instance().sql().rawQuery(
         QStringLiteral("SELECT A.* FROM bill_record as A LEFT JOIN bill_type as T ON T.tid=A.tid "
                        "WHERE A.unsync=1 and A.sBid is not null and IFNULL(T.del, 0) != 3"));
     for (const SqlRow &row : marked) {
+        const qint64 rid = row.integer(QStringLiteral("rid"));
+        if (selection.withheld.contains(rid) || (selection.only && !selection.only->contains(rid)))
+            continue;
+        // Only bills the server may not hold yet are sent a second time.
+        if (selection.only && !row.optText(QStringLiteral("sRid")).value_or(QString()).isEmpty())
+            continue;
         const SBill bill = SBill::fromLocalJson(rowJson(row));
         if (!bill.type || !isSupportedShareBillIncome(bill.income))
             continue;
         pushed.push_back(bill.toJson());
         if (rids)
-            rids->append(row.integer(QStringLiteral("rid")));
+            rids->append(rid);
     }
     return pushed;
 }
 
+QSet<qint64> ShareBookManager::markPushedOnce()
+{
+    // A bill the server has not named yet travels with a client id of its
+    // own ("sid"), which the server keeps and sends back with the bill. The
+    // id is stored before the bill leaves, so that whatever becomes of the
+    // answer (a crash, a kill, a time-out) the next run can recognise the
+    // server's copy by it. A bill that already carries one was sent before
+    // without an answer that reached the table: it may be on the server.
+    SqlConnection &sql = DB::instance().sql();
+    const QList<SqlRow> unnamed
+        = sql.rawQuery(QStringLiteral("SELECT rid, cRid FROM bill_record WHERE unsync=1 AND sBid IS NOT NULL "
+                                      "AND IFNULL(sRid, '') = '' ORDER BY rid"));
+    QSet<qint64> inDoubt;
+    QSet<QString> seen;
+    QList<std::pair<qint64, QString>> named;
+    for (const SqlRow &row : unnamed) {
+        const qint64 rid = row.integer(QStringLiteral("rid"));
+        const QString cRid = row.optText(QStringLiteral("cRid")).value_or(QString());
+        // A copy of a bill that kept its original's id is a bill of its own.
+        if (!cRid.isEmpty() && !seen.contains(cRid)) {
+            seen.insert(cRid);
+            inDoubt.insert(rid);
+            continue;
+        }
+        named.append({rid, randomId(kClientIdLength)});
+    }
+    if (!named.isEmpty()) {
+        SqlBatch batch = sql.batch();
+        for (const auto &[rid, cRid] : std::as_const(named))
+            batch.execute(QStringLiteral("UPDATE bill_record SET cRid = ? WHERE rid = ?"), {cRid, rid});
+        batch.commit();
+    }
+    return inDoubt;
+}
+
 QCoro::Task<> ShareBookManager::syncLoop(bool refreshBook)
 {
+    // Bills sent before whose answer never reached the table wait until every
+    // page has been pulled: their server copies, when the server took them,
+    // come back by their client id and update them in place; only the rest
+    // go out again, so that no bill is stored twice.
+    QSet<qint64> inDoubt = markPushedOnce();
     // The clean-up later removes only these rows.
     QList<qint64> pushedRids;
-    Json pushed = pushList(&pushedRids);
+    Json pushed = pushList(&pushedRids, {inDoubt, std::nullopt});
 
     bool overlay = false;
     const auto hide = qScopeGuard([&overlay] {
@@ -349,59 +399,72 @@ QCoro::Task<> ShareBookManager::syncLoop(bool refreshBook)
         if (!answer.data.is_null() && !answer.data.is_object())
             throw TypeError(QStringLiteral("The sync answer's data is not a map"));
 
-        qsizetype received = 0;
+        bool pulled = false;
         try {
-            const SyncAllAnswer page = SyncAllAnswer::read(answer.data);
-            const Json &bills = page.bills;
-            const Json &books = page.books;
-            received = qsizetype(bills.size());
-            if (bills.empty() && books.empty())
-                co_return;
-            if (!page.invalidTypes.isEmpty()) {
-                qint64 changed = 0;
-                forChunks<QString>(page.invalidTypes, [&changed](const QString &marks, const SqlArgs &args) {
-                    changed += DB::instance().sql().execute(
-                        QStringLiteral("UPDATE bill_type SET del = 3 WHERE sTid IN (%1)").arg(marks), args);
-                });
-                if (changed > 0) {
-                    announceTable(QStringLiteral("bill_type"));
-                    BillTypeManager::instance().reload();
-                }
-            }
-            if (!books.empty()) {
-                QList<SBook> records;
-                for (const Json &book : books)
-                    records.append(SBook::fromJson(book));
-                processSBooks(records, bookTime == 0);
-            }
-            if (!bills.empty()) {
-                QList<SBill> records;
-                records.reserve(qsizetype(bills.size()));
-                for (const Json &bill : bills)
-                    records.append(SBill::fromJson(bill));
-                QList<SBill> kept;
-                kept.reserve(records.size());
-                QSet<QString> missing;
-                for (SBill &bill : records) {
-                    if (!bill.bookId)
-                        continue;
-                    if (missing.contains(*bill.bookId))
-                        continue;
-                    if (!BookManager::instance().bookOfSBid(bill.bookId)) {
-                        missing.insert(*bill.bookId);
-                        continue;
-                    }
-                    kept.append(std::move(bill));
-                }
-                processSBills(kept, pushedRids);
-            }
+            pulled = applyPage(SyncAllAnswer::read(answer.data), bookTime == 0, pushedRids);
         } catch (const std::exception &error) {
             reportPageFailure(error);
             co_return;
         }
-        if (received < ApisBook::kSyncPageSize)
+        if (!pulled)
+            continue;
+        if (inDoubt.isEmpty())
             co_return;
+        // Everything is in: what is still unnamed never reached the server.
+        QList<qint64> again;
+        pushed = pushList(&again, {{}, std::exchange(inDoubt, {})});
+        if (pushed.empty())
+            co_return;
+        pushedRids.append(again);
     }
+}
+
+bool ShareBookManager::applyPage(const SyncAllAnswer &page, bool completeBookList, const QList<qint64> &pushedRids)
+{
+    const Json &bills = page.bills;
+    const Json &books = page.books;
+    if (bills.empty() && books.empty())
+        return true;
+    if (!page.invalidTypes.isEmpty()) {
+        qint64 changed = 0;
+        forChunks<QString>(page.invalidTypes, [&changed](const QString &marks, const SqlArgs &args) {
+            changed += DB::instance().sql().execute(
+                QStringLiteral("UPDATE bill_type SET del = 3 WHERE sTid IN (%1)").arg(marks), args);
+        });
+        if (changed > 0) {
+            announceTable(QStringLiteral("bill_type"));
+            BillTypeManager::instance().reload();
+        }
+    }
+    if (!books.empty()) {
+        QList<SBook> records;
+        for (const Json &book : books)
+            records.append(SBook::fromJson(book));
+        processSBooks(records, completeBookList);
+    }
+    if (!bills.empty()) {
+        QList<SBill> records;
+        records.reserve(qsizetype(bills.size()));
+        for (const Json &bill : bills)
+            records.append(SBill::fromJson(bill));
+        QList<SBill> kept;
+        kept.reserve(records.size());
+        QSet<QString> missing;
+        for (SBill &bill : records) {
+            if (!bill.bookId)
+                continue;
+            if (missing.contains(*bill.bookId))
+                continue;
+            if (!BookManager::instance().bookOfSBid(bill.bookId)) {
+                missing.insert(*bill.bookId);
+                continue;
+            }
+            kept.append(std::move(bill));
+        }
+        processSBills(kept, pushedRids);
+    }
+    // A full page means more may wait.
+    return qsizetype(bills.size()) < ApisBook::kSyncPageSize;
 }
 
 QCoro::Task<> ShareBookManager::loadMergeManagers()
@@ -444,7 +507,8 @@ void ShareBookManager::processSBills(const QList<SBill> &bills, const QList<qint
             sids.append(*bill.sid);
     }
     // One query for the page, every id bound on its own.
-    QString match = QStringLiteral("SELECT rid, sRid, cRid FROM bill_record WHERE sRid IN (%1)").arg(placeholders(ids.size()));
+    QString match = QStringLiteral("SELECT rid, sRid, cRid, sBid FROM bill_record WHERE sRid IN (%1)")
+                        .arg(placeholders(ids.size()));
     SqlArgs matchArgs = argsOf(ids);
     if (!sids.isEmpty()) {
         match += QStringLiteral(" OR cRid IN (%1)").arg(placeholders(sids.size()));
@@ -454,10 +518,13 @@ void ShareBookManager::processSBills(const QList<SBill> &bills, const QList<qint
         const qint64 rid = row.integer(QStringLiteral("rid"));
         const QString sRid = row.optText(QStringLiteral("sRid")).value_or(QString());
         const QString cRid = row.optText(QStringLiteral("cRid")).value_or(QString());
+        const std::optional<QString> sBid = row.optText(QStringLiteral("sBid"));
         if (!sRid.isEmpty())
             rows.bySRid[sRid].append(rid);
-        if (!cRid.isEmpty())
-            rows.byCRid[cRid].append(rid);
+        // A client id names a bill within its shared book only: a bill that
+        // left the book keeps its id and must never be taken for the copy.
+        if (!cRid.isEmpty() && sBid && !sBid->isEmpty())
+            rows.byCRid[PageRows::clientKey(*sBid, cRid)].append(rid);
     }
     // New rows take their ids here, so that their links can name them in the
     // same batch; nothing else writes between this read and the commit.
@@ -501,9 +568,12 @@ void ShareBookManager::processSBills(const QList<SBill> &bills, const QList<qint
         if (!time.key().isEmpty())
             batch.execute(QStringLiteral("UPDATE bill_book SET syncTime = ? WHERE sBid = ?"), {time.value(), time.key()});
     }
+    // The member links go in the page's own transaction: a page is applied
+    // whole, its bills never without their links.
+    batch.execute(QStringLiteral("DELETE FROM bill_member_rel WHERE billId NOT IN (SELECT rid FROM bill_record)"));
     batch.commit();
 
-    MemberManager::instance().rebuildServerMemberRels(ids);
+    announceTable(QStringLiteral("bill_member_rel"));
     BookManager::instance().reload();
     AppEventBus::instance().post(EventBill {BillChange::broad, {}});
     announceTable(QStringLiteral("bill_record"));
@@ -512,7 +582,11 @@ void ShareBookManager::processSBills(const QList<SBill> &bills, const QList<qint
 std::optional<bool> ShareBookManager::processSBill(SqlBatch &batch, const SBill &bill, PageRows &rows)
 {
     if (bill.isDel) {
-        for (const qint64 rid : rows.bySRid.take(bill.id)) {
+        // A local copy still waiting for its server id goes as well.
+        QList<qint64> deleted = rows.bySRid.take(bill.id);
+        if (bill.sid && !bill.sid->isEmpty() && bill.bookId)
+            deleted.append(rows.byCRid.take(PageRows::clientKey(*bill.bookId, *bill.sid)));
+        for (const qint64 rid : std::as_const(deleted)) {
             batch.execute(QStringLiteral("DELETE FROM bill_member_rel WHERE billId = ?"), {rid});
             batch.execute(QStringLiteral("DELETE FROM bill_tag_rel WHERE billId = ?"), {rid});
             batch.execute(QStringLiteral("DELETE FROM bill_record WHERE rid = ?"), {rid});
@@ -522,6 +596,12 @@ std::optional<bool> ShareBookManager::processSBill(SqlBatch &batch, const SBill 
     const std::optional<BillBookBean> book = BookManager::instance().bookOfSBid(bill.bookId);
     if (!book)
         return std::nullopt;
+    if (!bill.dateReadable) {
+        logError(QStringLiteral("ShareBook 跳过时间无效的账单"),
+                 QStringLiteral("sRid=%1, sBid=%2").arg(bill.id, bill.bookId.value_or(QString())),
+                 QStringLiteral("ShareBookManager::processSBill"));
+        return false;
+    }
 
     qint64 tid = 0;
     if (const std::optional<BillTypeBean> type
@@ -643,12 +723,24 @@ std::optional<bool> ShareBookManager::processSBill(SqlBatch &batch, const SBill 
 
     SqlRecord values = BillDao::toRow(row);
     values.removeIf([](const SqlField &field) { return field.column == QLatin1String("rid"); });
+    if (bill.unreadableAmount) {
+        // Kept as it came, as bytes that no column affinity turns into a
+        // number: shown as "--" and left out of every sum, never an amount
+        // of 0.
+        for (SqlField &field : values) {
+            if (field.column == QLatin1String("amount"))
+                field.value = SqlValue(bill.unreadableAmount->toUtf8());
+            else if (field.column == QLatin1String("payAmount") || field.column == QLatin1String("currencyAmount")
+                     || field.column == QLatin1String("discount"))
+                field.value = SqlValue();
+        }
+    }
 
     QList<qint64> targets;
     if (rows.bySRid.contains(bill.id))
         targets = rows.bySRid.value(bill.id);
-    else if (bill.sid && rows.byCRid.contains(*bill.sid))
-        targets = rows.byCRid.take(*bill.sid);
+    else if (bill.sid && rows.byCRid.contains(PageRows::clientKey(book->sBid.value_or(QString()), *bill.sid)))
+        targets = rows.byCRid.take(PageRows::clientKey(book->sBid.value_or(QString()), *bill.sid));
 
     if (targets.isEmpty()) {
         const qint64 rid = rows.nextRid++;
@@ -667,6 +759,9 @@ std::optional<bool> ShareBookManager::processSBill(SqlBatch &batch, const SBill 
     }
     rows.bySRid.insert(bill.id, targets);
     for (const qint64 rid : std::as_const(targets)) {
+        if (row.members)
+            MemberManager::addServerMemberRels(batch, rid, *row.members,
+                                               bill.unreadableAmount ? 0.0 : row.amount.value_or(0.0));
         for (const qint64 tagId : std::as_const(tagIds))
             batch.execute(QStringLiteral("INSERT OR IGNORE INTO bill_tag_rel (billId, tagId) VALUES (?, ?)"),
                           {rid, tagId});

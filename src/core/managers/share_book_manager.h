@@ -13,6 +13,7 @@
 #include <QCoro/QCoroTask>
 #include <QFuture>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +29,7 @@ struct ResponseBean;
 struct BookParamsLists;
 struct SBill;
 struct SBook;
+struct SyncAllAnswer;
 
 // The shared books kept in step with the server: the local changes pushed,
 // the other members' bills and books pulled page by page and merged, bills
@@ -77,7 +79,18 @@ public:
     // The server forms of the marked bills that can travel (a server
     // category and a kind that travels; not in an invalid category), with
     // their row ids in `rids`.
-    nlohmann::ordered_json pushList(QList<qint64> *rids = nullptr) const;
+    // `withheld` rows are left out; with `only`, nothing but those of its
+    // rows that the server has not named yet.
+    struct PushSelection
+    {
+        QSet<qint64> withheld;
+        std::optional<QSet<qint64>> only;
+    };
+    nlohmann::ordered_json pushList(QList<qint64> *rids = nullptr, const PushSelection &selection = {}) const;
+    // Gives every marked bill the server has not named yet a client id before
+    // it is sent (stored first); answers the rows that had one already: sent
+    // before, their answer lost, possibly stored on the server.
+    QSet<qint64> markPushedOnce();
     // The kinds that travel: income, expense, transfer, settlement.
     static bool isSupportedShareBillIncome(qint64 income);
     // Loads the managers whose caches the merge reads (settings, books,
@@ -174,6 +187,8 @@ private:
     ShareBookManager() = default;
     QCoro::Task<> runSyncAll(bool refreshBook);
     QCoro::Task<> syncLoop(bool refreshBook);
+    // Applies one sync answer; true when no further page waits.
+    bool applyPage(const SyncAllAnswer &page, bool completeBookList, const QList<qint64> &pushedRids);
     QCoro::Task<bool> syncBooksLocked(bool refresh);
     // True when applied, false when skipped as invalid, none when its book
     // is not here.

@@ -319,6 +319,23 @@ QCoro::Task<QList<BillTypeBean>> shareOpPrepareTypes(SqlBatch &batch, QString ty
 
 // ---- the book and its lists ----
 
+namespace {
+
+// The ids of the personal categories in use, in the cache's order, without
+// the system ones (those travel by their own ids).
+QString shareOpDefaultTypes()
+{
+    QStringList ids;
+    for (const BillTypeBean &type : BillTypeManager::instance().usefulLocalTypes()) {
+        const qint64 tid = type.tid.value_or(0);
+        if (tid > 0 && (tid < 495 || tid > 512))
+            ids.append(QString::number(tid));
+    }
+    return ids.join(QLatin1Char(','));
+}
+
+} // namespace
+
 QCoro::Task<bool> ShareBookManager::createOrUpdate(BillBookBean book, QList<MemberBean> members)
 {
     const QString sBid = book.sBid.value_or(QString()).trimmed();
@@ -348,8 +365,12 @@ QCoro::Task<bool> ShareBookManager::createOrUpdate(BillBookBean book, QList<Memb
                 co_return false;
             }
             QString typesText;
-            if (book.types && !book.types->isEmpty()) {
-                const QList<BillTypeBean> types = co_await shareOpPrepareTypes(batch, *book.types);
+            // A book made with the default settings chose no categories: it
+            // starts with the user's own, as a personal book shows them, so
+            // that its first bill has categories to choose from.
+            const QString template_ = book.types && !book.types->isEmpty() ? *book.types : shareOpDefaultTypes();
+            if (!template_.isEmpty()) {
+                const QList<BillTypeBean> types = co_await shareOpPrepareTypes(batch, template_);
                 if (!types.isEmpty()) {
                     Json list = Json::array();
                     for (const BillTypeBean &type : types)

@@ -193,6 +193,7 @@ BillBean copyOf(const BillBean &bill, bool now)
     BillBean copy = bill.copy();
     copy.rid.reset();
     copy.sRid.reset();
+    copy.cRid.reset();
     copy.extend1.reset();
     copy.extend2.reset();
     copy.extend3.reset();

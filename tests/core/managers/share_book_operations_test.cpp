@@ -247,7 +247,10 @@ TEST_F(ShareBookOperationsTest, RemovingAMemberAsksAndSendsWhatWasChosen)
         if (c.keptBillMarked) {
             // The following sync sent the re-split bill and the service kept it.
             EXPECT_EQ(count(QStringLiteral("bill_member_rel"), QStringLiteral("memberId = ?"), {member("m1").mid.value_or(0)}), 2);
-            EXPECT_EQ(count(QStringLiteral("bill_member_rel"), QStringLiteral("billId = ? AND amount = 10"), {unsynced}), 0);
+            // It came back by its client id into its own row, now in step.
+            EXPECT_EQ(count(QStringLiteral("bill_record"),
+                            QStringLiteral("rid = ? AND sRid IS NOT NULL AND IFNULL(unsync, 0) = 0"), {unsynced}),
+                      1);
         }
         if (c.withBills && c.removed && !c.keptBillMarked) {
             // The never-synced bill stays, without the member.
@@ -496,6 +499,43 @@ TEST_F(ShareBookOperationsTest, ABookIsCreatedOnTheServiceFirst)
     EXPECT_EQ(count(QStringLiteral("member"), QStringLiteral("sBid = ?"), {*created->sBid}), 1);
     // The template rows stay personal.
     EXPECT_EQ(count(QStringLiteral("bill_type"), QStringLiteral("tid IN (2001, 2002, 2003) AND sTid IS NULL")), 3);
+}
+
+// A book made with the default settings (no categories chosen) starts with
+// the user's own categories in use, so that its first bill can be saved.
+TEST_F(ShareBookOperationsTest, ABookMadeWithTheDefaultsTakesTheUsersCategories)
+{
+    sql().execute(QStringLiteral("INSERT INTO bill_type (tid, name, income, icon) VALUES (2101, '餐饮', 2, 'canyin')"));
+    sql().execute(
+        QStringLiteral("INSERT INTO bill_type (tid, name, income, fatherTid) VALUES (2102, '午餐', 2, 2101)"));
+    sql().execute(QStringLiteral("INSERT INTO bill_type (tid, name, income) VALUES (2103, '工资', 1)"));
+    sql().execute(QStringLiteral("INSERT INTO bill_type (tid, name, income, del) VALUES (2104, '旧的', 2, 1)"));
+    BillTypeManager::instance().reload();
+    BillBookBean made;
+    made.name = QStringLiteral("默认账本");
+    MemberBean me;
+    me.name = QStringLiteral("我");
+    ASSERT_TRUE(awaitTask(ShareBookManager::instance().createOrUpdate(made, {me})));
+
+    Json sent;
+    for (const FakeRequest &request : server.requestsTo(QStringLiteral("/book/book/"))) {
+        if (request.method == QLatin1String("POST"))
+            sent = requestParams(request);
+    }
+    const Json types = Json::parse(
+        unzipString(QString::fromStdString(sent.value("types", std::string()))).toStdString(), nullptr, false);
+    ASSERT_TRUE(types.is_array());
+    QStringList names;
+    for (const Json &type : types)
+        names.append(QString::fromStdString(type.value("n", std::string())));
+    for (const char *name : {"餐饮", "午餐", "工资"})
+        EXPECT_TRUE(names.contains(QString::fromUtf8(name))) << name;
+    EXPECT_FALSE(names.contains(QStringLiteral("旧的")));
+    const QList<BillBookBean> shared = BookManager::instance().shareBooks();
+    const auto created = std::find_if(shared.cbegin(), shared.cend(),
+                                      [](const BillBookBean &b) { return b.name == QStringLiteral("默认账本"); });
+    ASSERT_NE(created, shared.cend());
+    EXPECT_GE(count(QStringLiteral("bill_type"), QStringLiteral("sBid = ? AND income = 2"), {*created->sBid}), 2);
 }
 
 // The category list: a peer's "file:" icon and one naming a file outside

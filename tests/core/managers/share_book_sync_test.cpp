@@ -4,6 +4,7 @@
 #include "common/timer_source.h"
 #include "common/toast.h"
 #include "core/beans/others/s_bill_bean.h"
+#include "core/db/app_database.h"
 #include "core/db/daos/bill_dao.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
@@ -20,9 +21,9 @@
 #include "support/await_task.h"
 #include "support/fake_server.h"
 #include "support/fake_share_book_service.h"
-#include "support/share_book_service_test.h"
 #include "support/manual_timer_source.h"
 #include "support/recording_toasts.h"
+#include "support/share_book_service_test.h"
 #include "support/signed_in_user.h"
 #include "support/test_database.h"
 
@@ -251,7 +252,9 @@ TEST_F(ShareBookSyncTest, PushedBillsComeBackFromTheService)
     EXPECT_EQ(pushed.at(0)["amount"], "99");
     EXPECT_EQ(pushed.at(1)["id"], "");
     EXPECT_EQ(pushed.at(1)["amount"], "12.5");
-    EXPECT_TRUE(pushed.at(1)["sid"].is_null());
+    // The new bill travels with the client id stored with it before it left.
+    ASSERT_TRUE(pushed.at(1)["sid"].is_string());
+    EXPECT_EQ(pushed.at(1)["sid"].get<std::string>().size(), 10u);
     EXPECT_EQ(pushed.at(1).size(), 17u);
 
     // The edited bill was updated in place and is in step.
@@ -260,9 +263,13 @@ TEST_F(ShareBookSyncTest, PushedBillsComeBackFromTheService)
               (QList<qint64> {99}));
     EXPECT_EQ(integers(QStringLiteral("SELECT IFNULL(unsync, 0) FROM bill_record WHERE rid = ?"), {knownRid}),
               (QList<qint64> {0}));
-    // The new bill is now the service's row; its local copy went.
-    EXPECT_EQ(count(QStringLiteral("bill_record"), QStringLiteral("rid = ?"), {fresh}), 0);
-    EXPECT_EQ(count(QStringLiteral("bill_record"), QStringLiteral("sRid LIKE 'pushed-%' AND amount = 12.5")), 1);
+    // The new bill came back by its client id and took the server's id in
+    // its own row, which is in step.
+    EXPECT_EQ(count(QStringLiteral("bill_record"),
+                    QStringLiteral("rid = ? AND sRid LIKE 'pushed-%' AND amount = 12.5 AND IFNULL(unsync, 0) = 0"),
+                    {fresh}),
+              1);
+    EXPECT_EQ(count(QStringLiteral("bill_record"), QStringLiteral("sRid LIKE 'pushed-%'")), 1);
     // Bills that cannot travel stay, still marked, for later.
     for (const qint64 rid : {kindFour, noServerType, invalid})
         EXPECT_EQ(count(QStringLiteral("bill_record"), QStringLiteral("rid = ? AND unsync = 1"), {rid}), 1) << rid;
@@ -283,7 +290,9 @@ TEST_F(ShareBookSyncTest, ABillSavedWhileThePageIsOnItsWaySurvives)
     server.releaseHeld();
     awaitTask(std::move(running));
 
-    EXPECT_EQ(count(QStringLiteral("bill_record"), QStringLiteral("rid = ?"), {pushedOne}), 0);
+    EXPECT_EQ(count(QStringLiteral("bill_record"),
+                    QStringLiteral("rid = ? AND sRid IS NOT NULL AND IFNULL(unsync, 0) = 0"), {pushedOne}),
+              1);
     EXPECT_EQ(count(QStringLiteral("bill_record"), QStringLiteral("rid = ? AND unsync = 1"), {savedDuring}), 1);
     EXPECT_EQ(count(QStringLiteral("bill_record"), QStringLiteral("sRid = 'other'")), 1);
 
@@ -384,7 +393,9 @@ TEST_F(ShareBookSyncTest, ARefusalKeepsTheMarkedBills)
     EXPECT_TRUE(toasts.messages.contains(QStringLiteral("服务维护中")));
     EXPECT_EQ(count(QStringLiteral("bill_record"), QStringLiteral("rid = ? AND unsync = 1"), {marked}), 1);
     sync();
-    EXPECT_EQ(count(QStringLiteral("bill_record"), QStringLiteral("rid = ?"), {marked}), 0);
+    EXPECT_EQ(count(QStringLiteral("bill_record"),
+                    QStringLiteral("rid = ? AND sRid IS NOT NULL AND IFNULL(unsync, 0) = 0"), {marked}),
+              1);
 }
 
 // Received bills: deletions with their links, kinds and categories that
@@ -741,4 +752,203 @@ TEST_F(ShareBookSyncTest, ABookListThatDoesNotReadChangesNothing)
     EXPECT_EQ(BookManager::instance().bookOfSBid(QStringLiteral("SB1"))->name, QStringLiteral("合租"));
     EXPECT_EQ(count(QStringLiteral("member")), members);
     EXPECT_TRUE(loggedText().contains(QStringLiteral("ShareBook 同步账本")));
+}
+
+// A push whose answer breaks off on the way: the server stored the bill, the
+// table never heard. The next run finds the server's copy by the client id
+// stored with the bill before it left, and sends nothing twice.
+TEST_F(ShareBookSyncTest, ABillWhoseAnswerWasLostIsStoredOnce)
+{
+    startInStep();
+    const qint64 rid = insertMarked(std::nullopt, tidOf("t1"), 2, 43.0);
+    service.loseSyncAnswers(1);
+    sync();
+    ASSERT_EQ(service.bills().size(), 1);
+    const QStringList clientId = texts(QStringLiteral("SELECT cRid FROM bill_record WHERE rid = ?"), {rid});
+    ASSERT_EQ(clientId.size(), 1);
+    EXPECT_EQ(clientId.first().size(), 10);
+    EXPECT_EQ(service.bills().first()["sid"], clientId.first().toStdString());
+    EXPECT_EQ(count(QStringLiteral("bill_record"), QStringLiteral("rid = ? AND unsync = 1 AND sRid IS NULL"), {rid}),
+              1);
+
+    const qsizetype before = syncBodies().size();
+    sync();
+
+    ASSERT_GT(syncBodies().size(), before);
+    for (qsizetype i = before; i < syncBodies().size(); ++i)
+        EXPECT_TRUE(syncBodies().at(i)["bills"].empty()) << i;
+    ASSERT_EQ(service.bills().size(), 1);
+    const QString sRid = QString::fromStdString(service.bills().first()["id"].get<std::string>());
+    EXPECT_EQ(count(QStringLiteral("bill_record"), QStringLiteral("sBid = 'SB1'")), 1);
+    EXPECT_EQ(count(QStringLiteral("bill_record"), QStringLiteral("rid = ? AND sRid = ? AND IFNULL(unsync, 0) = 0"),
+                    {rid, sRid}),
+              1);
+}
+
+// A push that never reached the server (refused, or killed before it left)
+// leaves a bill with its client id: the next run pulls everything first and
+// only then sends it, once.
+TEST_F(ShareBookSyncTest, ABillThatNeverArrivedIsSentAfterThePull)
+{
+    startInStep();
+    const qint64 rid = insertMarked(std::nullopt, tidOf("t1"), 2, 21.0);
+    service.refuse(kSyncPath, QStringLiteral("fail"), QString());
+    sync();
+    ASSERT_TRUE(service.bills().isEmpty());
+    service.addBill(serverBill("theirs"));
+
+    const qsizetype before = syncBodies().size();
+    sync();
+
+    ASSERT_EQ(syncBodies().size(), before + 2);
+    EXPECT_TRUE(syncBodies().at(before)["bills"].empty());
+    ASSERT_EQ(syncBodies().at(before + 1)["bills"].size(), 1u);
+    EXPECT_EQ(service.bills().size(), 2);
+    EXPECT_EQ(count(QStringLiteral("bill_record"), QStringLiteral("sBid = 'SB1'")), 2);
+    EXPECT_EQ(count(QStringLiteral("bill_record"),
+                    QStringLiteral("rid = ? AND sRid LIKE 'pushed-%' AND IFNULL(unsync, 0) = 0"), {rid}),
+              1);
+}
+
+// The server's copy of a bill whose answer was lost was deleted meanwhile by
+// another member: the local copy goes too, and is not sent again.
+TEST_F(ShareBookSyncTest, ALostPushDeletedOnTheServerGoesHereToo)
+{
+    startInStep();
+    const qint64 rid = insertMarked(std::nullopt, tidOf("t1"));
+    service.loseSyncAnswers(1);
+    sync();
+    ASSERT_EQ(service.bills().size(), 1);
+    Json deleted = service.bills().first();
+    deleted["is_del"] = true;
+    service.addBill(deleted);
+
+    sync();
+
+    EXPECT_EQ(count(QStringLiteral("bill_record"), QStringLiteral("rid = ?"), {rid}), 0);
+    EXPECT_EQ(service.bills().size(), 1);
+}
+
+// A page is applied whole: when its member links cannot be written, none of
+// its bills, links or times are; the next run applies all of it.
+TEST_F(ShareBookSyncTest, APageCommitsItsBillsWithTheirMemberLinks)
+{
+    startInStep();
+    const Json split = Json {{"calcType", 1},
+                             {"total", 12.5},
+                             {"members",
+                              Json::array({Json {{"sMid", "m1"}, {"amount", 6.25}, {"portion", 1.0}},
+                                           Json {{"sMid", "m2"}, {"amount", 6.25}, {"portion", 1.0}}})}};
+    for (int i = 0; i < 3; ++i)
+        service.addBill(
+            serverBill(QStringLiteral("split-%1").arg(i).toLatin1().constData(), {{"member", split.dump()}}));
+    const std::optional<qint64> timeBefore = BookManager::instance().bookOfSBid(QStringLiteral("SB1"))->syncTime;
+    sql().execute(QStringLiteral("CREATE TRIGGER refuse_links BEFORE INSERT ON bill_member_rel "
+                                 "BEGIN SELECT RAISE(ABORT, 'no links'); END"));
+    sync();
+    EXPECT_EQ(count(QStringLiteral("bill_record"), QStringLiteral("sRid LIKE 'split-%'")), 0);
+    EXPECT_EQ(BookManager::instance().bookOfSBid(QStringLiteral("SB1"))->syncTime, timeBefore);
+
+    sql().execute(QStringLiteral("DROP TRIGGER refuse_links"));
+    sync();
+    EXPECT_EQ(count(QStringLiteral("bill_record"), QStringLiteral("sRid LIKE 'split-%'")), 3);
+    EXPECT_EQ(count(QStringLiteral("bill_member_rel"),
+                    QStringLiteral("billId IN (SELECT rid FROM bill_record WHERE sRid LIKE 'split-%')")),
+              6);
+}
+
+// What a page's values become, bill by bill: an amount that is no storable
+// number is kept as unreadable (never 0.00), a date outside the stored times
+// or of another kind refuses that bill only, and the page goes on.
+TEST_F(ShareBookSyncTest, ReceivedValuesAreCheckedBillByBill)
+{
+    startInStep();
+    enum class Outcome { stored, unreadable, refused };
+    struct Case
+    {
+        const char *id;
+        Json changes;
+        Outcome outcome;
+        double amount = 0.0;
+    };
+    const QList<Case> cases {
+        {"plain", {{"amount", "12.30"}}, Outcome::stored, 12.3},
+        {"number", {{"amount", 8}}, Outcome::stored, 8.0},
+        {"lowest", {{"amount", -1e15}}, Outcome::stored, -1e15},
+        {"nan", {{"amount", "NaN"}}, Outcome::unreadable},
+        {"overflow", {{"amount", "1e999"}}, Outcome::unreadable},
+        {"comma", {{"amount", "12,5"}}, Outcome::unreadable},
+        {"grouped", {{"amount", "1,234"}}, Outcome::unreadable},
+        {"huge", {{"amount", 1e300}}, Outcome::unreadable},
+        {"beyond", {{"amount", "1000000000000001"}}, Outcome::unreadable},
+        {"bigDiscount", {{"amount", 10}, {"discount", 1e300}}, Outcome::unreadable},
+        {"withDiscount", {{"amount", 1e15}, {"discount", 1e15}}, Outcome::stored, 1e15},
+        {"boolean", {{"amount", true}}, Outcome::unreadable},
+        {"lastSecond", {{"date", 4133980799LL}}, Outcome::stored, 12.5},
+        {"year2101", {{"date", 4133980800LL}}, Outcome::refused},
+        {"year10000", {{"date", 253402300800LL}}, Outcome::refused},
+        {"before1970", {{"date", -1}}, Outcome::refused},
+        {"hugeSeconds", {{"date", 9223372036854775807LL}}, Outcome::refused},
+        {"textDate", {{"date", "soon"}}, Outcome::refused},
+        {"realDate", {{"date", 1700000000.5}}, Outcome::refused},
+        {"kindNine", {{"income", 9}}, Outcome::refused},
+        {"kindFour", {{"income", 4}}, Outcome::refused},
+    };
+    for (const Case &row : cases)
+        service.addBill(serverBill(row.id, row.changes));
+
+    sync();
+
+    for (const Case &row : cases) {
+        const QList<SqlRow> stored
+            = sql().rawQuery(QStringLiteral("SELECT typeof(amount) AS kind, amount FROM bill_record WHERE sRid = ?"),
+                             {QString::fromLatin1(row.id)});
+        switch (row.outcome) {
+        case Outcome::refused:
+            EXPECT_TRUE(stored.isEmpty()) << row.id;
+            break;
+        case Outcome::stored:
+            ASSERT_EQ(stored.size(), 1) << row.id;
+            EXPECT_EQ(stored.first().text(QStringLiteral("kind")), QStringLiteral("real")) << row.id;
+            EXPECT_DOUBLE_EQ(stored.first().optReal(QStringLiteral("amount")).value_or(-1), row.amount) << row.id;
+            break;
+        case Outcome::unreadable: {
+            ASSERT_EQ(stored.size(), 1) << row.id;
+            EXPECT_EQ(stored.first().text(QStringLiteral("kind")), QStringLiteral("blob")) << row.id;
+            const std::optional<BillBean> bill = dbInstance().dao<BillDao>().findBillWithRid(
+                integers(QStringLiteral("SELECT rid FROM bill_record WHERE sRid = ?"), {QString::fromLatin1(row.id)})
+                    .value(0));
+            ASSERT_TRUE(bill) << row.id;
+            EXPECT_FALSE(bill->amountCountable) << row.id;
+            break;
+        }
+        }
+    }
+    // What came is kept as it came, never as a number.
+    EXPECT_EQ(
+        texts(QStringLiteral("SELECT CAST(amount AS TEXT) FROM bill_record WHERE sRid IN ('nan', 'overflow', 'comma') "
+                             "ORDER BY sRid")),
+        (QStringList {QStringLiteral("12,5"), QStringLiteral("NaN"), QStringLiteral("1e999")}));
+    // The refused bills do not hold the page back: its time moved past them.
+    const qint64 latest = service.now();
+    EXPECT_EQ(BookManager::instance().bookOfSBid(QStringLiteral("SB1"))->syncTime, latest);
+}
+
+// A bill that left its shared book keeps its client id: a server bill (or its
+// deletion) carrying that id is never taken for it.
+TEST_F(ShareBookSyncTest, AClientIdNamesABillOnlyWithinItsBook)
+{
+    startInStep();
+    const qint64 personal = sql().rawInsert(
+        QStringLiteral(
+            "INSERT INTO bill_record (bid, tid, income, billTime, amount, cRid) VALUES (1, 1, 2, ?, 5, 'moved-out')"),
+        {qint64(1700000500000)});
+    service.addBill(serverBill("gone", {{"sid", "moved-out"}, {"is_del", true}}));
+    service.addBill(serverBill("copy", {{"sid", "moved-out"}}));
+
+    sync();
+
+    EXPECT_EQ(
+        count(QStringLiteral("bill_record"), QStringLiteral("rid = ? AND sBid IS NULL AND amount = 5"), {personal}), 1);
+    EXPECT_EQ(count(QStringLiteral("bill_record"), QStringLiteral("sRid = 'copy' AND rid != ?"), {personal}), 1);
 }

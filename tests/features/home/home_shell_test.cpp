@@ -2,19 +2,23 @@
 
 #include "support/await_task.h"
 #include "support/click_sound_recorder.h"
+#include "support/manual_timer_source.h"
+#include "support/signed_in_user.h"
 #include "support/test_environment.h"
 
 #include "app/app_navigator.h"
 #include "app/app_theme.h"
 #include "app/data_center.h"
+#include "common/clock.h"
 #include "core/managers/book_manager.h"
+#include "features/home/home_shell_checks.h"
 #include "features/home/home_shell_controller.h"
-#include "features/settings/desktop_app_update_service.h"
 #include "features/home/shell/home_navigation_pane.h"
 #include "features/home/shell/home_title_bar.h"
 #include "features/home/shell/theme_toggle_button.h"
 #include "features/home/statistics/statistics_controller.h"
 #include "features/home/statistics/statistics_page.h"
+#include "features/settings/desktop_app_update_service.h"
 #include "widgets/search_bar_widget.h"
 #include "widgets/text_controller.h"
 #include "widgets/zy_text_button.h"
@@ -211,3 +215,50 @@ TEST_F(HomeShellTest, TheLightDarkSwitchStoresTheOtherModeAndItsKnobFollows)
 }
 
 } // namespace
+
+// The sidebar's sync item, clicked as a person does: every accepted press
+// syncs again, and the icon turns while it runs.
+TEST(HomeShellSyncItem, EveryPressSyncsAgainWithTheIconTurning)
+{
+    ScopedFixedClock clock(QDateTime(QDate(2026, 12, 15), QTime(9, 0)));
+    ScopedManualTimers timers;
+    AppNavigator navigator({{QStringLiteral("/home"), [] { return new QWidget; },
+                             [] {
+                                 AppNavigator::global()->lazyPut<HomeShellController>(
+                                     [] { return std::make_unique<HomeShellController>(false); });
+                             }}});
+    AppNavigator::setGlobal(&navigator);
+    navigator.offAllNamed(QStringLiteral("/home"));
+    signInForTest(3);
+    int syncs = 0;
+    homeShellCheckServices().syncBackup = [&]() -> QCoro::Task<BackupSyncResult> {
+        ++syncs;
+        co_return BackupSyncResult::synced;
+    };
+    const auto restore = qScopeGuard([] {
+        homeShellCheckServices() = {};
+        signInForTest(0);
+        AppNavigator::setGlobal(nullptr);
+    });
+    auto shell = std::make_unique<HomeShell>();
+    shell->resize(1200, 800);
+    shell->show();
+    QApplication::processEvents();
+
+    for (int press = 1; press <= 3; ++press) {
+        SCOPED_TRACE(press);
+        NavigationPaneButton *button = shell->pane()->button(QStringLiteral("sync"));
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(processEventsUntil([&] { return syncs == press; }));
+        NavigationPaneButton *turning = shell->pane()->button(QStringLiteral("sync"));
+        ASSERT_NE(turning, nullptr);
+        EXPECT_TRUE(turning->isSpinning());
+        timers.advance(1000);
+        drainEvents();
+        EXPECT_FALSE(shell->pane()->button(QStringLiteral("sync"))->isSpinning());
+        clock.set(Clock::now().addSecs(6));
+    }
+    EXPECT_EQ(syncs, 3);
+    shell.reset();
+}

@@ -5,6 +5,7 @@
 #include "common/errors.h"
 #include "common/gzip_text.h"
 #include "common/num_extension.h"
+#include "core/beans/stored_value_rules.h"
 #include "core/db/beans/json_kinds.h"
 #include "core/db/type_converters.h"
 #include "core/managers/bill_type_manager.h"
@@ -18,6 +19,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <limits>
 
 using namespace JsonKinds;
 
@@ -97,6 +99,63 @@ template<class T, class Reader> QList<T> readList(const QString &text, const cha
     return records;
 }
 
+// The received amount and discount under the stored-value rule. An amount
+// that is absent or null is 0; one that is no storable amount is kept as it
+// came, as unreadable. A discount text that is no number is none; a discount
+// number beyond the rule makes the bill's money unreadable.
+void readMoney(const Json &json, SBill &bill)
+{
+    constexpr qsizetype kKeptChars = 64;
+    const auto unreadable = [&bill](const Json &value) {
+        const QString text = value.is_string() ? QString::fromStdString(value.get<std::string>())
+                                               : QString::fromStdString(value.dump());
+        bill.unreadableAmount = text.left(kKeptChars);
+        bill.amount = 0.0;
+        bill.discount.reset();
+    };
+    bill.discount = parsedNumber(json, "discount");
+    if (bill.discount && !StoredValueRules::isAmount(*bill.discount))
+        bill.discount.reset();
+    const auto discount = json.find("discount");
+    const bool discountOutside = discount != json.end() && discount->is_number() && !bill.discount;
+
+    const auto amount = json.find("amount");
+    if (amount == json.end() || amount->is_null()) {
+        bill.amount = 0.0;
+    } else if (amount->is_number() && StoredValueRules::isAmount(amount->get<double>())) {
+        bill.amount = amount->get<double>();
+    } else if (amount->is_string()) {
+        const std::optional<double> value
+            = StoredValueRules::amountOfText(QString::fromStdString(amount->get<std::string>()));
+        if (value)
+            bill.amount = *value;
+        else
+            unreadable(*amount);
+    } else {
+        unreadable(*amount);
+    }
+    if (discountOutside && !bill.unreadableAmount)
+        unreadable(*discount);
+}
+
+// "date" in whole seconds within the stored times; anything else leaves the
+// bill unreadable by date rather than the whole answer.
+void readDate(const Json &json, SBill &bill)
+{
+    const auto date = json.find("date");
+    if (date == json.end() || date->is_null()) {
+        bill.date = fromMillis(0);
+        return;
+    }
+    std::optional<qint64> millis;
+    const bool fits
+        = !date->is_number_unsigned() || date->get<quint64>() <= quint64(std::numeric_limits<qint64>::max());
+    if (date->is_number_integer() && fits)
+        millis = StoredValueRules::timeOfSeconds(date->get<qint64>());
+    bill.dateReadable = millis.has_value();
+    bill.date = fromMillis(millis.value_or(0));
+}
+
 } // namespace
 
 ShareDictionaries ShareDictionaries::fromManagers()
@@ -125,7 +184,7 @@ SBill SBill::fromJson(const Json &json)
     bill.sid = optText(json, "sid");
     bill.bookId = optText(json, "book_id");
     bill.income = optInt(json, "income").value_or(0);
-    bill.amount = parsedNumber(json, "amount").value_or(0.0);
+    readMoney(json, bill);
     bill.type = optText(json, "type");
     bill.cash = optText(json, "cash");
     bill.toCash = optText(json, "to_cash");
@@ -133,8 +192,7 @@ SBill SBill::fromJson(const Json &json)
     bill.remark = optText(json, "remark");
     bill.photos = ServerImages::keepRemoteList(optText(json, "photos"));
     bill.member = optText(json, "member");
-    bill.discount = parsedNumber(json, "discount");
-    bill.date = fromMillis(optSecondsAsMillis(json, "date").value_or(0));
+    readDate(json, bill);
     bill.payer = optText(json, "payer");
     bill.reckonOut = optBool(json, "reckon_out");
     bill.budgetOut = optBool(json, "budget_out");

@@ -46,6 +46,11 @@ struct SBill
     std::optional<QString> bookId;
     qint64 income = 0;
     double amount = 0.0;
+    // The received amount as it came when it is no storable amount ("NaN",
+    // "12,5", 1e300, an amount or discount beyond the stored range): the bill
+    // is kept with an unreadable amount, `amount` and `discount` then mean
+    // nothing.
+    std::optional<QString> unreadableAmount;
     std::optional<QString> type;
     std::optional<QString> cash;
     std::optional<QString> toCash;
@@ -55,6 +60,9 @@ struct SBill
     std::optional<QString> member;
     std::optional<double> discount;
     QDateTime date;
+    // False when "date" is not a whole number of seconds within the stored
+    // times: that bill cannot be applied (the rest of its page can).
+    bool dateReadable = true;
     std::optional<QString> payer;
     std::optional<bool> reckonOut;
     std::optional<bool> budgetOut;

@@ -91,6 +91,7 @@ BillBean RefundPage::newRefundOf(BillBean &source)
     refund.createTime.reset();
     refund.modifyTime.reset();
     refund.sRid.reset();
+    refund.cRid.reset();
     refund.tid = source.canReimbursement.value_or(false) ? 507 : 506;
     refund.income = BillKind::income;
     refund.canReimbursement = false;

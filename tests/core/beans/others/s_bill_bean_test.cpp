@@ -161,7 +161,8 @@ TEST(SBill, ReadFromTheServer)
     EXPECT_EQ(bill.photos, QStringLiteral("https://img.example/a.jpg,webdav://dav/c.jpg"));
 
     EXPECT_EQ(SBill::fromJson(Json::parse(R"({"id":"a","amount":8.8})")).amount, 8.8);
-    EXPECT_EQ(SBill::fromJson(Json::parse(R"({"id":"a","amount":"abc"})")).amount, 0.0);
+    // A text that is no number is kept as unreadable, never read as 0.
+    EXPECT_EQ(SBill::fromJson(Json::parse(R"({"id":"a","amount":"abc"})")).unreadableAmount, QStringLiteral("abc"));
     EXPECT_FALSE(SBill::fromJson(Json::parse(R"({"id":"a","photos":"../x.jpg"})")).photos);
     EXPECT_FALSE(SBill::fromJson(Json::parse(R"({"id":"a","discount":"x"})")).discount);
 }
@@ -173,14 +174,18 @@ TEST(SBill, MalformedMessagesAreRefusedWhole)
            R"({"id":"a","remark":3})", R"({"id":"a","is_del":"yes"})",
            // Ids and times past their ranges: no wrap, no overflow.
            R"({"id":"a","creator":18446744073709551614})", R"({"id":"a","updated_by":9223372036854775808})",
-           R"({"id":"a","date":9223372036854775807})", R"({"id":"a","date":-9223372036854775807})",
-           R"({"id":"a","date":8640000000001})", R"({"id":"a","created_at":8640000000000001})", R"([1,2])"};
+           R"({"id":"a","created_at":8640000000000001})", R"([1,2])"};
     for (const char *text : bad) {
         SCOPED_TRACE(text);
         EXPECT_THROW(SBill::fromJson(Json::parse(text)), TypeError);
     }
-    EXPECT_EQ(SBill::fromJson(Json::parse(R"({"id":"a","date":8640000000000})")).date.toMSecsSinceEpoch(),
-              8640000000000000);
+    // A date that is no stored time refuses that bill, not the whole message.
+    for (const char *text : {R"({"id":"a","date":9223372036854775807})", R"({"id":"a","date":-9223372036854775807})",
+                             R"({"id":"a","date":8640000000001})", R"({"id":"a","date":"today"})"}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(SBill::fromJson(Json::parse(text)).dateReadable);
+    }
+    EXPECT_EQ(SBill::fromJson(Json::parse(R"({"id":"a","date":4133980799})")).date.toMSecsSinceEpoch(), 4133980799000);
 }
 
 TEST(SBook, ReadsPackedListsAndCoercesIsDel)

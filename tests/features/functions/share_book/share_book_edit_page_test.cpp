@@ -3,6 +3,7 @@
 // text, the AA note), covers that upload or fail, leaving after a failed
 // save, dissolving and leaving, and the creator's bill delete going through
 // the server.
+#include "common/gzip_text.h"
 #include "features/functions/share_book/share_book_edit_page.h"
 #include "features/functions/share_book/share_book_type_page.h"
 
@@ -233,7 +234,11 @@ TEST_F(ShareBookEditPageTest, CreatingSendsTheCreatorAsMemberAndStoresTheServers
     const Json sent = Json::parse(server.requestsTo(QStringLiteral("/book/book/")).first().body.toStdString());
     EXPECT_EQ(sent["name"], "Flat");
     EXPECT_EQ(sent["is_aa"], true);
-    EXPECT_EQ(sent["types"], "");
+    // No categories chosen: the book starts with the user's own.
+    const Json types = Json::parse(unzipString(QString::fromStdString(sent["types"].get<std::string>())).toStdString(),
+                                   nullptr, false);
+    ASSERT_TRUE(types.is_array());
+    EXPECT_FALSE(types.empty());
     const Json members = Json::parse(sent["members"].get<std::string>());
     ASSERT_EQ(members.size(), 1u);
     EXPECT_EQ(members[0]["userId"], 7);

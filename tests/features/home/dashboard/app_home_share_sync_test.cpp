@@ -1,4 +1,6 @@
 // The dashboard's pull on a shared book synchronises it with the service.
+#include "app/data_center.h"
+#include "common/clock.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
 #include "core/http/http_controller.h"
@@ -10,15 +12,19 @@
 #include "core/managers/share_book_manager.h"
 #include "core/managers/tag_manager.h"
 #include "features/home/dashboard/app_home_page.h"
+#include "features/home/home_shell_checks.h"
 #include "support/await_task.h"
 #include "support/fake_server.h"
 #include "support/fake_share_book_service.h"
+#include "support/manual_timer_source.h"
 #include "support/signed_in_user.h"
 #include "support/test_database.h"
 #include "support/test_environment.h"
 #include "widgets/pull_to_refresh_area.h"
 
 #include <gtest/gtest.h>
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -76,4 +82,38 @@ TEST_F(AppHomeShareSyncTest, PullingASharedBookBringsTheOtherMembersBills)
     ASSERT_TRUE(processEventsUntil([&] { return billsOfTheBook() == 1; }));
     EXPECT_EQ(service.bodies(QStringLiteral("book/book/sync_all/")).size(), before + 1);
     EXPECT_TRUE(processEventsUntil([] { return !ShareBookManager::instance().syncCompleter(); }));
+}
+
+// The sidebar's sync on a shared book: every accepted press (the previous
+// one ended, five seconds past) asks the service again.
+TEST_F(AppHomeShareSyncTest, EverySyncPressOnASharedBookAsksTheServiceAgain)
+{
+    ScopedFixedClock clock(QDateTime(QDate(2026, 12, 15), QTime(9, 0)));
+    ScopedManualTimers timers;
+    Json book = Json::object();
+    book["id"] = "SB1";
+    book["name"] = "合租";
+    book["members"] = Json::parse(R"([{"sMid":"m1","sName":"我","userId":7}])");
+    book["types"] = Json::parse(R"([{"s":"t1","n":"餐饮","i":2}])");
+    service.addBook(book);
+    awaitTask(ShareBookManager::instance().syncAll());
+    const std::optional<BillBookBean> shared = BookManager::instance().bookOfSBid(QStringLiteral("SB1"));
+    ASSERT_TRUE(shared);
+    DataCenter::instance().currentBookId().set(shared->bid.value_or(0));
+    // As the application installs it.
+    homeShellCheckServices().shareBooksSyncAll = [] { return ShareBookManager::instance().syncAll(); };
+    const auto restore = qScopeGuard([] {
+        homeShellCheckServices() = {};
+        DataCenter::instance().currentBookId().set(1);
+    });
+    HomeShellChecks checks(nullptr);
+    for (int press = 1; press <= 3; ++press) {
+        SCOPED_TRACE(press);
+        const qsizetype before = service.bodies(QStringLiteral("book/book/sync_all/")).size();
+        awaitTask(checks.onSyncDataTap());
+        EXPECT_EQ(service.bodies(QStringLiteral("book/book/sync_all/")).size(), before + 1);
+        timers.advance(1000);
+        ASSERT_FALSE(checks.isSyncing());
+        clock.set(Clock::now().addSecs(6));
+    }
 }
