@@ -88,38 +88,41 @@ TEST_F(LanguageSwitchTest, ALanguagePickedInTheSettingsReachesEveryOpenPage)
     settle();
     HomeShellController *shell = HomeShellController::find();
     ASSERT_NE(shell, nullptr);
-    shell->pendingPersonalizationMenuKey.set(QStringLiteral("language"));
-    awaitTask(HomeShellController::goToSettingEntry(SettingEntry::billMore));
-    settle();
-    QWidget *english = shown(root, QStringLiteral("languageRow_en_US"));
-    ASSERT_NE(english, nullptr) << "the language menu is open";
-
-    QTest::mouseClick(english, Qt::LeftButton, {}, english->rect().center());
-    settle();
-
-    EXPECT_EQ(TranslationService::instance().currentLocale(), AppLocale::fromLanguage(QStringLiteral("en_US")));
-    EXPECT_EQ(shell->currentPage.get(), Shell::AppPage::setting);
-    EXPECT_NE(shown(root, QStringLiteral("languageRow_en_US")), nullptr) << "the language menu stays open";
-    const auto *editor = qobject_cast<PersonalizationMorePage *>(shown(root, QStringLiteral("billSettingEditor")));
-    ASSERT_NE(editor, nullptr);
-    // The choice is still the page's unsaved edit: saving stores it.
-    EXPECT_EQ(editor->appSettingDraft().language, QStringLiteral("en_US"));
-    EXPECT_EQ(DataCenter::instance().profile().get().app_setting.language, QStringLiteral("zh_CN"));
     // The languages' own names and the seeded book's name (stored in the
     // language of its day) are no texts of the window.
     const QStringList allowed {QStringLiteral("简体中文"), QStringLiteral("繁體中文"),
                                BookManager::instance().bookOf(1).name};
-    EXPECT_EQ(chineseTexts(root, allowed), QStringList());
-    for (const Shell::AppPage page : Shell::kAllPages) {
-        shell->currentPage.set(page);
+    for (const QString &language : {QStringLiteral("en_US"), QStringLiteral("ko_KR")}) {
+        SCOPED_TRACE(language.toStdString());
+        shell->pendingPersonalizationMenuKey.set(QStringLiteral("language"));
+        awaitTask(HomeShellController::goToSettingEntry(SettingEntry::billMore));
         settle();
-        EXPECT_EQ(chineseTexts(root, allowed), QStringList()) << Shell::pageTitle(page).toStdString();
-    }
-    shell->currentPage.set(Shell::AppPage::more);
-    for (const MoreEntry entry : MoreEntries::all()) {
-        shell->currentMoreEntry.set(entry);
+        QWidget *row = shown(root, QStringLiteral("languageRow_") + language);
+        ASSERT_NE(row, nullptr) << "the language menu is open";
+
+        QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
         settle();
-        EXPECT_EQ(chineseTexts(root, allowed), QStringList()) << MoreEntries::name(entry).toStdString();
+
+        EXPECT_EQ(TranslationService::instance().currentLocale(), AppLocale::fromLanguage(language));
+        EXPECT_EQ(shell->currentPage.get(), Shell::AppPage::setting);
+        EXPECT_NE(shown(root, QStringLiteral("languageRow_") + language), nullptr) << "the language menu stays open";
+        const auto *editor = qobject_cast<PersonalizationMorePage *>(shown(root, QStringLiteral("billSettingEditor")));
+        ASSERT_NE(editor, nullptr);
+        // The choice is still the page's unsaved edit: saving stores it.
+        EXPECT_EQ(editor->appSettingDraft().language, language);
+        EXPECT_EQ(DataCenter::instance().profile().get().app_setting.language, QStringLiteral("zh_CN"));
+        EXPECT_EQ(chineseTexts(root, allowed), QStringList());
+        for (const Shell::AppPage page : Shell::kAllPages) {
+            shell->currentPage.set(page);
+            settle();
+            EXPECT_EQ(chineseTexts(root, allowed), QStringList()) << Shell::pageTitle(page).toStdString();
+        }
+        shell->currentPage.set(Shell::AppPage::more);
+        for (const MoreEntry entry : MoreEntries::all()) {
+            shell->currentMoreEntry.set(entry);
+            settle();
+            EXPECT_EQ(chineseTexts(root, allowed), QStringList()) << MoreEntries::name(entry).toStdString();
+        }
     }
 }
 
