@@ -13,6 +13,7 @@ Fails on:
   - a literal handed straight to a toast, dialog or label without translate;
   - a key of the en_US or ko_KR map that no source text uses (keys built at
     run time are recognised below);
+  - an en_US or ko_KR translation written in Chinese;
   - en_US and ko_KR holding different keys, or a zh_TW override of no key.
 """
 import json
@@ -193,6 +194,7 @@ def main():
     english = read_map(os.path.join(maps, 'en_US.json'))
     korean = read_map(os.path.join(maps, 'ko_KR.json'))
     festivals = read_map(os.path.join(maps, 'festival_en_US.json'))
+    korean_festivals = read_map(os.path.join(maps, 'festival_ko_KR.json'))
     overrides = read_map(os.path.join(maps, 'zh_TW_overrides.json'))
     not_shown = read_list(os.path.join(here, 'not_shown.txt'))
     kept = read_list(os.path.join(here, 'kept_keys.txt'))
@@ -234,6 +236,13 @@ def main():
 
     for text in sorted(not_shown & (set(english) | set(festivals))):
         failures.append(f'not_shown.txt lists {json.dumps(text, ensure_ascii=False)}, which has a translation')
+
+    # A translation that is still Chinese shows Chinese; the festival maps
+    # come after the base maps and replace their values.
+    for name, table, festival in (('en_US', english, festivals), ('ko_KR', korean, korean_festivals)):
+        for key, value in {**table, **festival}.items():
+            if HAN.search(value):
+                failures.append(f'{name}: the translation of {json.dumps(key, ensure_ascii=False)} is Chinese')
 
     # No stale keys.
     used = source_texts | runtime_keys(source_texts) | kept

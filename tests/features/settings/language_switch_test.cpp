@@ -117,6 +117,14 @@ TEST_F(LanguageSwitchTest, ALanguagePickedInTheSettingsReachesEveryOpenPage)
             settle();
             EXPECT_EQ(chineseTexts(root, allowed), QStringList()) << Shell::pageTitle(page).toStdString();
         }
+        for (const SettingEntry entry :
+             {SettingEntry::account, SettingEntry::backup, SettingEntry::exportBills, SettingEntry::security,
+              SettingEntry::other, SettingEntry::contact, SettingEntry::about}) {
+            shell->currentPage.set(Shell::AppPage::setting);
+            shell->currentSettingEntry.set(entry);
+            settle();
+            EXPECT_EQ(chineseTexts(root, allowed), QStringList()) << "setting entry " << int(entry);
+        }
         shell->currentPage.set(Shell::AppPage::more);
         for (const MoreEntry entry : MoreEntries::all()) {
             shell->currentMoreEntry.set(entry);
