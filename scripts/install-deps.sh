@@ -34,6 +34,8 @@ packages=(
   apache2-bin apache2-utils
   # the second reader of exported workbooks
   python3-openpyxl
+  # the check of the translation maps against the sources
+  python3
   # second readers of backup files in the tests
   unzip zip
   # fuzz targets: clang with libFuzzer and the sanitizer runtimes, lld to link them

@@ -265,8 +265,16 @@ void DataCenter::setUploadOverseas(std::optional<bool> overseas)
 
 QString DataCenter::languageCode()
 {
-    if (const auto &language = profile_.get().app_setting.language; language && !language->isEmpty())
+    if (const auto &language = profile_.get().app_setting.language; language && !language->isEmpty()) {
+        // Dates and numbers go with the texts: a language picked in the
+        // personalization page is applied before it is saved, and the
+        // system's own change of locale wins over the setting for a while.
+        const TranslationService &translations = TranslationService::instance();
+        const std::optional<AppLocale> applied = translations.currentLocale();
+        if (applied && translations.hasMapFor(*applied) && applied->key() != AppLocale::fromLanguage(*language).key())
+            return applied->key();
         return *language;
+    }
     if (!cachedLanguageCode_) {
         // Without a language (none chosen and a system of the POSIX locale)
         // the texts show in the fallback language, and so do dates: never in

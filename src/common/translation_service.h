@@ -84,6 +84,8 @@ public:
     void uninstall();
 
     std::optional<AppLocale> currentLocale() const { return current_; }
+    // Whether the installed table has a map of its own for `locale`.
+    bool hasMapFor(const AppLocale &locale) const { return table_.find(locale.key()) != nullptr; }
 
     // Makes `locale` current and announces that every screen must be built
     // again.

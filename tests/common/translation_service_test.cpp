@@ -408,33 +408,6 @@ TEST(TranslationServiceTest, TraditionalMapCoversEverySourceTextOfTheBaseMaps)
     EXPECT_TRUE(traditional.value(u"copyright"_s).contains(u"圖片"_s));
 }
 
-// Literal keys of `translate` and `translateArgs` calls, in the two literal
-// forms the code uses: QStringLiteral("…") and u"…"_s.
-QStringList literalKeys(const QString &source)
-{
-    static const QRegularExpression call(
-        uR"re(\btranslate(?:Args|Count)?\(\s*(?:QStringLiteral\(\s*"((?:[^"\\]|\\.)*)"\s*\)|u"((?:[^"\\]|\\.)*)"_s))re"_s);
-    QStringList keys;
-    for (auto match = call.globalMatch(source); match.hasNext();) {
-        const auto found = match.next();
-        QString key = found.captured(1).isNull() ? found.captured(2) : found.captured(1);
-        key.replace(u"\\n"_s, u"\n"_s).replace(u"\\t"_s, u"\t"_s).replace(u"\\\""_s, u"\""_s);
-        key.replace(u"\\\\"_s, u"\\"_s);
-        keys.append(key);
-    }
-    return keys;
-}
-
-TEST(TranslationServiceTest, LiteralKeysAreFoundInBothCallForms)
-{
-    const QString source = uR"(label->setText(translate(QStringLiteral("保存")));
-        const QString tip = translateArgs(u"已选 %s / %s 笔"_s, {a, b});
-        toast(translate( QStringLiteral( "第一行\n第二行" ) ));
-        painter.translate(QPointF(1, 2));
-        translate(name);)"_s;
-    EXPECT_EQ(literalKeys(source), (QStringList {u"保存"_s, u"已选 %s / %s 笔"_s, u"第一行\n第二行"_s}));
-}
-
 // The sources' folder, which tests/CMakeLists.txt writes next to the program.
 QString sourcesFolder()
 {
@@ -442,29 +415,6 @@ QString sourcesFolder()
     if (!sourceDir.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(sourceDir.readAll()).trimmed();
-}
-
-TEST(TranslationServiceTest, EveryLiteralKeyInTheCodeHasEnglishAndKoreanEntries)
-{
-    const TranslationTable table = TranslationService::keys();
-    const TextMap &english = *table.find(u"en_US"_s);
-    const TextMap &korean = *table.find(u"ko_KR"_s);
-    const QString sources = sourcesFolder();
-    ASSERT_TRUE(QFileInfo(sources).isDir()) << qPrintable(sources);
-    QDirIterator files(sources, {u"*.cpp"_s, u"*.h"_s}, QDir::Files, QDirIterator::Subdirectories);
-    int scannedFiles = 0;
-    while (files.hasNext()) {
-        QFile file(files.next());
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(file.fileName());
-        ++scannedFiles;
-        for (const QString &key : literalKeys(QString::fromUtf8(file.readAll()))) {
-            EXPECT_TRUE(english.contains(key))
-                << "en_US lacks \"" << qPrintable(key) << "\" of " << qPrintable(file.fileName());
-            EXPECT_TRUE(korean.contains(key))
-                << "ko_KR lacks \"" << qPrintable(key) << "\" of " << qPrintable(file.fileName());
-        }
-    }
-    EXPECT_GT(scannedFiles, 0);
 }
 
 // A key written twice in one file loads as whichever the parser keeps, so one

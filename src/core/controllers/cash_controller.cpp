@@ -206,7 +206,7 @@ QList<CashGroupBean> CashController::groups() const
     }
     if (someWithoutGroup) {
         CashGroupBean defaultGroup;
-        defaultGroup.name = QStringLiteral("默认分组");
+        defaultGroup.name = translate(QStringLiteral("默认分组"));
         defaultGroup.sort = 0;
         result.prepend(defaultGroup);
     }

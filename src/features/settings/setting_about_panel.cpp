@@ -276,8 +276,7 @@ std::optional<QString> SettingAboutPanel::encryptedLogCopy()
     FileLogger::instance().flushLogs();
     const QString logPath = FileLogger::instance().getLogFilePath();
     if (!QFile::exists(logPath)) {
-        // The maintenance texts are shown as they stand.
-        showToast(QStringLiteral("没有日志"));
+        showToast(translate(QStringLiteral("没有日志")));
         return std::nullopt;
     }
     try {
@@ -294,7 +293,7 @@ std::optional<QString> SettingAboutPanel::encryptedLogCopy()
         return target;
     } catch (const std::exception &error) {
         logError(QStringLiteral("导出日志"), error);
-        showToast(QStringLiteral("导出失败"));
+        showToast(translate(QStringLiteral("导出失败")));
         return std::nullopt;
     }
 }

@@ -139,6 +139,13 @@ BillTypeBean BaseBillCard::type() const
 QString BaseBillCard::typeName() const
 {
     const BillTypeBean found = type();
+    // A fixed deposit's interest is filed under the loans' system parent;
+    // beside the deposit it is plain interest, never "借款·利息".
+    if (bill_.rbid) {
+        const std::optional<RecycleBillBean> deposit = CashManager::instance().fixedDepositOf(*bill_.rbid);
+        if (deposit && deposit->type == 1)
+            return found.shortname();
+    }
     return base_.showTypeFullname ? found.fullname() : found.shortname();
 }
 

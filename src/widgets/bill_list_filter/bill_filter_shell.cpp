@@ -173,7 +173,7 @@ QString BillFilterShell::timeRangeChipText(const std::optional<QDateTime> &start
     const QString open = QStringLiteral("∞");
     const QString from = start ? DateExt::zh(start->toLocalTime()) : open;
     const QString to = end ? DateExt::zh(BillFilterUiController::lastDayOf(*end).startOfDay()) : open;
-    return from + QStringLiteral(" 至 ") + to;
+    return from + translate(QStringLiteral(" 至 ")) + to;
 }
 
 // ---- lifecycle ----

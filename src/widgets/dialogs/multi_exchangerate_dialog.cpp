@@ -38,7 +38,7 @@ constexpr int kMultiIconRetries = 3;
 // The list scrolls once it would take more of the window than this.
 constexpr double kListShareOfWindow = 0.45;
 
-// This dialog's texts stand as they are, in the source language.
+// Source texts: translated where they are shown.
 const QString kRateSuffix = QStringLiteral("汇率");
 const QString kTip
     = QStringLiteral("切换本位币需要将现有包含币种信息的账单重新计算为目标本位币金额（不会影响账户余额），"
@@ -88,8 +88,8 @@ MultiExchangerateDialog::MultiExchangerateDialog(CurrencyRates rates, CurrencyBe
 
     auto *titleBar = new QHBoxLayout;
     titleBar->setContentsMargins(kMultiInset, 6, 6, 6);
-    QLabel *title = textLabel(target_.name + kRateSuffix, 17, QFont::DemiBold, standardThemeAt(this).onSurface,
-                              Qt::AlignLeft | Qt::AlignVCenter);
+    QLabel *title = textLabel(target_.name + translate(kRateSuffix), 17, QFont::DemiBold,
+                              standardThemeAt(this).onSurface, Qt::AlignLeft | Qt::AlignVCenter);
     title->setWordWrap(false);
     title->setObjectName(QStringLiteral("DialogTitle"));
     titleBar->addWidget(title, 1);
@@ -103,7 +103,7 @@ MultiExchangerateDialog::MultiExchangerateDialog(CurrencyRates rates, CurrencyBe
     ZyCardOptions tipCard;
     tipCard.margin = QMargins(kMultiInset, 0, kMultiInset, 0);
     tipCard.shadow = false;
-    column->addWidget(new ZyCard(new TipView(kTip, tipOptions), tipCard));
+    column->addWidget(new ZyCard(new TipView(translate(kTip), tipOptions), tipCard));
     column->addSpacing(8);
 
     list_ = new QWidget;
@@ -115,7 +115,7 @@ MultiExchangerateDialog::MultiExchangerateDialog(CurrencyRates rates, CurrencyBe
     column->addWidget(new ZyCard(new ZyScrollConfiguration(new RateListArea(list_)), listCard));
     column->addSpacing(20);
 
-    confirm_ = rateConfirmButton(kConfirm);
+    confirm_ = rateConfirmButton(translate(kConfirm));
     confirm_->setObjectName(QStringLiteral("RatesConfirm"));
     setZyDialogDefaultButton(confirm_->button());
     column->addWidget(confirm_);
@@ -214,9 +214,8 @@ QCoro::Task<> MultiExchangerateDialog::typeRate(int index)
     const int asked = generation_;
     const CurrencyBean currency = currencies_.at(index);
     NumberDialogRequest request;
-    request.title = kCustomRate;
-    request.placeholder
-        = QStringLiteral("输入") + target_.name + QStringLiteral("兑") + currency.name + QStringLiteral("的汇率");
+    request.title = translate(kCustomRate);
+    request.placeholder = translateArgs(QStringLiteral("输入%s兑%s的汇率"), {target_.name, currency.name});
     if (isUsableRate(currency.rate))
         request.def = currency.rate;
     request.digit = 6;

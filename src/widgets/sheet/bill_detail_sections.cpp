@@ -455,9 +455,9 @@ QWidget *buildRelations(const BillBean &bill, const BillDetailSectionHost &host)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
     row->addStretch();
-    // The count reads the same in every language.
-    QLabel *count = billDetailLabel(QStringLiteral("共%1条").arg(BillOperations::relatedBillsCount(bill) + 1), 12,
-                                    QFont::Normal, sectionSecondary(host.place), trailing);
+    QLabel *count = billDetailLabel(
+        translateArgs(QStringLiteral("共%s条"), {QString::number(BillOperations::relatedBillsCount(bill) + 1)}), 12,
+        QFont::Normal, sectionSecondary(host.place), trailing);
     count->setObjectName(QStringLiteral("BillDetailRelationCount"));
     row->addWidget(count);
     QLabel *amount = amountText((positive ? QStringLiteral("+") : QStringLiteral("-"))

@@ -192,7 +192,7 @@ QCoro::Task<> BillRelationSheet::show(QWidget *context, BillBean bill)
 QString BillRelationSheet::totalText() const
 {
     const double total = controller_->totalAmount();
-    return QStringLiteral("共") + QString::number(controller_->totalCount()) + QStringLiteral("条 合计 ")
+    return translateArgs(QStringLiteral("共%s条 合计 "), {QString::number(controller_->totalCount())})
         + (total > 0 ? QStringLiteral("+") : QStringLiteral("-"))
         + NumExtension::numCurrencyWithCode(std::abs(total), controller_->totalAmountCurrencyCode());
 }
@@ -268,9 +268,10 @@ QCoro::Task<> BillRelationSheet::selectExisting()
         const QString message = translate(QStringLiteral(
                                     "你选择的账单属于多个不同的关联组。确认后，这些关联组会合并为同一个关联组，组内所"
                                     "有账单都会互相关联。"))
-            + QStringLiteral("\n\n本次将合并 ") + QString::number(preview.relationGroupCount())
-            + QStringLiteral(" 个关联组，共 ") + QString::number(preview.affectedBillCount())
-            + QStringLiteral(" 条账单。");
+            + QStringLiteral("\n\n")
+            + translateArgs(QStringLiteral("本次将合并 %s 个关联组，共 %s 条账单。"),
+                            {QString::number(preview.relationGroupCount()),
+                             QString::number(preview.affectedBillCount())});
         AlertDialogOptions options;
         options.okText = translate(QStringLiteral("确认合并"));
         const std::optional<bool> confirmed

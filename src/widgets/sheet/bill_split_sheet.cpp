@@ -132,7 +132,7 @@ QCoro::Task<> BillSplitSheet::show(QWidget *context, BillBean bill)
 QString BillSplitSheet::totalText() const
 {
     const BillBean &parent = controller_->parentBill().get();
-    return QStringLiteral("合计 ")
+    return translate(QStringLiteral("合计")) + QLatin1Char(' ')
         + NumExtension::numCurrencyWithCode(controller_->totalAmount(), parent.currencyCodeOrBaseCode());
 }
 

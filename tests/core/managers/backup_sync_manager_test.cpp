@@ -1,12 +1,14 @@
 // Backup files made from a real database and read back by other readers (the
 // reference AES Crypt reader, unzip and the sqlite3 shell), and restores that
 // either replace the data whole or leave the old data in place.
+#include "common/aes_crypt_file.h"
 #include "common/app_settings.h"
 #include "common/errors.h"
 #include "common/file_util.h"
 #include "common/pin_code_prompt.h"
 #include "common/tip_dialog.h"
 #include "common/toast.h"
+#include "common/translation_service.h"
 #include "core/db/db.h"
 #include "core/db/schema.h"
 #include "core/db/sql_connection.h"
@@ -540,6 +542,43 @@ TEST_F(BackupRestoreTest, ConfirmedRestoreForgetsTheCloudSyncState)
     writeFile(text, "text");
     awaitTask(manager().restoreWithConfirm(text));
     EXPECT_EQ(toasts.messages, QStringList {kCheckFailed});
+}
+
+// The file layer throws its Chinese source texts; the restore that shows
+// them must show them in the user's language.
+TEST_F(BackupRestoreTest, AFileErrorOfARestoreIsShownInTheUsersLanguage)
+{
+    addData(QStringLiteral("kept"));
+    setPinCodeConfirmPresenter([](const QString &, const QString &, const std::optional<QString> &) {
+        return []() -> QCoro::Task<std::optional<bool>> { co_return true; }();
+    });
+    const AppLocale english = AppLocale::fromLanguage(QStringLiteral("en_US"));
+    TranslationService::instance().installTranslations(english);
+    applyLocale(english);
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        QString shown;
+    } cases[] = {
+        {"garbage.zip.velnor", QByteArray("AES") + QByteArray(200, '\x01'),
+         QStringLiteral("Failed to decrypt the backup file")},
+        // Decrypts, but holds no archive.
+        {"broken.zip.velnor",
+         AesCryptFile::encrypt(QByteArray("PK") + QByteArray(200, '\x02'),
+                               AppSettings::instance().backupFilePassword()),
+         QStringLiteral("Failed to extract the backup file")},
+    };
+    const QStringList before = dumpTables(sql());
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(entry.name);
+        const QString path = folder.filePath(QString::fromLatin1(entry.name));
+        writeFile(path, entry.bytes);
+        toasts.messages.clear();
+        awaitTask(manager().restoreWithConfirm(path));
+        EXPECT_EQ(toasts.messages, QStringList {entry.shown});
+        EXPECT_EQ(dumpTables(sql()), before);
+    }
 }
 
 TEST_F(BackupRestoreTest, RestoreFromAnAddressTakesOnlySafeAddressesAndAlwaysDeletesTheDownload)

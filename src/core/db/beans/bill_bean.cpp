@@ -821,7 +821,7 @@ void BillBean::loadTags(const BillTagOptions &options)
         putFirst(translate(QStringLiteral("先用后付")), kGreen);
 
     if (!SystemTid::isChild(tid) && relateBill && relateBill->amount.value_or(0.0) > 0.0) {
-        labels.append(displayTag(QStringLiteral("手续费 ")
+        labels.append(displayTag(translate(QStringLiteral("手续费")) + QLatin1Char(' ')
                                      + NumExtension::numCurrencyWithCode(relateBill->currencyAmountOrAmount(),
                                                                          relateBill->currencyCodeOrBaseCode()),
                                  coreSettings().downColor()));
@@ -838,7 +838,8 @@ void BillBean::loadTags(const BillTagOptions &options)
         QStringList amounts;
         for (const auto &[code, total] : refundedByCurrency)
             amounts.append(NumExtension::numCurrencyWithCode(total, code));
-        putFirst(QStringLiteral("已退 ") + amounts.join(QStringLiteral(", ")), incomeColor);
+        putFirst(translate(QStringLiteral("已退")) + QLatin1Char(' ') + amounts.join(QStringLiteral(", ")),
+                 incomeColor);
     }
 
     const auto addDiscounts = [&options](double &sum, const BillBean &bill) {

@@ -178,7 +178,7 @@ QString nameDesc(const CashBean &cash)
 
 QString nameForBillCard(const CashBean &cash)
 {
-    return cash.isCredit ? QStringLiteral("[信用卡] ") + cash.name : cash.name;
+    return cash.isCredit ? u'[' + translate(QStringLiteral("信用卡")) + QStringLiteral("] ") + cash.name : cash.name;
 }
 
 qint64 backgroundColor(const CashBean &cash)

@@ -137,7 +137,7 @@ QCoro::Task<> WelcomePage::onEnter()
     const auto giveUp = [self](const QString &step, const std::exception &error) {
         if (self)
             self->setEntering(false);
-        showToast(errorText(error));
+        showToast(translate(errorText(error)));
         logError(step, error);
     };
     try {

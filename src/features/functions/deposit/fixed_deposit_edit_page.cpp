@@ -553,7 +553,7 @@ QCoro::Task<> FixedDepositEditPage::onNameTap()
     TextFieldDialogOptions options;
     options.defaultText = controller_->fixedDeposit.get().name.value_or(QString());
     const std::optional<QString> name = co_await showTextFieldDialog(
-        translate(QStringLiteral("定期名称")), translate(QStringLiteral("点击输出名称...")), options);
+        translate(QStringLiteral("定期名称")), translate(QStringLiteral("点击输入名称...")), options);
     if (!self || !name)
         co_return;
     RecycleBillBean row = controller_->fixedDeposit.get();

@@ -95,8 +95,7 @@ PhotoViewPage::PhotoViewPage(QList<PhotoBean> photos, int index, QWidget *parent
     auto *row = new QHBoxLayout(actions_);
     row->setContentsMargins(20, 10, 20, 10);
     row->setSpacing(20);
-    // These two labels are shown as written in every language.
-    auto *save = photoViewOutlineButton(QStringLiteral("保存到相册"));
+    auto *save = photoViewOutlineButton(translate(QStringLiteral("保存到相册")));
     save->setObjectName(QStringLiteral("photoViewSave"));
     connect(save, &QPushButton::clicked, this, [self = QPointer<PhotoViewPage>(this)] {
         if (self) {
@@ -104,7 +103,7 @@ PhotoViewPage::PhotoViewPage(QList<PhotoBean> photos, int index, QWidget *parent
             Q_UNUSED(saving);
         }
     });
-    auto *use = photoViewOutlineButton(QStringLiteral("使用图片"));
+    auto *use = photoViewOutlineButton(translate(QStringLiteral("使用图片")));
     use->setObjectName(QStringLiteral("photoViewUse"));
     connect(use, &QPushButton::clicked, this, [this] { useCurrent(); });
     row->addWidget(save, 1);

@@ -248,7 +248,7 @@ void HomeCardOneParamPage::chooseTargetDay(qint64 targetId)
 void HomeCardOneParamPage::confirmShareTargetDay()
 {
     if (targetDay_.name.isEmpty()) {
-        showToast(QStringLiteral("请输入纪念日名字"));
+        showToast(translate(QStringLiteral("请输入纪念日名字")));
         return;
     }
     finish(std::make_shared<const ShareTargetDayParam>(targetDay_));

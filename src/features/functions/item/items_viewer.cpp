@@ -1040,9 +1040,9 @@ QWidget *ItemsViewer::buildEmpty()
     EmptyViewOptions empty;
     const QString group = groupLabel(options_.assetTypeName);
     if (options_.isArchived) {
-        empty.title = translateArgs(QStringLiteral("还没`已归档的%s`记录"), {group});
+        empty.title = translateArgs(QStringLiteral("还没有已归档的%s记录"), {group});
     } else {
-        empty.title = translateArgs(QStringLiteral("还没`%s`记录，试试添加一个吧~"), {group});
+        empty.title = translateArgs(QStringLiteral("还没有%s记录，试试添加一个吧~"), {group});
         auto *add = new QPushButton(translateArgs(QStringLiteral("添加%s"), {group}));
         add->setObjectName(QStringLiteral("ItemsViewerEmptyAdd"));
         add->setCursor(Qt::PointingHandCursor);

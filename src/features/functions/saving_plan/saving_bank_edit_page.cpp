@@ -321,9 +321,14 @@ void SavingBankEditPage::refresh()
     amountSubtitle_->setVisible(increasing && amount > 0);
     increase_->setValue(increasing);
     timesText_->setText(working_.times ? QString::number(*working_.times) : QString());
-    timesSubtitle_->setText(translateArgs(QStringLiteral("%s后可存 %s"),
-                                          {QString::number(working_.times.value_or(0)),
-                                           NumExtension::numCurrencyWithCode(working_.targetMoney())}));
+    // The count of check-ins with its period: "12周后可存 ¥12,000.00".
+    const QString savedAfter = working_.time == 1 ? QStringLiteral("%s天后可存 %s")
+        : working_.time == 2                      ? QStringLiteral("%s周后可存 %s")
+        : working_.time == 3                      ? QStringLiteral("%s个月后可存 %s")
+                                                  : QStringLiteral("%s后可存 %s");
+    timesSubtitle_->setText(translateArgs(
+        savedAfter,
+        {QString::number(working_.times.value_or(0)), NumExtension::numCurrencyWithCode(working_.targetMoney())}));
     timesSubtitle_->setVisible(amount > 0 && working_.times);
 }
 

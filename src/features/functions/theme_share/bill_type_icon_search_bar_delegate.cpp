@@ -202,7 +202,7 @@ int BillTypeIconSearchBarDelegate::columnsFor(double windowWidth)
 
 QString BillTypeIconSearchBarDelegate::countText(qint64 count)
 {
-    return QStringLiteral("共搜索到 ") + QString::number(count) + QStringLiteral(" 个");
+    return translateArgs(QStringLiteral("共搜索到 %s 个"), {QString::number(count)});
 }
 
 bool BillTypeIconSearchBarDelegate::canLoadMore() const

@@ -801,7 +801,7 @@ QCoro::Task<> ThemeShareDetailPage::changeCategories()
     if (!self)
         co_return;
     if (!chosen) {
-        showToast(QStringLiteral("操作已取消"));
+        showToast(translate(QStringLiteral("操作已取消")));
         co_return;
     }
     const bool ok = co_await ApisThemeShare::adminChangeCategories(theme_.id, *chosen);

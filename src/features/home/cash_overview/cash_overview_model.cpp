@@ -244,7 +244,7 @@ QList<CashGroupBean> withDefaultGroup(const QList<CashGroupBean> &groups, const 
         cashes.cbegin(), cashes.cend(), [](const CashBean &cash) { return !CashDisplay::cashGroup(cash).has_value(); });
     if (someWithoutGroup) {
         CashGroupBean defaultGroup;
-        defaultGroup.name = QStringLiteral("默认分组");
+        defaultGroup.name = translate(QStringLiteral("默认分组"));
         defaultGroup.sort = 0;
         result.prepend(defaultGroup);
     }

@@ -14,6 +14,7 @@
 #include "core/managers/font_manager.h"
 #include "core/managers/sound_manager.h"
 #include "features/home/cards/bill_list_card_view.h"
+#include "features/home/home_shell_controller.h"
 #include "widgets/app_icons.h"
 #include "widgets/bill_card/bill_list_model.h"
 #include "widgets/dialogs/important_reminder_dialog.h"
@@ -37,6 +38,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -227,6 +229,22 @@ bool showsArrow(const FontBean &font)
 
 } // namespace FontTiles
 
+namespace {
+
+// The edits of a page that a change of language builds again: the window is
+// rebuilt in the new language while the page is open, and the page built in
+// its place takes them up rather than starting again from the profile.
+struct CarriedEdits
+{
+    AppSetting appSetting;
+    PcSetting pcSetting;
+    QString font;
+    QString numFont;
+};
+std::optional<CarriedEdits> g_carriedEdits;
+
+} // namespace
+
 PersonalizationMorePage::PersonalizationMorePage(std::optional<QString> initialMenuKey,
                                                  Observable<PersonalizationMenu> &menu,
                                                  std::function<void()> onClose, QWidget *parent)
@@ -246,6 +264,12 @@ PersonalizationMorePage::PersonalizationMorePage(std::optional<QString> initialM
     Q_UNUSED(loadingNumFonts);
     fontChoice_ = fonts.font();
     numFontChoice_ = fonts.numFont();
+    if (std::optional<CarriedEdits> carried = std::exchange(g_carriedEdits, std::nullopt)) {
+        appSettingDraft_ = std::move(carried->appSetting);
+        pcSettingDraft_ = std::move(carried->pcSetting);
+        fontChoice_ = carried->font;
+        numFontChoice_ = carried->numFont;
+    }
     if (const std::optional<PersonalizationMenu> initial = personalizationMenuFromKey(initialMenuKey))
         menu.set(*initial);
 
@@ -426,8 +450,17 @@ void PersonalizationMorePage::setNumFontChoice(const QString &name)
 void PersonalizationMorePage::setLanguage(const std::optional<QString> &language)
 {
     appSettingDraft_.language = language;
+    // The window is built again in the new language, this page with it: the
+    // settings open the language menu again and the new page goes on with
+    // these edits. Nothing is left over when no page took them.
+    g_carriedEdits = CarriedEdits {appSettingDraft_, pcSettingDraft_, fontChoice_, numFontChoice_};
+    if (HomeShellController *shell = HomeShellController::find())
+        shell->pendingPersonalizationMenuKey.set(QStringLiteral("language"));
+    const QPointer<PersonalizationMorePage> self(this);
     applyLocale(AppLocale::fromLanguage(language.value_or(QString())));
-    rebuildRightPane();
+    g_carriedEdits.reset();
+    if (self)
+        rebuildRightPane();
 }
 
 QCoro::Task<> PersonalizationMorePage::chooseSound(QString key)

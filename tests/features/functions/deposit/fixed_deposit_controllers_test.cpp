@@ -16,13 +16,12 @@
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
 #include "core/db/watched_query.h"
+#include "core/http/http_controller.h"
 #include "core/managers/bill_controller.h"
+#include "core/managers/bill_type_manager.h"
 #include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
 #include "core/managers/kv_manager.h"
-#include "core/http/http_controller.h"
-#include "widgets/crop_image_by_platform.h"
-#include "widgets/picker_image.h"
 #include "platform/calendar_reminders.h"
 #include "platform/platform_registry.h"
 #include "support/await_task.h"
@@ -30,17 +29,20 @@
 #include "support/dialog_test_window.h"
 #include "support/dictionary_builders.h"
 #include "support/fake_calendar.h"
-#include "support/recording_toasts.h"
 #include "support/fake_image_store.h"
 #include "support/fake_server.h"
 #include "support/one_picture_library.h"
+#include "support/recording_toasts.h"
 #include "support/scoped_static_site.h"
 #include "support/signed_in_user.h"
+#include "widgets/bill_card/base_bill_card.h"
 #include "widgets/count_down_button.h"
+#include "widgets/crop_image_by_platform.h"
 #include "widgets/dialogs/standard_dialog_views.h"
 #include "widgets/dialogs/text_field_dialog.h"
-#include "widgets/zy_text_field.h"
+#include "widgets/picker_image.h"
 #include "widgets/zy_gesture_detector.h"
+#include "widgets/zy_text_field.h"
 
 #include <nlohmann/json.hpp>
 
@@ -377,6 +379,15 @@ TEST_F(FixedDepositControllersTest, AWithdrawalWritesItsBillsAndLinksTheFee)
         EXPECT_EQ(DepositSettings::settleDate(terms), at(2025, 6, 10));
         EXPECT_EQ(bills.first().toCid, 4);
         EXPECT_NEAR(bills.last().amount.value_or(-1), c.interest, 1e-9);
+        // The deposit's interest is plain interest beside it, even with the
+        // types' full names, never the loans' "借款·利息".
+        BillTypeManager::instance().reload();
+        awaitTask(CashManager::instance().init());
+        drainEvents();
+        EXPECT_EQ(BaseBillCard(bills.last()).typeName(), QStringLiteral("利息"));
+        BillBean loanInterest = bills.last();
+        loanInterest.rbid.reset();
+        EXPECT_EQ(BaseBillCard(loanInterest).typeName(), QStringLiteral("借款·利息"));
         if (c.fee) {
             EXPECT_EQ(bills.at(0).extend1, QString::number(*bills.at(1).rid));
             EXPECT_EQ(bills.at(1).extend1, QString::number(*bills.at(0).rid));

@@ -15,14 +15,15 @@
 #include "core/db/sql_connection.h"
 #include "core/http/http_controller.h"
 #include "features/functions/item/asset_location_sheet.h"
-#include "features/functions/item/item_detail_controller.h"
 #include "features/functions/item/item_database_test.h"
+#include "features/functions/item/item_detail_controller.h"
 #include "features/functions/item/item_hide_page.h"
 #include "features/functions/item/item_manager_page.h"
 #include "features/functions/item/item_selection_overlay.h"
 #include "features/functions/item/items_viewer.h"
 #include "platform/key_value_store.h"
 #include "widgets/dialogs/standard_dialog_views.h"
+#include "widgets/empty_view.h"
 #include "widgets/image_load_state.h"
 #include "widgets/image_loader.h"
 #include "widgets/paged_view.h"
@@ -504,6 +505,18 @@ TEST_F(ItemBatchTest, AQuickUseShowsOnItsCardWhereTheListWasScrolledTo)
     EXPECT_EQ(after->dataAt(index == 0 ? 1 : 0).stock, 5) << "the other cards stay";
     EXPECT_EQ(viewer->countLine()->text(), translateArgs(QStringLiteral("共 %s 件"), {QStringLiteral("30")}));
     EXPECT_TRUE(processEventsUntil([&] { return bar->value() == 600; })) << "the list stays where it was: " << bar->value();
+}
+
+TEST_F(ItemBatchTest, AnEmptyPageNamesWhatIsMissingInPlainText)
+{
+    auto page = std::make_unique<ItemManagerPage>(window->get());
+    page->resize(800, 700);
+    page->show();
+    ASSERT_TRUE(processEventsUntil([&] { return page->findChild<EmptyView *>() != nullptr; }));
+    const QString title = page->findChild<EmptyView *>()->options().title;
+    EXPECT_TRUE(title.startsWith(QStringLiteral("还没有"))) << title.toStdString();
+    EXPECT_FALSE(title.contains(u'`')) << title.toStdString();
+    EXPECT_FALSE(title.contains(QStringLiteral("%s"))) << title.toStdString();
 }
 
 } // namespace ItemBatchTests

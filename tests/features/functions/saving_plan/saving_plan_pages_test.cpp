@@ -52,10 +52,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
-#include <QImage>
 #include <QTest>
 
 namespace SavingPlanPageTests {
@@ -197,6 +198,14 @@ TEST_F(SavingPlanPagesTest, EditorChecksAndTheScheduleChangeRule)
     EXPECT_FALSE(SavingBankEditPage::isScheduleChange(unsaved, toggled)) << "a template is not stored yet";
 
     auto *page = shown(new SavingBankEditPage(weekPlan()));
+    // The check-ins are counted in the plan's period: 52 weeks, not a bare 52.
+    QStringList savedAfter;
+    for (const QLabel *label : page->findChildren<QLabel *>()) {
+        if (label->text().contains(QStringLiteral("后可存")))
+            savedAfter << label->text();
+    }
+    ASSERT_EQ(savedAfter.size(), 1);
+    EXPECT_TRUE(savedAfter.first().startsWith(QStringLiteral("52周后可存 "))) << savedAfter.first().toStdString();
     const struct
     {
         QString name;
