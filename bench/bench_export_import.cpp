@@ -33,6 +33,7 @@
 
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -174,17 +175,19 @@ qsizetype importedOrThrown(QCoro::Task<qsizetype> import)
     return *written;
 }
 
-void BM_ImportParsedRows(benchmark::State &state)
+// Imports the rows `rowsOfRun` makes for each run (no navigation context: no
+// sheet, no chooser, the report logged) and reports the times.
+void timeImports(benchmark::State &state, const std::function<QList<ImportBillBean>(int run)> &rowsOfRun)
 {
     billsSeeded();
-    const QList<ImportBillBean> rows = parsedRows();
     std::vector<double> times;
     qsizetype written = 0;
     PeakOfRuns peak;
+    int run = 0;
     for (auto _ : state) {
+        const QList<ImportBillBean> rows = rowsOfRun(run++);
         peak.start();
         const auto start = std::chrono::steady_clock::now();
-        // No navigation context: no sheet, no chooser, the report logged.
         try {
             written = importedOrThrown(
                 ExportController::instance().importParsedRows(QStringLiteral("bench.xlsx"), rows, {}));
@@ -200,7 +203,35 @@ void BM_ImportParsedRows(benchmark::State &state)
     peak.report(state);
     reportMedianAndWorst(state, times);
 }
+
+void BM_ImportParsedRows(benchmark::State &state)
+{
+    timeImports(state, [](int) { return parsedRows(); });
+}
 BENCHMARK(BM_ImportParsedRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A file of 20,000 rows each naming a category of its own: every one is
+// made by the import, in one lookup and one batch insert.
+void BM_ImportNamingNewCategories(benchmark::State &state)
+{
+    timeImports(state, [](int run) {
+        constexpr int kRows = 20000;
+        const QDateTime start(QDate(2025, 6, 1), QTime(8, 0));
+        // Names no earlier run made, so each run creates all of them.
+        QList<ImportBillBean> rows;
+        rows.reserve(kRows);
+        for (int index = 0; index < kRows; ++index) {
+            ImportBillBean row;
+            row.date = start.addSecs(60LL * index);
+            row.type = QStringLiteral("分类%1-%2").arg(run).arg(index);
+            row.income = 2;
+            row.amount = 3.5 + index % 40;
+            rows.append(row);
+        }
+        return rows;
+    });
+}
+BENCHMARK(BM_ImportNamingNewCategories)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The floor: the same bills, their types already known, inserted in one call.
 void BM_InsertSameBills(benchmark::State &state)

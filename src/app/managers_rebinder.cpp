@@ -93,6 +93,8 @@ std::function<QCoro::Task<>()> &managersStarter()
 QCoro::Task<> initManagers(ManagerStartOptions options)
 {
     bindApplicationState();
+    // An import killed between its commit and its history file.
+    ExportController::instance().recoverPendingHistory();
     const std::function<void(const QString &)> onFailure = options.onFailure;
     std::vector<QCoro::Task<>> started;
     const auto start = [&](const QString &part, std::function<QCoro::Task<>()> run) {

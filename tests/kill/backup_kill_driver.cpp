@@ -15,6 +15,8 @@
 //   pimo_backup_kill_driver check             what a start finds: prints the
 //                                             bill count, fails on a damaged
 //                                             database or a file left behind
+#include "kill_driver_main.h"
+
 #include "common/errors.h"
 #include "common/file_util.h"
 #include "core/db/db.h"
@@ -151,21 +153,5 @@ QCoro::Task<int> run(QStringList arguments)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication application(argc, argv);
-    int status = 1;
-    QTimer::singleShot(0, [&] {
-        [](QStringList arguments, int &result) -> QCoro::Task<> {
-            try {
-                result = co_await run(arguments);
-            } catch (const std::exception &error) {
-                std::fprintf(stderr, "failed: %s\n", error.what());
-                result = 1;
-            }
-            QCoreApplication::exit(0);
-        }(QCoreApplication::arguments(), status);
-    });
-    application.exec();
-    DB::instance().close();
-    KeyValueStore::instance().save();
-    return status;
+    return runKillDriver(argc, argv, run);
 }

@@ -22,14 +22,28 @@ PageController *PageControllerRegistry::lookup(std::type_index type) const
 
 bool PageControllerRegistry::erase(std::type_index type)
 {
-    const auto found = controllers_.find(type);
-    if (found == controllers_.end())
-        return false;
     // Out of the map first: a close hook that looks itself up finds nothing.
-    std::unique_ptr<PageController> closing = std::move(found->second);
-    controllers_.erase(found);
+    std::unique_ptr<PageController> closing = take(type);
+    if (!closing)
+        return false;
     closing->onClose();
     return true;
+}
+
+std::unique_ptr<PageController> PageControllerRegistry::take(std::type_index type)
+{
+    const auto found = controllers_.find(type);
+    if (found == controllers_.end())
+        return nullptr;
+    std::unique_ptr<PageController> taken = std::move(found->second);
+    controllers_.erase(found);
+    return taken;
+}
+
+void PageControllerRegistry::dispose(std::unique_ptr<PageController> controller)
+{
+    if (controller)
+        controller->onClose();
 }
 
 void PageControllerRegistry::storeTagged(const QString &tag, std::unique_ptr<PageController> controller)

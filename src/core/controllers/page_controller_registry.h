@@ -45,6 +45,14 @@ public:
     template<class T> bool isRegistered() const { return find<T>() != nullptr; }
     // Closes and destroys the controller of that type; false when none is kept.
     template<class T> bool remove() { return erase(std::type_index(typeid(T))); }
+    // Takes the controller of that type out, still open, for a page that
+    // keeps using it while it goes (the next page of that kind then builds a
+    // fresh one); `dispose` closes it at the end. None when none is kept.
+    template<class T> std::unique_ptr<T> release()
+    {
+        return std::unique_ptr<T>(static_cast<T *>(take(std::type_index(typeid(T))).release()));
+    }
+    static void dispose(std::unique_ptr<PageController> controller);
 
     // Pages that can be open more than once keep their controllers under a
     // tag of their own (a page prefix and an id or hash, such as
@@ -69,6 +77,7 @@ private:
     void store(std::type_index type, std::unique_ptr<PageController> controller);
     PageController *lookup(std::type_index type) const;
     bool erase(std::type_index type);
+    std::unique_ptr<PageController> take(std::type_index type);
     void storeTagged(const QString &tag, std::unique_ptr<PageController> controller);
     PageController *lookupTagged(const QString &tag) const;
     bool eraseTagged(const QString &tag);

@@ -125,9 +125,12 @@ QList<qint64> idList(const QString &text)
 // becomes what `cash` names, or none.
 std::optional<qint64> accountForLink(BillBean &bill, const BillDefaultParams &params, bool keepCash)
 {
+    // An account the user chose is the one whose newest bill lends its
+    // members or payer, not the book's default account.
+    if (keepCash)
+        return bill.cid;
     const std::optional<qint64> cid = BillDefaultParams::getCash(bill, params.cash);
-    if (!keepCash)
-        bill.cid = cid;
+    bill.cid = cid;
     return cid;
 }
 

@@ -316,6 +316,112 @@ std::pair<BillTypeBean, int> BillTypeManager::createTypeIfNeed(const QString &pa
     return {sub, created + 1};
 }
 
+std::pair<QList<BillTypeBean>, int> BillTypeManager::createTypesIfNeed(const QList<TypeRequest> &requests)
+{
+    // The names findInDB matches: a letter-icon type by its name after the
+    // letter, a type without extend1 by its name, any other by none.
+    const auto properName = [](const BillTypeBean &type) -> std::optional<QString> {
+        if (type.useWord())
+            return type.name.value_or(QString()).mid(1);
+        if (!type.extend1)
+            return type.name.value_or(QString());
+        return std::nullopt;
+    };
+    const auto isLocal = [](const BillTypeBean &type) {
+        const qint64 tid = type.tid.value_or(0);
+        return !type.sBid && (tid < 495 || tid > 512);
+    };
+    const auto parentKey
+        = [](qint64 income, const QString &name) { return QString::number(income) + QChar(0x1f) + name; };
+    const auto subKey = [](qint64 income, const QString &parentName, const QString &name) {
+        return QString::number(income) + QChar(0x1f) + parentName + QChar(0x1f) + name;
+    };
+
+    // The first match in table order wins, as findInDB's does.
+    const QList<BillTypeBean> stored = billTypeDao().findAllBillType();
+    QHash<qint64, const BillTypeBean *> byTid;
+    for (const BillTypeBean &type : stored) {
+        if (type.tid)
+            byTid.insert(*type.tid, &type);
+    }
+    QHash<QString, BillTypeBean> parents;
+    QHash<QString, BillTypeBean> subs;
+    for (const BillTypeBean &type : stored) {
+        const std::optional<QString> name = properName(type);
+        if (!name || !isLocal(type) || !type.income)
+            continue;
+        const qint64 father = type.fatherTid.value_or(0);
+        if (father == 0) {
+            const QString key = parentKey(*type.income, *name);
+            if (!parents.contains(key))
+                parents.insert(key, type);
+            continue;
+        }
+        const BillTypeBean *parent = byTid.value(father, nullptr);
+        if (!parent)
+            continue;
+        if (const std::optional<QString> parentName = properName(*parent)) {
+            const QString key = subKey(*type.income, *parentName, *name);
+            if (!subs.contains(key))
+                subs.insert(key, type);
+        }
+    }
+    qint64 nextTid = getNextTid();
+    QList<BillTypeBean> fresh;
+    int created = 0;
+    QList<BillTypeBean> answers;
+    answers.reserve(requests.size());
+    for (const TypeRequest &request : requests) {
+        if (request.parentName.isEmpty() || request.income == 0) {
+            answers.append(BillTypeBean());
+            continue;
+        }
+        const bool hasSub = request.subName && !request.subName->isEmpty();
+        if (hasSub) {
+            const auto found = subs.constFind(subKey(request.income, request.parentName, *request.subName));
+            if (found != subs.cend()) {
+                answers.append(*found);
+                continue;
+            }
+        }
+        const QString pKey = parentKey(request.income, request.parentName);
+        auto parent = parents.find(pKey);
+        if (parent == parents.end()) {
+            BillTypeBean made;
+            made.name = request.parentName;
+            made.icon = QStringLiteral("qita");
+            made.income = request.income;
+            made.tid = nextTid++;
+            fresh.append(made);
+            ++created;
+            parent = parents.insert(pKey, made);
+        }
+        if (!hasSub) {
+            answers.append(*parent);
+            continue;
+        }
+        BillTypeBean sub;
+        sub.name = *request.subName;
+        sub.icon = QStringLiteral("qita");
+        sub.income = request.income;
+        sub.del = parent->del;
+        sub.fatherTid = parent->tid;
+        sub.tid = nextTid++;
+        fresh.append(sub);
+        ++created;
+        subs.insert(subKey(request.income, request.parentName, *request.subName), sub);
+        answers.append(sub);
+    }
+    if (!fresh.isEmpty()) {
+        billTypeDao().insertsFn(fresh);
+        // Cached at once and once, so that the caller's next steps find them.
+        QList<BillTypeBean> withNew = types();
+        withNew.append(fresh);
+        replaceTypes(withNew);
+    }
+    return {answers, created};
+}
+
 qint64 BillTypeManager::updateType(BillTypeBean &type)
 {
     if ((!type.icon || type.icon->isEmpty()) && !type.useWord())

@@ -79,6 +79,19 @@ public:
     // or both) when missing, with the number of types created.
     std::pair<BillTypeBean, int> createTypeIfNeed(const QString &parentName, const std::optional<QString> &subName,
                                                   qint64 income);
+    // What createTypesIfNeed is asked for: one imported category.
+    struct TypeRequest
+    {
+        QString parentName;
+        std::optional<QString> subName;
+        qint64 income = 0;
+    };
+    // createTypeIfNeed for many categories at once, in work linear in the
+    // types and the requests: one read of the table into a lookup, one batch
+    // insert of what is missing, one cache update. Each request's type in
+    // order (no tid for an empty name or no kind) and how many were created
+    // in all. Meant to run inside the caller's transaction.
+    std::pair<QList<BillTypeBean>, int> createTypesIfNeed(const QList<TypeRequest> &requests);
     // Saves one type: a type without tid (or below 1) is inserted with the
     // next tid, which it takes, and is cached at once. Returns the tid, 0 when
     // nothing was saved (no icon unless a letter-icon type, no income, or a

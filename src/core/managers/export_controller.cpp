@@ -527,6 +527,34 @@ void ExportController::clearHistory()
     history_.set({});
 }
 
+void ExportController::recoverPendingHistory()
+{
+    if (!DB::instance().isOpen())
+        return;
+    try {
+        SqlConnection &sql = DB::instance().sql();
+        const QList<SqlRow> rows = sql.rawQuery(QStringLiteral("SELECT value FROM app_kv WHERE key = ?1"),
+                                                {QString::fromLatin1(kPendingHistoryKey)});
+        if (rows.isEmpty())
+            return;
+        const std::optional<QString> text = rows.first().optText(QStringLiteral("value"));
+        const QList<ImportBean> pending
+            = importHistoryFromJson(Json::array({BoundedJson::parseOrdered(text.value_or(QString()).toStdString())}));
+        QList<ImportBean> history = history_.get();
+        for (const ImportBean &entry : pending) {
+            const bool known = std::any_of(history.cbegin(), history.cend(),
+                                           [&entry](const ImportBean &kept) { return kept.rids == entry.rids; });
+            if (!known)
+                history.append(entry);
+        }
+        history_.set(history);
+        KeyValueStore::instance().save();
+        sql.execute(QStringLiteral("DELETE FROM app_kv WHERE key = ?1"), {QString::fromLatin1(kPendingHistoryKey)});
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("recoverPendingHistory"), error);
+    }
+}
+
 void ExportController::saveHistory() const
 {
     Json list = Json::array();

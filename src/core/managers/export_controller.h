@@ -35,6 +35,10 @@ struct BillImportPresenter
     // The local book the bills go to, none when dismissed. Empty without a
     // navigation context: the bills stay in book 1.
     std::function<QCoro::Task<std::optional<qint64>>()> chooseBook;
+    // A question with a confirm and a cancel button: true on the confirm.
+    // Empty: nothing can be asked, and a file with refused rows is refused
+    // whole.
+    std::function<QCoro::Task<bool>(QString title, QString message)> confirm;
     // A notice with one button ("提示", "导入成功").
     std::function<QCoro::Task<>(QString title, QString message)> tip;
     // A failure notice with the contact-support option and "关闭".
@@ -65,6 +69,12 @@ public:
     // database file replaced that one (a restore), those rids may name other
     // bills, so the rebinding after a restore forgets it.
     void clearHistory();
+    // An import's history entry is written into the database with its bills
+    // (under kPendingHistoryKey of app_kv) and moved into the history once
+    // that is saved: an entry left there by a process killed in between is
+    // moved now. Called at start-up once the database is open.
+    void recoverPendingHistory();
+    static constexpr const char *kPendingHistoryKey = "import_history_pending";
     // Reads the history from the device store again (the controller does so
     // once when built); an unreadable value is removed.
     void reloadHistory();

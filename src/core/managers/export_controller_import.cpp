@@ -7,6 +7,7 @@
 #include "common/toast.h"
 #include "common/translation_service.h"
 #include "core/beans/import_bill_bean.h"
+#include "core/beans/import_value_rules.h"
 #include "core/db/app_database.h"
 #include "core/db/beans/bill_link_beans.h"
 #include "core/db/daos/bill_member_rel_dao.h"
@@ -138,7 +139,6 @@ struct BuiltBills
     QList<BillBean> bills;
     int skippedShared = 0;
     int createdTypes = 0;
-    bool noRowNamesABook = true;
 };
 
 std::optional<BillBookBean> bookNamedIn(const QString &text)
@@ -150,30 +150,58 @@ std::optional<BillBookBean> bookNamedIn(const QString &text)
     return std::nullopt;
 }
 
+// Whether a row that can be booked names a local book of its own; rows of
+// no book go where the user chooses when none does.
+bool anyRowNamesABook(const QList<ImportBillBean> &rows)
+{
+    for (const ImportBillBean &row : rows) {
+        if (row.income != BillKind::transfer && row.type.isEmpty())
+            continue;
+        const QString bookText = row.book.value_or(QString()).trimmed();
+        if (bookText.isEmpty())
+            continue;
+        const std::optional<BillBookBean> book = bookNamedIn(bookText);
+        if (!book || !book->isShare())
+            return true;
+    }
+    return false;
+}
+
 BuiltBills buildBills(const QList<ImportBillBean> &rows)
 {
     const QHash<QString, qint64> cashes = cashIdsByName();
     const QHash<QString, qint64> tags = tagIdsByName();
     const QHash<QString, qint64> members = memberIdsByName();
-    BillTypeManager &types = BillTypeManager::instance();
-    // One lookup per category: a type once created is found the next time.
+    const auto keyOf = [](const ImportBillBean &row) {
+        return QStringLiteral("%1\x1f%2\x1f%3")
+            .arg(row.type, row.subtype ? QLatin1Char('=') + *row.subtype : QString(), QString::number(row.income));
+    };
+    // Every category of the file found or made at once: one lookup table and
+    // one batch insert, whatever the number of new categories. A transfer
+    // books on the system's transfer type: a category named after its row
+    // would be created (and reported) for nothing.
     QHash<QString, qint64> tidOf;
-
+    QList<BillTypeManager::TypeRequest> requests;
+    QStringList requestKeys;
+    for (const ImportBillBean &row : rows) {
+        if (row.income == BillKind::transfer)
+            continue;
+        const QString key = keyOf(row);
+        if (tidOf.contains(key))
+            continue;
+        tidOf.insert(key, 0);
+        requests.append({row.type, row.subtype, row.income});
+        requestKeys.append(key);
+    }
     BuiltBills built;
+    const auto [found, created] = BillTypeManager::instance().createTypesIfNeed(requests);
+    built.createdTypes = created;
+    for (qsizetype index = 0; index < found.size(); ++index)
+        tidOf.insert(requestKeys.at(index), found.at(index).tid.value_or(0));
+
     for (const ImportBillBean &row : rows) {
         const bool isTransfer = row.income == BillKind::transfer;
-        const QString key = QStringLiteral("%1\x1f%2\x1f%3")
-                                .arg(row.type, row.subtype ? QLatin1Char('=') + *row.subtype : QString(),
-                                     QString::number(row.income));
-        // A transfer books on the system's transfer type: a category named
-        // after its row would be created (and reported) for nothing.
-        qint64 tid = isTransfer ? kTransferTid : tidOf.value(key, -1);
-        if (tid < 0) {
-            const auto [type, created] = types.createTypeIfNeed(row.type, row.subtype, row.income);
-            tid = type.tid.value_or(0);
-            tidOf.insert(key, tid);
-            built.createdTypes += created;
-        }
+        const qint64 tid = isTransfer ? kTransferTid : tidOf.value(keyOf(row), 0);
         if (tid == 0)
             continue;
         const QString bookText = row.book.value_or(QString()).trimmed();
@@ -182,8 +210,6 @@ BuiltBills buildBills(const QList<ImportBillBean> &rows)
             ++built.skippedShared;
             continue;
         }
-        if (!bookText.isEmpty())
-            built.noRowNamesABook = false;
         const std::optional<qint64> cid
             = row.cash1 && cashes.contains(*row.cash1) ? std::optional(cashes.value(*row.cash1)) : std::nullopt;
         const std::optional<qint64> toCid
@@ -283,6 +309,35 @@ QCoro::Task<qsizetype> ExportController::importParsedRows(QString file, QList<Im
 {
     if (rows.isEmpty())
         throw AppException(QStringLiteral("没有可导入的账单"));
+    // Values no page could show are refused by row before anything is
+    // written; the rest go in only when the user agrees.
+    const QList<ImportValueRules::RefusedRow> refused = ImportValueRules::refusedRows(rows);
+    if (!refused.isEmpty()) {
+        for (const ImportValueRules::RefusedRow &row : refused)
+            logInfo(ImportValueRules::describe(row), QStringLiteral("import"));
+        if (refused.size() == rows.size())
+            throw AppException(QStringLiteral("没有可导入的账单"));
+        constexpr qsizetype kNamedRows = 10;
+        QString message = translate(QStringLiteral("以下账单无法导入："));
+        for (qsizetype index = 0; index < std::min(refused.size(), kNamedRows); ++index)
+            message += QLatin1Char('\n') + ImportValueRules::describe(refused.at(index));
+        if (refused.size() > kNamedRows)
+            message += QLatin1Char('\n') + translate(QStringLiteral("等%1条")).arg(refused.size() - kNamedRows);
+        if (!presenter.confirm)
+            throw AppException(message);
+        hideLoading();
+        message += QLatin1Char('\n')
+            + translate(QStringLiteral("是否导入其余%1条账单？")).arg(rows.size() - refused.size());
+        if (!co_await presenter.confirm(translate(QStringLiteral("提示")), message))
+            co_return 0;
+        QList<ImportBillBean> kept;
+        kept.reserve(rows.size() - refused.size());
+        for (const ImportBillBean &row : rows) {
+            if (!ImportValueRules::refusalOf(row))
+                kept.append(row);
+        }
+        rows = std::move(kept);
+    }
 
     const NewNames names = collectNewNames(rows);
     qsizetype createdCashes = 0;
@@ -300,48 +355,77 @@ QCoro::Task<qsizetype> ExportController::importParsedRows(QString file, QList<Im
         createdCashes = std::count_if(names.cashes.names().cbegin(), names.cashes.names().cend(),
                                       [&](const QString &name) { return cashes.contains(name); });
     }
-    if (!names.tags.isEmpty()) {
-        QList<TagBean> tags;
-        for (const QString &name : names.tags.names()) {
-            TagBean tag;
-            tag.name = name;
-            tag.type = 1;
-            tag.father = 0;
-            tags.append(tag);
-        }
-        TagManager::instance().updateTags(tags);
-        TagManager::instance().reload();
-    }
-    if (!names.members.isEmpty()) {
-        QList<MemberBean> members;
-        for (const QString &name : names.members.names()) {
-            MemberBean member;
-            member.name = name;
-            members.append(member);
-        }
-        MemberManager::instance().updateMembers(members);
-        MemberManager::instance().reload();
-    }
-
-    BuiltBills built = buildBills(rows);
-    if (built.bills.isEmpty())
-        throw AppException(built.skippedShared == 0 ? QStringLiteral("没有可导入的账单")
-                                                    : QStringLiteral("共享账本不支持导入账单"));
-    if (built.noRowNamesABook && BookManager::instance().books().size() > 1 && presenter.chooseBook) {
+    // Asked before anything is written: the book of rows that name none.
+    std::optional<qint64> chosenBid;
+    if (!anyRowNamesABook(rows) && BookManager::instance().books().size() > 1 && presenter.chooseBook) {
         hideLoading();
-        const std::optional<qint64> bid = co_await presenter.chooseBook();
-        for (BillBean &bill : built.bills)
-            bill.bid = bid.value_or(1);
+        chosenBid = co_await presenter.chooseBook();
+        if (!chosenBid)
+            chosenBid = 1;
     }
 
-    const QList<qint64> rids = insertWithLinks(built.bills);
-    QStringList ridTexts;
-    for (const qint64 rid : rids)
-        ridTexts.append(QString::number(rid));
-    QList<ImportBean> history = history_.get();
-    history.append(ImportBean {QFileInfo(file).completeBaseName(), QDateTime::currentDateTime(), built.bills.size(),
-                               ridTexts.join(QLatin1Char(','))});
-    history_.set(history);
+    // The tags, members and categories the file names go in with its bills
+    // and their links, or nothing does: an interrupted import leaves no
+    // names that no bill uses.
+    BuiltBills built;
+    QList<qint64> rids;
+    // A pending entry of an import killed before it reached the history
+    // goes there before this import writes its own.
+    recoverPendingHistory();
+    try {
+        DB::instance().sql().transaction([&] {
+            if (!names.tags.isEmpty()) {
+                QList<TagBean> tags;
+                for (const QString &name : names.tags.names()) {
+                    TagBean tag;
+                    tag.name = name;
+                    tag.type = 1;
+                    tag.father = 0;
+                    tags.append(tag);
+                }
+                TagManager::instance().updateTags(tags);
+            }
+            if (!names.members.isEmpty()) {
+                QList<MemberBean> members;
+                for (const QString &name : names.members.names()) {
+                    MemberBean member;
+                    member.name = name;
+                    members.append(member);
+                }
+                MemberManager::instance().updateMembers(members);
+                MemberManager::instance().reload();
+            }
+            built = buildBills(rows);
+            if (built.bills.isEmpty())
+                throw AppException(built.skippedShared == 0 ? QStringLiteral("没有可导入的账单")
+                                                            : QStringLiteral("共享账本不支持导入账单"));
+            if (chosenBid) {
+                for (BillBean &bill : built.bills)
+                    bill.bid = *chosenBid;
+            }
+            rids = insertWithLinks(built.bills);
+            // The history entry commits with the bills; it reaches the
+            // history (a file of its own) once that is saved.
+            QStringList ridTexts;
+            for (const qint64 rid : rids)
+                ridTexts.append(QString::number(rid));
+            const ImportBean entry {QFileInfo(file).completeBaseName(), QDateTime::currentDateTime(),
+                                    built.bills.size(), ridTexts.join(QLatin1Char(','))};
+            DB::instance().sql().execute(
+                QStringLiteral("INSERT INTO app_kv (key, value) VALUES (?1, ?2) "
+                               "ON CONFLICT(key) DO UPDATE SET value = excluded.value"),
+                {QString::fromLatin1(kPendingHistoryKey), QString::fromStdString(entry.toJson().dump())});
+        });
+    } catch (...) {
+        // The caches saw the rolled-back rows: they read the table again.
+        TagManager::instance().reload();
+        MemberManager::instance().reload();
+        BillTypeManager::instance().reload();
+        throw;
+    }
+    // An entry left behind by a process killed earlier goes first, then
+    // this one, out of the database once the history file holds it.
+    recoverPendingHistory();
 
     hideLoading();
     QString message

@@ -44,6 +44,10 @@ BillImportPresenter billImportPresenterFor(QWidget *context)
         options.maxDialogWidth = 400;
         return options;
     };
+    presenter.confirm = [](QString title, QString message) -> QCoro::Task<bool> {
+        const std::optional<bool> answer = co_await showAlertDialog(std::move(title), std::move(message));
+        co_return answer.value_or(false);
+    };
     presenter.tip = [roomy](QString title, QString message) -> QCoro::Task<> {
         co_await showTipDialog(std::move(title), std::move(message), roomy());
     };

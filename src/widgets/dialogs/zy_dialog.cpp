@@ -89,6 +89,14 @@ void setZyDialogDismissGuard(QWidget *inside, std::function<QCoro::Task<bool>()>
     holder->allowsDismiss = std::move(allowsDismiss);
 }
 
+QObject *zyDialogListenerScope(QWidget *content)
+{
+    if (!content)
+        return nullptr;
+    auto *scope = content->findChild<ZyDialogListenerScope *>(QString(), Qt::FindDirectChildrenOnly);
+    return scope ? scope : new ZyDialogListenerScope(content);
+}
+
 bool requestZyDialogDismiss(QWidget *inside)
 {
     ZyDialogRoute *route = ZyDialogRoute::containing(inside);

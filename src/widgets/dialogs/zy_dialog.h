@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 
 // Size limits of a dialog box in logical pixels; unset minimums are 0 and
@@ -66,14 +67,16 @@ struct ZyDialogStyle
 
 // Names a view of an open dialog (the box of a dialog with a title bar, the
 // content of a bare box), so that code can find it, its size and its place.
+// Copies name the same view: a page keeps its own copy, which stays sound
+// after the call that showed the dialog (and its local key) has ended.
 class ZyDialogKey
 {
 public:
-    QWidget *widget() const { return widget_; }
+    QWidget *widget() const { return named_->data(); }
 
 private:
     friend class ZyDialogRoute;
-    QPointer<QWidget> widget_;
+    std::shared_ptr<QPointer<QWidget>> named_ = std::make_shared<QPointer<QWidget>>();
 };
 
 // How a dialog is shown; every field may stay as it is.
@@ -128,6 +131,14 @@ void setZyDialogDismissGuard(QWidget *inside, std::function<QCoro::Task<bool>()>
 // Dismisses the dialog that holds `inside` as its close button does, through
 // its guard. False when `inside` lies in no open dialog.
 bool requestZyDialogDismiss(QWidget *inside);
+
+// The context for the listeners that the view `content` keeps on things
+// outside it (managers, the profile, a controller that outlives it): the
+// dialog holding `content` destroys it as it closes, so a content that is
+// still fading out, or that its caller keeps, hears nothing more and never
+// reaches state of the call that showed it. Outside a dialog it lives as
+// long as `content`. Made on first use, one per view.
+QObject *zyDialogListenerScope(QWidget *content);
 
 // Makes `button` the one that Enter presses while its dialog has the
 // keyboard and no other control takes the key.

@@ -552,7 +552,7 @@ ZyDialogRoute::ZyDialogRoute(ZyDialogHost *host, const QWidget *context, QWidget
         frame_ = box;
         effect_ = new ZyDialogBoxEffect(box, [box] { return box->outline(); });
         if (options_.contentDialogKey)
-            options_.contentDialogKey->widget_ = form_ == Form::titled ? static_cast<QWidget *>(box) : content_.data();
+            *options_.contentDialogKey->named_ = form_ == Form::titled ? static_cast<QWidget *>(box) : content_.data();
     }
     if (!titleBar_) {
         // Views of a title bar the dialog does not show.
@@ -712,6 +712,10 @@ void ZyDialogRoute::close(std::optional<QVariant> result)
     if (isClosing_)
         return;
     isClosing_ = true;
+    // The content stays for the closing motion; what it listens to outside
+    // no longer reaches it (its caller's frame may be gone by then).
+    if (content_)
+        qDeleteAll(content_->findChildren<ZyDialogListenerScope *>());
     if (completion_)
         completion_->finish(std::move(result));
     setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -73,6 +73,14 @@ public:
     std::function<QCoro::Task<bool>()> allowsDismiss;
 };
 
+// What zyDialogListenerScope answers, as a child of the view.
+class ZyDialogListenerScope : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+};
+
 // Hands a dialog's result to the one awaiting it, always on a later turn of
 // the event loop: the awaiting side then never runs inside the close call
 // or the destruction that ended the dialog.

@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
@@ -353,10 +355,15 @@ TEST_F(ExportControllerImportTest, FailuresShowTheirTipAndLeaveNothing)
 TEST_F(ExportControllerImportTest, ABrokenWriteLeavesNoBills)
 {
     // Enough bills for the batch to pause the month sums' trigger.
-    Json rows = Json::array({row("餐饮", 2, 8), row("餐饮", 2, 9, {{"members", "小明"}})});
+    // New names too: a tag, a member and categories that no bill would use.
+    Json rows = Json::array({row("餐饮", 2, 8), row("餐饮", 2, 9, {{"members", "小明"}}),
+                             row("新分类", 2, 4, {{"subtype", "新子类"}, {"tags", "#新标签"}, {"members", "新成员"}})});
     while (rows.size() < 40)
         rows.push_back(row("交通", 2, 1.5 * double(rows.size())));
-    for (const char *table : {"bill_member_rel", "bill_record"}) {
+    const qint64 types = count(QStringLiteral("SELECT COUNT(*) FROM bill_type"));
+    const qint64 tags = count(QStringLiteral("SELECT COUNT(*) FROM tag"));
+    const qint64 members = count(QStringLiteral("SELECT COUNT(*) FROM member"));
+    for (const char *table : {"bill_member_rel", "bill_record", "bill_tag_rel"}) {
         SCOPED_TRACE(table);
         shown = {};
         sql().execute(QStringLiteral("CREATE TEMP TRIGGER broken BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, "
@@ -371,6 +378,11 @@ TEST_F(ExportControllerImportTest, ABrokenWriteLeavesNoBills)
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM bill_tag_rel")), 0);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM bill_month_sum")), 0);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM bill_month_sum_pause")), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM bill_type")), types) << "no category left behind";
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tag")), tags) << "no tag left behind";
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM member")), members) << "no member left behind";
+        for (const TagBean &tag : TagManager::instance().tags())
+            EXPECT_NE(tag.name, QStringLiteral("新标签")) << "the cache forgot the rolled-back tag";
         EXPECT_TRUE(ExportController::instance().importHistory().get().isEmpty());
         EXPECT_FALSE(ExportController::instance().isImporting());
     }
@@ -435,4 +447,122 @@ TEST(ImportBillBeanTest, ReadsRowsStrictly)
     for (qsizetype index = 0; index <= kMaxImportRows; ++index)
         tooMany.push_back(nullptr);
     EXPECT_THROW(importBillsFromJson(tooMany), FormatError);
+}
+
+TEST_F(ExportControllerImportTest, RowsWhoseValuesNoPageCanShowAreRefusedByNumberAfterAQuestion)
+{
+    const qint64 year2100 = QDateTime(QDate(2100, 12, 31), QTime(23, 59)).toMSecsSinceEpoch();
+    const qint64 year2101 = QDateTime(QDate(2101, 1, 1), QTime(0, 0)).toMSecsSinceEpoch();
+    const qint64 year1970 = QDateTime(QDate(1970, 1, 1), QTime(0, 0)).toMSecsSinceEpoch();
+    const struct
+    {
+        const char *remark;
+        int income;
+        double amount;
+        qint64 date;
+        const char *refusal; // none: stored
+    } cases[] = {
+        {"plain", 2, 12.5, kRowTime, nullptr},
+        {"largest", 1, 1e15, kRowTime, nullptr},
+        {"most negative", 2, -1e15, kRowTime, nullptr},
+        {"too large", 2, 1e308, kRowTime, "金额无效"},
+        {"too negative", 1, -1e308, kRowTime, "金额无效"},
+        {"just over", 2, 1.0000001e15, kRowTime, "金额无效"},
+        {"kind 0", 0, 5, kRowTime, "收支类型无效"},
+        {"kind 99", 99, 5, kRowTime, "收支类型无效"},
+        {"kind -1", -1, 5, kRowTime, "收支类型无效"},
+        {"first shown instant", 2, 5, year1970, nullptr},
+        {"last shown minute", 2, 5, year2100, nullptr},
+        {"year 2101", 2, 5, year2101, "时间超出范围"},
+        {"before 1970", 2, 5, year1970 - 1, "时间超出范围"},
+        {"year 0", 2, 5, -62167219200000, "时间超出范围"},
+        {"year 10000", 2, 5, 253402300800000, "时间超出范围"},
+        {"the least integer", 2, 5, std::numeric_limits<qint64>::min(), "时间超出范围"},
+    };
+    Json rows = Json::array();
+    for (const auto &one : cases) {
+        Json bill = row("餐饮", one.income, one.amount, {{"remark", one.remark}});
+        bill["date"] = one.date;
+        rows.push_back(bill);
+    }
+
+    for (const bool agree : {false, true}) {
+        SCOPED_TRACE(agree ? "imports the rest" : "declined");
+        shown = {};
+        QStringList asked;
+        BillImportPresenter answers = presenter();
+        answers.confirm = [&asked, agree](QString title, QString message) -> QCoro::Task<bool> {
+            asked.append(title + QLatin1Char('|') + message);
+            co_return agree;
+        };
+        import(rows, std::move(answers));
+        ASSERT_EQ(asked.size(), 1) << "refused rows ask before anything is written";
+        const QStringList lines = asked.first().split(QLatin1Char('\n'));
+        qsizetype refused = 0;
+        for (qsizetype index = 0; index < qsizetype(std::size(cases)); ++index) {
+            if (!cases[index].refusal)
+                continue;
+            ++refused;
+            const QString named
+                = QStringLiteral("第%1条账单：%2").arg(index + 1).arg(QString::fromUtf8(cases[index].refusal));
+            EXPECT_EQ(refused > 10 ? 0 : lines.count(named), refused > 10 ? 0 : 1) << named.toStdString();
+        }
+        EXPECT_EQ(lines.last(), QStringLiteral("是否导入其余%1条账单？").arg(qsizetype(std::size(cases)) - refused));
+
+        QStringList stored;
+        for (const SqlRow &one : sql().rawQuery(QStringLiteral("SELECT remark FROM bill_record ORDER BY rid")))
+            stored.append(one.optText(QStringLiteral("remark")).value_or(QString()));
+        QStringList expected;
+        if (agree) {
+            for (const auto &one : cases) {
+                if (!one.refusal)
+                    expected.append(QString::fromUtf8(one.remark));
+            }
+        }
+        EXPECT_EQ(stored, expected);
+        EXPECT_EQ(ExportController::instance().importHistory().get().size(), agree ? 1 : 0);
+    }
+}
+
+TEST_F(ExportControllerImportTest, AFileOfOnlyRefusedRowsOrNoOneToAskIsRefusedWhole)
+{
+    import(Json::array({row("餐饮", 99, 5), row("餐饮", 2, 1e308)}), presenter());
+    ASSERT_FALSE(shown.lines.isEmpty());
+    EXPECT_EQ(shown.lines.last(), QStringLiteral("failure 导入失败|没有可导入的账单"));
+
+    // Without a question to ask, refused rows refuse the file.
+    shown = {};
+    import(Json::array({row("餐饮", 2, 5), row("餐饮", 0, 5)}), presenter());
+    ASSERT_FALSE(shown.lines.isEmpty());
+    EXPECT_TRUE(
+        shown.lines.last().startsWith(QStringLiteral("failure 导入失败|以下账单无法导入：\n第2条账单：收支类型无效")))
+        << shown.lines.last().toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM bill_record")), 0);
+}
+
+// The history entry commits with the bills and reaches the history file
+// after: a process killed in between leaves it in the database, where the
+// next start (or the next import) finds it, once.
+TEST_F(ExportControllerImportTest, AHistoryEntryLeftInTheDatabaseByAKillReachesTheHistoryOnce)
+{
+    import(Json::array({row("餐饮", 2, 8), row("交通", 2, 9)}), presenter());
+    ASSERT_EQ(ExportController::instance().importHistory().get().size(), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM app_kv WHERE key = 'import_history_pending'")), 0)
+        << "a saved history leaves nothing pending";
+    const QString rids = ExportController::instance().importHistory().get().first().rids;
+    EXPECT_EQ(rids.split(QLatin1Char(',')).size(), 2);
+
+    // As a kill right after the commit leaves it: the entry in the database
+    // only.
+    ExportController::instance().clearHistory();
+    sql().execute(QStringLiteral("INSERT INTO app_kv (key, value) VALUES ('import_history_pending', ?1)"),
+                  {QStringLiteral(R"({"name":"账单2024","date":1709640000000,"count":2,"rids":"%1"})").arg(rids)});
+    for (int start = 0; start < 2; ++start) {
+        ExportController::instance().recoverPendingHistory();
+        const QList<ImportBean> history = ExportController::instance().importHistory().get();
+        ASSERT_EQ(history.size(), 1);
+        EXPECT_EQ(history.first().rids, rids);
+        EXPECT_EQ(history.first().count, 2);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM app_kv WHERE key = 'import_history_pending'")), 0);
+    }
 }

@@ -169,6 +169,43 @@ TEST(ZyDialog, ContentClosesWithItsValueAndNothingIsLeftAfterwards)
     EXPECT_TRUE(window.host()->testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 
+// A content kept through its closing motion hears nothing more of what it
+// listens to outside, and its copy of the dialog's key outlives the key the
+// showing call held.
+TEST(ZyDialog, AClosedDialogsContentHearsNoMoreAndItsKeyCopyStaysSound)
+{
+    DialogTestWindow window;
+    Observable<int> outside {0};
+    auto *content = new QWidget;
+    int heard = 0;
+    outside.listen(zyDialogListenerScope(content), [&heard](int) { ++heard; });
+    std::optional<ZyDialogKey> kept;
+    // The key lives only in the call that shows the dialog.
+    QCoro::Task<std::optional<QVariant>> shown = [&] {
+        ZyDialogKey key;
+        kept = key;
+        ZyDialogOptions options;
+        options.showHeader = false;
+        options.contentDialogKey = &key;
+        return showZyDialog(window.get(), content, options);
+    }();
+    window.settledTop();
+    EXPECT_EQ(kept->widget(), content) << "the copy names the dialog's view";
+    outside.set(1);
+    EXPECT_EQ(heard, 1);
+
+    QPointer<QWidget> watched(content);
+    ASSERT_TRUE(closeZyDialog(content, 7));
+    EXPECT_EQ(awaitTask(std::move(shown)), std::optional<QVariant>(7));
+    ASSERT_FALSE(watched.isNull()) << "still fading out";
+    outside.set(2);
+    EXPECT_EQ(heard, 1) << "the closed dialog's content is no longer told";
+    EXPECT_EQ(kept->widget(), content);
+    window.waitUntilClear();
+    EXPECT_TRUE(watched.isNull());
+    EXPECT_EQ(kept->widget(), nullptr) << "the key names nothing once the view has gone";
+}
+
 TEST(ZyDialog, WithoutBarrierDismissAndEscapeOnlyTheContentCloses)
 {
     DialogTestWindow window;

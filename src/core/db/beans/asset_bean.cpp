@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+
 using namespace LedgerJson;
 
 namespace {
@@ -181,23 +183,24 @@ double AssetBean::dailyAvgAt(const QDateTime &now) const
 double AssetBean::targetProgress() const
 {
     const std::shared_ptr<AssetExtra> info = extraInfo();
-    switch (info->targetMode()) {
-    case 1: {
-        const double average = dailyAvg();
-        if (NumExtension::isZero(average) || average < 0)
+    // A target of no amount, or below it, is no target to reach: 0, not a
+    // negative share nor a division by a zero average.
+    const auto amountOver = [&info](double average) -> double {
+        const double target = info->targetAmount();
+        if (NumExtension::isZero(target) || target < 0 || NumExtension::isZero(average) || average < 0)
             return 0;
-        return info->targetAmount() / average;
-    }
+        const double progress = target / average;
+        return std::isfinite(progress) ? progress : 0;
+    };
+    switch (info->targetMode()) {
+    case 1:
+        return amountOver(dailyAvg());
     case 2: {
         const int target = info->targetDays();
         return target > 0 ? double(usedDays()) / target : 0;
     }
-    case 3: {
-        const double average = info->countAvg();
-        if (NumExtension::isZero(average) || average < 0)
-            return 0;
-        return info->targetAmount() / average;
-    }
+    case 3:
+        return amountOver(info->countAvg());
     default:
         return 0;
     }

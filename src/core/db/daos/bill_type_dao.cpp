@@ -65,6 +65,11 @@ qint64 BillTypeDao::insertFn(const BillTypeBean &type) const
     return adapter_.insert(type);
 }
 
+void BillTypeDao::insertsFn(const QList<BillTypeBean> &types) const
+{
+    adapter_.insertList(types);
+}
+
 qint64 BillTypeDao::updatesFn(const QList<BillTypeBean> &types) const
 {
     return adapter_.updateList(types);

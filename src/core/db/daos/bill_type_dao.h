@@ -16,6 +16,8 @@ public:
     std::unique_ptr<WatchedQuery<QList<BillTypeBean>>> findAllBillTypeAsStream() const;
 
     qint64 insertFn(const BillTypeBean &type) const;
+    // The rows in one statement batch, each with the tid it holds.
+    void insertsFn(const QList<BillTypeBean> &types) const;
     qint64 updatesFn(const QList<BillTypeBean> &types) const;
     void deleteFn(const BillTypeBean &type) const;
 

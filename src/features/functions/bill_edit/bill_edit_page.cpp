@@ -157,7 +157,10 @@ BillEditPage::BillEditPage(BillEditPageArgs args, QWidget *parent)
     , args_(std::move(args))
 {
     setObjectName(QStringLiteral("billEditPage"));
-    setFocusPolicy(Qt::NoFocus);
+    // A click on the page where no control takes the keyboard gives it to
+    // the keypad (focusInEvent), so typed digits reach the amount; the page
+    // itself is no Tab stop.
+    setFocusPolicy(Qt::ClickFocus);
     // 1. The remark overlay is none and the expand button hidden (members).
     // 2. The controller: adopted from the opener, or built and registered,
     //    which starts it before the page goes on.
@@ -170,6 +173,11 @@ BillEditPage::BillEditPage(BillEditPageArgs args, QWidget *parent)
         ctl_ = &registry.put(std::make_unique<BillEditController>(
             args_.bill, args_.copy, args_.initialBillTime, args_.initialInvoiceId, args_.pinCash, args_.pinIncome));
     }
+
+    // What a new bill opened with (a recognised receipt brings an amount):
+    // only what is typed over it is asked about on leaving.
+    openedExpress_ = ctl_->keyboardController().express;
+    openedRemark_ = ctl_->remarkController().get();
 
     // 3. The tabs start on the controller's kind.
     tabController_ = new KindTabController(ctl_->tabIndex().get(), this);
@@ -188,32 +196,37 @@ BillEditPage::BillEditPage(BillEditPageArgs args, QWidget *parent)
     columns->addWidget(buildRightPane(), 1);
     column->addLayout(columns, 1);
 
+    // What the page hears from the controller, the managers and the
+    // profile stops when its dialog closes: the page may outlive it by its
+    // closing motion, when a sync reloads the books.
+    QObject *listeners = zyDialogListenerScope(this);
+    listenersWatch_ = connect(listeners, &QObject::destroyed, this, [this] { releaseController(); });
     // 4. A kind set from code moves the tabs, only when it differs.
-    ctl_->tabIndex().listen(this, [this](int tab) {
+    ctl_->tabIndex().listen(listeners, [this](int tab) {
         if (tabController_ && tabController_->index() != tab)
             tabController_->animateTo(tab);
     });
-    ctl_->bill().listen(this, [this](const BillBean &) {
+    ctl_->bill().listen(listeners, [this](const BillBean &) {
         refreshKindSwitch();
         refreshKeyboardOptions();
         rebuildTypeWidgets();
     });
-    ctl_->book().listen(this, [this](const BillBookBean &) { rebuildTypeWidgets(); });
-    connect(&BillTypeManager::instance().observableTypes(), &ObservableBase::changed, this, [this] {
+    ctl_->book().listen(listeners, [this](const BillBookBean &) { rebuildTypeWidgets(); });
+    connect(&BillTypeManager::instance().observableTypes(), &ObservableBase::changed, listeners, [this] {
         typeWidgetsKey_.clear();
         rebuildTypeWidgets();
     });
-    ctl_->selectedTags().listen(this, [this](const QList<TagBean> &) { rebuildTagChips(); });
+    ctl_->selectedTags().listen(listeners, [this](const QList<TagBean> &) { rebuildTagChips(); });
     // 5. Any profile change rebuilds the page.
-    profileSub_
-        = connect(&DataCenter::instance().profile(), &ObservableBase::changed, this, [this] { rebuildForProfile(); });
+    profileSub_ = connect(&DataCenter::instance().profile(), &ObservableBase::changed, listeners,
+                          [this] { rebuildForProfile(); });
     // 6. The on-screen keyboard going away takes the remark's focus with it.
     if (QInputMethod *input = QGuiApplication::inputMethod()) {
-        keyboardSub_ = connect(input, &QInputMethod::visibleChanged, this,
+        keyboardSub_ = connect(input, &QInputMethod::visibleChanged, listeners,
                                [this, input] { onKeyboardVisibility(input->isVisible()); });
     }
     // 7. The remark's expand button follows its text.
-    remarkListener_ = connect(&ctl_->remarkController(), &ObservableBase::changed, this, [this] {
+    remarkListener_ = connect(&ctl_->remarkController(), &ObservableBase::changed, listeners, [this] {
         remarkField_->setTextFromCode(ctl_->remarkController().get());
         updateRemarkExpandButton();
     });
@@ -386,6 +399,7 @@ QWidget *BillEditPage::buildRightPane()
 
 BillEditPage::~BillEditPage()
 {
+    disconnect(listenersWatch_);
     hideOverlay();
     if (ctl_)
         ctl_->remarkFocusNode().detach(remarkField_);
@@ -395,7 +409,11 @@ BillEditPage::~BillEditPage()
     qDeleteAll(findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
     remarkField_ = nullptr;
     keyboard_ = nullptr;
-    PageControllerRegistry::instance().remove<BillEditController>();
+    PageControllerRegistry &registry = PageControllerRegistry::instance();
+    if (releasedCtl_)
+        PageControllerRegistry::dispose(std::move(releasedCtl_));
+    else if (registry.find<BillEditController>() == ctl_)
+        registry.remove<BillEditController>();
     ctl_ = nullptr;
     disconnect(profileSub_);
     disconnect(keyboardSub_);
@@ -422,14 +440,13 @@ QCoro::Task<std::optional<QVariant>> BillEditPage::showForResult(QWidget *contex
     if (!registry.isRegistered<BillEditController>())
         registry.put(std::make_unique<BillEditController>(args.bill, args.copy, args.initialBillTime,
                                                           args.initialInvoiceId, args.pinCash, args.pinIncome));
-    ZyDialogKey hostKey;
-    args.dialogBarrierHostKey = &hostKey;
+    args.dialogBarrierHostKey = ZyDialogKey();
     auto *page = new BillEditPage(std::move(args));
     const SizeLimits desktop = DesktopDialogWidget::instance().desktop();
     ZyDialogOptions options;
     options.showHeader = false;
     options.barrierDismissible = false;
-    options.contentDialogKey = &hostKey;
+    options.contentDialogKey = &*page->args_.dialogBarrierHostKey;
     SizeLimits limits;
     limits.maxWidth = desktop.maxWidth * 1.3;
     limits.maxHeight = desktop.maxHeight * 1.3;
@@ -437,6 +454,13 @@ QCoro::Task<std::optional<QVariant>> BillEditPage::showForResult(QWidget *contex
     limits.minHeight = limits.maxHeight;
     options.constraints = limits;
     co_return co_await showZyDialog(context, page, options);
+}
+
+void BillEditPage::releaseController()
+{
+    PageControllerRegistry &registry = PageControllerRegistry::instance();
+    if (ctl_ && registry.find<BillEditController>() == ctl_)
+        releasedCtl_ = registry.release<BillEditController>();
 }
 
 void BillEditPage::tabControllerListener()
@@ -514,9 +538,12 @@ void BillEditPage::rebuildTypeWidgets()
     const qint64 tid = ctl_->bill().get().tid.value_or(0);
     const PcSetting desktop = DataCenter::instance().profile().get().ext_setting.pcSetting.value_or(PcSetting {});
     QWidget *host = args_.dialogBarrierHostKey ? args_.dialogBarrierHostKey->widget() : nullptr;
-    const QString key = QStringLiteral("%1/%2/%3/%4/%5/%6/%7")
+    // The book's own category list is in it: a category added while the
+    // editor is open (from its settings tile) shows at once.
+    const QString key = QStringLiteral("%1/%2/%3/%4/%5/%6/%7/%8")
                             .arg(book.bid.value_or(-1))
                             .arg(book.sBid.value_or(QString()))
+                            .arg(book.types.value_or(QString()))
                             .arg(tid)
                             .arg(desktop.typeChooseStyle)
                             .arg(desktop.recentUse)
@@ -632,11 +659,23 @@ QCoro::Task<bool> BillEditPage::allowsClose()
     // A new bill, or a stored one as it was: nothing to lose. The remark
     // reaches the bill only when it is saved, so it is compared apart.
     const std::optional<BillBean> &opened = ctl_->initialBill();
+    QPointer<BillEditPage> self(this);
+    if (!ctl_->isModify()) {
+        // A new bill with nothing typed leaves at once; a typed amount or
+        // remark is not thrown away without a word.
+        const bool typed = ctl_->keyboardController().express != openedExpress_
+            || ctl_->remarkController().get().trimmed() != openedRemark_.trimmed();
+        if (!typed)
+            co_return true;
+        QCoro::Task<std::optional<bool>> asking = showAlertDialog(
+            translate(QStringLiteral("提示")), translate(QStringLiteral("有未保存的修改，确定要退出吗？")));
+        const std::optional<bool> leave = co_await asking;
+        co_return !self || leave == std::optional<bool>(true);
+    }
     const bool unchanged = opened && *opened == ctl_->bill().get()
         && opened->remark.value_or(QString()) == ctl_->remarkController().get();
-    if (!ctl_->isModify() || unchanged)
+    if (unchanged)
         co_return true;
-    QPointer<BillEditPage> self(this);
     QCoro::Task<std::optional<bool>> asking
         = showAlertDialog(translate(QStringLiteral("修改")), translate(QStringLiteral("是否保存修改的内容？")));
     const std::optional<bool> answer = co_await asking;
@@ -843,6 +882,13 @@ bool BillEditPage::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void BillEditPage::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    if (keyboard_ && keyboard_->isVisible())
+        keyboard_->setFocus(event->reason());
 }
 
 void BillEditPage::showEvent(QShowEvent *event)

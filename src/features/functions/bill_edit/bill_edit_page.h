@@ -2,6 +2,7 @@
 
 #include "common/observable.h"
 #include "core/db/beans/bill_bean.h"
+#include "widgets/dialogs/zy_dialog.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -10,6 +11,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <memory>
 #include <optional>
 
 class BillAmountRemarkRow;
@@ -22,7 +24,6 @@ class BillRemarkEdit;
 class QStackedWidget;
 class QTextEdit;
 class QVariantAnimation;
-class ZyDialogKey;
 class ZyIconButton;
 class ZySlidingControl;
 struct BillTypeBean;
@@ -40,8 +41,9 @@ struct BillEditPageArgs
     QVariant category;
     std::optional<qint64> initialInvoiceId;
     std::optional<QDateTime> initialBillTime;
-    // The dialog that hosts the page, for the page body's barriers.
-    ZyDialogKey *dialogBarrierHostKey = nullptr;
+    // The dialog that hosts the page, for the page body's barriers; the page
+    // keeps its own copy of the key.
+    std::optional<ZyDialogKey> dialogBarrierHostKey;
 };
 
 // The three kind tabs (expense, income, transfer) and their animated move.
@@ -145,6 +147,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     QWidget *buildTitleBar();
@@ -159,11 +162,17 @@ private:
     void tabControllerListener();
     void onKeyboardVisibility(bool visible);
     void rebuildForProfile();
+    // The dialog closed: the controller leaves the registry with it, so that
+    // an editor opened while this one fades out builds its own.
+    void releaseController();
     // The Tab walk through the form, set again whenever its stops change.
     void updateTabOrder();
 
     BillEditPageArgs args_;
     BillEditController *ctl_ = nullptr;
+    // The controller once released from the registry, closed when the page goes.
+    std::unique_ptr<BillEditController> releasedCtl_;
+    QMetaObject::Connection listenersWatch_;
     QPointer<QWidget> matchOverlay_;
     Observable<bool> showExpandButton_ {false};
     KindTabController *tabController_ = nullptr;
@@ -188,4 +197,6 @@ private:
     QMetaObject::Connection tabListener_;
     QMetaObject::Connection remarkListener_;
     int profileRebuilds_ = 0;
+    QString openedExpress_;
+    QString openedRemark_;
 };

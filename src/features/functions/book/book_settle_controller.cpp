@@ -22,6 +22,7 @@
 
 #include <QPointer>
 
+#include <algorithm>
 #include <array>
 #include <exception>
 
@@ -226,6 +227,13 @@ SettleContribution contributionOf(const SqlRow &row)
     // expense bill.
     if (!bill.usable || !bill.counted || (bill.income != BillKind::income && bill.income != BillKind::expense))
         return bill;
+    const MemberManager &members = MemberManager::instance();
+    // A payer deleted since is nobody to credit: the bill is left out and
+    // said, as one whose split names a deleted member.
+    if (bill.payer && !members.memberOf(*bill.payer)) {
+        bill.usable = false;
+        return bill;
+    }
     const std::optional<QString> text = row.optText(QStringLiteral("members"));
     if (!text || text->isEmpty())
         return bill;
@@ -234,7 +242,11 @@ SettleContribution contributionOf(const SqlRow &row)
         bill.usable = false;
         return bill;
     }
-    const MemberManager &members = MemberManager::instance();
+    // "0" is the chooser's "no member": no share, while the payer still is.
+    const bool nobody = std::all_of(split->members.begin(), split->members.end(),
+                                    [](const BillMember &share) { return share.mid == 0; });
+    if (nobody)
+        return bill;
     for (const BillMember &share : split->members) {
         if (!members.memberOf(share.mid)) {
             bill.usable = false;

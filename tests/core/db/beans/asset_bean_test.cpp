@@ -204,6 +204,12 @@ TEST(AssetBeanTest, TargetProgressByMode)
         // No use recorded yet is not a met target.
         {R"({"target_mode":3,"target_amount":5.0})", 270, 0},
         {R"({"target_mode":3,"target_amount":5.0,"count_avg":-2.0})", 270, 0},
+        // A target amount of nothing, or below it, is no progress at all.
+        {R"({"target_mode":3,"target_amount":0.0,"count_avg":10.0})", 270, 0},
+        {R"({"target_mode":3,"target_amount":-5.0,"count_avg":10.0})", 270, 0},
+        {R"({"target_mode":3,"target_amount":0.0000001,"count_avg":10.0})", 270, 0},
+        {R"({"target_mode":1,"target_amount":-15.0})", 270, 0},
+        {R"({"target_mode":1})", 270, 0},
         {R"({"target_amount":5.0})", 270, 0},
         {R"({"target_mode":7,"target_amount":5.0})", 270, 0},
     };

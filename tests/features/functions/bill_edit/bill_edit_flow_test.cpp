@@ -14,20 +14,20 @@
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
 #include "core/managers/bill_controller.h"
+#include "core/managers/bill_type_manager.h"
+#include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
 #include "core/managers/common_group_manager.h"
 #include "core/managers/member_manager.h"
 #include "features/app_routes.h"
 #include "features/functions/bill_edit/bill_amount_remark_row.h"
 #include "features/functions/bill_edit/bill_edit_controller.h"
-#include "widgets/bill_param_rules.h"
 #include "features/functions/bill_edit/bill_params_strip.h"
 #include "features/functions/bill_edit/bill_transfer_view.h"
 #include "features/functions/template_bill/template_bill_choose_sheet.h"
 #include "features/functions/template_bill/template_bill_store.h"
 #include "features/home/home_shell_controller.h"
 #include "features/home/shell/home_title_bar.h"
-#include "widgets/zy_text_button.h"
 #include "support/await_task.h"
 #include "support/bill_fixture.h"
 #include "support/dialog_test_window.h"
@@ -39,13 +39,14 @@
 #include "widgets/bill_card/bill_card_hooks.h"
 #include "widgets/bill_edit_type_widget.h"
 #include "widgets/bill_keyboard_widget.h"
+#include "widgets/bill_param_rules.h"
 #include "widgets/calendar_date_picker/date_picker_fluent_dialog.h"
 #include "widgets/dialogs/number_dialog_widget.h"
 #include "widgets/dialogs/standard_dialog_views.h"
 #include "widgets/dialogs/zy_dialog_route.h"
 #include "widgets/keypad_overlay.h"
-#include "widgets/number_input.h"
 #include "widgets/menu_item.h"
+#include "widgets/number_input.h"
 #include "widgets/sheet/bill_detail_actions.h"
 #include "widgets/sheet/bill_detail_sheet.h"
 #include "widgets/sheet/bill_members_sheet.h"
@@ -66,6 +67,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QVariantAnimation>
 
 #include <memory>
 
@@ -240,6 +242,20 @@ protected:
             press(Qt::Key_Return);
         }
         ASSERT_TRUE(processEventsUntil([&] { return page.ctl().bill().get().tid.has_value(); }));
+    }
+
+    // The account row of the strip, its chooser searched for "bank" and the
+    // match taken with Enter.
+    void chooseBankByTyping(BillEditPage &page) const
+    {
+        BillParamsButton *cashButton = strip(page)->button(BillEditMenu::cash);
+        ASSERT_NE(cashButton, nullptr);
+        ASSERT_TRUE(tabTo(cashButton));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(processEventsUntil([&] { return focused() && qobject_cast<QLineEdit *>(focused()); }));
+        typeKeys(QStringLiteral("bank"));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(processEventsUntil([&] { return page.ctl().bill().get().cid == bank; }));
     }
 
     // Empties the keypad's expression with Backspace.
@@ -465,6 +481,210 @@ TEST_F(BillEditFlow, EscapeOnAChangedStoredBillAsksAndOnlyAYesSaves)
         EXPECT_EQ(BillController::instance().billOf(rid)->amount, std::optional<double>(save ? 40 : 25));
     }
     EXPECT_EQ(storedRids(), QList<qint64> {rid});
+}
+
+TEST_F(BillEditFlow, AnEditorFadingOutHearsNoReloadAndANewOneBuildsItsOwnController)
+{
+    QPointer<BillEditPage> page = openNewBill();
+    ASSERT_NE(page, nullptr);
+    ZyDialogRoute *route = topDialog();
+    ASSERT_EQ(route->content(), page.data());
+    const BillEditController *first = &page->ctl();
+    // A new bill with nothing typed closes at once.
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(route->isClosing());
+    // Held in its closing motion, as a busy window holds it, while the call
+    // that opened it ends and its frame goes.
+    auto *motion = route->findChild<QVariantAnimation *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(motion, nullptr);
+    motion->pause();
+    drainEvents();
+    ASSERT_FALSE(page.isNull()) << "the editor is still fading out";
+
+    // A sync answer reloads the books and the categories meanwhile.
+    BookManager::instance().observableBooks().refresh();
+    BillTypeManager::instance().observableTypes().refresh();
+    drainEvents();
+    EXPECT_FALSE(PageControllerRegistry::instance().isRegistered<BillEditController>())
+        << "the controller left with its dialog";
+
+    // Ctrl+N during the fade opens a fresh editor, not the closing one's.
+    QPointer<BillEditPage> second = openNewBill();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second.data(), page.data());
+    EXPECT_NE(&second->ctl(), first);
+    motion->resume();
+    ASSERT_TRUE(processEventsUntil([&] { return page.isNull(); }));
+    EXPECT_TRUE(PageControllerRegistry::instance().isRegistered<BillEditController>())
+        << "the first editor's end leaves the second's controller";
+    EXPECT_EQ(PageControllerRegistry::instance().find<BillEditController>(), &second->ctl());
+    press(Qt::Key_Escape);
+    waitUntilEditorGone();
+    EXPECT_TRUE(second.isNull());
+}
+
+TEST_F(BillEditFlow, EscapeAsksOnlyWhenANewBillHasATypedAmountOrRemark)
+{
+    // Nothing typed: gone at once, no question.
+    QPointer<BillEditPage> page = openNewBill();
+    ASSERT_NE(page, nullptr);
+    press(Qt::Key_Escape);
+    waitUntilEditorGone();
+    EXPECT_TRUE(page.isNull());
+
+    // A typed amount: asked; "取消" keeps the editor and the amount, the
+    // confirmation leaves without a bill.
+    page = openNewBill();
+    ASSERT_NE(page, nullptr);
+    typeKeys(QStringLiteral("36"));
+    press(Qt::Key_Escape);
+    auto *question = settledDialog<AlertDialogView>();
+    ASSERT_NE(question, nullptr) << "a typed amount is not thrown away without a word";
+    EXPECT_TRUE(labelTexts(question).contains(QStringLiteral("有未保存的修改，确定要退出吗？")));
+    clickCentre(question->cancelButton());
+    ASSERT_TRUE(processEventsUntil([&] { return settledDialog<BillEditPage>() == page.data(); }));
+    EXPECT_EQ(page->ctl().keyboardController().express, QStringLiteral("36"));
+    // The question has gone (its closing motion ended) and the keys are the
+    // editor's again.
+    ASSERT_TRUE(processEventsUntil([&] { return !app->findChild<AlertDialogView *>(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return focused() && page->isAncestorOf(focused()); }));
+    press(Qt::Key_Escape);
+    question = settledDialog<AlertDialogView>();
+    ASSERT_NE(question, nullptr);
+    clickCentre(question->okButton());
+    waitUntilEditorGone();
+    EXPECT_TRUE(page.isNull());
+
+    // A typed remark alone asks as well.
+    page = openNewBill();
+    ASSERT_NE(page, nullptr);
+    clickCentre(page->remarkField());
+    ASSERT_TRUE(processEventsUntil([&] { return focused() == page->remarkField(); }));
+    typeKeys(QStringLiteral("taxi"));
+    press(Qt::Key_Escape);
+    question = settledDialog<AlertDialogView>();
+    ASSERT_NE(question, nullptr) << "a typed remark is not thrown away without a word";
+    clickCentre(question->okButton());
+    waitUntilEditorGone();
+    EXPECT_TRUE(storedRids().isEmpty());
+}
+
+TEST_F(BillEditFlow, DigitsTypedAfterAClickAnywhereOnTheEditorReachTheAmount)
+{
+    QPointer<BillEditPage> page = openNewBill();
+    ASSERT_NE(page, nullptr);
+    const auto at = [&](const char *name) { return page->findChild<QWidget *>(QLatin1String(name)); };
+    const struct
+    {
+        const char *what;
+        QWidget *widget;
+        QPoint point;
+    } clicks[] = {
+        {"the page's own margin", page.data(), QPoint(2, page->height() - 2)},
+        {"the type pane's margin", at("billTypePane"), QPoint(1, 1)},
+        {"the input pane's margin", at("billInputPane"), QPoint(at("billInputPane")->width() / 2, 2)},
+        {"the title bar", at("billEditTitleBar"), QPoint(2, 2)},
+        {"the kind switch", page->kindSwitch(), page->kindSwitch()->rect().center()},
+        {"the amount", page->amountRow()->amountLine(), page->amountRow()->amountLine()->rect().center()},
+    };
+    QString typed;
+    for (const auto &click : clicks) {
+        SCOPED_TRACE(click.what);
+        ASSERT_NE(click.widget, nullptr);
+        QTest::mouseClick(click.widget, Qt::LeftButton, {}, click.point);
+        QApplication::processEvents();
+        // A click on the kind switch may move the kind; the digits do not care.
+        typeKeys(QStringLiteral("1"));
+        typed += QLatin1Char('1');
+        EXPECT_EQ(page->ctl().keyboardController().express, typed);
+    }
+}
+
+TEST_F(BillEditFlow, ChoosingATypeKeepsTheChosenAccount)
+{
+    // The type's newest bill was paid from the wallet: the book's default
+    // account for that type, which the user's own choice beats.
+    QPointer<BillEditPage> page = openNewBill();
+    ASSERT_NE(page, nullptr);
+    BillEditTypeWidget *grid = page->typeWidget(0);
+    const BillTypeBean second = grid->fatherTypes().at(1);
+    press(Qt::Key_Escape);
+    waitUntilEditorGone();
+    BillBean earlier;
+    earlier.income = 2;
+    earlier.bid = 1;
+    earlier.tid = second.tid;
+    earlier.cid = wallet;
+    earlier.amount = 3;
+    earlier.billTime = QDateTime::currentDateTime().addDays(-1);
+    const qint64 earlierRid = saveBill(earlier);
+
+    page = openNewBill();
+    ASSERT_NE(page, nullptr);
+    BillParamsButton *cashButton = strip(*page)->button(BillEditMenu::cash);
+    chooseBankByTyping(*page);
+    if (HasFatalFailure())
+        return;
+
+    grid = page->typeWidget(0);
+    ASSERT_TRUE(tabTo(grid->canvas()));
+    press(Qt::Key_Home);
+    press(Qt::Key_Right);
+    press(Qt::Key_Return);
+    if (!grid->sonTypes(second.tid.value_or(0)).isEmpty()) {
+        ASSERT_TRUE(processEventsUntil([&] { return !grid->bubbleTids().isEmpty(); }));
+        press(Qt::Key_Return);
+    }
+    ASSERT_TRUE(processEventsUntil([&] { return page->ctl().bill().get().tid.has_value(); }));
+    awaitTask(page->ctl().settled());
+    drainEvents();
+    EXPECT_EQ(page->ctl().bill().get().cid, std::optional<qint64>(bank));
+    EXPECT_EQ(cashButton->label(), QStringLiteral("Bank")) << "the chip shows the account the bill is saved with";
+
+    ASSERT_TRUE(tabTo(page->keyboard()));
+    typeKeys(QStringLiteral("8"));
+    press(Qt::Key_Return);
+    waitUntilEditorGone();
+    QList<qint64> rids = storedRids();
+    rids.removeOne(earlierRid);
+    ASSERT_EQ(rids.size(), 1);
+    EXPECT_EQ(BillController::instance().billOf(rids.first())->cid, std::optional<qint64>(bank));
+}
+
+TEST_F(BillEditFlow, ACategoryAddedToTheBookWhileTheEditorIsOpenShowsAtOnce)
+{
+    // The book lists its own categories, as a shared book does.
+    BillBookBean book = BookManager::instance().bookOf(1);
+    QStringList listed;
+    for (const BillTypeBean &type : book.payoutTypesOrAll())
+        listed.append(QString::number(type.tid.value_or(0)));
+    book.types = listed.join(QLatin1Char(','));
+    BookManager::instance().updateBillBooks({book});
+    drainEvents();
+
+    QPointer<BillEditPage> page = openNewBill();
+    ASSERT_NE(page, nullptr);
+    const auto names = [&] {
+        QStringList shown;
+        for (const BillTypeBean &type : page->typeWidget(0)->fatherTypes())
+            shown.append(type.name.value_or(QString()));
+        return shown;
+    };
+    ASSERT_FALSE(names().contains(QStringLiteral("Ferry")));
+
+    // What the settings tile's category page stores: the category, then the
+    // book's list with it.
+    BillTypeBean added;
+    added.name = QStringLiteral("Ferry");
+    added.icon = QStringLiteral("qita");
+    added.income = 2;
+    const qint64 tid = BillTypeManager::instance().updateType(added);
+    ASSERT_GT(tid, 0);
+    book = BookManager::instance().bookOf(1);
+    book.types = *book.types + QLatin1Char(',') + QString::number(tid);
+    BookManager::instance().updateBillBooks({book});
+    EXPECT_TRUE(processEventsUntil([&] { return names().contains(QStringLiteral("Ferry")); }))
+        << "the new category shows without reopening the editor";
 }
 
 TEST_F(BillEditFlow, TheDeleteKeyOfAStoredBillAsksAndRemovesIt)
@@ -882,14 +1102,9 @@ TEST_F(BillEditFlow, TheContactAndMerchantPillsChooseByKeyAndTheBillSavesWithThe
         press(Qt::Key_Return);
     }
     ASSERT_TRUE(processEventsUntil([&] { return page->ctl().bill().get().tid.value_or(0) > 0; }));
-    BillParamsButton *cashButton = strip(*page)->button(BillEditMenu::cash);
-    ASSERT_NE(cashButton, nullptr);
-    ASSERT_TRUE(tabTo(cashButton));
-    press(Qt::Key_Return);
-    ASSERT_TRUE(processEventsUntil([&] { return focused() && qobject_cast<QLineEdit *>(focused()); }));
-    typeKeys(QStringLiteral("bank"));
-    press(Qt::Key_Return);
-    ASSERT_TRUE(processEventsUntil([&] { return page->ctl().bill().get().cid == bank; }));
+    chooseBankByTyping(*page);
+    if (HasFatalFailure())
+        return;
 
     // The contact: the grid offers "不指定" first; Right twice stands on
     // the contact and Enter takes it.

@@ -359,10 +359,10 @@ TEST_F(BillEditPageClosing, UnchangedOrNewBillsCloseAtOnce)
     DialogTestWindow window;
     for (const bool stored : {true, false}) {
         BillBean bill = stored ? storedBill() : expense(8);
+        // A stored bill as it was, a new one with nothing typed over what it
+        // opened with (a typed amount or remark asks first).
         QCoro::Task<std::optional<BillBean>> shown = open(window, bill);
         ASSERT_NE(page, nullptr);
-        if (!stored)
-            page->ctl().remarkController().set(QStringLiteral("typed, never asked"));
         window.pressEscape();
         EXPECT_EQ(awaitTask(std::move(shown)), std::nullopt);
         window.waitUntilClear();

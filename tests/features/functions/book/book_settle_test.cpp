@@ -520,6 +520,50 @@ TEST_F(BookSettleTest, ThePlanSheetWorksOnTheStoredRowsAlone)
     EXPECT_NE(balanced.planCard()->findChild<QLabel *>(QStringLiteral("SettlePlanNone")), nullptr);
 }
 
+TEST_F(BookSettleTest, ADeletedPayerLeavesItsBillOutAndANoMemberSplitStillCreditsThePayer)
+{
+    ScopedFixedClock clock(kNow);
+    const QDateTime created = kNow.addDays(-1);
+    constexpr qint64 deleted = 777;
+    const struct
+    {
+        const char *name;
+        std::optional<QString> members;
+        std::optional<QString> payer;
+        bool leftOut;
+        double aliceCost, bobFukuan;
+    } cases[] = {
+        {"a split of Alice paid by Bob", QString::number(alice), QString::number(bob), false, 10, 10},
+        {"paid by a deleted member", split({{alice, 5}, {bob, 5}}), QString::number(deleted), true, 0, 0},
+        {"no member chosen, paid by Bob", QStringLiteral("0"), QString::number(bob), false, 0, 10},
+        {"no member chosen, paid by a deleted member", QStringLiteral("0"), QString::number(deleted), true, 0, 0},
+        {"no member chosen, no payer", QStringLiteral("0"), std::nullopt, false, 0, 0},
+        {"a split naming a deleted member", QString::number(deleted), QString::number(bob), true, 0, 0},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        DB::instance().sql().execute(QStringLiteral("DELETE FROM bill_record"));
+        const qint64 rid
+            = seed({.amount = 10, .created = created, .billTime = created, .members = row.members, .payer = row.payer});
+        BookSettleController controller(1, std::nullopt);
+        waitFor(controller);
+        const BookSettleTotals &totals = controller.totals();
+        EXPECT_EQ(totals.leftOutBills, row.leftOut ? QList<qint64> {rid} : QList<qint64> {});
+        double aliceCost = 0;
+        double bobFukuan = 0;
+        for (const MemberSettle &member : totals.rows) {
+            EXPECT_NE(member.mid, deleted) << "nobody is owed or owes as a deleted member";
+            EXPECT_NE(member.mid, 0) << "no member is no row";
+            if (member.mid == alice)
+                aliceCost += member.cost;
+            if (member.mid == bob)
+                bobFukuan += member.fukuan;
+        }
+        EXPECT_DOUBLE_EQ(aliceCost, row.aliceCost);
+        EXPECT_DOUBLE_EQ(bobFukuan, row.bobFukuan);
+    }
+}
+
 TEST_F(BookSettleTest, HostileBillsAreLeftOutAndSaidAndASoleMemberHoldsTheWholeCombinedPayment)
 {
     ScopedFixedClock clock(kNow);

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+struct ImportBillBean;
+
+// What a bill read from outside must hold before it is stored: the values
+// every page can show and every sum can count. An amount is finite and within
+// ±1e15 (what the money sums accept); a kind is income (1), expense (2) or
+// transfer (3); a bill time lies from 1970 to the end of 2100 in local time,
+// the years the calendars and lists show. A row outside them is refused by
+// name, never stored as a value no page can read.
+namespace ImportValueRules {
+
+enum class Refusal { amount, income, time };
+
+bool isStorableAmount(double amount);
+bool isKnownIncome(qint64 income);
+bool isShownTime(const QDateTime &time);
+
+// Why `row` cannot be stored, none when it can; the amount is looked at
+// first, then the kind, then the time.
+std::optional<Refusal> refusalOf(const ImportBillBean &row);
+
+struct RefusedRow
+{
+    // 1 for the first row of the answer.
+    qsizetype number = 0;
+    Refusal reason = Refusal::amount;
+};
+
+// The refused rows of `rows`, in order.
+QList<RefusedRow> refusedRows(const QList<ImportBillBean> &rows);
+
+// One line naming the row and its fault, translated: "第3条账单：金额无效".
+QString describe(const RefusedRow &row);
+
+} // namespace ImportValueRules
