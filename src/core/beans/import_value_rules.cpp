@@ -2,51 +2,22 @@
 
 #include "common/translation_service.h"
 #include "core/beans/import_bill_bean.h"
-#include "core/db/countable_amount.h"
-
-#include <cmath>
+#include "core/beans/stored_value_rules.h"
 
 namespace ImportValueRules {
-
-namespace {
-
-// From the first instant of 1970 up to the first instant of 2101, local time.
-const QDateTime &firstShown()
-{
-    static const QDateTime first(QDate(1970, 1, 1), QTime(0, 0));
-    return first;
-}
-
-const QDateTime &afterLastShown()
-{
-    static const QDateTime after(QDate(2101, 1, 1), QTime(0, 0));
-    return after;
-}
-
-} // namespace
-
-bool isStorableAmount(double amount)
-{
-    return std::isfinite(amount) && std::abs(amount) <= CountableAmount::kLimit;
-}
 
 bool isKnownIncome(qint64 income)
 {
     return income == 1 || income == 2 || income == 3;
 }
 
-bool isShownTime(const QDateTime &time)
-{
-    return time.isValid() && time >= firstShown() && time < afterLastShown();
-}
-
 std::optional<Refusal> refusalOf(const ImportBillBean &row)
 {
-    if (!isStorableAmount(row.amount))
+    if (!StoredValueRules::isAmount(row.amount))
         return Refusal::amount;
     if (!isKnownIncome(row.income))
         return Refusal::income;
-    if (!isShownTime(row.date))
+    if (!row.date.isValid() || !StoredValueRules::isTime(row.date.toMSecsSinceEpoch()))
         return Refusal::time;
     return std::nullopt;
 }

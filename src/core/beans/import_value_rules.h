@@ -8,19 +8,15 @@
 
 struct ImportBillBean;
 
-// What a bill read from outside must hold before it is stored: the values
-// every page can show and every sum can count. An amount is finite and within
-// ±1e15 (what the money sums accept); a kind is income (1), expense (2) or
-// transfer (3); a bill time lies from 1970 to the end of 2100 in local time,
-// the years the calendars and lists show. A row outside them is refused by
-// name, never stored as a value no page can read.
+// What a bill read from an imported file must hold before it is stored: an
+// amount and a time within the stored-value rules (stored_value_rules.h) and
+// a kind an import can bring, income (1), expense (2) or transfer (3). A row
+// outside them is refused by name, never stored as a value no page can read.
 namespace ImportValueRules {
 
 enum class Refusal { amount, income, time };
 
-bool isStorableAmount(double amount);
 bool isKnownIncome(qint64 income);
-bool isShownTime(const QDateTime &time);
 
 // Why `row` cannot be stored, none when it can; the amount is looked at
 // first, then the kind, then the time.
