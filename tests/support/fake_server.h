@@ -64,6 +64,12 @@ public:
     void replyEnvelope(const QString &method, const QString &path, const QString &state,
                        const nlohmann::ordered_json &data = nullptr, const QString &msg = QString());
 
+    // Every request from now on, routed or not, fails one way: a 500 of a
+    // page that is no envelope, no answer at all (for the client's
+    // time-out), or an answer cut off halfway. `none` answers as routed again.
+    enum class FailureMode { none, serverError, hang, cutBody };
+    void failEveryRequest(FailureMode mode);
+
     const QList<FakeRequest> &requests() const;
     QList<FakeRequest> requestsTo(const QString &path) const;
 
