@@ -37,7 +37,8 @@ constexpr int kBottomMargin = 24;
 class InfoBar : public QWidget
 {
 public:
-    InfoBar(QWidget *host, const QString &message, int seconds, bool iconVisible, InfoBarSeverity severity)
+    InfoBar(QWidget *host, const QString &message, int seconds, bool iconVisible, InfoBarSeverity severity,
+            const ToastAction &action = {})
         : QWidget(host)
         , severity_(severity)
         , iconVisible_(iconVisible)
@@ -57,6 +58,21 @@ public:
         palette.setColor(QPalette::WindowText, ZyContextExtensions::color99(host));
         label->setPalette(palette);
         layout->addWidget(label, 1);
+        if (!action.text.isEmpty()) {
+            auto *button = new QToolButton(this);
+            button->setObjectName(QStringLiteral("InfoBarAction"));
+            button->setText(action.text);
+            button->setAutoRaise(true);
+            QPalette accent = palette;
+            accent.setColor(QPalette::ButtonText, AppTheme::instance().desktopThemeData().accent);
+            button->setPalette(accent);
+            connect(button, &QToolButton::clicked, this, [this, run = action.run] {
+                fadeOut();
+                if (run)
+                    run();
+            });
+            layout->addWidget(button);
+        }
         auto *close = new QToolButton(this);
         close->setObjectName(QStringLiteral("InfoBarClose"));
         close->setText(QStringLiteral("✕"));
@@ -161,6 +177,13 @@ void showInfoBar(const QString &message, int seconds = 2, bool iconVisible = tru
     new InfoBar(g_toastHost ? g_toastHost.data() : g_host.data(), message, seconds, iconVisible, severity);
 }
 
+void showInfoBarWithAction(const QString &message, int seconds, InfoBarSeverity severity, const ToastAction &action)
+{
+    if (message.isEmpty() || !g_host)
+        return;
+    new InfoBar(g_toastHost ? g_toastHost.data() : g_host.data(), message, seconds, true, severity, action);
+}
+
 // The loading overlay: a mask over the whole host with a box in the middle
 // holding a turning ring and the text. It takes every click and key press
 // while it shows.
@@ -180,7 +203,10 @@ public:
     void present(const QString &text)
     {
         text_ = text;
+        // Shown again while it fades out: the fade stops without finishing, so
+        // it is no longer hiding, or the next hide would be taken as done.
         fade_->stop();
+        hiding_ = false;
         opacity_->setOpacity(1);
         setGeometry(parentWidget()->rect());
         show();
@@ -331,6 +357,12 @@ public:
     void showInfoBar(const QString &message, int seconds, bool iconVisible, InfoBarSeverity severity) override
     {
         ::showInfoBar(message, seconds, iconVisible, severity);
+    }
+
+    void showActionBar(const QString &message, int seconds, InfoBarSeverity severity,
+                       const ToastAction &action) override
+    {
+        showInfoBarWithAction(message, seconds, severity, action);
     }
 
     void showLoading(const QString &text) override

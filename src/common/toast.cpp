@@ -43,6 +43,16 @@ void showSuccessToast(const QString &message)
     raise(message, 2, true, InfoBarSeverity::success);
 }
 
+void showSuccessToast(const QString &message, ToastAction action)
+{
+    if (message.isEmpty())
+        return;
+    if (g_presenter)
+        g_presenter->showActionBar(message, 5, InfoBarSeverity::success, action);
+    else
+        logInfo(message, QStringLiteral("toast"));
+}
+
 void showLoading(const QString &text)
 {
     if (g_presenter)
@@ -76,4 +86,22 @@ void cancelLoading()
     // Once: a second press while the work winds down does nothing more.
     if (const std::function<void()> cancel = std::exchange(g_loadingCancel, {}))
         cancel();
+}
+
+LoadingGuard::LoadingGuard(const QString &text, bool shown)
+    : showing_(shown)
+{
+    if (showing_)
+        showLoading(text);
+}
+
+LoadingGuard::~LoadingGuard()
+{
+    hide();
+}
+
+void LoadingGuard::hide()
+{
+    if (std::exchange(showing_, false))
+        hideLoading();
 }

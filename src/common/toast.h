@@ -18,6 +18,17 @@ void showLongToast(const QString &message);
 // A success bar for 2 seconds.
 void showSuccessToast(const QString &message);
 
+// A button on a notice: its text arrives translated; `run` is called once
+// when it is pressed, and the notice closes.
+struct ToastAction
+{
+    QString text;
+    std::function<void()> run;
+};
+// A success bar for 5 seconds with a button, so the user can act on what the
+// notice names (show a saved file in its folder).
+void showSuccessToast(const QString &message, ToastAction action);
+
 // Shows the loading overlay (replacing the text of one already showing);
 // the window beneath takes no input until hideLoading.
 void showLoading(const QString &text = QString());
@@ -30,12 +41,36 @@ void setLoadingCancel(std::function<void()> onCancel);
 bool isLoadingCancellable();
 void cancelLoading();
 
+// Shows the loading overlay for the life of a scope and hides it on every way
+// out of it: a return, a throw, a coroutine destroyed while it waits (its page
+// closed). hide() ends it early; a guard made with `shown` false does nothing.
+class LoadingGuard
+{
+public:
+    explicit LoadingGuard(const QString &text = QString(), bool shown = true);
+    ~LoadingGuard();
+    LoadingGuard(const LoadingGuard &) = delete;
+    LoadingGuard &operator=(const LoadingGuard &) = delete;
+
+    void hide();
+    bool isShowing() const { return showing_; }
+
+private:
+    bool showing_;
+};
+
 // Who puts the notices on screen.
 class ToastPresenter
 {
 public:
     virtual ~ToastPresenter() = default;
     virtual void showInfoBar(const QString &message, int seconds, bool iconVisible, InfoBarSeverity severity) = 0;
+    // A presenter without buttons shows the message alone.
+    virtual void showActionBar(const QString &message, int seconds, InfoBarSeverity severity, const ToastAction &action)
+    {
+        Q_UNUSED(action);
+        showInfoBar(message, seconds, true, severity);
+    }
     virtual void showLoading(const QString &text) = 0;
     virtual void hideLoading() = 0;
     virtual bool isLoadingShown() const = 0;

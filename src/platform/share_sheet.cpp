@@ -47,7 +47,10 @@ QCoro::Task<ShareResult> DesktopShareSheet::share(ShareRequest request)
         }
     }
 
-    result.status
-        = (result.shownInFolder || result.copiedToClipboard) ? ShareStatus::success : ShareStatus::unavailable;
+    // Files that could not be shown were not shared, whatever text went to
+    // the clipboard beside them.
+    const bool filesHandedOver = folders.isEmpty() || result.shownInFolder;
+    result.status = (result.shownInFolder || result.copiedToClipboard) && filesHandedOver ? ShareStatus::success
+                                                                                          : ShareStatus::unavailable;
     co_return result;
 }

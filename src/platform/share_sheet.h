@@ -51,8 +51,9 @@ public:
 // folder holding a shared file opens in the file manager, where the user can
 // send or copy the file on. Texts (the subject first, when given) are put on
 // the clipboard; a subject without texts is not. Files that do not exist are left out; when nothing was left
-// to hand over, the status is unavailable. The origin and the file names are
-// not used.
+// to hand over, or no folder of the files could be shown (even with the text
+// copied), the status is unavailable. The origin and the file names are not
+// used.
 class DesktopShareSheet : public ShareSheet
 {
 public:

@@ -1,5 +1,7 @@
 #include "widgets/gallery_save_util.h"
 
+#include "widgets/user_file_save.h"
+
 #include "common/translation_service.h"
 #include "common/toast.h"
 
@@ -115,5 +117,10 @@ QString GallerySaveUtil::saveResultFeedbackText(const GallerySaveResult &result)
 
 void GallerySaveUtil::showSaveResultFeedback(const GallerySaveResult &result)
 {
+    // A picture written to a folder can be shown there.
+    if (result.status == GallerySaveStatus::success && result.path && !result.path->isEmpty()) {
+        UserFileSave::showSaved(*result.path);
+        return;
+    }
     showToast(saveResultFeedbackText(result));
 }

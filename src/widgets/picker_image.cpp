@@ -13,6 +13,7 @@
 #include "common/own_image_files.h"
 #include "common/toast.h"
 #include "common/translation_service.h"
+#include "core/http/photo_apis.h"
 #include "platform/key_value_store.h"
 #include "platform/photo_library.h"
 #include "platform/platform_registry.h"
@@ -253,7 +254,8 @@ QList<ImagePickerType> offeredPickerTypes(const QList<ImagePickerType> &asked)
             continue;
         if ((type == ImagePickerType::Assets && !hooks.iconLibrary)
             || (type == ImagePickerType::Favorite && !hooks.favorites)
-            || (type == ImagePickerType::Unsplash && !hooks.photoSearch))
+            // The photo search needs its host and key, which an installation may lack.
+            || (type == ImagePickerType::Unsplash && (!hooks.photoSearch || !PhotoApis::isAvailable())))
             continue;
         offered.append(type);
     }

@@ -68,7 +68,8 @@ QCoro::Task<std::optional<QString>> pickerImage(QWidget *context, std::function<
                                                 ImagePickerType type = ImagePickerType::Album);
 
 // The sources a call offers in the chooser, in the chooser's order: those
-// asked for and available (Camera never; a source whose hook is empty not).
+// asked for and available (Camera never; a source whose hook is empty not,
+// nor the photo search while its host or key is not configured).
 QList<ImagePickerType> offeredPickerTypes(const QList<ImagePickerType> &asked);
 
 // An icon-library name as a picture reference: a name with "http:" becomes

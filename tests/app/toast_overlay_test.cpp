@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
@@ -145,4 +146,51 @@ TEST_F(ToastTest, TheOverlaysCancelCallsTheWorksWayOutOnceAndHidingDropsIt)
     EXPECT_FALSE(isLoadingCancellable());
     cancelLoading();
     EXPECT_EQ(cancelled, 2);
+}
+
+TEST_F(ToastTest, AnOverlayShownAgainWhileItFadesOutStillHidesAndLetsClicksThrough)
+{
+    QSignalSpy clicks(button_, &QPushButton::clicked);
+    auto *overlay = [&] {
+        // One step hides it and the next shows it at once, as a page's
+        // capture and then its upload do; the fade-out is still running.
+        const LoadingGuard capturing;
+        return window_.findChild<QWidget *>(QStringLiteral("LoadingOverlay"));
+    }();
+    ASSERT_NE(overlay, nullptr);
+    {
+        LoadingGuard uploading(QStringLiteral("上传中"));
+        EXPECT_TRUE(isLoadingShown());
+        // A failure ends it early; the end of the scope hides nothing more.
+        uploading.hide();
+        EXPECT_FALSE(uploading.isShowing());
+    }
+    ASSERT_TRUE(processEventsUntil([&] { return !overlay->isVisible(); }));
+    EXPECT_FALSE(isLoadingShown());
+    QTest::mouseClick(window_.windowHandle(), Qt::LeftButton, {}, QPoint(400, 300));
+    EXPECT_EQ(clicks.count(), 1);
+
+    // A coroutine that throws past its guard leaves no overlay either.
+    try {
+        const LoadingGuard failing;
+        throw std::runtime_error("the upload failed");
+    } catch (const std::runtime_error &) {
+    }
+    ASSERT_TRUE(processEventsUntil([&] { return !overlay->isVisible(); }));
+}
+
+TEST_F(ToastTest, ANoticeWithAButtonRunsItOnceAndCloses)
+{
+    int pressed = 0;
+    showSuccessToast(QStringLiteral("已保存到: /home/a.xlsx"),
+                     ToastAction {QStringLiteral("打开所在文件夹"), [&] { ++pressed; }});
+    EXPECT_EQ(barTexts(), QStringList {QStringLiteral("已保存到: /home/a.xlsx")});
+    auto *button = window_.findChild<QToolButton *>(QStringLiteral("InfoBarAction"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("打开所在文件夹"));
+    // Pressed once the notice is fully shown, as a person reads it first.
+    ASSERT_TRUE(processEventsUntil([&] { return barsAtRest(); }));
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(pressed, 1);
+    ASSERT_TRUE(processEventsUntil([&] { return barTexts().isEmpty(); }));
 }

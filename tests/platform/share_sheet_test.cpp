@@ -82,6 +82,11 @@ TEST_F(ShareSheetTest, NothingToHandOverIsUnavailable)
     touch(root.filePath(QStringLiteral("a.pdf")));
     request.files = {root.filePath(QStringLiteral("a.pdf"))};
     EXPECT_EQ(awaitTask(noFileManager.share(request)).status, ShareStatus::unavailable);
+    // The text beside them reaching the clipboard does not make it a shared file.
+    request.texts = {QStringLiteral("结算方案")};
+    const ShareResult withText = awaitTask(noFileManager.share(request));
+    EXPECT_TRUE(withText.copiedToClipboard);
+    EXPECT_EQ(withText.status, ShareStatus::unavailable);
     EXPECT_TRUE(opened.isEmpty());
 }
 

@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <QFont>
+#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPointer>
@@ -221,9 +222,33 @@ TEST_P(InvoiceScreenTest, EveryInvoiceScreenShowsWhatItPaints)
     expectPageShown(mode, QStringLiteral("invoice-recognition-mode"));
     closeWithEscape(mode);
 
-    // A failed run: the failure box with retrying.
+    // The service failing on a text PDF: what the file says, marked for checking.
     util.reply(QStringLiteral("POST"), QStringLiteral("/ai/ocr_invoice/"), FakeResponse {500, "down", "text/plain"});
     inputs.pdfExternalImport = false;
+    QCoro::Task<std::optional<InvoiceOcrSheetResult>> readLocally = InvoiceFileOcrDialog::show(list, inputs);
+    QPointer<InvoiceFileOcrDialog> local;
+    ASSERT_TRUE(processEventsUntil([&] {
+        for (InvoiceFileOcrDialog *shown : app->findChildren<InvoiceFileOcrDialog *>()) {
+            if (shown->isVisible() && shown->hasReadyResult()
+                && shown->findChild<QWidget *>(QStringLiteral("invoiceOcrCheckHint")))
+                local = shown;
+        }
+        return !local.isNull();
+    }));
+    drainEvents();
+    expectPageShown(local, QStringLiteral("invoice-recognition-read-locally"));
+    closeWithEscape(local);
+
+    // A failed run on a PDF that reads as nothing: the failure box with retrying.
+    const QString scan = folder.filePath(QStringLiteral("scan.pdf"));
+    {
+        QPdfWriter writer(scan);
+        QPainter painter(&writer);
+        QImage picture(200, 100, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        painter.drawImage(QRect(0, 0, 2000, 1000), picture);
+    }
+    inputs.initialFilePath = scan;
     QCoro::Task<std::optional<InvoiceOcrSheetResult>> failing = InvoiceFileOcrDialog::show(list, inputs);
     QPointer<InvoiceFileOcrDialog> failed;
     ASSERT_TRUE(processEventsUntil([&] {

@@ -39,6 +39,7 @@ struct FakeServer::Private
     int refreshRotations = 0;
     std::function<void()> afterEach;
     bool recording = true;
+    FailureMode failure = FailureMode::none;
 };
 
 namespace {
@@ -48,7 +49,38 @@ QString methodName(QHttpServerRequest::Method method)
     return QString::fromLatin1(QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(int(method))).toUpper();
 }
 
+// How every request is answered while the server fails on purpose.
+FakeResponse failedResponse(FakeServer::FailureMode mode)
+{
+    FakeResponse failed;
+    switch (mode) {
+    case FakeServer::FailureMode::none:
+        break;
+    case FakeServer::FailureMode::serverError:
+        failed.status = 500;
+        failed.body = "<html><body>Internal Server Error</body></html>";
+        failed.contentType = "text/html";
+        break;
+    case FakeServer::FailureMode::hang:
+        failed.hang = true;
+        break;
+    case FakeServer::FailureMode::cutBody:
+        // A well-formed answer of which only the first half arrives.
+        failed.body = FakeServer::envelope(
+            QStringLiteral("ok"),
+            nlohmann::ordered_json {{"results", nlohmann::ordered_json::array()}, {"padding", std::string(256, 'x')}});
+        failed.sendOnly = failed.body.size() / 2;
+        break;
+    }
+    return failed;
+}
+
 } // namespace
+
+void FakeServer::failEveryRequest(FailureMode mode)
+{
+    d->failure = mode;
+}
 
 FakeServer::FakeServer(quint16 port)
     : d(std::make_unique<Private>())
@@ -80,6 +112,8 @@ FakeServer::FakeServer(quint16 port)
             if (route.startsWith(d->prefixHandlers[i].first))
                 handler = d->prefixHandlers[i].second;
         }
+        if (d->failure != FailureMode::none)
+            handler = [mode = d->failure](const FakeRequest &) { return failedResponse(mode); };
         if (!handler) {
             responder.write(QByteArray("no such endpoint"), QByteArray("text/plain"),
                             QHttpServerResponder::StatusCode::NotFound);

@@ -70,6 +70,11 @@ public:
     void afterEachRequest(std::function<void()> hook);
     // Stops recording requests: a long-running server would keep them all.
     void setRecording(bool recording);
+    // Every request from now on, routed or not, fails one way: a 500 of a
+    // page that is no envelope, no answer at all (for the client's
+    // time-out), or an answer cut off halfway. `none` answers as routed again.
+    enum class FailureMode { none, serverError, hang, cutBody };
+    void failEveryRequest(FailureMode mode);
 
     const QList<FakeRequest> &requests() const;
     QList<FakeRequest> requestsTo(const QString &path) const;

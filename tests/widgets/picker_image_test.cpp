@@ -103,6 +103,13 @@ protected:
     DialogTestWindow window;
 };
 
+// A photo service host and a key of the form the service hands out.
+static ScopedAppSettings photoSearchSettings()
+{
+    return ScopedAppSettings(
+        {{"photo_api_host", QStringLiteral("https://photos.example.com")}, {"photo_access_key", QString(43, u'k')}});
+}
+
 TEST_F(PickerImageTest, OnlyAvailableSourcesAreOfferedInTheChoosersOrder)
 {
     using T = ImagePickerType;
@@ -115,7 +122,13 @@ TEST_F(PickerImageTest, OnlyAvailableSourcesAreOfferedInTheChoosersOrder)
     pickerImageHooks().iconLibrary = never;
     pickerImageHooks().favorites = [](QWidget *, int) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
     EXPECT_EQ(offeredPickerTypes({T::Unsplash, T::Favorite, T::Album, T::Assets, T::Camera}),
-              (QList<T> {T::Album, T::Assets, T::Favorite, T::Unsplash}));
+              (QList<T> {T::Album, T::Assets, T::Favorite}))
+        << "no photo search while the installation names no host and key for it";
+    {
+        const ScopedAppSettings photos = photoSearchSettings();
+        EXPECT_EQ(offeredPickerTypes({T::Unsplash, T::Favorite, T::Album, T::Assets, T::Camera}),
+                  (QList<T> {T::Album, T::Assets, T::Favorite, T::Unsplash}));
+    }
     // A camera-only call answers none.
     PickerImageOptions camera;
     camera.pickerTypes = {T::Camera};
@@ -163,6 +176,7 @@ TEST_F(PickerImageTest, PhotoSearchDownloadsAPictureOrSaysNetworkError)
     FakeServer server;
     server.reply(QStringLiteral("GET"), QStringLiteral("/photo.png"), FakeResponse {200, pngBytes(QSize(40, 30)), "image/png"});
     server.reply(QStringLiteral("GET"), QStringLiteral("/garbage.png"), FakeResponse {200, "not a picture", "image/png"});
+    const ScopedAppSettings photos = photoSearchSettings();
     QString address;
     pickerImageHooks().photoSearch = [&address](QWidget *) -> QCoro::Task<std::optional<QString>> { co_return address; };
     PickerImageOptions options;

@@ -26,6 +26,9 @@ struct InvoiceOcrParsed
     std::optional<QString> buyerName;
     std::optional<QString> buyerTaxNo;
     InvoicePartyType party = InvoicePartyType::seller;
+    // Only what the program read from the file itself, without the
+    // recognition service: shown for the user to check.
+    bool readLocallyOnly = false;
 };
 
 // What the recognition dialog hands back when the user confirms.

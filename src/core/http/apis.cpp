@@ -5,6 +5,8 @@
 #include "core/beans/others/currency_bean.h"
 #include "core/db/beans/cash_icon_bean.h"
 #include "core/http/http_controller.h"
+#include "core/managers/cash_manager.h"
+#include "core/managers/custom_currency_manager.h"
 
 #include "common/app_settings.h"
 #include "common/translation_service.h"
@@ -81,10 +83,38 @@ QCoro::Task<ResponseBean> Apis::setProfile(nlohmann::ordered_json body)
     co_return answer;
 }
 
-QCoro::Task<Apis::ExchangeRateAnswer> Apis::exchangerate(QString from, QString to)
+std::optional<double> Apis::localExchangerate(const QString &from, const QString &to)
 {
     if (from == to)
-        co_return ExchangeRateAnswer {1.0, {}};
+        return 1.0;
+    const CustomCurrencyManager &custom = CustomCurrencyManager::instance();
+    if (const std::optional<double> fixed = custom.customExchangerate(from, to))
+        return fixed;
+    // A currency the user made is known to no server: its rate against the
+    // base is the one the user gave, and the base's own is 1.
+    if (!custom.isCustomCurrency(from) && !custom.isCustomCurrency(to))
+        return std::nullopt;
+    const QString base = CashManager::baseCurrency();
+    const auto perBase = [&base](const QString &code) -> std::optional<double> {
+        if (code == base)
+            return 1.0;
+        const std::optional<CurrencyBean> currency = CashManager::instance().currencyOf(code, base);
+        if (!currency || !std::isfinite(currency->rate) || !(currency->rate > 0))
+            return std::nullopt;
+        return currency->rate;
+    };
+    const std::optional<double> fromRate = perBase(from);
+    const std::optional<double> toRate = perBase(to);
+    if (!fromRate || !toRate)
+        return std::nullopt;
+    const double rate = *toRate / *fromRate;
+    return std::isfinite(rate) && rate > 0 ? std::optional<double>(rate) : std::nullopt;
+}
+
+QCoro::Task<Apis::ExchangeRateAnswer> Apis::exchangerate(QString from, QString to)
+{
+    if (const std::optional<double> local = localExchangerate(from, to))
+        co_return ExchangeRateAnswer {*local, {}};
     const nlohmann::ordered_json params {{"f", from.toStdString()}, {"t", to.toStdString()}};
     const ResponseBean answer = co_await HttpController::instance().request(
         QStringLiteral("common/exchangerate"), {.method = QStringLiteral("GET"), .params = params, .checkAuth = false});

@@ -42,9 +42,16 @@ struct ExchangeRateAnswer
     bool isOk() const { return rate.has_value(); }
 };
 
-// "common/exchangerate" with "f" and "t", no sign-in needed; 1 without a
-// request when both codes are equal. A failure is reported, never turned into
-// a rate of 1, so no amount is converted at a made-up rate.
+// The rate the user gave, without the server: 1 for equal codes, else the
+// exchange rate they fixed for the pair, else, when either code is a currency
+// of their own, the ratio of the two currencies' rates against the base (the
+// base counting 1). None when the server has to be asked.
+std::optional<double> localExchangerate(const QString &from, const QString &to);
+
+// localExchangerate when it has one, so that what the user gave wins and a
+// currency of their own works offline; else "common/exchangerate" with "f"
+// and "t", no sign-in needed. A failure is reported, never turned into a rate
+// of 1, so no amount is converted at a made-up rate.
 QCoro::Task<ExchangeRateAnswer> exchangerate(QString from, QString to);
 
 // The currency record of `code` with its rates against every other currency

@@ -212,8 +212,10 @@ QCoro::Task<WebdavClient::Answer> WebdavClient::send(QByteArray method, QString 
     for (int attempt = 1;; ++attempt) {
         try {
             co_return co_await sendOnce(method, path, accepted, options);
-        } catch (const WebDavException &) {
-            if (attempt >= options.maxAttempts)
+        } catch (const WebDavException &error) {
+            // Credentials the server refused are refused again: the user is
+            // told at once instead of after seconds of pauses.
+            if (attempt >= options.maxAttempts || error.statusCode() == 401)
                 throw;
         }
         co_await sleeper_(retryDelay(attempt, jitter_()));

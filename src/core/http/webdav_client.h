@@ -25,7 +25,7 @@ class QNetworkRequest;
 // certificate is checked against the system's trust store, and the Basic
 // credentials go only to the base address's scheme, host, port and path.
 // A refused status raises WebDavException after up to five attempts with a
-// growing, jittered pause; a request without an HTTP answer (no connection,
+// growing, jittered pause (401, refused credentials, at once); a request without an HTTP answer (no connection,
 // TLS failure, 30 s without progress) raises NetworkError at once.
 class WebdavClient
 {

@@ -157,6 +157,7 @@ QCoro::Task<> fetchGoldPrice(CashManager *manager)
             co_return;
         manager->goldPrice().set(price);
         KeyValueStore::instance().write(QStringLiteral("kStorageGoldPrice"), price);
+        KeyValueStore::instance().write(QStringLiteral("kStorageGoldPriceTime"), Clock::nowMSecsSinceEpoch());
         manager->debounceLoad();
     } catch (const std::exception &error) {
         logError(QStringLiteral("refreshGoldPrice"), error);

@@ -42,28 +42,6 @@ bool hasUsableRate(const CurrencyBean &currency)
     return std::isfinite(currency.rate) && currency.rate > 0;
 }
 
-// Holds the loading overlay for the time of a fetch, whichever way it ends.
-class LoadingShown
-{
-public:
-    explicit LoadingShown(bool shown)
-        : shown_(shown)
-    {
-        if (shown_)
-            showLoading();
-    }
-    ~LoadingShown()
-    {
-        if (shown_)
-            hideLoading();
-    }
-    LoadingShown(const LoadingShown &) = delete;
-    LoadingShown &operator=(const LoadingShown &) = delete;
-
-private:
-    bool shown_;
-};
-
 } // namespace
 
 QString CashManager::baseCurrency()
@@ -97,7 +75,7 @@ QCoro::Task<QList<CurrencyBean>> CashManager::currencyList(std::optional<QString
         record = cachedCurrency(code);
     if (!record) {
         {
-            const LoadingShown loading(showloading);
+            const LoadingGuard loading(QString(), showloading);
             record = co_await Apis::currency(code);
         }
         // A failed fetch stores nothing: yesterday's list stays for the

@@ -158,56 +158,123 @@ const QString kExportColumns = QStringLiteral("billTime, income, tid, amount, bi
                                               "canReimbursement, extend2, discount, tags, members");
 
 // The row of one bill as read with kExportColumns; none for the bills the
-// workbook leaves out: loan movements and bills without type or amount (or
-// whose stored amount cannot be counted).
+// workbook leaves out: loan movements and bills without type or amount. A
+// value the bill holds but that cannot be read (text in a number column, a
+// money value that cannot be counted, a member list that does not decode)
+// is written as the pages show it, "--", so one damaged bill never stops
+// the export of the others.
 std::optional<QStringList> exportRow(const SqlRow &row, const ExportNames &names, bool withTime)
 {
-    const int income = int(row.integer(QStringLiteral("income")));
-    const std::optional<qint64> tid = row.optInteger(QStringLiteral("tid"));
-    bool countable = true;
-    const std::optional<double> amount = CountableAmount::read(row, QStringLiteral("amount"), countable);
-    if (income == BillKind::loan || !tid || !amount)
-        return std::nullopt;
-    const std::optional<QDateTime> billTime
-        = DateTimeConverter::instance().decode(row.optInteger(QStringLiteral("billTime")));
-    const QDateTime time = billTime.value_or(QDateTime::currentDateTime());
-    const auto &[category, subcategory] = names.typeCells(*tid);
+    const QString unreadable = CountableAmount::placeholder();
+    // The cell `read` gives, or the placeholder when the stored value does not read.
+    const auto cell = [&unreadable](const std::function<QString()> &read) {
+        try {
+            return read();
+        } catch (const std::exception &) {
+            return unreadable;
+        }
+    };
+    const auto text = [&row](const QString &column) -> QString {
+        const SqlValue &stored = row.value(column);
+        if (const QString *value = stored.text())
+            return *value;
+        if (const qint64 *integer = stored.integer())
+            return QString::number(*integer);
+        if (const double *real = stored.real())
+            return QString::number(*real, 'g', 17);
+        if (stored.isNull())
+            return {};
+        throw TypeError(QStringLiteral("Column '%1' holds no text").arg(column));
+    };
 
-    QString tagNames;
-    const std::optional<QString> tags = row.optText(QStringLiteral("tags"));
-    if (tags && !tags->isEmpty())
-        tagNames = names.tags(idsOfText(*tags));
-    QString memberNames;
-    const std::optional<BillMembers> members
-        = BillMembersConverter::instance().decode(row.optText(QStringLiteral("members")));
-    if (members && !members->members.isEmpty()) {
+    std::optional<int> income;
+    try {
+        income = int(row.integer(QStringLiteral("income")));
+    } catch (const std::exception &) {
+    }
+    if (income == BillKind::loan || row.value(QStringLiteral("tid")).isNull()
+        || row.value(QStringLiteral("amount")).isNull())
+        return std::nullopt;
+    bool countable = true;
+    std::optional<double> amount;
+    try {
+        amount = CountableAmount::read(row, QStringLiteral("amount"), countable);
+    } catch (const std::exception &) {
+    }
+
+    QString category = unreadable;
+    QString subcategory;
+    if (const SqlValue &tid = row.value(QStringLiteral("tid")); tid.integer())
+        std::tie(category, subcategory) = names.typeCells(*tid.integer());
+
+    const QString timeCell = cell([&] {
+        const std::optional<QDateTime> billTime
+            = DateTimeConverter::instance().decode(row.optInteger(QStringLiteral("billTime")));
+        return billTime.value_or(QDateTime::currentDateTime())
+            .toString(withTime ? QStringLiteral("yyyy-MM-dd HH:mm") : QStringLiteral("yyyy-MM-dd"));
+    });
+    const QString tagNames = cell([&] {
+        const QString tags = text(QStringLiteral("tags"));
+        return tags.isEmpty() ? QString() : names.tags(idsOfText(tags));
+    });
+    const QString memberNames = cell([&] {
+        const std::optional<BillMembers> members
+            = BillMembersConverter::instance().decode(row.optText(QStringLiteral("members")));
+        if (!members || members->members.isEmpty())
+            return QString();
         QList<qint64> mids;
         for (const BillMember &member : members->members)
             mids.append(member.mid);
-        memberNames = names.members(mids);
-    }
-    QString reimbursement;
-    if (row.optFlag(QStringLiteral("canReimbursement")).value_or(false))
-        reimbursement = row.optText(QStringLiteral("extend2")).value_or(QString()).isEmpty() ? QStringLiteral("待报销")
-                                                                                             : QStringLiteral("已报销");
-    const double discount = CountableAmount::read(row, QStringLiteral("discount"), countable).value_or(0.0);
+        return names.members(mids);
+    });
+    const QString reimbursement = cell([&] {
+        if (!row.optFlag(QStringLiteral("canReimbursement")).value_or(false))
+            return QString();
+        return text(QStringLiteral("extend2")).isEmpty() ? QStringLiteral("待报销") : QStringLiteral("已报销");
+    });
+    const QString discountCell = cell([&] {
+        bool discountCountable = true;
+        const double discount = CountableAmount::read(row, QStringLiteral("discount"), discountCountable).value_or(0.0);
+        if (!discountCountable)
+            return unreadable;
+        return discount > 0 ? NumExtension::formatCurrency(discount) : QString();
+    });
 
     return QStringList {
-        time.toString(withTime ? QStringLiteral("yyyy-MM-dd HH:mm") : QStringLiteral("yyyy-MM-dd")),
-        kindText(income),
+        timeCell,
+        income ? kindText(*income) : unreadable,
         category,
         subcategory,
-        NumExtension::formatCurrency(income == BillKind::expense ? -*amount : *amount),
-        names.book(row.optInteger(QStringLiteral("bid")).value_or(0)),
-        names.account(row.optInteger(QStringLiteral("cid"))),
-        names.account(row.optInteger(QStringLiteral("toCid"))),
-        row.optText(QStringLiteral("remark")).value_or(QString()),
-        row.optText(QStringLiteral("photos")).value_or(QString()),
+        amount ? NumExtension::formatCurrency(income == BillKind::expense ? -*amount : *amount) : unreadable,
+        cell([&] { return names.book(row.optInteger(QStringLiteral("bid")).value_or(0)); }),
+        cell([&] { return names.account(row.optInteger(QStringLiteral("cid"))); }),
+        cell([&] { return names.account(row.optInteger(QStringLiteral("toCid"))); }),
+        cell([&] { return text(QStringLiteral("remark")); }),
+        cell([&] { return text(QStringLiteral("photos")); }),
         reimbursement,
-        discount > 0 ? NumExtension::formatCurrency(discount) : QString(),
+        discountCell,
         tagNames,
         memberNames,
     };
+}
+
+// Cuts every cell longer than a workbook cell holds, ending it with an
+// ellipsis (never between the halves of a surrogate pair); answers how many
+// were cut.
+int fitCells(QStringList &cells)
+{
+    int cut = 0;
+    for (QString &cell : cells) {
+        if (cell.size() <= ExportController::kMaxCellLength)
+            continue;
+        qsizetype keep = ExportController::kMaxCellLength - 1;
+        if (cell.at(keep - 1).isHighSurrogate())
+            --keep;
+        cell.truncate(keep);
+        cell.append(QChar(0x2026));
+        ++cut;
+    }
+    return cut;
 }
 
 // Written under a name of its own in the same folder and renamed over the
@@ -246,7 +313,7 @@ struct ExportPlan
 };
 
 ExportPlan planExport(const std::optional<QDateTime> &begin, qint64 bid, const std::optional<QDateTime> &end,
-                      bool withTime)
+                      bool withTime, const QString &target)
 {
     BillQuery query;
     query.where.bids = {bid};
@@ -257,9 +324,7 @@ ExportPlan planExport(const std::optional<QDateTime> &begin, qint64 bid, const s
     // The bills list's own statement, reading only what the cells take.
     plan.statement = BillController::billsStatement(query, kExportColumns);
     plan.withTime = withTime;
-    plan.path = QDir(appTemporaryPath())
-                    .filePath(QStringLiteral("pimo%1.xlsx")
-                                  .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmm"))));
+    plan.path = target.isEmpty() ? QDir(appTemporaryPath()).filePath(ExportController::exportFileName()) : target;
     if (!dbInstance().changeListener().isClosed())
         plan.names = std::make_shared<const ExportNames>();
     return plan;
@@ -272,6 +337,7 @@ struct ExportOutcome
     std::optional<QString> path;
     QString failure;
     std::exception_ptr readFailure;
+    int cutTexts = 0;
 };
 
 // Writes the plan's workbook from the bills `connection` reads, each row as
@@ -289,10 +355,11 @@ ExportOutcome runExportPlan(const ExportPlan &plan, SqlConnection *connection)
             bool writerFailed = false;
             try {
                 connection->rawQueryEach(plan.statement.text, plan.statement.args, [&](const SqlRow &row) {
-                    const std::optional<QStringList> cells = exportRow(row, *plan.names, plan.withTime);
+                    std::optional<QStringList> cells = exportRow(row, *plan.names, plan.withTime);
                     if (!cells)
                         return;
                     try {
+                        outcome.cutTexts += fitCells(*cells);
                         writer.addRow(*cells);
                     } catch (...) {
                         writerFailed = true;
@@ -460,9 +527,11 @@ ExportOutcome runPipelinedExport(const ExportPlan &plan, const QString &file,
                 // row: what the caller is told stays within it.
                 const qint64 total = whileWriting ? exportBillCount(plan) : 0;
                 qint64 written = 0;
-                while (const std::optional<ExportRowQueue::Batch> batch = queue.pop()) {
-                    for (const QStringList &cells : *batch)
+                while (std::optional<ExportRowQueue::Batch> batch = queue.pop()) {
+                    for (QStringList &cells : *batch) {
+                        outcome.cutTexts += fitCells(cells);
                         writer.addRow(cells);
+                    }
                     written += qint64(batch->size());
                     if (whileWriting)
                         whileWriting(std::min(written, total), total);
@@ -567,6 +636,36 @@ std::optional<QString> ExportController::exportToCSV(const std::optional<QDateTi
                                                      const std::optional<QDateTime> &end,
                                                      const std::function<void(qint64, qint64)> &whileWriting) const
 {
-    const ExportPlan plan = planExport(begin, bid, end, !showsBillTime_ || showsBillTime_());
+    const ExportPlan plan = planExport(begin, bid, end, !showsBillTime_ || showsBillTime_(), QString());
     return exportResult(runPipelinedExport(plan, dbInstance().database().path(), whileWriting));
+}
+
+QString ExportController::exportFileName()
+{
+    return QStringLiteral("pimo%1.xlsx").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmm")));
+}
+
+ExportController::ExportReport
+ExportController::exportBillsTo(const QString &target, const std::optional<QDateTime> &begin, qint64 bid,
+                                const std::optional<QDateTime> &end,
+                                const std::function<void(qint64, qint64)> &whileWriting) const
+{
+    ExportReport report;
+    try {
+        const ExportPlan plan = planExport(begin, bid, end, !showsBillTime_ || showsBillTime_(), target);
+        const ExportOutcome outcome = runPipelinedExport(plan, dbInstance().database().path(), whileWriting);
+        report.cutTexts = outcome.cutTexts;
+        if (outcome.readFailure)
+            std::rethrow_exception(outcome.readFailure);
+        if (!outcome.path) {
+            logError(QStringLiteral("导出失败"), StateError(outcome.failure));
+            report.failure = QStringLiteral("无法写入所选位置");
+            return report;
+        }
+        report.path = outcome.path;
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("导出失败"), error);
+        report.failure = QStringLiteral("读取账单失败");
+    }
+    return report;
 }

@@ -90,6 +90,27 @@ public:
     exportToCSV(const std::optional<QDateTime> &begin, qint64 bid, const std::optional<QDateTime> &end,
                 const std::function<void(qint64 written, qint64 total)> &whileWriting = {}) const;
 
+    // The longest text a workbook cell holds; a longer one is cut.
+    static constexpr qsizetype kMaxCellLength = 32767;
+    // "pimo<yyyyMMddHHmm>.xlsx" of the current minute.
+    static QString exportFileName();
+
+    // What an export to a file of the user's choice gave: the file, or the
+    // reason (untranslated) it could not be written; and how many texts were
+    // longer than a cell holds and were cut with an ellipsis.
+    struct ExportReport
+    {
+        std::optional<QString> path;
+        QString failure;
+        int cutTexts = 0;
+    };
+    // exportToCSV's workbook written to `target` (replaced in one step, so a
+    // reader never sees half a workbook); never raises: a failure of the
+    // reading or the writing is logged and reported.
+    ExportReport exportBillsTo(const QString &target, const std::optional<QDateTime> &begin, qint64 bid,
+                               const std::optional<QDateTime> &end,
+                               const std::function<void(qint64 written, qint64 total)> &whileWriting = {}) const;
+
     // The sources a bill file may come from, in the order they are offered:
     // the untranslated title and the value sent as "pt".
     static QList<std::pair<QString, QString>> importSources();

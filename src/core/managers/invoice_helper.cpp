@@ -107,11 +107,18 @@ InvoiceHelper::parseLocalFile(QString filePath, std::shared_ptr<HttpCancelToken>
         co_return std::nullopt;
     if (server)
         co_return InvoiceRecognition::parsedFromServer(*server, amount, number, taxNumber, defaultDate);
-    if (pdf) {
+    // What was read from the file stays, for the user to check, rather than
+    // dropping the file with it (offline, or the service failed).
+    const bool readSomething = amount || number || taxNumber;
+    if (pdf && !readSomething) {
         showToast(translate(QStringLiteral("识别发票信息失败")));
         co_return std::nullopt;
     }
-    co_return InvoiceRecognition::parsedFromLocal(amount, number, taxNumber, defaultDate);
+    InvoiceOcrParsed local = InvoiceRecognition::parsedFromLocal(amount, number, taxNumber, defaultDate);
+    local.readLocallyOnly = true;
+    if (readSomething)
+        showToast(translate(QStringLiteral("识别服务不可用，已填入从文件读取的内容，请核对")));
+    co_return local;
 }
 
 bool InvoiceHelper::ensureInvoiceNumberAvailable(const std::optional<QString> &number,

@@ -19,7 +19,6 @@
 #include "features/desktop/bill_import_presenter.h"
 #include "features/home/home_shell_controller.h"
 #include "platform/file_selector.h"
-#include "platform/pimo_share_util.h"
 #include "platform/platform_registry.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/zy_dialog.h"
@@ -28,6 +27,7 @@
 #include "widgets/sheet/book_choose_sheet.h"
 #include "widgets/sheet/date_picker_sheet.h"
 #include "widgets/sheet/setting_sheet_rows.h"
+#include "widgets/user_file_save.h"
 #include "widgets/zy_card.h"
 
 #include <QCoreApplication>
@@ -335,15 +335,15 @@ QCoro::Task<> ExportManagerPage::onDownloadTemplate()
         showToast(translate(QStringLiteral("下载失败，请重试")));
         co_return;
     }
-    showLoading();
+    LoadingGuard loading;
     QNetworkRequest request(*url);
     request.setTransferTimeout(15000);
     // Written through a temporary file that replaces the target only after a
     // whole 200 answer, so a refusal keeps the user's earlier file.
     const HttpAnswer answer = co_await downloadToFile(request, target, {}, kMaxTemplateBytes);
-    hideLoading();
+    loading.hide();
     if (answer.status == 200 && answer.errorString.isEmpty()) {
-        showToast(translate(QStringLiteral("已下载到: ")) + target);
+        UserFileSave::showSaved(target, QStringLiteral("已下载到: "));
         co_return;
     }
     if (answer.hasAnswer() && answer.status != 200) {
@@ -536,36 +536,47 @@ QCoro::Task<> ExportBillDialogBody::onExport()
         showToast(translate(QStringLiteral("结束日期不能早于开始日期")));
         co_return;
     }
-    showLoading();
-    // The workbook is written on this thread: between its batches of rows
-    // the window paints again (input stays with the overlay), and the
-    // overlay tells how far the export is, every tenth of a second.
-    QElapsedTimer sinceShown;
-    sinceShown.start();
-    const auto whileWriting = [&sinceShown](qint64 written, qint64 total) {
-        if (sinceShown.elapsed() < 100)
-            return;
-        sinceShown.restart();
-        if (total > 0)
-            showLoading(QStringLiteral("%1%").arg(written * 100 / total));
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
-    // The controller's end is exclusive: the next midnight takes in the whole last day.
-    const std::optional<QString> file = ExportController::instance().exportToCSV(begin, bookId_, end, whileWriting);
-    hideLoading();
+    // The workbook goes where the user says; a cancelled dialog leaves the
+    // export dialog open as it was.
+    FileDialogOptions where;
+    where.title = translate(QStringLiteral("导出账单"));
+    where.filters = {FileTypeFilter {translate(QStringLiteral("Excel 工作簿")), {QStringLiteral("xlsx")}}};
+    where.suggestedName = UserFileSave::fileNameFor(
+        shareTitle(BookManager::instance().bookOf(bookId_).name, startDate_, endDate_), QStringLiteral("xlsx"));
+    const std::optional<QString> target = co_await UserFileSave::askLocation(std::move(where), QStringLiteral("xlsx"));
     if (!self)
         co_return;
-    if (!file) {
-        showToast(translate(QStringLiteral("导出失败!")));
+    if (!target) {
+        showToast(translate(QStringLiteral("操作已取消")));
         co_return;
     }
-    ShareRequest request;
-    request.files = {*file};
-    request.texts = {translate(QStringLiteral("结算方案"))};
-    request.subject = shareTitle(BookManager::instance().bookOf(bookId_).name, startDate_, endDate_);
-    QCoro::Task<ShareResult> sharing = PimoShareUtil::share(request);
-    co_await sharing;
-    showToast(translate(QStringLiteral("导出完成")));
+    ExportController::ExportReport report;
+    {
+        const LoadingGuard loading;
+        // The workbook is written on this thread: between its batches of rows
+        // the window paints again (input stays with the overlay), and the
+        // overlay tells how far the export is, every tenth of a second.
+        QElapsedTimer sinceShown;
+        sinceShown.start();
+        const auto whileWriting = [&sinceShown](qint64 written, qint64 total) {
+            if (sinceShown.elapsed() < 100)
+                return;
+            sinceShown.restart();
+            if (total > 0)
+                showLoading(QStringLiteral("%1%").arg(written * 100 / total));
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        };
+        // The controller's end is exclusive: the next midnight takes in the whole last day.
+        report = ExportController::instance().exportBillsTo(*target, begin, bookId_, end, whileWriting);
+    }
+    if (!report.path) {
+        showToast(translate(QStringLiteral("导出失败!")) + QLatin1Char(' ') + translate(report.failure));
+        co_return;
+    }
+    UserFileSave::showSaved(*report.path);
+    if (report.cutTexts > 0)
+        showLongToast(
+            translateArgs(QStringLiteral("%s 段文字超过单元格的长度，已截断"), {QString::number(report.cutTexts)}));
     if (self)
         closeZyDialog(self);
 }

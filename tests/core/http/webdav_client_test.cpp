@@ -347,9 +347,15 @@ TEST_F(WebdavClientTest, RedirectToAnotherPortCarriesNoCredentials)
 
 TEST_F(WebdavClientTest, RefusedStatusesAreRetriedAndReported)
 {
+    // A wrong password stays wrong: it is told at once, not after five tries.
     TestClient wrongPassword(server->baseUrl(), kUser, QStringLiteral("wrong"));
-    EXPECT_THROW(awaitTask(wrongPassword.client.ls()), WebDavException);
-    EXPECT_EQ(wrongPassword.pauses, kFivePauses);
+    try {
+        awaitTask(wrongPassword.client.ls());
+        ADD_FAILURE() << "a wrong password was taken";
+    } catch (const WebDavException &error) {
+        EXPECT_EQ(error.statusCode(), 401);
+    }
+    EXPECT_TRUE(wrongPassword.pauses.empty());
 
     TestClient dav(server->baseUrl());
     QTemporaryDir local;
@@ -370,15 +376,15 @@ TEST_F(WebdavClientTest, RefusedStatusesAreRetriedAndReported)
     EXPECT_THROW(awaitTask(dav.client.downloadBytes(QStringLiteral("missing.jpg"), 1)), WebDavException);
     EXPECT_EQ(dav.pauses, kFivePauses);
 
-    const QList<WebdavLogLine> lines = logOfThisCase(11);
-    ASSERT_EQ(lines.size(), 11);
+    const QList<WebdavLogLine> lines = logOfThisCase(7);
+    ASSERT_EQ(lines.size(), 7);
     // Counted, not read in order: a worker may write its line late.
     const auto refused = std::count_if(lines.cbegin(), lines.cend(), [](const WebdavLogLine &line) {
         return line.status == 401 && line.user == kUser; // sent, and refused
     });
     const auto missing
         = std::count_if(lines.cbegin(), lines.cend(), [](const WebdavLogLine &line) { return line.status == 404; });
-    EXPECT_EQ(refused, 5);
+    EXPECT_EQ(refused, 1);
     EXPECT_EQ(missing, 6);
 }
 

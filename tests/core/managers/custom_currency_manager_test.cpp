@@ -3,9 +3,12 @@
 // on the server's list.
 #include "core/managers/custom_currency_manager.h"
 
+#include "core/http/apis.h"
+#include "core/http/http_controller.h"
 #include "core/managers/kv_manager.h"
 #include "support/await_task.h"
 #include "support/currency_builders.h"
+#include "support/fake_server.h"
 #include "support/manager_test_support.h"
 
 #include <nlohmann/json.hpp>
@@ -215,3 +218,45 @@ TEST_F(CustomCurrencyManagerTest, MergeLaysTheUsersEditsAndRatesOverTheList)
 }
 
 } // namespace
+
+TEST_F(CustomCurrencyManagerTest, TheUsersRatesConvertWithoutAndBeforeTheServer)
+{
+    FakeServer server;
+    const QString path = QStringLiteral("/common/exchangerate");
+    server.replyEnvelope(QStringLiteral("GET"), path, QStringLiteral("ok"), Json {{"r", 9.9}});
+    CurrencyBean own = makeCurrency(QStringLiteral("GMC"), 0.5, QStringLiteral("游戏币"));
+    awaitTask(custom().upsertCustomCurrency(own));
+    custom().setCustomExchangerate(QStringLiteral("USD"), QStringLiteral("CNY"), 7.25);
+    settle();
+    const auto rate = [](const char *from, const char *to) {
+        return awaitTask(Apis::exchangerate(QString::fromLatin1(from), QString::fromLatin1(to))).rate;
+    };
+    struct Case
+    {
+        const char *from;
+        const char *to;
+        std::optional<double> rate;
+    } const cases[] = {
+        // 1 CNY buys 0.5 GMC, so one GMC is worth 2 CNY.
+        {"GMC", "CNY", 2.0},
+        {"CNY", "GMC", 0.5},
+        {"USD", "CNY", 7.25},
+        {"CNY", "USD", 1 / 7.25},
+    };
+    for (const bool online : {false, true}) {
+        HttpController::instance().setBaseUrl(online ? server.baseUrl() : QString());
+        for (const Case &c : cases) {
+            ASSERT_TRUE(rate(c.from, c.to)) << c.from << c.to << online;
+            EXPECT_DOUBLE_EQ(*rate(c.from, c.to), *c.rate) << c.from << c.to << online;
+        }
+    }
+    EXPECT_TRUE(server.requestsTo(path).isEmpty()) << "what the user gave is never asked of the server";
+    // Offline, a currency the user made against one only the server knows
+    // has no rate, and none is made up.
+    HttpController::instance().setBaseUrl(QString());
+    EXPECT_FALSE(rate("GMC", "EUR"));
+    EXPECT_FALSE(rate("EUR", "CNY"));
+    HttpController::instance().setBaseUrl(server.baseUrl());
+    EXPECT_EQ(rate("EUR", "CNY"), 9.9);
+    EXPECT_TRUE(releaseNetworkAfterTest(HttpController::instance().network()));
+}

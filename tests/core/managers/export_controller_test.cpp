@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <nlohmann/json.hpp>
 
@@ -254,22 +255,68 @@ TEST_F(ExportControllerTest, TextsReadBackAsTheyWereWrittenWhateverTheyHold)
     }
 }
 
-TEST_F(ExportControllerTest, AFailedReadingReachesTheCallerAndLeavesNoWorkbook)
+TEST_F(ExportControllerTest, ValuesThatDoNotReadAreWrittenAsThePagesShowThem)
 {
     saveBill(incomeAt(kBegin));
-    // A type id that is no number, as a damaged file may hold: the rows
-    // written before it must not be left as if they were the whole export.
-    sql().execute(QStringLiteral("INSERT INTO bill_record (bid, tid, income, amount, billTime) "
-                                 "VALUES (1, 'ten', 2, 5.0, ?1)"),
-                  {kBegin.addDays(1).toMSecsSinceEpoch()});
-    const QDir folder(appTemporaryPath());
-    const QStringList before = folder.entryList({QStringLiteral("pimo*")}, QDir::Files);
-    EXPECT_ANY_THROW(ExportController::instance().exportToCSV(kBegin, 1, kEnd));
-    QStringList after = folder.entryList({QStringLiteral("pimo*")}, QDir::Files);
-    for (const QString &name : before)
-        after.removeAll(name);
-    EXPECT_EQ(after, QStringList());
+    // What a damaged file, a restored backup or an older version may hold:
+    // text in number columns, a money value that cannot be counted, a
+    // member list that does not decode. Each such cell reads "--"; the
+    // bills before and after it are all written.
+    struct Case
+    {
+        const char *column;
+        const char *stored;
+        int cell;
+    } const cases[] = {
+        {"tid", "'ten'", 2},    {"amount", "'NaN'", 4},   {"income", "'out'", 1},
+        {"cid", "'wallet'", 6}, {"remark", "X'00FF'", 8}, {"discount", "'lots'", 11},
+    };
+    qint64 minute = 1;
+    for (const Case &c : cases) {
+        const qint64 rid = sql().rawInsert(
+            QStringLiteral("INSERT INTO bill_record (bid, tid, income, amount, billTime) VALUES (1, 10, 2, 5.0, ?1)"),
+            {kBegin.addSecs(60 * minute++).toMSecsSinceEpoch()});
+        sql().execute(QStringLiteral("UPDATE bill_record SET %1 = %2 WHERE rid = ?1")
+                          .arg(QString::fromLatin1(c.column), QString::fromLatin1(c.stored)),
+                      {rid});
+    }
+    saveBill(incomeAt(kBegin.addSecs(60 * minute)));
+    const std::optional<QString> path = ExportController::instance().exportToCSV(kBegin, 1, kEnd);
+    ASSERT_TRUE(path);
+    const QList<QStringList> rows = rowsOf(*path);
+    ASSERT_EQ(rows.size(), qsizetype(std::size(cases)) + 3);
+    for (qsizetype index = 0; index < qsizetype(std::size(cases)); ++index) {
+        const QStringList &row = rows[index + 2];
+        EXPECT_EQ(row.value(cases[index].cell), QStringLiteral("--")) << cases[index].column;
+        EXPECT_EQ(row.count(QStringLiteral("--")), 1) << cases[index].column << ": " << row.join(u'|').toStdString();
+    }
     EXPECT_FALSE(loggedText().contains(QStringLiteral("导出失败")));
+}
+
+TEST_F(ExportControllerTest, ATextLongerThanACellIsCutAndCounted)
+{
+    const QString fits = QString(ExportController::kMaxCellLength, u'a');
+    // A pair of surrogates across the cut is never split.
+    const QString emoji = QStringLiteral("💰");
+    const QString across = QString(ExportController::kMaxCellLength - 2, u'b') + emoji + QString(10, u'c');
+    const QStringList remarks {fits, QString(40000, u'长'), across};
+    for (qsizetype index = 0; index < remarks.size(); ++index) {
+        BillBean bill = incomeAt(kBegin.addSecs(60 * index));
+        bill.remark = remarks[index];
+        saveBill(bill);
+    }
+    const QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("bills.xlsx"));
+    const ExportController::ExportReport report = ExportController::instance().exportBillsTo(target, kBegin, 1, kEnd);
+    ASSERT_EQ(report.path, target);
+    EXPECT_TRUE(report.failure.isEmpty());
+    EXPECT_EQ(report.cutTexts, 2);
+    const nlohmann::json read = readXlsx(target);
+    ASSERT_EQ(read["rows"].size(), 4u);
+    const auto remark = [&](size_t row) { return QString::fromStdString(read["rows"][row][8][1].get<std::string>()); };
+    EXPECT_EQ(remark(1), fits);
+    EXPECT_EQ(remark(2), QString(ExportController::kMaxCellLength - 1, u'长') + QChar(0x2026));
+    EXPECT_EQ(remark(3), QString(ExportController::kMaxCellLength - 2, u'b') + QChar(0x2026));
 }
 
 TEST_F(ExportControllerTest, TheHistoryRoundTripsAndAnUnreadableValueIsRemoved)

@@ -134,6 +134,24 @@ TEST_F(InvoiceHelperTest, TextPdfSendsOnlyItsLinesAndTheServerWins)
     EXPECT_TRUE(recognizer->asked.isEmpty());
 }
 
+TEST_F(InvoiceHelperTest, ATextPdfRecognisedOfflineKeepsWhatTheFileSaysMarkedForChecking)
+{
+    const QString pdf
+        = writePdf(QStringLiteral("offline.pdf"),
+                   {QStringLiteral("发票号码：24312000000087654321"), QStringLiteral("价税合计 (小写) ¥128.50")});
+    for (const auto mode : {FakeServer::FailureMode::serverError, FakeServer::FailureMode::cutBody}) {
+        util.failEveryRequest(mode);
+        toasts.messages.clear();
+        const std::optional<InvoiceOcrParsed> parsed = awaitTask(InvoiceHelper::parseLocalFile(pdf, nullptr, fallback));
+        ASSERT_TRUE(parsed) << "the file and what it says are not dropped";
+        EXPECT_EQ(parsed->amount, 128.5);
+        EXPECT_EQ(parsed->number, QStringLiteral("24312000000087654321"));
+        EXPECT_TRUE(parsed->readLocallyOnly);
+        ASSERT_FALSE(toasts.messages.isEmpty());
+        EXPECT_EQ(toasts.messages.last(), QStringLiteral("识别服务不可用，已填入从文件读取的内容，请核对"));
+    }
+}
+
 TEST_F(InvoiceHelperTest, PictureOnlyPdfSendsTheFileUnderItsBaseName)
 {
     util.replyEnvelope(QStringLiteral("POST"), QStringLiteral("/ai/ocr_invoice/"), QStringLiteral("ok"),

@@ -3,6 +3,8 @@
 // replaces the user's file), the import's checks, and undoing an import.
 #include "features/settings/export_manager_page.h"
 
+#include "common/app_folders.h"
+#include "common/pin_code_prompt.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
 #include "core/managers/book_manager.h"
@@ -20,10 +22,12 @@
 #include "support/test_environment.h"
 #include "support/xlsx_reader.h"
 #include "widgets/dialogs/standard_dialog_views.h"
-#include "common/pin_code_prompt.h"
+#include "widgets/user_file_save.h"
 #include "widgets/zy_text_button.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
 
@@ -39,11 +43,18 @@ public:
     {
         return []() -> QCoro::Task<std::optional<QStringList>> { co_return std::nullopt; }();
     }
-    QCoro::Task<std::optional<QString>> saveFileLocation(FileDialogOptions) override { return answer(std::nullopt); }
+    QCoro::Task<std::optional<QString>> saveFileLocation(FileDialogOptions options) override
+    {
+        saveOptions.append(options);
+        return answer(saveTo);
+    }
     QCoro::Task<std::optional<QString>> directoryPath(FileDialogOptions) override { return answer(folder); }
 
     std::optional<QString> file;
     std::optional<QString> folder;
+    // What the save dialog answers, and what it was opened with.
+    std::optional<QString> saveTo;
+    QList<FileDialogOptions> saveOptions;
     bool fails = false;
 
 private:
@@ -119,30 +130,103 @@ TEST(ExportBillDialogBodyTitles, TheShareTitleNamesTheRangeThatWasChosen)
     EXPECT_EQ(ExportManagerPage::ridsOf(QStringLiteral("4,x,,17")), (QList<qint64> {4, 0, 0, 17}));
 }
 
-TEST_F(ExportManagerPageTest, TheSameDayAsStartAndEndExportsThatWholeDay)
+TEST_F(ExportManagerPageTest, TheWorkbookGoesWhereTheUserSaysWithTheWholeDayAndEveryBill)
 {
     const QDate day(2024, 6, 1);
     addBill(QDateTime(day, QTime(0, 0)));
     addBill(QDateTime(day, QTime(23, 59, 59)));
     addBill(QDateTime(day.addDays(1), QTime(0, 0)));
     addBill(QDateTime(day.addDays(-1), QTime(23, 59, 59)));
+    // A damaged bill (text in its amount and type columns) and one whose
+    // remark is longer than a workbook cell holds.
+    DB::instance().sql().execute(
+        QStringLiteral("INSERT INTO bill_record (bid, income, amount, billTime, tid) VALUES (1, 2, 'abc', ?1, 'x')"),
+        {QDateTime(day, QTime(8, 0)).toMSecsSinceEpoch()});
+    const QString longRemark = QString(40000, u'长');
+    DB::instance().sql().execute(QStringLiteral("INSERT INTO bill_record (bid, income, amount, billTime, tid, remark) "
+                                                "VALUES (1, 2, 3.5, ?1, 1, ?2)"),
+                                 {QDateTime(day, QTime(9, 0)).toMSecsSinceEpoch(), longRemark});
+    QTemporaryDir folder;
+    // The user typed a name without its extension.
+    selector->saveTo = folder.filePath(QStringLiteral("六月账单"));
+    QStringList revealed;
+    bool revealWorks = true;
+    UserFileSave::setRevealer([&](const QString &path) {
+        revealed.append(path);
+        return revealWorks;
+    });
+    const QStringList cachedBefore = QDir(appTemporaryPath()).entryList({QStringLiteral("pimo*")}, QDir::Files);
+
     ExportBillDialogBody body;
     body.setRange(QDateTime(day, QTime(15, 0)), QDateTime(day, QTime(9, 0)));
     awaitTask(body.onExport());
-    ASSERT_EQ(sheet->requests.size(), 1);
-    const ShareRequest &request = sheet->requests.first();
-    EXPECT_EQ(request.texts, QStringList {QStringLiteral("结算方案")});
-    EXPECT_EQ(request.subject,
-              BookManager::instance().bookOf(0).name + QStringLiteral("(2024-6-1至2024-6-1)账单"));
-    ASSERT_EQ(request.files.size(), 1);
-    const nlohmann::json read = readXlsx(request.files.first());
-    ASSERT_FALSE(read.is_null());
-    EXPECT_EQ(read["rows"].size(), 3u) << "the header and the two bills of that day";
-    EXPECT_EQ(toasts.messages.last(), QStringLiteral("导出完成"));
+    UserFileSave::setRevealer({});
 
-    body.setRange(QDateTime(day, QTime(0, 0)), QDateTime(day.addDays(-1), QTime(0, 0)));
+    ASSERT_EQ(selector->saveOptions.size(), 1);
+    EXPECT_EQ(selector->saveOptions.first().suggestedName,
+              BookManager::instance().bookOf(0).name + QStringLiteral("(2024-6-1至2024-6-1)账单.xlsx"));
+    EXPECT_FALSE(selector->saveOptions.first().initialDirectory.isEmpty());
+    const QString written = folder.filePath(QStringLiteral("六月账单.xlsx"));
+    ASSERT_TRUE(QFileInfo::exists(written));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList {QStringLiteral("六月账单.xlsx")})
+        << "no part file is left beside it";
+    EXPECT_EQ(QDir(appTemporaryPath()).entryList({QStringLiteral("pimo*")}, QDir::Files), cachedBefore)
+        << "nothing in the hidden cache folder";
+    EXPECT_TRUE(sheet->requests.isEmpty()) << "a saved file is not handed to a share that only opens a folder";
+    EXPECT_FALSE(toasts.loading);
+
+    const nlohmann::json read = readXlsx(written);
+    ASSERT_FALSE(read.is_null());
+    ASSERT_EQ(read["rows"].size(), 5u) << "the header and the four bills of that day";
+    const QStringList damaged = xlsxRowTexts(read["rows"][2]);
+    EXPECT_EQ(damaged.mid(0, 5),
+              (QStringList {QStringLiteral("2024-06-01 08:00"), QStringLiteral("支出"), QStringLiteral("--"),
+                            QStringLiteral("<none>"), QStringLiteral("--")}));
+    const QString cut = QString::fromStdString(read["rows"][3][8][1].get<std::string>());
+    EXPECT_EQ(cut.size(), ExportController::kMaxCellLength);
+    EXPECT_TRUE(cut.endsWith(QChar(0x2026)));
+    EXPECT_TRUE(longRemark.startsWith(cut.chopped(1)));
+
+    ASSERT_EQ(toasts.actions.size(), 1);
+    EXPECT_TRUE(toasts.messages.contains(QStringLiteral("已保存到: ") + QDir::toNativeSeparators(written)))
+        << toasts.messages.join(u'|').toStdString();
+    EXPECT_EQ(toasts.messages.last(), QStringLiteral("1 段文字超过单元格的长度，已截断"));
+    // The notice's button shows the file; a folder that does not open is a failure.
+    UserFileSave::setRevealer([&](const QString &path) {
+        revealed.append(path);
+        return revealWorks;
+    });
+    toasts.actions.first().run();
+    EXPECT_EQ(revealed, QStringList {written});
+    revealWorks = false;
+    toasts.actions.first().run();
+    UserFileSave::setRevealer({});
+    EXPECT_EQ(toasts.messages.last(), QStringLiteral("无法打开文件所在的文件夹"));
+}
+
+TEST_F(ExportManagerPageTest, ACancelledOrFailedExportSaysSoAndLeavesNoOverlay)
+{
+    addBill(QDateTime(QDate(2024, 6, 1), QTime(12, 0)));
+    ExportBillDialogBody body;
+    selector->saveTo = std::nullopt;
     awaitTask(body.onExport());
-    EXPECT_EQ(sheet->requests.size(), 1);
+    EXPECT_EQ(toasts.messages.last(), QStringLiteral("操作已取消"));
+    EXPECT_EQ(toasts.loadingShows, 0);
+
+    // A folder that cannot be written: a file stands where it should be.
+    QTemporaryDir folder;
+    QFile blocker(folder.filePath(QStringLiteral("not a folder")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    selector->saveTo = folder.filePath(QStringLiteral("not a folder/bills.xlsx"));
+    awaitTask(body.onExport());
+    EXPECT_EQ(toasts.messages.last(), QStringLiteral("导出失败! 无法写入所选位置"));
+    EXPECT_GT(toasts.loadingShows, 0);
+    EXPECT_FALSE(toasts.loading);
+    EXPECT_TRUE(toasts.actions.isEmpty());
+
+    body.setRange(QDateTime(QDate(2024, 6, 2), QTime(0, 0)), QDateTime(QDate(2024, 6, 1), QTime(0, 0)));
+    awaitTask(body.onExport());
     EXPECT_EQ(toasts.messages.last(), QStringLiteral("结束日期不能早于开始日期"));
 }
 
@@ -191,6 +275,8 @@ TEST_F(ExportManagerPageTest, TheTemplateReplacesTheUsersFileOnlyAfterA200)
                  FakeResponse {200, QByteArray("PK template bytes"), "application/octet-stream"});
     awaitTask(page.onDownloadTemplate());
     EXPECT_EQ(toasts.messages.last(), QStringLiteral("已下载到: ") + target);
+    EXPECT_EQ(toasts.actions.size(), 1) << "the notice offers to show the file in its folder";
+    EXPECT_FALSE(toasts.loading);
     EXPECT_EQ(content(), QByteArray("PK template bytes"));
     const FakeRequest request = server.requestsTo(QStringLiteral("/pimo_template.xlsx")).last();
     EXPECT_FALSE(request.headers.contains("authorization")) << "a plain client, no application headers";

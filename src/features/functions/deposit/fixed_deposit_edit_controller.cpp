@@ -232,7 +232,8 @@ QCoro::Task<std::optional<RecycleBillBean>> FixedDepositEditController::onSave()
     QStringList photos;
     if (terms.json().contains("photos") && terms.json()["photos"].is_string())
         photos = QString::fromStdString(terms.json()["photos"].get<std::string>()).split(u',', Qt::SkipEmptyParts);
-    showLoading();
+    // Until the save ends, however it ends (the page closed meanwhile too).
+    LoadingGuard loading;
     try {
         // A new deposit (a copy too) owns none of the pictures it started
         // with, so its save may delete none of them.
@@ -278,10 +279,10 @@ QCoro::Task<std::optional<RecycleBillBean>> FixedDepositEditController::onSave()
     } catch (const std::exception &error) {
         // Nothing of a failed creation stays; the editor keeps its input.
         logError(QStringLiteral("保存定期存款失败"), error);
-        hideLoading();
+        loading.hide();
         co_return stop(QStringLiteral("保存失败"));
     }
-    hideLoading();
+    loading.hide();
     fixedDeposit.replace(saved);
     saving_ = false;
     co_return saved;

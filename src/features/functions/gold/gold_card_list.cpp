@@ -141,8 +141,13 @@ GoldCardFace GoldCardFace::of(const AssetBean &gold, const GoldExtra &extra, dou
                   std::nullopt});
     }
     const double estimated = sales + left * goldPrice;
+    // Grams still held with no price known have no value yet: neither ¥0 nor a loss of all.
+    const bool unpriced = !NumExtension::isZero(left) && !(goldPrice > 0 && std::isfinite(goldPrice));
     Part value;
-    if (gift) {
+    if (unpriced) {
+        value = plain(translate(gift ? QStringLiteral("预估价值 ") : QStringLiteral("收益 ")) + QStringLiteral("--"),
+                      12, QFont::Normal, kGoldCardAccent);
+    } else if (gift) {
         value = plain(translate(QStringLiteral("预估价值 ")) + GoldTexts::cny(estimated), 12, QFont::Normal,
                       kGoldCardAccent);
     } else {

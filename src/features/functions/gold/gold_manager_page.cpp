@@ -229,8 +229,10 @@ public:
 
     void update(const GoldHoldings::Totals &totals, double price)
     {
-        price_->setText(translateArgs(QStringLiteral("当前金价 %s / 克"), {GoldTexts::cny(price)})
-                        + QStringLiteral(" ›"));
+        const bool priced = price > 0 && std::isfinite(price);
+        price_->setText(
+            translateArgs(QStringLiteral("当前金价 %s / 克"), {priced ? GoldTexts::cny(price) : QStringLiteral("--")})
+            + QStringLiteral(" ›"));
         weight_->setValue(totals.totalQuantity);
         texts_.clear();
         const QColor rateColor
@@ -244,6 +246,11 @@ public:
             fill(1, translate(QStringLiteral("收益")), GoldTexts::signedCny(totals.estimatedValue),
                  goldGainColor(totals.estimatedValue), {}, {});
             fill(2, translate(QStringLiteral("收益率")), rate, rateColor, {}, {});
+        } else if (!priced) {
+            // Gold still held with no price known: what it is worth is not known either.
+            fill(1, translate(QStringLiteral("预估价值")), QStringLiteral("--"), kGoldListAccent, {}, {});
+            fill(2, translate(QStringLiteral("预估收益")), QStringLiteral("--"), kGoldListAccent,
+                 translate(QStringLiteral("收益率 ")) + QStringLiteral("--"), kGoldListAccent);
         } else {
             fill(1, translate(QStringLiteral("预估价值")), GoldTexts::signedCny(totals.estimatedValue), kGoldListAccent,
                  {}, {});

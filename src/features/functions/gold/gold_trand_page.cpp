@@ -80,6 +80,11 @@ private:
 GoldTrandController::GoldTrandController()
     : current(GoldPrice {Clock::now(), 0.0})
 {
+    const KeyValueStore &store = KeyValueStore::instance();
+    const nlohmann::ordered_json price = store.read(QStringLiteral("kStorageGoldPrice"));
+    const nlohmann::ordered_json time = store.read(QStringLiteral("kStorageGoldPriceTime"));
+    if (price.is_number() && std::isfinite(price.get<double>()) && price.get<double>() > 0 && time.is_number())
+        current.set(GoldPrice {QDateTime::fromMSecsSinceEpoch(time.get<qint64>()), price.get<double>()});
 }
 
 GoldTrandController::~GoldTrandController() = default;
@@ -117,7 +122,11 @@ QCoro::Task<> GoldTrandController::refreshRealtime()
     const quint64 request = ++realtimeRequest_;
     try {
         const ResponseBean answer = co_await Apis::goldRealtime();
-        if (!self || request != realtimeRequest_ || !answer.isOk())
+        if (!self || request != realtimeRequest_)
+            co_return;
+        // Until a price arrives the last one stays, with its own time.
+        priceFailed.set(true);
+        if (!answer.isOk())
             co_return;
         if (!answer.data.is_object()) {
             logInfo(QStringLiteral("gold_realtime answered without a map"), QStringLiteral("gold"));
@@ -130,8 +139,10 @@ QCoro::Task<> GoldTrandController::refreshRealtime()
             co_return;
         }
         current.replace(point);
+        priceFailed.set(false);
         CashManager::instance().goldPrice().set(point.price);
         KeyValueStore::instance().write(QStringLiteral("kStorageGoldPrice"), point.price);
+        KeyValueStore::instance().write(QStringLiteral("kStorageGoldPriceTime"), point.time.toMSecsSinceEpoch());
     } catch (const std::exception &error) {
         logError(QStringLiteral("gold realtime"), error);
     }
@@ -294,6 +305,7 @@ GoldTrandPage::GoldTrandPage(bool isDialog, std::function<void()> close, QWidget
     outer->addWidget(new AdaptiveScaffold(refresh, scaffold));
 
     connect(&controller_->current, &ObservableBase::changed, this, [this] { rebuildRealtime(); });
+    connect(&controller_->priceFailed, &ObservableBase::changed, this, [this] { rebuildRealtime(); });
     connect(&controller_->change, &ObservableBase::changed, this, [this] { rebuildFigures(); });
     connect(&controller_->rangePoints, &ObservableBase::changed, this, [this] {
         rebuildFigures();
@@ -327,11 +339,20 @@ QCoro::Task<> GoldTrandPage::show(QWidget *context)
 void GoldTrandPage::rebuildRealtime()
 {
     const GoldPrice &point = controller_->current.get();
-    price_->setText(NumExtension::isZero(point.price) ? QStringLiteral("--") : QString::number(point.price, 'f', 2));
+    const bool known = point.price > 0 && std::isfinite(point.price);
+    price_->setText(known ? QString::number(point.price, 'f', 2) : QStringLiteral("--"));
+    const QString failed = controller_->priceFailed.get() ? translate(QStringLiteral("金价获取失败")) : QString();
+    if (!known) {
+        updated_->setText(failed);
+        return;
+    }
     const QString language = DataCenter::instance().languageCode();
-    updated_->setText(translateArgs(QStringLiteral("更新于%s"),
+    QString updated = translateArgs(QStringLiteral("更新于%s"),
                                     {formatDateSkeleton(point.time.date(), QStringLiteral("yMMMd"), language)
-                                     + QLatin1Char(' ') + point.time.toString(QStringLiteral("HH:mm:ss"))}));
+                                     + QLatin1Char(' ') + point.time.toString(QStringLiteral("HH:mm:ss"))});
+    if (!failed.isEmpty())
+        updated += QStringLiteral(" · ") + failed;
+    updated_->setText(updated);
 }
 
 void GoldTrandPage::rebuildFigures()

@@ -32,7 +32,11 @@ public:
     // 1 "近一月", 2 "近三月", 3 "近一年".
     Observable<int> chartRange {1};
     Observable<bool> loading {false};
+    // The last price known, with the time it was the price: the stored one
+    // until the server answers.
     Observable<GoldPrice> current;
+    // The last asking for the price got none.
+    Observable<bool> priceFailed {false};
     Observable<QList<GoldPrice>> history;
     Observable<QList<GoldPrice>> rangePoints;
     Observable<GoldTrend::Change> change;

@@ -45,6 +45,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -788,7 +789,14 @@ QCoro::Task<> InvoiceEditPage::chooseBill()
 
 QCoro::Task<> InvoiceEditPage::openSingleInvoiceOcrSheet()
 {
+    if (recognizing_)
+        co_return;
+    recognizing_ = true;
     QPointer<InvoiceEditPage> self(this);
+    const auto done = qScopeGuard([self] {
+        if (self)
+            self->recognizing_ = false;
+    });
     FilePickerOptions options;
     options.allowedExtensions = InvoiceFileOcrDialog::fileExtensions();
     std::optional<QStringList> picked;

@@ -103,6 +103,9 @@ private:
     InvoiceEditController *controller_ = nullptr;
     std::function<void()> onClose_;
     bool busy_ = false;
+    // The file dialog or the recognition dialog is open: a second press
+    // (or a press that reaches the page as the dialog closes) opens no other.
+    bool recognizing_ = false;
     ZySlidingControl *status_ = nullptr;
     QVBoxLayout *firstRows_ = nullptr;
     QVBoxLayout *detailRows_ = nullptr;

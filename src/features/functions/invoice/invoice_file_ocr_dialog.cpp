@@ -26,6 +26,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -265,9 +266,14 @@ void InvoiceFileOcrDialog::takeFile(const QString &path)
 
 QCoro::Task<> InvoiceFileOcrDialog::pickFile()
 {
-    if (recognizing_)
+    if (recognizing_ || picking_)
         co_return;
+    picking_ = true;
     QPointer<InvoiceFileOcrDialog> self(this);
+    const auto done = qScopeGuard([self] {
+        if (self)
+            self->picking_ = false;
+    });
     try {
         FilePickerOptions options;
         options.allowedExtensions = fileExtensions();
@@ -596,6 +602,19 @@ QWidget *InvoiceFileOcrDialog::buildResultCard()
     connect(thumb, &QPushButton::clicked, this, [this] { openFilePreviewPage(); });
     heading->addWidget(thumb);
     column->addLayout(heading);
+    if (parsed_->readLocallyOnly) {
+        // Read from the file alone, without the recognition service: to be
+        // checked, and the service can be asked again.
+        auto *hintRow = new QHBoxLayout;
+        QLabel *check = ocrDialogText(translate(QStringLiteral("仅从文件读取，请核对")), 12);
+        check->setObjectName(QStringLiteral("invoiceOcrCheckHint"));
+        check->setStyleSheet(QStringLiteral("color: #E65100;"));
+        hintRow->addWidget(check, 1);
+        auto *retry = ocrDialogButton(translate(QStringLiteral("重新识别")), false, QStringLiteral("invoiceOcrRetry"));
+        connect(retry, &QPushButton::clicked, this, [this] { retryOcr(); });
+        hintRow->addWidget(retry);
+        column->addLayout(hintRow);
+    }
     const QString unknown = translate(QStringLiteral("未识别"));
     const QColor dim = ZyContextExtensions::color54(this);
     const auto row = [&](const QString &label, const QString &value, std::function<void()> swap, const QString &name) {

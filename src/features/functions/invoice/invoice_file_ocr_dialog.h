@@ -94,6 +94,8 @@ private:
     InvoicePartyType taxParty_ = InvoicePartyType::seller;
     int ocrSeq_ = 0;
     bool recognizing_ = false;
+    // The file dialog is open; a second one is not stacked on it.
+    bool picking_ = false;
     std::shared_ptr<HttpCancelToken> cancelToken_;
     InvoicePdfImportMode pdfImportMode_ = InvoicePdfImportMode::undecided;
     bool failed_ = false;

@@ -51,7 +51,7 @@ QList<ThemeShareBean> ThemeShareController::realThemes() const
     return withTypes;
 }
 
-QCoro::Task<std::optional<QList<ThemeShareBean>>> ThemeShareController::fetchThemes(int pageNumber)
+QCoro::Task<std::optional<ThemeShareController::ThemePage>> ThemeShareController::fetchThemes(int pageNumber)
 {
     QPointer<ThemeShareController> self(this);
     ResponseBean answer;
@@ -82,15 +82,15 @@ QCoro::Task<std::optional<QList<ThemeShareBean>>> ThemeShareController::fetchThe
         const Json &data = answer.data;
         if (!data.is_object())
             throw FormatError(QStringLiteral("a page of themes is no object"));
-        QList<ThemeShareBean> page;
+        ThemePage page;
         if (const auto results = data.find("results"); results != data.end() && !results->is_null()) {
             if (!results->is_array())
                 throw FormatError(QStringLiteral("the themes are no list"));
             for (const Json &entry : *results)
-                page.append(ThemeShareBean::fromJson(entry, ThemeOrigin::server));
+                page.themes.append(ThemeShareBean::fromJson(entry, ThemeOrigin::server));
         }
         const auto more = data.find("has_more");
-        hasMore = more != data.end() && more->is_boolean() && more->get<bool>();
+        page.hasMore = more != data.end() && more->is_boolean() && more->get<bool>();
         co_return page;
     } catch (const std::exception &error) {
         logError(QStringLiteral("fetchThemes"), error);
@@ -103,11 +103,12 @@ QCoro::Task<> ThemeShareController::refresh()
 {
     QPointer<ThemeShareController> self(this);
     const quint64 generation = ++listGeneration_;
-    const std::optional<QList<ThemeShareBean>> first = co_await fetchThemes(1);
+    const std::optional<ThemePage> first = co_await fetchThemes(1);
     if (!self || !first || generation != listGeneration_)
         co_return;
     page = 1;
-    themes.replace(*first);
+    hasMore = first->hasMore;
+    themes.replace(first->themes);
 }
 
 QCoro::Task<> ThemeShareController::loadmore()
@@ -117,12 +118,13 @@ QCoro::Task<> ThemeShareController::loadmore()
     QPointer<ThemeShareController> self(this);
     const quint64 generation = listGeneration_;
     const int next = page + 1;
-    const std::optional<QList<ThemeShareBean>> more = co_await fetchThemes(next);
-    if (!self || !more || generation != listGeneration_)
+    const std::optional<ThemePage> more = co_await fetchThemes(next);
+    if (!self || !more || generation != listGeneration_ || page + 1 != next)
         co_return;
     page = next;
+    hasMore = more->hasMore;
     QList<ThemeShareBean> list = themes.get();
-    list.append(*more);
+    list.append(more->themes);
     themes.replace(std::move(list));
 }
 

@@ -46,7 +46,14 @@ public:
     void dispose();
 
 private:
-    QCoro::Task<std::optional<QList<ThemeShareBean>>> fetchThemes(int pageNumber);
+    // One page as the server gave it; taken into the list (and its "has more")
+    // only by the caller that keeps it, so a page dropped as stale changes nothing.
+    struct ThemePage
+    {
+        QList<ThemeShareBean> themes;
+        bool hasMore = false;
+    };
+    QCoro::Task<std::optional<ThemePage>> fetchThemes(int pageNumber);
     void onLike(qint64 themeId, qint64 likeCount, bool isLiked);
 
     quint64 likeSubscription_ = 0;

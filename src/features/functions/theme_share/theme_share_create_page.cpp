@@ -620,7 +620,7 @@ QCoro::Task<> ThemeShareCreatePage::onShareTap()
     const bool share = controller_->share;
     std::optional<bool> result;
     try {
-        showLoading();
+        LoadingGuard loading;
         QList<QByteArray> pictures;
         QList<CaptureController *> captures = {homeCapture_, coversCapture_};
         if (controller_->hasCalendarSetting() && slides_.size() > 2)
@@ -636,14 +636,13 @@ QCoro::Task<> ThemeShareCreatePage::onShareTap()
                 co_return;
             pictures.append(co_await capture(captures.at(index)));
         }
-        hideLoading();
+        loading.hide();
         const QString text = descriptionText_->text().trimmed();
         std::optional<QString> description;
         if (share && !text.isEmpty())
             description = text;
         result = co_await controller_->shareAll(pictures, description);
     } catch (const std::exception &error) {
-        hideLoading();
         if (self) {
             showToast(translate(share ? QStringLiteral("分享主题失败") : QStringLiteral("保存主题失败")));
             logError(kLogTag, error);

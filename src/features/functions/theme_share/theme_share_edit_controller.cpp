@@ -134,7 +134,8 @@ QList<ThemeShareBillType> ThemeShareEditController::toShareTypes() const
 QCoro::Task<bool> ThemeShareEditController::shareAll(QList<QByteArray> pictures, std::optional<QString> title)
 {
     QPointer<ThemeShareEditController> self(this);
-    showLoading();
+    // Up until an answer is shown, on every way out (the page closed meanwhile too).
+    LoadingGuard loading;
     QStringList uploaded;
     for (const QByteArray &picture : pictures) {
         const QString address
@@ -146,7 +147,7 @@ QCoro::Task<bool> ThemeShareEditController::shareAll(QList<QByteArray> pictures,
     if (!self)
         co_return false;
     if (uploaded.size() != pictures.size()) {
-        hideLoading();
+        loading.hide();
         showToast(translate(QStringLiteral("上传预览图失败")));
         if (!uploaded.isEmpty())
             imageDeleter(uploaded);
@@ -168,7 +169,7 @@ QCoro::Task<bool> ThemeShareEditController::shareAll(QList<QByteArray> pictures,
             ApisThemeShare::ThemeShareFields {title.value_or(QString()), uploaded, layoutJson, map});
         if (!self)
             co_return false;
-        hideLoading();
+        loading.hide();
         if (!published) {
             if (!uploaded.isEmpty())
                 imageDeleter(uploaded);
@@ -182,7 +183,7 @@ QCoro::Task<bool> ThemeShareEditController::shareAll(QList<QByteArray> pictures,
     QList<ThemeShareBean> themes = ThemeShareBean::themesFromZipString(
         store.read<QString>(QString::fromLatin1(kMyThemesKey)).value_or(QString()));
     if (themes.size() >= ThemeBundleChecker::kMaxLocalThemes) {
-        hideLoading();
+        loading.hide();
         if (!uploaded.isEmpty())
             imageDeleter(uploaded);
         co_await showTipDialog(translate(QStringLiteral("提示")),
@@ -201,7 +202,7 @@ QCoro::Task<bool> ThemeShareEditController::shareAll(QList<QByteArray> pictures,
         = co_await store.write(QString::fromLatin1(kMyThemesKey), ThemeShareBean::themesToZipString(themes));
     if (!self)
         co_return written;
-    hideLoading();
+    loading.hide();
     if (!written && !uploaded.isEmpty())
         imageDeleter(uploaded);
     co_return written;
@@ -218,12 +219,12 @@ QCoro::Task<bool> ThemeShareEditController::shareTypes()
     Json typeList = Json::array();
     for (const ThemeShareBillType &type : types)
         typeList.push_back(type.toJson());
-    showLoading();
+    LoadingGuard loading;
     const std::optional<ThemeShareBean> published = co_await ApisThemeShare::createThemeShare(
         typeList, ApisThemeShare::ThemeShareFields {QString(), {}, nullptr, nullptr});
     if (!self)
         co_return false;
-    hideLoading();
+    loading.hide();
     if (!published)
         co_return false;
     showToast(translate(QStringLiteral("感谢您的分享，我们会尽快审核~")));

@@ -27,6 +27,8 @@
 #include "support/test_environment.h"
 #include "widgets/swipe_action_cell.h"
 
+#include <QPushButton>
+
 #include <gtest/gtest.h>
 
 #include <QPointer>
@@ -157,6 +159,26 @@ TEST_F(GoldPagesTest, ListShowsTotalsCardsAndFollowsTheRows)
     page.controller()->onUnarchiveTap(page.controller()->archivedGolds.get().first());
     ASSERT_TRUE(processEventsUntil([&] { return archived.emptyCard() != nullptr; }));
     ASSERT_TRUE(processEventsUntil([&] { return page.list()->count() == 2 && !page.archiveLink(); }));
+}
+
+TEST_F(GoldPagesTest, WithNoPriceKnownValueAndProfitAreDashesNeverALossOfAll)
+{
+    CashManager::instance().goldPrice().set(0);
+    GoldManagerPage page;
+    insert(holding(QStringLiteral("手镯"), 10, 4000, at(2024, 5, 1)));
+    ASSERT_TRUE(processEventsUntil([&] { return page.list()->count() == 1; }));
+    const QStringList lines = page.list()->lineTextsAt(0);
+    EXPECT_TRUE(lines.contains(QStringLiteral("收益 --"))) << lines.join(u'|').toStdString();
+    const QStringList shown = allTexts(&page);
+    EXPECT_FALSE(shown.join(u'|').contains(QStringLiteral("100%"))) << shown.join(u'|').toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("¥0.00"))) << shown.join(u'|').toStdString();
+    const auto *badge = page.findChild<QPushButton *>(QStringLiteral("goldPriceBadge"));
+    ASSERT_NE(badge, nullptr);
+    EXPECT_TRUE(badge->text().startsWith(QStringLiteral("当前金价 -- / 克"))) << badge->text().toStdString();
+    // A price arriving fills them in.
+    CashManager::instance().goldPrice().set(450);
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return page.list()->lineTextsAt(0).contains(QStringLiteral("收益 +¥500.00, 12.5%")); }));
 }
 
 TEST_F(GoldPagesTest, AChangedHoldingRebuildsOnlyItsRowAndANewPriceEveryRow)

@@ -107,6 +107,36 @@ TEST_F(GoldTrandTest, NothingYetShowsDashesAndNoData)
     EXPECT_TRUE(page.texts().contains(QStringLiteral("0.00%")));
 }
 
+TEST_F(GoldTrandTest, OfflineTheLastPriceStaysWithItsOwnTimeAndTheFailureIsSaid)
+{
+    ScopedFixedClock clock(at(2025, 3, 31));
+    const auto shown = [](GoldTrandPage &page) { return page.texts().join(u'|'); };
+    const QString failed = QStringLiteral("金价获取失败");
+    HttpController::instance().setBaseUrl(QString());
+    {
+        // Never a price: dashes, and why.
+        GoldTrandPage page(true, {});
+        ASSERT_TRUE(processEventsUntil([&] { return !page.controller()->loading.get(); }));
+        drainEvents();
+        EXPECT_EQ(page.texts().first(), QStringLiteral("--"));
+        EXPECT_TRUE(page.texts().contains(failed)) << shown(page).toStdString();
+    }
+    PageControllerRegistry::instance().clear();
+    // The price of two days ago, kept with its time.
+    const QDateTime earlier(QDate(2025, 3, 29), QTime(10, 0));
+    KeyValueStore::instance().write(QStringLiteral("kStorageGoldPrice"), 601.25);
+    KeyValueStore::instance().write(QStringLiteral("kStorageGoldPriceTime"), earlier.toMSecsSinceEpoch());
+    HttpController::instance().setBaseUrl(server_.baseUrl());
+    server_.failEveryRequest(FakeServer::FailureMode::serverError);
+    GoldTrandPage page(true, {});
+    ASSERT_TRUE(processEventsUntil([&] { return !page.controller()->loading.get(); }));
+    drainEvents();
+    EXPECT_EQ(page.texts().first(), QStringLiteral("601.25"));
+    const QString updated = page.texts().value(1);
+    EXPECT_TRUE(updated.contains(QStringLiteral("10:00:00"))) << updated.toStdString();
+    EXPECT_TRUE(updated.endsWith(failed)) << updated.toStdString();
+}
+
 TEST_F(GoldTrandTest, OfTwoOverlappingRefreshesTheNewerAnswerStays)
 {
     ScopedFixedClock clock(at(2025, 3, 31));

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPushButton>
@@ -150,16 +151,22 @@ TEST_F(InvoiceFileOcrDialogTest, AFailedRunOffersRetryingAndTheRetryRecognises)
     InvoiceFileOcrDialog::Inputs inputs;
     inputs.initialFilePath = writePdf(QStringLiteral("c.pdf"), textLines);
     InvoiceFileOcrDialog dialog(inputs);
-    ASSERT_TRUE(processEventsUntil([&] { return dialog.isFailed(); }));
-    EXPECT_FALSE(dialog.hasReadyResult());
+    // The service failed: what the file itself says is kept (the file too),
+    // marked for checking, and recognition can be asked again.
+    ASSERT_TRUE(processEventsUntil([&] { return dialog.hasReadyResult(); }));
+    EXPECT_NE(dialog.findChild<QWidget *>(QStringLiteral("invoiceOcrCheckHint")), nullptr);
+    const auto *amount = dialog.findChild<QLabel *>(QStringLiteral("invoiceOcrAmountValue"));
+    ASSERT_NE(amount, nullptr);
+    EXPECT_TRUE(amount->text().contains(QStringLiteral("88"))) << amount->text().toStdString();
     EXPECT_NE(dialog.findChild<QWidget *>(QStringLiteral("invoiceOcrRetry")), nullptr);
 
     util.replyEnvelope(QStringLiteral("POST"), QStringLiteral("/ai/ocr_invoice/"), QStringLiteral("ok"), bothParties());
     dialog.retryOcr();
-    ASSERT_TRUE(processEventsUntil([&] { return dialog.hasReadyResult(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return dialog.merchantDisplay() == QStringLiteral("Seller Co"); }));
     EXPECT_FALSE(dialog.isFailed());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(dialog.findChild<QWidget *>(QStringLiteral("invoiceOcrRetry")), nullptr);
+    EXPECT_EQ(dialog.findChild<QWidget *>(QStringLiteral("invoiceOcrCheckHint")), nullptr);
     EXPECT_EQ(dialog.merchantDisplay(), QStringLiteral("Seller Co"));
 }
 

@@ -16,6 +16,7 @@
 #include "core/db/sql_connection.h"
 #include "core/http/http_controller.h"
 #include "core/managers/common_group_manager.h"
+#include "platform/file_picker.h"
 #include "platform/platform_registry.h"
 #include "platform/share_sheet.h"
 #include "support/await_task.h"
@@ -34,9 +35,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
+
+#include <QCoro/QCoroTimer>
 #include <QVBoxLayout>
 
 #include <nlohmann/json.hpp>
@@ -98,6 +103,55 @@ protected:
     RecordingToasts toasts;
     std::shared_ptr<RecordingInvoiceShareSheet> shares = std::make_shared<RecordingInvoiceShareSheet>();
 };
+
+// A file dialog that stays open until the test closes it, counting how
+// often it was opened.
+class HeldFilePicker : public FilePicker
+{
+public:
+    QCoro::Task<std::optional<QStringList>> pickFiles(FilePickerOptions) override
+    {
+        ++opened;
+        QTimer closing;
+        closing.setSingleShot(true);
+        // Open until close() (the hour is never waited for).
+        closing.start(std::chrono::hours(1));
+        open_ = &closing;
+        co_await closing;
+        co_return std::nullopt;
+    }
+    void close()
+    {
+        if (open_)
+            std::exchange(open_, nullptr)->start(0);
+    }
+    int opened = 0;
+
+private:
+    QTimer *open_ = nullptr;
+};
+
+TEST_F(InvoicePagesTest, TheUploadAreaOpensOneFileDialogAtATime)
+{
+    auto picker = std::make_shared<HeldFilePicker>();
+    PlatformRegistry::instance().registerPlugin(picker);
+    InvoiceEditPage page {InvoiceBean {}};
+    page.QWidget::show();
+    auto *area = page.findChild<QPushButton *>(QStringLiteral("invoiceUploadArea"));
+    ASSERT_NE(area, nullptr);
+    for (int press = 0; press < 6; ++press)
+        QTest::mouseClick(area, Qt::LeftButton);
+    ASSERT_TRUE(processEventsUntil([&] { return picker->opened >= 1; }));
+    drainEvents();
+    EXPECT_EQ(picker->opened, 1) << "presses while it is open stack no other dialog";
+    picker->close();
+    drainEvents();
+    // Closed without a file: the next press opens it again, once.
+    QTest::mouseClick(area, Qt::LeftButton);
+    ASSERT_TRUE(processEventsUntil([&] { return picker->opened == 2; }));
+    picker->close();
+    drainEvents();
+}
 
 TEST_F(InvoicePagesTest, ActionRowFitsItsWidth)
 {

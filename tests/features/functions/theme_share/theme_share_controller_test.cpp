@@ -108,6 +108,11 @@ TEST_F(ThemeShareControllerTest, APageAskedForBeforeARefreshIsDropped)
     awaitTask(std::move(stale));
     EXPECT_EQ(controller.themes.get().size(), 20);
     EXPECT_EQ(controller.page, 1);
+    // The dropped last page said there was no more; the list still pages on.
+    EXPECT_TRUE(controller.hasMore);
+    awaitTask(controller.loadmore());
+    EXPECT_EQ(controller.themes.get().size(), 30);
+    EXPECT_FALSE(controller.hasMore);
 }
 
 TEST_F(ThemeShareControllerTest, LikesReachEveryOpenListAndOneRequestAtATime)

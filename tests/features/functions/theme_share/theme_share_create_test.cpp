@@ -533,3 +533,21 @@ TEST_F(ThemeShareCreateTest, ACalendarOutsideTheNavigationIsPreviewedWithoutTheF
     // The calendar page sits straight in its capture boundary.
     EXPECT_EQ(shown.page->calendarPage()->parentWidget(), shown.page->calendarCapture()->boundary());
 }
+
+TEST_F(ThemeShareCreateTest, ASaveWithoutAServerEndsWithItsMessageAndLeavesThePageUsable)
+{
+    seedBook();
+    ThemeShareEditController controller(false);
+    Shown shown = showCreatePage(&controller);
+    HttpController::instance().setBaseUrl(QString());
+    awaitTask(shown.page->onShareTap());
+    EXPECT_TRUE(toasts.messages.contains(QStringLiteral("上传预览图失败"))) << toasts.messages.join(u'|').toStdString();
+    EXPECT_FALSE(isLoadingShown());
+    EXPECT_GT(toasts.loadingShows, 0);
+    EXPECT_TRUE(KVManager::instance().read<QString>(QString::fromLatin1(kMyThemesKey)).value_or(QString()).isEmpty());
+    // A second press runs again: the page is not left busy.
+    const int shows = toasts.loadingShows;
+    awaitTask(shown.page->onShareTap());
+    EXPECT_GT(toasts.loadingShows, shows);
+    EXPECT_FALSE(isLoadingShown());
+}
