@@ -67,6 +67,10 @@ public:
     static double valueOf(const QString &text);
 
     QString text() const;
+    // Whether the text stands selected as a whole, so that the next key
+    // replaces it: from the moment the field takes the focus until a key
+    // changes it, and after Ctrl+A.
+    bool isTextSelected() const;
     bool hasFocusFlag() const { return hasFocus_; }
     FocusNode *focusNode() const { return focusNode_; }
     QWidget *display() const { return display_; }
@@ -88,6 +92,8 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    // Whether the keyboard focus is on the on-screen keypad of this text.
+    bool isTypedByFocusedKeypad() const;
     // Whether the field used the key (the caller then stops it).
     bool onHardwareKey(const QKeyEvent &event);
     static std::optional<int> digitFromLogicalKey(const QKeyEvent &event);
@@ -104,6 +110,8 @@ private:
     Observable<QString> *value_;
     QPointer<FocusNode> focusNode_;
     bool hasFocus_ = false;
+    // The focus came with a press that has not reached the field yet.
+    bool focusedByClick_ = false;
     QWidget *display_ = nullptr;
     QWidget *displaySlot_ = nullptr;
     ZyIconButton *minus_ = nullptr;

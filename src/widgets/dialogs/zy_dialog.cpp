@@ -89,6 +89,16 @@ void setZyDialogDismissGuard(QWidget *inside, std::function<QCoro::Task<bool>()>
     holder->allowsDismiss = std::move(allowsDismiss);
 }
 
+void setZyDialogEditedContent(QWidget *inside, std::function<bool()> hasEdits)
+{
+    if (!inside)
+        return;
+    auto *holder = inside->findChild<ZyDialogEditedContentHolder *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!holder)
+        holder = new ZyDialogEditedContentHolder(inside);
+    holder->hasEdits = std::move(hasEdits);
+}
+
 bool requestZyDialogDismiss(QWidget *inside)
 {
     ZyDialogRoute *route = ZyDialogRoute::containing(inside);
