@@ -57,7 +57,7 @@ protected:
         const QString shown = metrics.elidedText(empty ? placeholder_ : text_, Qt::ElideLeft, area.width());
         const bool selected = isSelectedInField();
         if (selected)
-            NumberEntry::paintSelection(painter, painter.boundingRect(area, Qt::AlignCenter, shown), this);
+            NumberEntry::paintSelection(painter, metrics.boundingRect(area, Qt::AlignCenter, shown), this);
         painter.setPen(empty ? ZyContextExtensions::placeholderTextColor(this) : ZyContextExtensions::color87(this));
         painter.drawText(area, Qt::AlignCenter, shown);
         if (!hasFocus_ || selected)

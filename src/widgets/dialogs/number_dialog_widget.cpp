@@ -197,8 +197,8 @@ protected:
         const Layout layout = layoutFor(width());
         painter.setFont(layout.font);
         if (owner_->isEntrySelected())
-            NumberEntry::paintSelection(painter, painter.boundingRect(QRectF(layout.text), kTextFlags, layout.shown),
-                                        this);
+            NumberEntry::paintSelection(
+                painter, QFontMetricsF(layout.font).boundingRect(QRectF(layout.text), kTextFlags, layout.shown), this);
         painter.setPen(owner_->entry().get().isEmpty() ? ZyContextExtensions::placeholderTextColor(this)
                                                        : ZyContextExtensions::color87(this));
         painter.drawText(layout.text, kTextFlags, layout.shown);

@@ -356,8 +356,10 @@ TEST_F(NumberDialogKeypad, TheSelectedStartValueIsDrawnHighlighted)
         const QImage selected = display->grab().toImage();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
         const QImage caret = display->grab().toImage();
-        // Only behind the number: the display's corners keep their fill.
-        EXPECT_NE(selected, caret) << dark;
+        // Behind the number, above its digits (within the line's height),
+        // and only there: the display's edge keeps its fill.
+        const QPoint aboveDigits(selected.width() / 2, selected.height() / 2 - 14);
+        EXPECT_NE(selected.pixelColor(aboveDigits), caret.pixelColor(aboveDigits)) << dark;
         EXPECT_EQ(selected.pixelColor(display->width() / 2, 2), caret.pixelColor(display->width() / 2, 2)) << dark;
         typeKeys(QStringLiteral("\x1b"));
         EXPECT_EQ(awaitTask(std::move(asked)), std::nullopt);
