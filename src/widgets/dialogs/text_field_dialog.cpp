@@ -46,17 +46,6 @@ protected:
     }
 };
 
-ZyCupertinoButton *tintButton(const QString &text, std::function<void()> onPressed, const QWidget *place)
-{
-    QLabel *label
-        = textLabel(text, 14, QFont::Normal, ZyContextExtensions::blackOrWhiteOnTintColor(place), Qt::AlignCenter);
-    label->setWordWrap(false);
-    ZyCupertinoButton::Options options;
-    options.padding = QMargins(8, 0, 8, 0);
-    options.color = ZyContextExtensions::tintColor(place);
-    return new ZyCupertinoButton(label, std::move(onPressed), options);
-}
-
 } // namespace
 
 TextFieldDialogContent::TextFieldDialogContent(std::optional<QString> title, const QString &placeholder,
@@ -106,7 +95,7 @@ TextFieldDialogContent::TextFieldDialogContent(std::optional<QString> title, con
 
     cancel_ = greyCancelButton(
         translate(QStringLiteral("取消")), [this] { closeZyDialog(this); }, 14);
-    ok_ = tintButton(
+    ok_ = tintConfirmButton(
         translate(QStringLiteral("确定")), [this] { closeZyDialog(this, text()); }, this);
     ok_->setObjectName(QStringLiteral("TextFieldDialogOk"));
     // Enter in a one-line field confirms, as OK does (a field of several
