@@ -144,7 +144,7 @@ NumberCustomInput::NumberCustomInput(Options options, QWidget *parent)
         // The value stands selected while the field has the focus, so that
         // typing replaces it; the keypad that types into this field keeps
         // the selection when it takes the focus.
-        if (hasFocus || !isTypedByFocusedKeypad())
+        if (options_.selectsOnFocus && (hasFocus || !isTypedByFocusedKeypad()))
             NumberEntry::setSelected(*value_, hasFocus, false);
         // A window that hides (or goes away) takes the focus while it takes
         // down its widgets, when none may be added; the view is built once

@@ -33,6 +33,10 @@ struct NumberCustomInputOptions
     Observable<QString> *value = nullptr;
     // Called with the new text after every change the field makes.
     std::function<void(const QString &text)> onChanged;
+    // The value stands selected when the field takes the focus, so that
+    // typing replaces it; false where typed digits are meant to go after the
+    // shown value (the member split's amounts).
+    bool selectsOnFocus = true;
     // None: a 1-wide border in the divider colour, corners of 4.
     std::optional<BoxDecoration> frame;
 };
