@@ -4,10 +4,13 @@
 #include "app/zy_context_extensions.h"
 #include "common/num_extension.h"
 #include "widgets/focus_node.h"
+#include "widgets/number_entry.h"
+#include "widgets/numeric_keyboard.h"
 #include "widgets/place_theme.h"
 #include "widgets/styled_font.h"
 #include "widgets/zy_icon_button.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -15,6 +18,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -51,9 +55,12 @@ protected:
         const QRectF area = QRectF(rect()).adjusted(kTextPadding, 0, -kTextPadding, 0);
         const bool empty = text_.isEmpty();
         const QString shown = metrics.elidedText(empty ? placeholder_ : text_, Qt::ElideLeft, area.width());
+        const bool selected = isSelectedInField();
+        if (selected)
+            NumberEntry::paintSelection(painter, metrics.boundingRect(area, Qt::AlignCenter, shown), this);
         painter.setPen(empty ? ZyContextExtensions::placeholderTextColor(this) : ZyContextExtensions::color87(this));
         painter.drawText(area, Qt::AlignCenter, shown);
-        if (!hasFocus_)
+        if (!hasFocus_ || selected)
             return;
         // The caret stands where the next character goes: after the text,
         // or in the middle while there is none.
@@ -65,6 +72,16 @@ protected:
     }
 
 private:
+    // The text stands selected in the field that shows it.
+    bool isSelectedInField() const
+    {
+        for (const QWidget *up = parentWidget(); up; up = up->parentWidget()) {
+            if (const auto *field = qobject_cast<const NumberCustomInput *>(up))
+                return field->isTextSelected();
+        }
+        return false;
+    }
+
     QString text_;
     QString placeholder_;
     bool hasFocus_;
@@ -124,6 +141,11 @@ NumberCustomInput::NumberCustomInput(Options options, QWidget *parent)
         if (hasFocus == hasFocus_)
             return;
         hasFocus_ = hasFocus;
+        // The value stands selected while the field has the focus, so that
+        // typing replaces it; the keypad that types into this field keeps
+        // the selection when it takes the focus.
+        if (options_.selectsOnFocus && (hasFocus || !isTypedByFocusedKeypad()))
+            NumberEntry::setSelected(*value_, hasFocus, false);
         // A window that hides (or goes away) takes the focus while it takes
         // down its widgets, when none may be added; the view is built once
         // that is over, and not at all when the field went with the window.
@@ -167,6 +189,20 @@ double NumberCustomInput::valueOf(const QString &text)
 QString NumberCustomInput::text() const
 {
     return value_->get();
+}
+
+bool NumberCustomInput::isTextSelected() const
+{
+    return NumberEntry::isSelected(*value_);
+}
+
+bool NumberCustomInput::isTypedByFocusedKeypad() const
+{
+    for (const QWidget *focus = QApplication::focusWidget(); focus; focus = focus->parentWidget()) {
+        if (const auto *keypad = qobject_cast<const NumericKeyboard *>(focus))
+            return &keypad->text() == value_;
+    }
+    return false;
 }
 
 bool NumberCustomInput::minusEnabled() const
@@ -228,8 +264,17 @@ void NumberCustomInput::paintEvent(QPaintEvent *)
 
 void NumberCustomInput::mousePressEvent(QMouseEvent *event)
 {
-    if (focusNode_ && !focusNode_->hasFocus())
+    // The first click selects the value; a click on the focused field puts
+    // the caret after it, to add to it.
+    // The click that gives the focus arrives after it, with the value
+    // already selected.
+    const bool focusedByThisClick = std::exchange(focusedByClick_, false);
+    if (!focusedByThisClick && focusNode_ && focusNode_->hasFocus() && isTextSelected()) {
+        NumberEntry::setSelected(*value_, false, false);
+        rebuild();
+    } else if (focusNode_ && !focusNode_->hasFocus()) {
         focusNode_->requestFocus();
+    }
     QWidget::mousePressEvent(event);
 }
 
@@ -253,6 +298,8 @@ bool NumberCustomInput::event(QEvent *event)
     // The display was built for the window it stood in.
     if (event->type() == QEvent::ParentChange)
         rebuild();
+    if (event->type() == QEvent::FocusIn)
+        focusedByClick_ = static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason;
     return QWidget::event(event);
 }
 
@@ -262,9 +309,15 @@ bool NumberCustomInput::onHardwareKey(const QKeyEvent &event)
     if (event.type() != QEvent::KeyPress || event.isAutoRepeat())
         return false;
     const QString current = text();
-    if (event.key() == Qt::Key_Backspace) {
+    const bool selected = isTextSelected();
+    if (NumberEntry::isSelectAll(event) || (selected && NumberEntry::isCaretMove(event))) {
+        NumberEntry::setSelected(*value_, NumberEntry::isSelectAll(event), false);
+        rebuild();
+        return true;
+    }
+    if (event.key() == Qt::Key_Backspace || event.key() == Qt::Key_Delete) {
         if (!current.isEmpty())
-            patchNotifier(current.chopped(1));
+            patchNotifier(NumberEntry::erased(current, selected));
         return true;
     }
     const QString typed = event.text();
@@ -285,7 +338,7 @@ bool NumberCustomInput::onHardwareKey(const QKeyEvent &event)
             appended = QStringLiteral(".");
     }
     if (!appended.isEmpty()) {
-        patchNotifier(current + appended);
+        patchNotifier(NumberEntry::typed(current, selected, appended.front()));
         return true;
     }
     // Other printable keys would otherwise reach shortcuts of the page.
@@ -303,6 +356,10 @@ std::optional<int> NumberCustomInput::digitFromLogicalKey(const QKeyEvent &event
 
 void NumberCustomInput::patchNotifier(const QString &text)
 {
+    NumberEntry::setSelected(*value_, false, false);
+    // The same text typed over its selection still ends the selection.
+    if (text == value_->get())
+        rebuild();
     value_->set(text);
     // A copy: the page may rebuild this field from the callback.
     const std::function<void(const QString &)> onChanged = options_.onChanged;

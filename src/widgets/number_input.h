@@ -33,6 +33,10 @@ struct NumberCustomInputOptions
     Observable<QString> *value = nullptr;
     // Called with the new text after every change the field makes.
     std::function<void(const QString &text)> onChanged;
+    // The value stands selected when the field takes the focus, so that
+    // typing replaces it; false where typed digits are meant to go after the
+    // shown value (the member split's amounts).
+    bool selectsOnFocus = true;
     // None: a 1-wide border in the divider colour, corners of 4.
     std::optional<BoxDecoration> frame;
 };
@@ -67,6 +71,10 @@ public:
     static double valueOf(const QString &text);
 
     QString text() const;
+    // Whether the text stands selected as a whole, so that the next key
+    // replaces it: from the moment the field takes the focus until a key
+    // changes it, and after Ctrl+A.
+    bool isTextSelected() const;
     bool hasFocusFlag() const { return hasFocus_; }
     FocusNode *focusNode() const { return focusNode_; }
     QWidget *display() const { return display_; }
@@ -88,6 +96,8 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    // Whether the keyboard focus is on the on-screen keypad of this text.
+    bool isTypedByFocusedKeypad() const;
     // Whether the field used the key (the caller then stops it).
     bool onHardwareKey(const QKeyEvent &event);
     static std::optional<int> digitFromLogicalKey(const QKeyEvent &event);
@@ -104,6 +114,8 @@ private:
     Observable<QString> *value_;
     QPointer<FocusNode> focusNode_;
     bool hasFocus_ = false;
+    // The focus came with a press that has not reached the field yet.
+    bool focusedByClick_ = false;
     QWidget *display_ = nullptr;
     QWidget *displaySlot_ = nullptr;
     ZyIconButton *minus_ = nullptr;

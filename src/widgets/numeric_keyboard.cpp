@@ -1,11 +1,14 @@
 #include "widgets/numeric_keyboard.h"
 
+#include "widgets/number_entry.h"
+
 #include "app/app_button_style.h"
 #include "app/app_theme.h"
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
 #include "platform/haptics.h"
 #include "widgets/focus_ring.h"
+#include "widgets/number_entry.h"
 #include "widgets/zy_icon_view.h"
 #include "widgets/zy_text_button.h"
 
@@ -158,13 +161,16 @@ void NumericKeyboard::tick() const
 void NumericKeyboard::onKeyTap(QChar character)
 {
     tick();
+    // A value the field shows selected is replaced, as typing on the
+    // keyboard does.
     const QString text = value_.get();
+    const bool selected = NumberEntry::isSelected(value_);
     if (character == kClear) {
         if (!text.isEmpty())
-            updateValue(text.chopped(1));
+            updateValue(NumberEntry::erased(text, selected));
         return;
     }
-    updateValue(text + character);
+    updateValue(NumberEntry::typed(text, selected, character));
 }
 
 void NumericKeyboard::onKeyLongPress(QChar character)
@@ -176,6 +182,7 @@ void NumericKeyboard::onKeyLongPress(QChar character)
 
 void NumericKeyboard::updateValue(const QString &text)
 {
+    NumberEntry::setSelected(value_, false, false);
     value_.replace(text);
     // The callback may rebuild the sheet around the keypad.
     if (const std::function<void(const QString &)> onChanged = options_.onChanged)
@@ -186,6 +193,11 @@ void NumericKeyboard::keyPressEvent(QKeyEvent *event)
 {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier);
     const int pressed = event->key();
+    if (NumberEntry::isSelectAll(*event)) {
+        event->accept();
+        NumberEntry::setSelected(value_, true);
+        return;
+    }
     if (pressed == Qt::Key_Backspace && (modifiers == Qt::NoModifier || modifiers == Qt::ControlModifier)) {
         event->accept();
         if (modifiers == Qt::ControlModifier)

@@ -62,6 +62,8 @@ public:
 
     // The key of `character`; none for a blank or absent key.
     ZyTextButton *key(QChar character) const;
+    // The text the keys edit.
+    const Observable<QString> &text() const { return value_; }
     // The layout the keys show now.
     const QString &shownLayout() const { return layout_; }
 

@@ -2,18 +2,22 @@
 
 #include "app/zy_context_extensions.h"
 #include "common/translation_service.h"
+#include "widgets/focus_ring.h"
 #include "widgets/pull_down_menu.h"
 #include "widgets/pull_down_menu_custom_item.h"
 
 #include <QAbstractButton>
-#include <QFontMetrics>
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -121,6 +125,20 @@ SwipeActionCell::SwipeActionCell(QWidget *content, QList<SwipeCellAction> action
         button->hide();
         buttons_.append(button);
     }
+    // The row closes once the keyboard leaves it and its buttons.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *) {
+        if (shown_ && old && buttons_.contains(old))
+            QTimer::singleShot(0, this, [this] {
+                if (!shouldShow())
+                    setActionsShown(false);
+            });
+    });
+}
+
+SwipeActionCell::~SwipeActionCell()
+{
+    // The widget gives up the focus as it goes, after the buttons' list.
+    disconnect(qApp, nullptr, this, nullptr);
 }
 
 void SwipeActionCell::runAction(int index)
@@ -149,6 +167,10 @@ void SwipeActionCell::setActionsShown(bool shown)
         static_cast<SwipeCellRoundButton *>(buttons_[armed_])->setConfirmText(QString());
         armed_ = -1;
     }
+    // A closing row keeps the keyboard its button had.
+    if (!shown
+        && std::any_of(buttons_.cbegin(), buttons_.cend(), [](const QAbstractButton *b) { return b->hasFocus(); }))
+        setFocus(Qt::OtherFocusReason);
     for (QAbstractButton *button : buttons_) {
         button->setVisible(shown);
         if (shown)
@@ -159,7 +181,8 @@ void SwipeActionCell::setActionsShown(bool shown)
 
 bool SwipeActionCell::shouldShow() const
 {
-    if (underMouse() || hasFocus())
+    // Open until the keyboard leaves the row and its buttons.
+    if (hasFocus())
         return true;
     for (QAbstractButton *button : buttons_)
         if (button->hasFocus())
@@ -178,25 +201,12 @@ void SwipeActionCell::placeButtons()
     }
 }
 
-void SwipeActionCell::enterEvent(QEnterEvent *event)
-{
-    setActionsShown(true);
-    QWidget::enterEvent(event);
-}
-
-void SwipeActionCell::leaveEvent(QEvent *event)
-{
-    // A button taking the focus keeps the row open.
-    QTimer::singleShot(0, this, [this] {
-        if (!shouldShow())
-            setActionsShown(false);
-    });
-    QWidget::leaveEvent(event);
-}
-
 void SwipeActionCell::focusInEvent(QFocusEvent *event)
 {
-    setActionsShown(true);
+    // Tab brings the keyboard to the row and on to its buttons; a click
+    // only taps the row.
+    if (FocusRing::isKeyboardReason(event->reason()))
+        setActionsShown(true);
     update();
     QWidget::focusInEvent(event);
 }
@@ -235,8 +245,14 @@ void SwipeActionCell::keyPressEvent(QKeyEvent *event)
         }
         break;
     case Qt::Key_Menu:
-        openContextMenu();
+        revealActions(true);
         return;
+    case Qt::Key_Escape:
+        if (shown_) {
+            setActionsShown(false);
+            return;
+        }
+        break;
     default:
         break;
     }
@@ -246,6 +262,7 @@ void SwipeActionCell::keyPressEvent(QKeyEvent *event)
 void SwipeActionCell::mousePressEvent(QMouseEvent *event)
 {
     pressed_ = event->button() == Qt::LeftButton;
+    swiped_ = false;
     pressPoint_ = event->position();
     QWidget::mousePressEvent(event);
 }
@@ -255,6 +272,7 @@ void SwipeActionCell::mouseMoveEvent(QMouseEvent *event)
     if (pressed_ && !actions_.isEmpty() && pressPoint_.x() - event->position().x() >= kSwipeDistance) {
         // A swipe reveals the actions; releasing it is no tap.
         pressed_ = false;
+        swiped_ = true;
         setActionsShown(true);
     }
     QWidget::mouseMoveEvent(event);
@@ -262,9 +280,18 @@ void SwipeActionCell::mouseMoveEvent(QMouseEvent *event)
 
 void SwipeActionCell::mouseReleaseEvent(QMouseEvent *event)
 {
-    const bool tapped = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    // A click is a press and a release in about one place; a press that
+    // wandered off (a scroll, a drag) is none.
+    const bool clicked = pressed_ && event->button() == Qt::LeftButton
+        && (event->position() - pressPoint_).manhattanLength() < QApplication::startDragDistance();
     pressed_ = false;
-    if (tapped && onTap_) {
+    if (clicked && shown_ && !swiped_) {
+        // A click on an open row closes it, so that a second click at the
+        // same spot lands on the row, never on an action.
+        setActionsShown(false);
+        return;
+    }
+    if (clicked && onTap_) {
         onTap_();
         return;
     }
@@ -274,7 +301,17 @@ void SwipeActionCell::mouseReleaseEvent(QMouseEvent *event)
 void SwipeActionCell::contextMenuEvent(QContextMenuEvent *event)
 {
     event->accept();
-    openContextMenu();
+    revealActions(event->reason() != QContextMenuEvent::Mouse);
+}
+
+void SwipeActionCell::revealActions(bool focusFirst)
+{
+    if (actions_.isEmpty())
+        return;
+    setActionsShown(true);
+    // From the keyboard, the first action takes it, and Tab walks the rest.
+    if (focusFirst)
+        buttons_.first()->setFocus(Qt::TabFocusReason);
 }
 
 void SwipeActionCell::openContextMenu()

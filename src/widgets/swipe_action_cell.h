@@ -26,12 +26,13 @@ struct SwipeCellAction
     QString confirmLabel;
 };
 
-// A list row whose actions (delete, edit, reorder, ...) lie behind it. On the
-// desktop they show as round buttons at the row's end while the pointer is
-// over it or it has the keyboard, and in a context menu; Delete runs the
-// delete action, Enter the edit action, Space and a click the row's tap.
-// Dragging the row to the left opens it as well, without tapping it.
-// Every action first closes the row again.
+// A list row whose actions (delete, edit, reorder, ...) lie behind it, as
+// round buttons at the row's end that slide out when the row is dragged to
+// the left, right-clicked, reached by Tab or given the menu key (which also
+// puts the keyboard on the first action); a plain click only taps the row (or closes the open
+// row), so a second click at the same spot never lands on an action. Delete
+// runs the delete action, Enter the edit action, Space the row's tap, Escape
+// closes the open row. Every action first closes the row again.
 class SwipeActionCell : public QWidget
 {
     Q_OBJECT
@@ -45,6 +46,7 @@ public:
 
     SwipeActionCell(QWidget *content, QList<SwipeCellAction> actions, std::function<void()> onTap, Keys keys,
                     QWidget *parent = nullptr);
+    ~SwipeActionCell() override;
 
     static constexpr int kButtonSize = 40;
     static constexpr int kButtonGap = 10;
@@ -70,8 +72,6 @@ public:
     static void openActionMenu(QWidget *anchor, QList<SwipeCellAction> actions);
 
 protected:
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -85,6 +85,7 @@ protected:
 private:
     void placeButtons();
     bool shouldShow() const;
+    void revealActions(bool focusFirst);
 
     QWidget *content_;
     QList<SwipeCellAction> actions_;
@@ -93,6 +94,8 @@ private:
     Keys keys_;
     bool shown_ = false;
     bool pressed_ = false;
+    // The press now held has opened the row by a drag.
+    bool swiped_ = false;
     QPointF pressPoint_;
     int armed_ = -1;
 };

@@ -4,6 +4,7 @@
 #include "widgets/app_icons.h"
 #include "widgets/field_clear_button.h"
 #include "widgets/focus_node.h"
+#include "widgets/number_entry.h"
 #include "widgets/place_theme.h"
 #include "widgets/text_controller.h"
 
@@ -773,6 +774,9 @@ void ZyTextField::applyEditorBehaviour()
         const bool filtered = !pattern.isEmpty() || !formatters_.isEmpty();
         line->setValidator(filtered ? filter_ : nullptr);
         line->onEnter = onEnter;
+        const KeyboardType type = effectiveKeyboardType();
+        if (type == KeyboardType::number || type == KeyboardType::decimal)
+            NumberEntry::selectAllOnFocus(line);
     } else if (auto *multi = asTextEdit(editor_)) {
         multi->onEnter = onEnter;
     }

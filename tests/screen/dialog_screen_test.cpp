@@ -5,25 +5,29 @@
 #include "screen/screen_grab.h"
 
 #include "app/pimo_app.h"
+#include "core/db/app_database.h"
 #include "core/db/beans/bill_bean.h"
 #include "core/db/daos/cash_dao.h"
-#include "core/db/app_database.h"
 #include "core/db/db.h"
+#include "core/managers/bill_type_manager.h"
 #include "core/managers/cash_manager.h"
 #include "features/functions/home_edit/home_edit_page.h"
 #include "features/functions/theme_share/theme_share_apply_dialog.h"
 #include "features/functions/theme_share/theme_share_type_conflict_dialog.h"
-#include "core/managers/bill_type_manager.h"
 #include "features/home/app_page.h"
 #include "features/home/cash/cash_page.h"
-#include "features/home/home_shell_controller.h"
 #include "features/home/cash/cash_stats_page.h"
+#include "features/home/home_shell_controller.h"
+#include "support/await_task.h"
 #include "support/bill_fixture.h"
 #include "support/dictionary_builders.h"
 #include "support/main_window_test.h"
 #include "support/test_environment.h"
+#include "widgets/dialogs/number_dialog.h"
+#include "widgets/dialogs/number_dialog_widget.h"
 #include "widgets/dialogs/zy_dialog_route.h"
 #include "widgets/dialogs/zy_popup_layer.h"
+#include "widgets/focus_node.h"
 #include "widgets/pull_down_menu.h"
 #include "widgets/sheet/bill_detail_sheet.h"
 #include "widgets/sheet/cash_choose_sheet.h"
@@ -263,6 +267,30 @@ TEST_P(DialogScreenTest, EveryKindOfDialogPaintsItsContent)
     // The card without the room for its shadow.
     const QRect card = menu->cardRect().translated(menu->mapTo(app.get(), QPoint(0, 0)));
     expectShownAt(card, Qt::transparent, QStringLiteral("pull-down-menu"));
+}
+
+TEST_P(DialogScreenTest, TheNumberDialogShowsItsStartValueSelected)
+{
+    openWindow();
+    NumberDialogRequest request;
+    request.title = QStringLiteral("单价");
+    request.placeholder = QStringLiteral("点击输入...");
+    request.def = 15;
+    QCoro::Task<std::optional<double>> asked = showNumberDialog(request);
+    ZyDialogRoute *route = settledTop();
+    ASSERT_NE(route, nullptr);
+    auto *keypad = qobject_cast<NumberDialogWidget *>(route->content());
+    ASSERT_NE(keypad, nullptr);
+    ASSERT_TRUE(processEventsUntil([keypad] { return keypad->focusNode()->hasFocus(); }));
+    ASSERT_TRUE(keypad->isEntrySelected());
+    expectShown(route->frame(), route->barrierColor(), QStringLiteral("number-dialog-selected"));
+    keepPicture(grabShownWindow(app.get()), pictureName(QStringLiteral("number-dialog-selected")));
+    // The first key replaces the value.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_8);
+    EXPECT_EQ(keypad->entry().get(), QStringLiteral("18"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(awaitTask(std::move(asked)), std::optional<double>(18));
 }
 
 TEST_P(DialogScreenTest, EachKindTakesTheKeyboardAndGivesItBackWhenItCloses)

@@ -3,7 +3,9 @@
 #include "support/click_sound_recorder.h"
 #include "support/test_environment.h"
 #include "widgets/focus_node.h"
+#include "widgets/numeric_keyboard.h"
 #include "widgets/zy_icon_button.h"
+#include "widgets/zy_text_button.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -13,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -172,6 +175,76 @@ TEST_F(NumberInputPage, AClickOnTheNumberTakesTheFocusAndRedrawsIt)
     EXPECT_TRUE(builds.last().second);
     type(QStringLiteral("4"));
     EXPECT_EQ(value.get(), QStringLiteral("4"));
+}
+
+TEST_F(NumberInputPage, AStoredValueStandsSelectedSoTheFirstKeyReplacesIt)
+{
+    struct Case
+    {
+        const char *name;
+        // After the click that gives the focus: "c" a second click, "a"
+        // Ctrl+A, "e" End, "b" Backspace, a digit types itself.
+        const char *steps;
+        const char *stored;
+    };
+    const Case cases[] = {
+        {"a typed quantity replaces the stored one", "2", "2"},
+        {"then the keys add", "25", "25"},
+        {"backspace clears the selected value", "b3", "3"},
+        {"a second click puts the caret after it", "c2", "12"},
+        {"end does the same", "e2", "12"},
+        {"ctrl+a selects it again", "2a7", "7"},
+    };
+    for (const Case &test : cases) {
+        if (!field)
+            place({});
+        other->setFocus();
+        value.set(QStringLiteral("1"));
+        QApplication::processEvents();
+        QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
+        ASSERT_TRUE(node.hasFocus()) << test.name;
+        EXPECT_TRUE(field->isTextSelected()) << test.name;
+        for (const char step : std::string_view(test.steps)) {
+            if (step == 'c')
+                QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
+            else if (step == 'a')
+                press(Qt::Key_A, QStringLiteral("\x01"), Qt::ControlModifier);
+            else if (step == 'e')
+                press(Qt::Key_End);
+            else if (step == 'b')
+                press(Qt::Key_Backspace);
+            else
+                type(QString(QChar::fromLatin1(step)));
+        }
+        EXPECT_EQ(value.get(), QString::fromUtf8(test.stored)) << test.name;
+        EXPECT_FALSE(field->isTextSelected()) << test.name;
+    }
+}
+
+TEST_F(NumberInputPage, TheOnScreenKeypadReplacesTheSelectedValueAsTheKeyboardDoes)
+{
+    place({});
+    auto *keypad = new NumericKeyboard(value);
+    column->addWidget(keypad);
+    other->setFocus();
+    value.set(QStringLiteral("1"));
+    QApplication::processEvents();
+    QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
+    ASSERT_TRUE(field->isTextSelected());
+    // The keypad takes the focus with the click on its key and keeps the
+    // selection, so the key replaces the value.
+    ZyTextButton *two = keypad->key(u'2');
+    ASSERT_NE(two, nullptr);
+    QTest::mouseClick(two, Qt::LeftButton, {}, two->rect().center());
+    EXPECT_EQ(value.get(), QStringLiteral("2"));
+    QTest::mouseClick(two, Qt::LeftButton, {}, two->rect().center());
+    EXPECT_EQ(value.get(), QStringLiteral("22"));
+    // Leaving for another field ends the selection.
+    QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
+    EXPECT_TRUE(field->isTextSelected());
+    other->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(field->isTextSelected());
 }
 
 TEST_F(NumberInputPage, ButtonsFollowTheBoundsByTheValueOfTheText)

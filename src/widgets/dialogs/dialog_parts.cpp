@@ -96,6 +96,17 @@ ZyCupertinoButton *greyCancelButton(const QString &text, std::function<void()> o
     return button;
 }
 
+ZyCupertinoButton *tintConfirmButton(const QString &text, std::function<void()> onPressed, const QWidget *place)
+{
+    QLabel *label
+        = textLabel(text, 14, QFont::Normal, ZyContextExtensions::blackOrWhiteOnTintColor(place), Qt::AlignCenter);
+    label->setWordWrap(false);
+    ZyCupertinoButton::Options options;
+    options.padding = QMargins(8, 0, 8, 0);
+    options.color = ZyContextExtensions::tintColor(place);
+    return new ZyCupertinoButton(label, std::move(onPressed), options);
+}
+
 // Buttons of a row share its width equally.
 QHBoxLayout *buttonRow(const QList<QWidget *> &buttons, int gap)
 {

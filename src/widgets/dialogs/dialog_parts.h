@@ -46,6 +46,10 @@ ZyDialogOptions cardDialogOptions(double maxWidth);
 // on a light grey.
 ZyCupertinoButton *greyCancelButton(const QString &text, std::function<void()> onPressed, int size);
 
+// The filled OK button of the dialogs: the text in the colour that reads on
+// the tint, on the tint of `place`.
+ZyCupertinoButton *tintConfirmButton(const QString &text, std::function<void()> onPressed, const QWidget *place);
+
 // A picture centred over a name, as the two ends of a transfer dialog show
 // what goes and where it goes.
 QWidget *iconOverName(QWidget *icon, QLabel *name);

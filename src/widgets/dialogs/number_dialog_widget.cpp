@@ -10,6 +10,7 @@
 #include "widgets/dialogs/number_dialog.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/focus_node.h"
+#include "widgets/number_entry.h"
 #include "widgets/place_theme.h"
 #include "widgets/styled_font.h"
 #include "widgets/zy_card.h"
@@ -160,9 +161,10 @@ private:
 class EntryDisplay : public QWidget
 {
 public:
-    EntryDisplay(const NumberDialogWidget *owner, QString placeholder)
+    EntryDisplay(const NumberDialogWidget *owner, QString placeholder, std::function<void()> onPress)
         : owner_(owner)
         , placeholder_(std::move(placeholder))
+        , onPress_(std::move(onPress))
     {
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     }
@@ -194,6 +196,9 @@ protected:
 
         const Layout layout = layoutFor(width());
         painter.setFont(layout.font);
+        if (owner_->isEntrySelected())
+            NumberEntry::paintSelection(
+                painter, QFontMetricsF(layout.font).boundingRect(QRectF(layout.text), kTextFlags, layout.shown), this);
         painter.setPen(owner_->entry().get().isEmpty() ? ZyContextExtensions::placeholderTextColor(this)
                                                        : ZyContextExtensions::color87(this));
         painter.drawText(layout.text, kTextFlags, layout.shown);
@@ -202,6 +207,12 @@ protected:
         painter.setFont(resultFont());
         painter.setPen(ZyContextExtensions::color54(this));
         painter.drawText(layout.resultBox, Qt::AlignRight | Qt::AlignBottom, layout.result);
+    }
+
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        QWidget::mousePressEvent(event);
+        onPress_();
     }
 
 private:
@@ -257,6 +268,7 @@ private:
 
     const NumberDialogWidget *owner_;
     QString placeholder_;
+    std::function<void()> onPress_;
 };
 
 ZyCupertinoButton *filledButton(ButtonFace *face, std::function<void()> onPressed, double radius)
@@ -281,6 +293,8 @@ NumberDialogWidget::NumberDialogWidget(const NumberDialogRequest &request, Resul
 {
     setObjectName(QStringLiteral("NumberDialogWidget"));
     focusNode_->setObjectName(QStringLiteral("NumberDialogWidget"));
+    // The value it opens with stands selected, so typing replaces it.
+    NumberEntry::setSelected(entry_, true);
     // A click on the card's free space keeps the keys typing here; Tab
     // moves among the buttons only.
     setFocusPolicy(Qt::ClickFocus);
@@ -295,7 +309,8 @@ NumberDialogWidget::NumberDialogWidget(const NumberDialogRequest &request, Resul
     if (!request.title.isEmpty())
         column->addWidget(new TitleLine(request.title));
 
-    auto *display = new EntryDisplay(this, request.placeholder);
+    // A click on the number puts the caret after it, to add to it.
+    auto *display = new EntryDisplay(this, request.placeholder, [this] { NumberEntry::setSelected(entry_, false); });
     display->setObjectName(QStringLiteral("NumberDisplay"));
     auto *displayRow = new QVBoxLayout;
     displayRow->setContentsMargins(kSideSpacing, kSideSpacing, kSideSpacing, kSideSpacing);
@@ -318,6 +333,8 @@ NumberDialogWidget::NumberDialogWidget(const NumberDialogRequest &request, Resul
         [this] { confirm(); }, kKeyRadius);
     ok_->setObjectName(QStringLiteral("DialogConfirmButton"));
     setZyDialogDefaultButton(ok_);
+    // A stray click beside the card keeps what was typed.
+    setZyDialogEditedContent(this, [this, start = entry_.get()] { return entry_.get() != start; });
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(kSideSpacing, kButtonGap, kSideSpacing, kSideSpacing);
     buttons->setSpacing(kButtonGap);
@@ -511,6 +528,11 @@ void NumberDialogWidget::keyPressEvent(QKeyEvent *event)
     default:
         break;
     }
+    if (NumberEntry::isSelectAll(*event) || NumberEntry::isCaretMove(*event)) {
+        event->accept();
+        NumberEntry::setSelected(entry_, NumberEntry::isSelectAll(*event));
+        return;
+    }
     if (const std::optional<QChar> character = characterOf(event)) {
         event->accept();
         append(*character);
@@ -559,14 +581,17 @@ std::optional<QChar> NumberDialogWidget::characterOf(const QKeyEvent *event) con
     }
 }
 
+bool NumberDialogWidget::isEntrySelected() const
+{
+    return NumberEntry::isSelected(entry_);
+}
+
 void NumberDialogWidget::append(QChar character)
 {
-    entry_.set(entry_.get() + character);
+    NumberEntry::type(entry_, character);
 }
 
 void NumberDialogWidget::removeLast()
 {
-    const QString &text = entry_.get();
-    if (!text.isEmpty())
-        entry_.set(text.chopped(1));
+    NumberEntry::erase(entry_);
 }

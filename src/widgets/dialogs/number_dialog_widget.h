@@ -31,8 +31,11 @@ public:
                                 QWidget *parent = nullptr);
     ~NumberDialogWidget() override;
 
-    // What has been typed; the only editing state.
+    // What has been typed.
     const Observable<QString> &entry() const { return entry_; }
+    // Whether the entry stands selected as a whole (the start value until a
+    // key is typed, or after Ctrl+A): the next key replaces it.
+    bool isEntrySelected() const;
     // "= 2.5" while a calculator entry with an operator evaluates, else empty.
     QString liveResult() const;
     // The keyboard focus of the keypad, which the physical keys need.

@@ -7,6 +7,7 @@
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/full_screen_input_dialog.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/dialogs/zy_dialog_route.h"
 #include "widgets/focus_node.h"
 #include "widgets/place_theme.h"
 #include "widgets/text_controller.h"
@@ -44,17 +45,6 @@ protected:
         painter.drawRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
     }
 };
-
-ZyCupertinoButton *tintButton(const QString &text, std::function<void()> onPressed, const QWidget *place)
-{
-    QLabel *label
-        = textLabel(text, 14, QFont::Normal, ZyContextExtensions::blackOrWhiteOnTintColor(place), Qt::AlignCenter);
-    label->setWordWrap(false);
-    ZyCupertinoButton::Options options;
-    options.padding = QMargins(8, 0, 8, 0);
-    options.color = ZyContextExtensions::tintColor(place);
-    return new ZyCupertinoButton(label, std::move(onPressed), options);
-}
 
 } // namespace
 
@@ -105,9 +95,17 @@ TextFieldDialogContent::TextFieldDialogContent(std::optional<QString> title, con
 
     cancel_ = greyCancelButton(
         translate(QStringLiteral("取消")), [this] { closeZyDialog(this); }, 14);
-    ok_ = tintButton(
+    ok_ = tintConfirmButton(
         translate(QStringLiteral("确定")), [this] { closeZyDialog(this, text()); }, this);
     ok_->setObjectName(QStringLiteral("TextFieldDialogOk"));
+    // Enter in a one-line field confirms, as OK does (a field of several
+    // lines takes Enter for a new line; the dialog's Enter presses OK once
+    // the focus is elsewhere).
+    setZyDialogDefaultButton(ok_);
+    if (options.maxLines <= 1)
+        field_->setOnSubmitted([this](const QString &typed) { closeZyDialog(this, typed); });
+    // What was typed survives a stray click beside the box.
+    setZyDialogEditedContent(this, [this, start = options.defaultText] { return text() != start; });
     auto *buttons = new QWidget;
     QHBoxLayout *row = buttonRow({cancel_, ok_}, 8);
     row->setContentsMargins(20, 20, 20, 20);
@@ -136,6 +134,9 @@ void TextFieldDialogContent::showEvent(QShowEvent *event)
 void TextFieldDialogContent::mousePressEvent(QMouseEvent *event)
 {
     focusNode_->unfocus();
+    // The dialog keeps the keyboard, so that Enter and Escape still work.
+    if (ZyDialogRoute *route = ZyDialogRoute::containing(this))
+        route->takeFocus();
     QWidget::mousePressEvent(event);
 }
 

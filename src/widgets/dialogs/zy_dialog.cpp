@@ -97,6 +97,16 @@ QObject *zyDialogListenerScope(QWidget *content)
     return scope ? scope : new ZyDialogListenerScope(content);
 }
 
+void setZyDialogEditedContent(QWidget *inside, std::function<bool()> hasEdits)
+{
+    if (!inside)
+        return;
+    auto *holder = inside->findChild<ZyDialogEditedContentHolder *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!holder)
+        holder = new ZyDialogEditedContentHolder(inside);
+    holder->hasEdits = std::move(hasEdits);
+}
+
 bool requestZyDialogDismiss(QWidget *inside)
 {
     ZyDialogRoute *route = ZyDialogRoute::containing(inside);

@@ -128,6 +128,13 @@ bool closeZyDialog(QWidget *inside, std::optional<QVariant> result = std::nullop
 // dialog (closeZyDialog, zyPopRoute) is not asked about.
 void setZyDialogDismissGuard(QWidget *inside, std::function<QCoro::Task<bool>()> allowsDismiss);
 
+// Marks the content of the dialog that holds `inside` as typed into while
+// `hasEdits` answers true: a click outside then keeps the dialog (and its
+// text) instead of dismissing it, since a stray click should not throw away
+// what was typed. Escape and the close button still dismiss it: they are
+// asked for.
+void setZyDialogEditedContent(QWidget *inside, std::function<bool()> hasEdits);
+
 // Dismisses the dialog that holds `inside` as its close button does, through
 // its guard. False when `inside` lies in no open dialog.
 bool requestZyDialogDismiss(QWidget *inside);

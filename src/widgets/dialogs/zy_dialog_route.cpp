@@ -823,8 +823,24 @@ void ZyDialogRoute::mouseReleaseEvent(QMouseEvent *event)
     const bool outside = !frame_->geometry().contains(event->position().toPoint());
     const bool wasClick = pressStartedOutside_ && outside && event->button() == Qt::LeftButton;
     pressStartedOutside_ = false;
-    if (wasClick && form_ != Form::fullscreen && options_.barrierDismissible)
-        requestDismiss();
+    if (!wasClick || form_ == Form::fullscreen || !options_.barrierDismissible)
+        return;
+    if (hasEditedContent()) {
+        // Kept, with the keyboard where the typing was.
+        takeFocus();
+        return;
+    }
+    requestDismiss();
+}
+
+bool ZyDialogRoute::hasEditedContent() const
+{
+    if (!content_)
+        return false;
+    const QList<ZyDialogEditedContentHolder *> holders = content_->findChildren<ZyDialogEditedContentHolder *>();
+    return std::any_of(holders.begin(), holders.end(), [](const ZyDialogEditedContentHolder *holder) {
+        return holder->hasEdits && holder->hasEdits();
+    });
 }
 
 void ZyDialogRoute::keyPressEvent(QKeyEvent *event)

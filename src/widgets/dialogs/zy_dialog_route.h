@@ -81,6 +81,15 @@ public:
     using QObject::QObject;
 };
 
+// What a view set with setZyDialogEditedContent holds, as a child of it.
+class ZyDialogEditedContentHolder : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    std::function<bool()> hasEdits;
+};
+
 // Hands a dialog's result to the one awaiting it, always on a later turn of
 // the event loop: the awaiting side then never runs inside the close call
 // or the destruction that ended the dialog.
@@ -256,6 +265,8 @@ private:
     void applyLimits(const std::optional<SizeLimits> &candidate);
     void placeFrame();
     bool pressDefaultButton();
+    // Whether a view of the content says it holds typed edits.
+    bool hasEditedContent() const;
     void animateTo(double progress);
     QCoro::Task<> dismissThroughGuard(std::function<QCoro::Task<bool>()> guard);
 

@@ -654,6 +654,8 @@ QWidget *MultiMembersChoose::buildMemberItem(const BillMember &member, const Mem
     line->addLayout(texts, 1);
 
     NumberCustomInput::Options field;
+    // Typed digits go after the amount a member's field shows.
+    field.selectsOnFocus = false;
     field.focusNode = node.focusNode.get();
     field.value = node.text.get();
     field.height = 30;

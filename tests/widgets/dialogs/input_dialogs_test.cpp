@@ -93,28 +93,102 @@ TEST_F(InputDialogs, TextFieldOkAnswersTheTextAsItStandsEvenWhenEmptied)
     }
 }
 
-TEST_F(InputDialogs, TextFieldClosedAnyOtherWayAnswersNothingAndEnterDoesNotConfirm)
+TEST_F(InputDialogs, TextFieldEnterConfirmsWhatWasTyped)
 {
-    for (const char *way : {"barrier", "escape", "cancel"}) {
+    struct Case
+    {
+        const char *name;
+        QString defaultText;
+        QString typed;
+        QString expected;
+    };
+    const QList<Case> cases {
+        {"typed", {}, QStringLiteral("定期"), QStringLiteral("定期")},
+        {"untouched", QStringLiteral("旧名"), {}, QStringLiteral("旧名")},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.name);
+        TextFieldDialogOptions options;
+        options.defaultText = item.defaultText;
+        QCoro::Task<std::optional<QString>> asked
+            = showTextFieldDialog(QStringLiteral("名称"), QStringLiteral("请输入名称"), options);
+        auto *view = window.settledView<TextFieldDialogContent>();
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(processEventsUntil([&] { return view->focusNode()->hasFocus(); }));
+        typeInto(view->field(), item.typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_TRUE(processEventsUntil([&] { return asked.isReady(); }));
+        EXPECT_EQ(awaitTask(std::move(asked)), std::optional<QString>(item.expected));
+        window.waitUntilClear();
+    }
+    // With the focus off the field (a click beside it), Enter presses OK.
+    QCoro::Task<std::optional<QString>> asked = showTextFieldDialog(QStringLiteral("名称"), QString());
+    auto *view = window.settledView<TextFieldDialogContent>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return view->focusNode()->hasFocus(); }));
+    typeInto(view->field(), QStringLiteral("ab"));
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(view->width() / 2, 4));
+    ASSERT_FALSE(view->focusNode()->hasFocus());
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+    ASSERT_TRUE(processEventsUntil([&] { return asked.isReady(); }));
+    EXPECT_EQ(awaitTask(std::move(asked)), std::optional<QString>(QStringLiteral("ab")));
+}
+
+TEST_F(InputDialogs, TextFieldOfSeveralLinesTakesEnterForANewLine)
+{
+    TextFieldDialogOptions options;
+    options.maxLines = 3;
+    QCoro::Task<std::optional<QString>> asked = showTextFieldDialog(QStringLiteral("备注"), QString(), options);
+    auto *view = window.settledView<TextFieldDialogContent>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return view->focusNode()->hasFocus(); }));
+    typeInto(view->field(), QStringLiteral("a"));
+    QTest::keyClick(view->field()->editor(), Qt::Key_Return);
+    typeInto(view->field(), QStringLiteral("b"));
+    QApplication::processEvents();
+    ASSERT_EQ(window.routes().size(), 1);
+    EXPECT_EQ(view->text(), QStringLiteral("a\nb"));
+    clickCentre(view->okButton());
+    EXPECT_EQ(awaitTask(std::move(asked)), std::optional<QString>(QStringLiteral("a\nb")));
+}
+
+TEST_F(InputDialogs, TextFieldClosedByEscapeOrCancelAnswersNothingAndAClickOutsideKeepsTheText)
+{
+    for (const char *way : {"escape", "cancel", "untouched barrier"}) {
         SCOPED_TRACE(way);
         QCoro::Task<std::optional<QString>> asked = showTextFieldDialog(std::nullopt, QStringLiteral("备注"));
         auto *view = window.settledView<TextFieldDialogContent>();
         ASSERT_NE(view, nullptr);
         ASSERT_TRUE(processEventsUntil([&] { return view->focusNode()->hasFocus(); }));
-        typeInto(view->field(), QStringLiteral("abc"));
-        QTest::keyClick(view->field()->editor(), Qt::Key_Return);
-        QApplication::processEvents();
-        ASSERT_EQ(window.routes().size(), 1);
-        EXPECT_EQ(view->text(), QStringLiteral("abc"));
-        if (QByteArray(way) == "barrier")
+        if (QByteArray(way) == "untouched barrier") {
             window.clickBarrier();
-        else if (QByteArray(way) == "escape")
-            QTest::keyClick(view->field()->editor(), Qt::Key_Escape);
-        else
-            clickCentre(view->cancelButton());
+        } else {
+            typeInto(view->field(), QStringLiteral("abc"));
+            if (QByteArray(way) == "escape")
+                QTest::keyClick(view->field()->editor(), Qt::Key_Escape);
+            else
+                clickCentre(view->cancelButton());
+        }
         EXPECT_EQ(awaitTask(std::move(asked)), std::nullopt);
         window.waitUntilClear();
     }
+    // Typed text outlives a stray click beside the box, and typing goes on.
+    QCoro::Task<std::optional<QString>> asked = showTextFieldDialog(std::nullopt, QStringLiteral("备注"));
+    auto *view = window.settledView<TextFieldDialogContent>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return view->focusNode()->hasFocus(); }));
+    typeInto(view->field(), QStringLiteral("abc"));
+    window.clickBarrier();
+    QApplication::processEvents();
+    ASSERT_EQ(window.routes().size(), 1);
+    EXPECT_FALSE(asked.isReady());
+    EXPECT_EQ(view->text(), QStringLiteral("abc"));
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_TRUE(window.top()->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(processEventsUntil([&] { return asked.isReady(); }));
+    EXPECT_EQ(awaitTask(std::move(asked)), std::optional<QString>(QStringLiteral("abc")));
 }
 
 TEST_F(InputDialogs, TextFieldOfThreeLinesMakesTheBoxTaller)

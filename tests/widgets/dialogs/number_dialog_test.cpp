@@ -239,21 +239,132 @@ TEST_F(NumberDialogKeypad, AnEntryThatDoesNotEvaluateToastsAndKeepsTheDialogOpen
 TEST_F(NumberDialogKeypad, EscapeCancelAndAClickOutsideAnswerNothing)
 {
     const std::function<void(NumberDialogWidget *)> dismissals[] = {
-        [](NumberDialogWidget *) { typeKeys(QStringLiteral("\x1b")); },
+        [](NumberDialogWidget *) { typeKeys(QStringLiteral("5\x1b")); },
+        [](NumberDialogWidget *keypad) {
+            typeKeys(QStringLiteral("5"));
+            clickCentre(keypad->cancelButton());
+        },
+        // Untouched, a click beside the card dismisses it.
         [this](NumberDialogWidget *) { window.clickBarrier(); },
-        [](NumberDialogWidget *keypad) { clickCentre(keypad->cancelButton()); },
     };
     for (const auto &dismiss : dismissals) {
         QCoro::Task<std::optional<double>> asked = showNumberDialog(request(false, 8));
         NumberDialogWidget *keypad = openedKeypad();
         ASSERT_NE(keypad, nullptr);
-        typeKeys(QStringLiteral("5"));
         dismiss(keypad);
         EXPECT_EQ(awaitTask(std::move(asked)), std::nullopt);
         window.waitUntilClear();
     }
     // The page's field has the keyboard back.
     EXPECT_TRUE(window.pageField->hasFocus());
+}
+
+TEST_F(NumberDialogKeypad, AClickOutsideKeepsWhatWasTypedAndTheKeysGoOn)
+{
+    QCoro::Task<std::optional<double>> asked = showNumberDialog(request(false, 8));
+    NumberDialogWidget *keypad = openedKeypad();
+    ASSERT_NE(keypad, nullptr);
+    typeKeys(QStringLiteral("5"));
+    window.clickBarrier();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(window.top(), window.settledTop());
+    ASSERT_NE(window.top(), nullptr);
+    EXPECT_FALSE(asked.isReady());
+    EXPECT_EQ(keypad->entry().get(), QStringLiteral("5"));
+    // The keyboard stays with the keypad: typing goes on at once.
+    typeKeys(QStringLiteral("2\r"));
+    EXPECT_EQ(awaitTask(std::move(asked)), std::optional<double>(52));
+}
+
+TEST_F(NumberDialogKeypad, TheStartValueStandsSelectedSoTypingReplacesIt)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<double> def;
+        const char *keys;
+        // Ctrl+A after the keys, then these.
+        const char *afterSelectAll;
+        double answer;
+    };
+    const Case cases[] = {
+        {"typing replaces the start value", 15, "18", "", 18},
+        {"a whole count", 1, "2", "", 2},
+        {"backspace clears the selected value", 15, "\b7", "", 7},
+        {"delete clears it too", 3.5,
+         "\x7f"
+         "4",
+         "", 4},
+        {"after the first key the entry grows", 15, "12", "", 12},
+        {"ctrl+a selects it again", 15, "12", "9", 9},
+        {"an arrow key puts the caret after it", 15,
+         "\x1c"
+         "0",
+         "", 150},
+        {"no start value: the keys append", std::nullopt, "12", "", 12},
+    };
+    for (const Case &test : cases) {
+        QCoro::Task<std::optional<double>> asked = showNumberDialog(request(false, test.def));
+        NumberDialogWidget *keypad = openedKeypad();
+        ASSERT_NE(keypad, nullptr) << test.name;
+        EXPECT_EQ(keypad->isEntrySelected(), test.def.has_value()) << test.name;
+        for (const QChar key : QString::fromUtf8(test.keys)) {
+            if (key == u'\x1c')
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+            else
+                typeKeys(QString(key));
+        }
+        EXPECT_FALSE(keypad->isEntrySelected()) << test.name;
+        if (*test.afterSelectAll) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            EXPECT_TRUE(keypad->isEntrySelected()) << test.name;
+            typeKeys(QString::fromUtf8(test.afterSelectAll));
+        }
+        typeKeys(QStringLiteral("\r"));
+        EXPECT_EQ(awaitTask(std::move(asked)), std::optional<double>(test.answer)) << test.name;
+        window.waitUntilClear();
+    }
+}
+
+TEST_F(NumberDialogKeypad, TheKeypadKeysReplaceTheSelectedValueAsTheKeyboardDoes)
+{
+    QCoro::Task<std::optional<double>> asked = showNumberDialog(request(false, 15));
+    NumberDialogWidget *keypad = openedKeypad();
+    ASSERT_NE(keypad, nullptr);
+    clickCentre(keypad->key(QStringLiteral("1")));
+    clickCentre(keypad->key(QStringLiteral("8")));
+    EXPECT_EQ(keypad->entry().get(), QStringLiteral("18"));
+    // A click on the number puts the caret after it, to add to it.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    clickCentre(keypad->findChild<QWidget *>(QStringLiteral("NumberDisplay")));
+    EXPECT_FALSE(keypad->isEntrySelected());
+    clickCentre(keypad->key(QStringLiteral("⌫")));
+    typeKeys(QStringLiteral("5"));
+    clickCentre(keypad->okButton());
+    EXPECT_EQ(awaitTask(std::move(asked)), std::optional<double>(15));
+}
+
+TEST_F(NumberDialogKeypad, TheSelectedStartValueIsDrawnHighlighted)
+{
+    for (const bool dark : {false, true}) {
+        useDarkAppearance(dark);
+        QCoro::Task<std::optional<double>> asked = showNumberDialog(request(false, 15));
+        NumberDialogWidget *keypad = openedKeypad();
+        ASSERT_NE(keypad, nullptr);
+        auto *display = keypad->findChild<QWidget *>(QStringLiteral("NumberDisplay"));
+        ASSERT_NE(display, nullptr);
+        const QImage selected = display->grab().toImage();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        const QImage caret = display->grab().toImage();
+        // Behind the number, above its digits (within the line's height),
+        // and only there: the display's edge keeps its fill.
+        const QPoint aboveDigits(selected.width() / 2, selected.height() / 2 - 14);
+        EXPECT_NE(selected.pixelColor(aboveDigits), caret.pixelColor(aboveDigits)) << dark;
+        EXPECT_EQ(selected.pixelColor(display->width() / 2, 2), caret.pixelColor(display->width() / 2, 2)) << dark;
+        typeKeys(QStringLiteral("\x1b"));
+        EXPECT_EQ(awaitTask(std::move(asked)), std::nullopt);
+        window.waitUntilClear();
+    }
 }
 
 TEST_F(NumberDialogKeypad, KeypadKeysTypeAndOperatorKeysComeOnlyWithTheCalculator)

@@ -18,6 +18,7 @@
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/number_entry.h"
 #include "widgets/sheet/bill_type_choose_sheet.h"
 #include "widgets/sheet/date_picker_sheet.h"
 #include "widgets/zy_card.h"
@@ -321,6 +322,7 @@ BudgetTypeSheet::BudgetTypeSheet(BudgetBean budget, QWidget *parent)
     amount_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), amount_));
     if (budget_.amount > 0)
         amount_->setText(QString::number(budget_.amount, 'g', 15));
+    NumberEntry::selectAllOnFocus(amount_);
     QPointer<BudgetTypeSheet> self(this);
     connect(amount_, &QLineEdit::textEdited, this,
             [this](const QString &text) { budget_.amount = parsedAmount(text); });

@@ -101,31 +101,33 @@ CurrencyManagerPage::CurrencyManagerPage(QWidget *parent)
     topColumn->setContentsMargins(0, 0, 0, 0);
     topColumn->setSpacing(0);
     const QPointer<CurrencyManagerPage> self(this);
-    switch_ = new ZyCupertinoSwitch(
-        ZyContextExtensions::tintColor(this),
-        [self](bool on) {
-            if (!self)
-                return;
-            DataCenter &center = DataCenter::instance();
-            ProfileBean profile = center.profile().get();
-            profile.ext_setting.currencyEnable = on;
-            center.profile().set(profile);
-            QCoro::Task<bool> syncing = center.profileSync().syncProfile();
-            Q_UNUSED(syncing);
-            self->rebuild();
-            if (on)
-                [](QPointer<CurrencyManagerPage> page) -> QCoro::Task<> {
-                    if (page)
-                        co_await page->reload();
-                }(self);
-        },
-        std::nullopt, currencyEnabled());
+    // The row and its switch change the setting alike, once per click, and
+    // the switch shows what was stored.
+    const auto setEnabled = [self](bool on) {
+        if (!self)
+            return;
+        self->switch_->setValue(on);
+        DataCenter &center = DataCenter::instance();
+        ProfileBean profile = center.profile().get();
+        profile.ext_setting.currencyEnable = on;
+        center.profile().set(profile);
+        QCoro::Task<bool> syncing = center.profileSync().syncProfile();
+        Q_UNUSED(syncing);
+        self->rebuild();
+        if (on)
+            [](QPointer<CurrencyManagerPage> page) -> QCoro::Task<> {
+                if (page)
+                    co_await page->reload();
+            }(self);
+    };
+    switch_ = new ZyCupertinoSwitch(ZyContextExtensions::tintColor(this), setEnabled, std::nullopt, currencyEnabled());
+    switch_->setObjectName(QStringLiteral("CurrencyEnableSwitch"));
     MyListTileOptions enableOptions;
     enableOptions.title = translate(QStringLiteral("多币种"));
     enableOptions.trailing = switch_;
-    enableOptions.onTap = [self] {
+    enableOptions.onTap = [self, setEnabled] {
         if (self)
-            self->switch_->setValue(!self->switch_->value());
+            setEnabled(!self->switch_->value());
     };
     topColumn->addWidget(new MyListTile(enableOptions));
     MyListTileOptions baseOptions;

@@ -168,7 +168,9 @@ QWidget *switchItem(const QString &title, const std::optional<QString> &subtitle
     toggle->setObjectName(name);
     toggle->setAccessibleName(translate(title));
     options.trailing = toggle;
-    options.onTap = [toggle] { toggle->setValue(!toggle->value()); };
+    // The row and its switch change the setting alike, once per click; the
+    // switch follows the setting.
+    options.onTap = [flag] { flag->set(!flag->get()); };
     auto *item = new PullDownMenuCustomItem(options);
     // The switch follows the setting while the menu is open.
     value.listen(item, [toggle](bool on) { toggle->setValue(on); });

@@ -9,6 +9,7 @@
 #include "core/db/beans/record_equality.h"
 #include "core/managers/gold_holdings.h"
 #include "features/functions/gold/gold_manager_page.h"
+#include "widgets/focus_ring.h"
 #include "widgets/image_loader.h"
 #include "widgets/painted_list.h"
 #include "widgets/zy_card.h"
@@ -17,6 +18,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QKeyEvent>
@@ -387,7 +389,10 @@ bool GoldCardList::actionsShown(int row) const
 {
     if (row < 0 || row >= count() || !actionsOf_)
         return false;
-    return row == hoverRow_ || row == swipedRow_ || (hasFocus() && row == current_);
+    // Only a drag, a right click or the menu key opens a row (or the
+    // keyboard on one of its actions): a plain click or the pointer passing
+    // over it leaves the amount in view and the row's actions out of reach.
+    return row == swipedRow_ || (hasFocus() && row == current_ && (keyboardCurrent_ || focusPart_ >= 0));
 }
 
 void GoldCardList::paintEvent(QPaintEvent *event)
@@ -524,6 +529,11 @@ void GoldCardList::openContextMenu(int row)
     const QList<SwipeCellAction> actions = actionsAt(row);
     if (actions.isEmpty() || !menuAnchor_)
         return;
+    // The row's actions slide out beside the menu, as a drag opens them.
+    const int before = swipedRow_;
+    swipedRow_ = row;
+    updateRow(before);
+    updateRow(row);
     // The menu opens at the row, as it would at a row of its own.
     menuAnchor_->setGeometry(rowRect(row));
     QPointer<GoldCardList> self(this);
@@ -548,9 +558,17 @@ void GoldCardList::mousePressEvent(QMouseEvent *event)
         QWidget::mousePressEvent(event);
         return;
     }
+    keyboardCurrent_ = false;
     pressRow_ = row;
     pressButton_ = buttonAt(row, event->position());
     pressed_ = pressButton_ < 0;
+    if (pressed_ && swipedRow_ >= 0) {
+        // A press beside the open actions closes them and taps nothing.
+        const int open = swipedRow_;
+        swipedRow_ = -1;
+        pressed_ = false;
+        updateRow(open);
+    }
     pressPoint_ = event->position();
     setCurrentRow(row, -1);
     updateRow(row);
@@ -576,7 +594,8 @@ void GoldCardList::mouseReleaseEvent(QMouseEvent *event)
 {
     const int row = pressRow_;
     const int button = pressButton_;
-    const bool tapped = pressed_ && event->button() == Qt::LeftButton && rowAt(event->position().toPoint()) == row;
+    const bool tapped = pressed_ && event->button() == Qt::LeftButton && rowAt(event->position().toPoint()) == row
+        && (event->position() - pressPoint_).manhattanLength() < QApplication::startDragDistance();
     pressRow_ = -1;
     pressButton_ = -1;
     pressed_ = false;
@@ -603,12 +622,12 @@ void GoldCardList::leaveEvent(QEvent *event)
 void GoldCardList::contextMenuEvent(QContextMenuEvent *event)
 {
     event->accept();
-    const int row = event->reason() == QContextMenuEvent::Mouse ? rowAt(event->pos()) : current_;
-    openContextMenu(row);
+    openContextMenu(event->reason() == QContextMenuEvent::Mouse ? rowAt(event->pos()) : current_);
 }
 
 void GoldCardList::keyPressEvent(QKeyEvent *event)
 {
+    keyboardCurrent_ = true;
     if (current_ < 0 || current_ >= count()) {
         QWidget::keyPressEvent(event);
         return;
@@ -657,6 +676,7 @@ void GoldCardList::keyPressEvent(QKeyEvent *event)
 
 void GoldCardList::focusInEvent(QFocusEvent *event)
 {
+    keyboardCurrent_ = FocusRing::isKeyboardReason(event->reason());
     if (!rows_.isEmpty()) {
         if (event->reason() == Qt::TabFocusReason)
             setCurrentRow(0, -1);

@@ -149,6 +149,9 @@ private:
     int focusPart_ = -1;
     qint64 currentAid_ = 0;
     int hoverRow_ = -1;
+    // The current row was reached by the keyboard, which opens its actions;
+    // a click does not.
+    bool keyboardCurrent_ = false;
     int hoverButton_ = -1;
     int swipedRow_ = -1;
     int pressRow_ = -1;

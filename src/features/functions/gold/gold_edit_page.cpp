@@ -29,6 +29,7 @@
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/editor_leave.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/number_entry.h"
 #include "widgets/response_layouts/adaptive_scaffold.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
 #include "widgets/sheet/bill_detail_sheet.h"
@@ -469,6 +470,7 @@ GoldEditPage::GoldEditPage(std::optional<AssetBean> holding, int level, bool isD
     weight_->setFont(big);
     weight_->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: transparent; }").arg(kGoldEditAccent.name()));
     weight_->setAccessibleName(translate(QStringLiteral("重量")));
+    NumberEntry::selectAllOnFocus(weight_);
     connect(weight_, &QLineEdit::textEdited, this, [this](const QString &text) { controller_->setQuantityText(text); });
     weightRow->addWidget(weight_, 1);
     QLabel *unit = goldEditLabel(translate(QStringLiteral("克")), kGoldEditAccent);

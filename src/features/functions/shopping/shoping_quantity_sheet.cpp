@@ -8,6 +8,7 @@
 #include "widgets/app_icons.h"
 #include "widgets/dialogs/unit_sheet.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/number_entry.h"
 #include "widgets/number_input.h"
 #include "widgets/numeric_keyboard.h"
 #include "widgets/zy_icon_button.h"
@@ -81,6 +82,7 @@ ShopingQuantitySheet::ShopingQuantitySheet(ShoppingBean entry, QWidget *parent)
     priceField_->setAlignment(Qt::AlignRight);
     priceField_->setFrame(false);
     priceField_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    NumberEntry::selectAllOnFocus(priceField_);
     connect(priceField_, &QLineEdit::textEdited, this, [this](const QString &typed) {
         static const QRegularExpression notAllowed(QStringLiteral("[^0-9.]"));
         QString filtered = typed;

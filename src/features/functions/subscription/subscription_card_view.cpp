@@ -7,9 +7,11 @@
 #include "features/functions/subscription/subscription_figures.h"
 #include "features/functions/subscription/subscription_manager_page.h"
 #include "widgets/app_icons.h"
+#include "widgets/focus_ring.h"
 #include "widgets/image_loader.h"
 #include "widgets/zy_card.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QFocusEvent>
@@ -289,7 +291,10 @@ bool SubscriptionCardView::actionsShown(int index) const
 {
     if (index < 0 || index >= count() || cards_.at(index).actions.isEmpty())
         return false;
-    return index == hovered_ || index == revealed_ || (index == current_ && hasFocus());
+    // Only a drag, a right click or the menu key opens a card (or the
+    // keyboard on one of its actions): a plain click or the pointer passing
+    // over it leaves the amount in view and the card's actions out of reach.
+    return index == revealed_ || (index == current_ && hasFocus() && (keyboardCurrent_ || currentAction_ >= 0));
 }
 
 QList<QRect> SubscriptionCardView::actionRects(int index) const
@@ -327,6 +332,16 @@ void SubscriptionCardView::setCurrentIndex(int index, int action)
         const SwipeCellAction *shown = currentAction_ >= 0 ? &cards_.at(current_).actions.at(currentAction_) : nullptr;
         setAccessibleDescription(shown ? shown->label : textsAt(current_).join(QLatin1Char(' ')));
     }
+}
+
+void SubscriptionCardView::reveal(int index)
+{
+    if (index < 0 || index >= count() || cards_.at(index).actions.isEmpty())
+        return;
+    const int before = revealed_;
+    revealed_ = index;
+    updateCard(before);
+    updateCard(index);
 }
 
 void SubscriptionCardView::runAction(int index, int action)
@@ -637,6 +652,7 @@ void SubscriptionCardView::moveCurrent(int delta)
 
 void SubscriptionCardView::keyPressEvent(QKeyEvent *event)
 {
+    keyboardCurrent_ = true;
     const int index = current_;
     const bool valid = index >= 0 && index < count();
     const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
@@ -666,6 +682,7 @@ void SubscriptionCardView::keyPressEvent(QKeyEvent *event)
         break;
     case Qt::Key_Menu:
         if (valid) {
+            reveal(index);
             openActionMenu(index);
             return;
         }
@@ -696,10 +713,19 @@ void SubscriptionCardView::keyPressEvent(QKeyEvent *event)
 
 void SubscriptionCardView::mousePressEvent(QMouseEvent *event)
 {
+    keyboardCurrent_ = false;
     const QPoint point = event->position().toPoint();
     pressed_ = event->button() == Qt::LeftButton ? cardAt(point) : -1;
     pressedAction_ = pressed_ >= 0 ? actionAt(pressed_, point) : -1;
     pressPoint_ = event->position();
+    if (pressed_ >= 0 && pressedAction_ < 0 && revealed_ >= 0) {
+        // A press beside the open actions closes them and taps nothing.
+        const int open = revealed_;
+        revealed_ = -1;
+        updateCard(open);
+        pressed_ = -1;
+        return;
+    }
     if (pressed_ >= 0) {
         setFocus(Qt::MouseFocusReason);
         setCurrentIndex(pressed_);
@@ -735,7 +761,7 @@ void SubscriptionCardView::mouseReleaseEvent(QMouseEvent *event)
         if (pressedAction >= 0) {
             if (actionAt(pressed, point) == pressedAction)
                 runAction(pressed, pressedAction);
-        } else {
+        } else if ((event->position() - pressPoint_).manhattanLength() < QApplication::startDragDistance()) {
             tap(pressed);
         }
         return;
@@ -753,11 +779,13 @@ void SubscriptionCardView::contextMenuEvent(QContextMenuEvent *event)
 {
     event->accept();
     const int index = event->reason() == QContextMenuEvent::Mouse ? cardAt(event->pos()) : current_;
+    reveal(index);
     openActionMenu(index);
 }
 
 void SubscriptionCardView::focusInEvent(QFocusEvent *event)
 {
+    keyboardCurrent_ = FocusRing::isKeyboardReason(event->reason());
     if (count() > 0) {
         if (event->reason() == Qt::TabFocusReason)
             setCurrentIndex(0);

@@ -104,6 +104,8 @@ public:
     // they are not shown (only under the pointer or with the keyboard).
     QList<QRect> actionRects(int index) const;
     bool actionsShown(int index) const;
+    // Opens the actions of card `index`, as a drag to the left does.
+    void reveal(int index);
     void runAction(int index, int action);
     void openActionMenu(int index);
     // The cards drawn afresh from their rows since the view was built:
@@ -164,6 +166,9 @@ private:
     int currentAction_ = -1;
     int hovered_ = -1;
     int revealed_ = -1;
+    // The current card was reached by the keyboard, which opens its
+    // actions; a click does not.
+    bool keyboardCurrent_ = false;
     int pressed_ = -1;
     int pressedAction_ = -1;
     QPointF pressPoint_;

@@ -32,6 +32,7 @@
 #include "features/functions/subscription/subscription_manager_controller.h"
 #include "widgets/bill_photo_preview.h"
 #include "widgets/calendar_date_picker/single_cupertino_picker.h"
+#include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/number_dialog.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/text_field_dialog.h"
@@ -137,10 +138,33 @@ QCoro::Task<std::optional<int>> chooseSubscriptionCategory(QWidget *context, QSt
     enter->confirmed = confirmed;
     enter->setParent(picker);
     picker->wheel()->installEventFilter(enter);
+    // An OK button under the wheel, for the pointer as Enter is for the keys.
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("SubscriptionCategoryPicker"));
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(picker);
+    QPointer<QWidget> pickerView(picker);
+    ZyCupertinoButton *ok = tintConfirmButton(
+        translate(QStringLiteral("确定")),
+        [pickerView, confirmed] {
+            *confirmed = true;
+            if (pickerView)
+                closeZyDialog(pickerView);
+        },
+        context);
+    ok->setObjectName(QStringLiteral("SubscriptionCategoryOk"));
+    ok->setMinimumHeight(44);
+    setZyDialogDefaultButton(ok);
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(20, 0, 20, 16);
+    buttons->addWidget(ok);
+    column->addLayout(buttons);
     ZyDialogOptions options;
     options.showHeader = false;
     options.backgroundColor = ZyContextExtensions::pageBackgroundColor();
-    co_await showZyDialog(context, picker, options);
+    co_await showZyDialog(context, content, options);
     if (!*confirmed)
         co_return std::nullopt;
     co_return *shown;

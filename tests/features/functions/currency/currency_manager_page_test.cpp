@@ -36,6 +36,9 @@
 #include "widgets/zy_image.h"
 #include "widgets/sheet/used_currency_choose_sheet.h"
 
+#include "widgets/dialogs/number_dialog_widget.h"
+#include "widgets/focus_node.h"
+#include "widgets/zy_cupertino_switch.h"
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -538,6 +541,50 @@ TEST_F(CurrencyManagerPageTest, ACustomRateIsAskedAgainstTheBaseAndResetOnReques
     EXPECT_EQ(toasts.messages.last(), QStringLiteral("已重置"));
     EXPECT_FALSE(CustomCurrencyManager::instance().hasCustomExchangerate(QStringLiteral("CNY"), QStringLiteral("USD")));
     EXPECT_EQ(page->usedList().at(1).rate, 0.14);
+}
+
+TEST_F(CurrencyManagerPageTest, TheEnableSwitchAndItsRowToggleTheSettingOncePerClick)
+{
+    CurrencyManagerPage *page = shownPage();
+    window.window->show();
+    auto *toggle = page->findChild<ZyCupertinoSwitch *>(QStringLiteral("CurrencyEnableSwitch"));
+    ASSERT_NE(toggle, nullptr);
+    auto *row = qobject_cast<MyListTile *>(toggle->parentWidget());
+    ASSERT_NE(row, nullptr);
+    const auto stored = [] { return DataCenter::instance().profile().get().ext_setting.currencyEnable; };
+    ASSERT_TRUE(stored());
+    ASSERT_TRUE(toggle->value());
+    // The knob, then the row beside it, then the knob again: each click one
+    // change, and the switch shows what was stored.
+    const std::function<void()> clicks[] = {
+        [&] { QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->rect().center()); },
+        [&] { QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(40, row->height() / 2)); },
+        [&] { QTest::mouseClick(toggle, Qt::LeftButton, {}, QPoint(toggle->width() - 6, toggle->height() / 2)); },
+    };
+    bool expected = true;
+    for (const auto &click : clicks) {
+        click();
+        expected = !expected;
+        drainEvents();
+        EXPECT_EQ(stored(), expected);
+        EXPECT_EQ(toggle->value(), expected);
+    }
+}
+
+TEST_F(CurrencyManagerPageTest, ATypedCustomRateReplacesTheRateTheDialogOpensWith)
+{
+    CurrencyManagerPage *page = shownPage();
+    window.window->show();
+    QCoro::Task<> editing = page->_editCustomRate(page->usedList().at(1));
+    auto *keypad = waitForView<NumberDialogWidget>();
+    ASSERT_NE(keypad, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return keypad->focusNode()->hasFocus(); }));
+    EXPECT_EQ(keypad->entry().get(), QStringLiteral("0.14"));
+    for (const char key : {'0', '.', '1', '5'})
+        QTest::keyClick(QApplication::focusWidget(), key);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    awaitTask(std::move(editing));
+    EXPECT_EQ(CustomCurrencyManager::instance().customExchangerate(QStringLiteral("CNY"), QStringLiteral("USD")), 0.15);
 }
 
 // Adding by keyboard alone: Enter walks name, code, symbol and rate and saves

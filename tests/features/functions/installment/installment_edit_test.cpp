@@ -653,17 +653,18 @@ TEST(InstallmentSheetKeypadTest, TheFocusedFieldGetsItsDigitPadAndItsArrowsMoveO
     ASSERT_TRUE(processEventsUntil([keypad] { return keypad->isOpen() && keypad->isVisible(); }));
     auto *keys = qobject_cast<NumericKeyboard *>(keypad->keypad());
     ASSERT_NE(keys, nullptr);
+    // The stored principal stands selected: the keys replace it.
     keys->onKeyTap(QLatin1Char('5'));
     keys->onKeyTap(QLatin1Char('.'));
     keys->onKeyTap(QLatin1Char('5'));
-    EXPECT_EQ(sheet.principal().get(), QStringLiteral("1005.5"));
+    EXPECT_EQ(sheet.principal().get(), QStringLiteral("5.5"));
     EXPECT_FALSE(keypad->previousButton()->isEnabled());
     // Next: the interest field's pad, typing into the interest.
     clickCentre(keypad->nextButton());
     ASSERT_TRUE(processEventsUntil([&] { return keypad->keypad() != keys && keypad->keypad(); }));
     qobject_cast<NumericKeyboard *>(keypad->keypad())->onKeyTap(QLatin1Char('7'));
     EXPECT_EQ(sheet.interest().get(), QStringLiteral("7"));
-    EXPECT_EQ(sheet.onSave()->amount, 1005.5);
+    EXPECT_EQ(sheet.onSave()->amount, 5.5);
 }
 
 } // namespace InstallmentEditTests

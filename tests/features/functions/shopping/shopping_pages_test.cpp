@@ -227,6 +227,30 @@ TEST_F(ShoppingPagesTest, TheQuantitySheetKeepsOnePointAndReadsExpressions)
     EXPECT_FALSE(sheet.shopping().quantity.has_value());
 }
 
+TEST_F(ShoppingPagesTest, TypedPriceAndQuantityReplaceTheStoredOnes)
+{
+    // ¥15 typed as 18 was kept as 1518, and a quantity of 1 typed as 2 as 12.
+    QCoro::Task<std::optional<ShoppingBean>> editing
+        = ShopingQuantitySheet::show(window.get(), entryNamed(QStringLiteral("tea"), 15, 1));
+    auto *sheet = window.settledView<ShopingQuantitySheet>();
+    ASSERT_NE(sheet, nullptr);
+    QLineEdit *price = sheet->priceField();
+    ASSERT_TRUE(processEventsUntil([&] { return price->hasFocus() && price->hasSelectedText(); }));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("18"));
+    EXPECT_EQ(price->text(), QStringLiteral("18"));
+    auto *quantity = sheet->findChild<NumberCustomInput *>(QStringLiteral("ShoppingQuantityInput"));
+    ASSERT_NE(quantity, nullptr);
+    QTest::mouseClick(quantity, Qt::LeftButton, {}, quantity->rect().center());
+    ASSERT_TRUE(quantity->isTextSelected());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(processEventsUntil([&] { return editing.isReady(); }));
+    const std::optional<ShoppingBean> saved = awaitTask(std::move(editing));
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->price, std::optional<double>(18));
+    EXPECT_EQ(saved->quantity, std::optional<double>(2));
+}
+
 TEST_F(ShoppingPagesTest, APictureRemovedInTheTemplateIsDeletedOnlyOnceTheEntryIsSaved)
 {
     ShoppingBean entry = entryNamed(QStringLiteral("frame"));

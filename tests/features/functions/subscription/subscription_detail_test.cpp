@@ -26,6 +26,8 @@
 #include "widgets/number_wheel.h"
 #include "widgets/zy_sliding_control.h"
 
+#include "support/widget_actions.h"
+
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -262,6 +264,17 @@ TEST_F(SubscriptionEditPageTest, TheCategoryWheelOpensOnTheCurrentOneAndEscapeCh
     QTest::keyClick(picker->wheel(), Qt::Key_Return);
     awaitTask(std::move(choosing));
     EXPECT_EQ(c.extra.get().category(), translate(QStringLiteral("金融")));
+
+    // So does its OK button, for the pointer.
+    choosing = c.onCategoryTap(window.get());
+    picker = window.settledTop()->findChild<SingleCupertinoPicker *>();
+    ASSERT_TRUE(picker);
+    QTest::keyClick(picker->wheel(), Qt::Key_Up);
+    auto *ok = window.settledTop()->findChild<QWidget *>(QStringLiteral("SubscriptionCategoryOk"));
+    ASSERT_NE(ok, nullptr);
+    clickCentre(ok);
+    awaitTask(std::move(choosing));
+    EXPECT_EQ(c.extra.get().category(), translate(QStringLiteral("购物")));
     delete page;
 }
 

@@ -24,14 +24,18 @@
 #include "features/functions/subscription/subscription_icon.h"
 #include "platform/platform_registry.h"
 #include "support/await_task.h"
+#include "support/dialog_test_window.h"
 #include "support/fake_calendar.h"
 #include "support/qt_printers.h"
 #include "support/recording_toasts.h"
+#include "widgets/dialogs/number_dialog_widget.h"
+#include "widgets/focus_node.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <QCoro/QCoroTimer>
@@ -211,6 +215,30 @@ TEST_F(SubscriptionEditTest, SavingInsertsThenUpdatesWithTheTrimmedTexts)
     EXPECT_TRUE(awaitTask(again.onSave(nullptr)));
     EXPECT_EQ(rowCount(), 1);
     EXPECT_EQ(stored(*row.aid).name, QStringLiteral("Video+"));
+}
+
+TEST_F(SubscriptionEditTest, ATypedPriceReplacesTheStoredOne)
+{
+    // A subscription of 15 edited to 18 was stored as 1518.
+    ScopedFixedClock clock(editAt(2025, 5, 20));
+    SubscriptionEditController &first = edit();
+    fillValid(first);
+    first.applyPrice(15.0);
+    ASSERT_TRUE(awaitTask(first.onSave(nullptr)));
+    const qint64 aid = *first.subscription.get().aid;
+
+    DialogTestWindow window;
+    SubscriptionEditController &again = edit(stored(aid));
+    QCoro::Task<> asking = again.onPriceTap();
+    auto *keypad = window.settledView<NumberDialogWidget>();
+    ASSERT_NE(keypad, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return keypad->focusNode()->hasFocus(); }));
+    EXPECT_EQ(keypad->entry().get(), QStringLiteral("15"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("18"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    awaitTask(std::move(asking));
+    ASSERT_TRUE(awaitTask(again.onSave(nullptr)));
+    EXPECT_DOUBLE_EQ(stored(aid).unitPrice, 18);
 }
 
 TEST_F(SubscriptionEditTest, OnlyThePickedIconIsUploadedAndASecondTapWaits)

@@ -145,20 +145,15 @@ TEST_F(CashHidePageTest, RestoringByTheRowActionAndByItsMenu)
     QTest::mouseClick(first->actionButtons().first(), Qt::LeftButton);
     ASSERT_TRUE(processEventsUntil([&] { return !storedState(1).has_value() && page->rows().size() == 1; }));
 
-    // The menu, reached from the keyboard.
+    // From the keyboard: the menu key slides the actions out with the
+    // keyboard on the first, which Space presses.
     SwipeActionCell *second = page->findChild<SwipeActionCell *>(QStringLiteral("CashHideRow_2"));
     ASSERT_NE(second, nullptr);
     second->setFocus(Qt::TabFocusReason);
     QTest::keyClick(second, Qt::Key_Menu);
-    PullDownMenuCustomItem *entry = nullptr;
-    ASSERT_TRUE(processEventsUntil([&] {
-        for (QWidget *top : QApplication::topLevelWidgets()) {
-            if ((entry = top->findChild<PullDownMenuCustomItem *>(QStringLiteral("swipeMenuAction0"))))
-                return true;
-        }
-        return false;
-    }));
-    QTest::mouseClick(entry->tapArea(), Qt::LeftButton);
+    ASSERT_TRUE(second->actionsShown());
+    ASSERT_EQ(second->window()->focusWidget(), second->actionButtons().first());
+    QTest::keyClick(second->actionButtons().first(), Qt::Key_Space);
     ASSERT_TRUE(processEventsUntil([&] { return !storedState(2).has_value() && page->rows().isEmpty(); }));
     EXPECT_TRUE(page->emptyCard()->isVisibleTo(page.get()));
 
