@@ -10,6 +10,7 @@
 #include "core/http/http_controller.h"
 #include "core/managers/bill_type_manager.h"
 #include "core/managers/book_manager.h"
+#include "core/db/sql_connection.h"
 #include "core/managers/kv_manager.h"
 #include "support/await_task.h"
 #include "support/dialog_test_window.h"
