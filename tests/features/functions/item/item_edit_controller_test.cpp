@@ -37,6 +37,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QScrollArea>
 
 namespace {
 
