@@ -272,7 +272,7 @@ QWidget *BackupPage::cloudCard()
         titleRow->setContentsMargins(0, 0, 0, 0);
         titleRow->setSpacing(4);
         titleRow->addWidget(textLabel(translate(QStringLiteral("自动同步")), 14, QFont::Normal,
-                                      ZyContextExtensions::color87(this), Qt::AlignLeft | Qt::AlignVCenter));
+                                      ZyContextExtensions::color87, Qt::AlignLeft | Qt::AlignVCenter));
         auto *help = new QLabel;
         help->setObjectName(QStringLiteral("backupAutoSyncHelp"));
         help->setPixmap(AppIcons::pixmap(AppIcon::helpOutline, 16, ZyContextExtensions::color54(this), 2.0));
@@ -303,8 +303,7 @@ QWidget *BackupPage::cloudCard()
     buttons->addWidget(toServer_);
     buttons->addWidget(fromServer_);
     column->addLayout(buttons);
-    status_ = textLabel(statusText(std::nullopt), 10, QFont::DemiBold, ZyContextExtensions::color54(this),
-                        Qt::AlignCenter);
+    status_ = textLabel(statusText(std::nullopt), 10, QFont::DemiBold, ZyContextExtensions::color54, Qt::AlignCenter);
     status_->setObjectName(QStringLiteral("backupStatus"));
     status_->setContentsMargins(12, 8, 12, 0);
     column->addWidget(status_);
@@ -332,8 +331,8 @@ QWidget *BackupPage::fileCard()
     column->setContentsMargins(0, 0, 0, 4);
     column->setSpacing(0);
     QLabel *tip = textLabel(
-        translate(QStringLiteral("导出App自定义格式的备份文件（*.zip.velnor），可自行保存便于从该备份文件恢复数据。")), 12,
-        QFont::Normal, ZyContextExtensions::color54(this), Qt::AlignLeft);
+        translate(QStringLiteral("导出App自定义格式的备份文件（*.zip.velnor），可自行保存便于从该备份文件恢复数据。")),
+        12, QFont::Normal, ZyContextExtensions::color54, Qt::AlignLeft);
     tip->setContentsMargins(12, 0, 12, 6);
     column->addWidget(tip);
     const auto tile = [](const QString &title, const QString &subtitle, std::function<QCoro::Task<>()> action) {
@@ -407,8 +406,8 @@ void BackupPage::rebuildWebdavRows()
     MyListTileOptions config;
     config.title = translate(QStringLiteral("WebDav认证配置"));
     config.subtitle = configured ? translate(QStringLiteral("长按可删除配置")) : QString();
-    QLabel *state = textLabel(configured ? translate(QStringLiteral("已配置")) : translate(QStringLiteral("未配置")), 12,
-                              QFont::Normal, ZyContextExtensions::color54(this), Qt::AlignRight);
+    QLabel *state = textLabel(configured ? translate(QStringLiteral("已配置")) : translate(QStringLiteral("未配置")),
+                              12, QFont::Normal, ZyContextExtensions::color54, Qt::AlignRight);
     state->setWordWrap(false);
     config.trailing = state;
     config.showArrow = true;

@@ -392,7 +392,7 @@ AiBackgroundRemovalDialog::AiBackgroundRemovalDialog(QString sourcePath, QWidget
     errorColumn->addWidget(errorIcon);
     errorColumn->addWidget(
         textLabel(translate(QStringLiteral("处理失败")), 16, QFont::DemiBold, text, Qt::AlignCenter));
-    errorText_ = textLabel(QString(), 13, QFont::Normal, ZyContextExtensions::color54(this), Qt::AlignCenter);
+    errorText_ = textLabel(QString(), 13, QFont::Normal, ZyContextExtensions::color54, Qt::AlignCenter);
     errorText_->setObjectName(QStringLiteral("CutoutErrorText"));
     errorText_->setTextFormat(Qt::PlainText);
     errorColumn->addWidget(errorText_);
@@ -408,7 +408,7 @@ AiBackgroundRemovalDialog::AiBackgroundRemovalDialog(QString sourcePath, QWidget
     emptyIcon->setPixmap(AppIcons::pixmap(AppIcon::image, 48, ZyContextExtensions::color38(this), devicePixelRatioF()));
     emptyColumn->addWidget(emptyIcon);
     emptyColumn->addWidget(textLabel(translate(QStringLiteral("暂无处理结果")), 13, QFont::Normal,
-                                     ZyContextExtensions::color54(this), Qt::AlignCenter));
+                                     ZyContextExtensions::color54, Qt::AlignCenter));
     emptyColumn->addStretch();
     content_->addWidget(emptyPanel_);
 

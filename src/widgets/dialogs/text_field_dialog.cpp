@@ -47,8 +47,7 @@ protected:
 
 ZyCupertinoButton *tintButton(const QString &text, std::function<void()> onPressed, const QWidget *place)
 {
-    QLabel *label
-        = textLabel(text, 14, QFont::Normal, ZyContextExtensions::blackOrWhiteOnTintColor(place), Qt::AlignCenter);
+    QLabel *label = textLabel(text, 14, QFont::Normal, ZyContextExtensions::blackOrWhiteOnTintColor, Qt::AlignCenter);
     label->setWordWrap(false);
     ZyCupertinoButton::Options options;
     options.padding = QMargins(8, 0, 8, 0);

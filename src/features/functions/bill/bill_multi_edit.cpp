@@ -420,7 +420,7 @@ BillMultiEdit::BillMultiEdit(QList<BillBean> bills, QWidget *parent)
     auto *offerColumn = bareColumn(offer);
     offerColumn->setSpacing(10);
     offerColumn->addWidget(textLabel(translate(QStringLiteral("以下是选中账单可批量编辑的属性：")), 12, QFont::DemiBold,
-                                     ZyContextExtensions::color54(this), Qt::AlignLeft));
+                                     ZyContextExtensions::color54, Qt::AlignLeft));
     auto *chipsHolder = new QWidget;
     auto *chips = new WrapLayout(chipsHolder, 8, 8);
     ZyButtonStyle chipStyle;
@@ -454,7 +454,7 @@ BillMultiEdit::BillMultiEdit(QList<BillBean> bills, QWidget *parent)
     auto *chosenColumn = bareColumn(chosen);
     chosenColumn->setSpacing(8);
     chosenColumn->addWidget(textLabel(translate(QStringLiteral("选中账单将全部设置为以下属性")), 12, QFont::DemiBold,
-                                      ZyContextExtensions::color54(this), Qt::AlignLeft));
+                                      ZyContextExtensions::color54, Qt::AlignLeft));
     EmptyView::Options emptyLook;
     emptyLook.showTitle = false;
     emptyLook.height = 100;

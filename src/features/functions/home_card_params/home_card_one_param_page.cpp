@@ -485,7 +485,7 @@ QWidget *HomeCardOneParamPage::buildTargetDays()
                                      ? translateArgs(QStringLiteral("当前:%s, %s"),
                                                      {entries.at(1).name, oneParamShortDate(entries.at(1).date)})
                                      : oneParamShortDate(day.date);
-        textColumn->addWidget(label(subtitle, 12, 400, ZyContextExtensions::color54(this)));
+        textColumn->addWidget(label(subtitle, 12, 400, ZyContextExtensions::color54));
         row->addWidget(texts, 1);
         if (currentId == id)
             row->addWidget(oneParamCheck(this, AppIcon::checkCircle));
@@ -621,8 +621,8 @@ QWidget *HomeCardOneParamPage::buildSavingBanks()
         nameRow->addStretch(1);
         nameColumn->addLayout(nameRow);
         const QString start = plan.startDate ? plan.startDate->toString(QStringLiteral("yyyy.MM.dd")) : QString();
-        nameColumn->addWidget(label(start + QStringLiteral(" ~ ") + plan.endDateString(), 10, 400,
-                                    ZyContextExtensions::color54(this)));
+        nameColumn->addWidget(
+            label(start + QStringLiteral(" ~ ") + plan.endDateString(), 10, 400, ZyContextExtensions::color54));
         top->addLayout(nameColumn, 1);
         QLabel *saved = label(NumExtension::numCurrencyWithCode(plan.savedMoney()), 16, 700);
         saved->setFixedWidth(100);
@@ -636,12 +636,12 @@ QWidget *HomeCardOneParamPage::buildSavingBanks()
         progress->setValue(int(std::clamp(plan.precent(), 0.0, 1.0) * 1000));
         entryColumn->addWidget(progress);
         auto *bottom = new QHBoxLayout;
-        bottom->addWidget(label(translateArgs(QStringLiteral("目标 %s"),
-                                              {NumExtension::numCurrencyWithCode(savingTarget(plan))}),
-                                10, 400, ZyContextExtensions::color54(this)));
+        bottom->addWidget(
+            label(translateArgs(QStringLiteral("目标 %s"), {NumExtension::numCurrencyWithCode(savingTarget(plan))}), 10,
+                  400, ZyContextExtensions::color54));
         bottom->addStretch(1);
         bottom->addWidget(label(NumExtension::toStringAsFixedWithoutZero(plan.precent() * 100) + QStringLiteral("%"),
-                                10, 700, ZyContextExtensions::color54(this)));
+                                10, 700, ZyContextExtensions::color54));
         entryColumn->addLayout(bottom);
         ZyCard::Options cardOptions;
         cardOptions.margin = QMargins();

@@ -39,7 +39,7 @@ QWidget *typeSheetSectionHeader(const QWidget *place, const QString &title)
     palette.setColor(QPalette::Window, ZyContextExtensions::tintColor(place));
     bar->setPalette(palette);
     row->addWidget(bar);
-    row->addWidget(label(title, 12, 600, ZyContextExtensions::color54(place)));
+    row->addWidget(label(title, 12, 600, ZyContextExtensions::color54));
     row->addStretch(1);
     return header;
 }

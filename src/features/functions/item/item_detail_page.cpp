@@ -534,7 +534,7 @@ QWidget *ItemDetailPage::logRow(const AssetLog &log)
     if (log.rid.value_or(0) >= 1) {
         const qint64 rid = *log.rid;
         auto *link = new ZyCupertinoButton(
-            ItemFormRows::label(translate(QStringLiteral("查看关联账单")), ZyContextExtensions::tintColor(this), 12),
+            ItemFormRows::label(translate(QStringLiteral("查看关联账单")), ZyContextExtensions::tintColor, 12),
             [self, rid] {
                 if (self) {
                     QCoro::Task<> showing = BillDetailSheet::show(self, rid);
@@ -767,7 +767,7 @@ void ItemDetailPage::rebuildTab()
     for (const QVariantMap &fact : facts) {
         const QString name = fact.value(QStringLiteral("text")).toString();
         const QString value = fact.value(QStringLiteral("value")).toString();
-        column->addWidget(ItemFormRows::row(name, ItemFormRows::label(value, ZyContextExtensions::color54(this)), {}));
+        column->addWidget(ItemFormRows::row(name, ItemFormRows::label(value, ZyContextExtensions::color54), {}));
         rowTexts_ << name + QLatin1Char(' ') + value;
     }
     tabRows_->addWidget(new ZyCard(holder));

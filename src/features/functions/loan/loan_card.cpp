@@ -1,4 +1,5 @@
 #include "features/functions/loan/loan_card.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_navigator.h"
 #include "app/app_theme.h"
@@ -34,22 +35,20 @@
 
 namespace LoanParts {
 
-QLabel *label(const QString &text, int pixelSize, const QColor &color, QFont::Weight weight, const QString &name)
+QLabel *label(const QString &text, int pixelSize, const ThemeColor &color, QFont::Weight weight, const QString &name)
 {
     auto *made = new QLabel(text);
     QFont font = made->font();
     font.setPixelSize(pixelSize);
     font.setWeight(weight);
     made->setFont(font);
-    QPalette palette = made->palette();
-    palette.setColor(QPalette::WindowText, color);
-    made->setPalette(palette);
+    ThemeFollow::setColor(made, QPalette::WindowText, color);
     if (!name.isEmpty())
         made->setObjectName(name);
     return made;
 }
 
-QLabel *amountLabel(const QString &text, int pixelSize, const QColor &color, QFont::Weight weight)
+QLabel *amountLabel(const QString &text, int pixelSize, const ThemeColor &color, QFont::Weight weight)
 {
     QLabel *made = label(text, pixelSize, color, weight);
     QFont font = AppTheme::instance().numberStyle();
@@ -105,9 +104,9 @@ QWidget *formRow(const QString &name, const QString &title, bool required, QWidg
     return tile;
 }
 
-QLabel *valueLabel(const QString &text, bool placeholder, const QWidget *place)
+QLabel *valueLabel(const QString &text, bool placeholder, const QWidget *)
 {
-    QLabel *made = label(text, 15, placeholder ? ZyContextExtensions::color38(place) : ZyContextExtensions::color87(place));
+    QLabel *made = label(text, 15, placeholder ? ZyContextExtensions::color38 : ZyContextExtensions::color87);
     made->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return made;
 }

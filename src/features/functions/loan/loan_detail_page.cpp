@@ -315,8 +315,8 @@ LoanDetailPage::LoanDetailPage(LoanBean loan, bool fromContact, bool isDialog, Q
     titleRow->setSpacing(6);
     title_ = LoanParts::pageTitle(QString());
     titleRow->addWidget(title_);
-    auto *tag = LoanParts::label(translate(QStringLiteral("已归档")), 11, ZyContextExtensions::color54(this),
-                                 QFont::Normal, QStringLiteral("LoanDetailArchivedTag"));
+    auto *tag = LoanParts::label(translate(QStringLiteral("已归档")), 11, ZyContextExtensions::color54, QFont::Normal,
+                                 QStringLiteral("LoanDetailArchivedTag"));
     tag->setContentsMargins(4, 1, 4, 1);
     tag->setStyleSheet(QStringLiteral("QLabel { border: 1px solid %1; border-radius: 3px; }")
                            .arg(ZyContextExtensions::color38(this).name(QColor::HexArgb)));

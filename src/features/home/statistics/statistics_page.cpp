@@ -107,8 +107,17 @@ void runStatisticsStep(QCoro::Task<> task, const QString &what)
 
 } // namespace
 
+namespace {
+
+// Pages showing the registered controller: a rebuilt window builds its new
+// page before the old one goes, and both share the controller meanwhile.
+int pagesOnController = 0;
+
+} // namespace
+
 StatisticsController &StatisticsPage::registerController()
 {
+    ++pagesOnController;
     PageControllerRegistry &registry = PageControllerRegistry::instance();
     if (StatisticsController *found = registry.find<StatisticsController>())
         return *found;
@@ -249,9 +258,11 @@ StatisticsPage::~StatisticsPage()
 {
     // Closing the page closes its controller, which saves the layout.
     PageControllerRegistry &registry = PageControllerRegistry::instance();
+    const bool lastPage = --pagesOnController == 0;
     if (registry.find<StatisticsController>() == controller_) {
         grid_->setSource(nullptr);
-        registry.remove<StatisticsController>();
+        if (lastPage)
+            registry.remove<StatisticsController>();
     }
 }
 
