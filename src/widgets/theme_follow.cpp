@@ -6,6 +6,8 @@
 #include <QEvent>
 #include <QWidget>
 
+#include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -103,14 +105,35 @@ void setColor(QWidget *widget, QPalette::ColorRole role, const ThemeColor &color
         setPaletteColor(widget, role, color.at(widget));
         return;
     }
+    // A colour the page set since by other means is its own: the binding ends.
+    auto applied = std::make_shared<std::optional<QColor>>();
     apply(
-        widget, [widget, role, color] { setPaletteColor(widget, role, color.at(widget)); }, paletteKey(role));
+        widget,
+        [widget, role, color, applied] {
+            if (*applied && widget->palette().color(role) != **applied) {
+                forget(widget, paletteKey(role));
+                return;
+            }
+            *applied = color.at(widget);
+            setPaletteColor(widget, role, **applied);
+        },
+        paletteKey(role));
 }
 
 void setStyleSheet(QWidget *widget, std::function<QString(const QWidget *)> sheet)
 {
+    // A sheet the page set since by other means is its own: the binding ends.
+    auto applied = std::make_shared<std::optional<QString>>();
     apply(
-        widget, [widget, sheet = std::move(sheet)] { widget->setStyleSheet(sheet(widget)); },
+        widget,
+        [widget, sheet = std::move(sheet), applied] {
+            if (*applied && widget->styleSheet() != **applied) {
+                forget(widget, QStringLiteral("styleSheet"));
+                return;
+            }
+            *applied = sheet(widget);
+            widget->setStyleSheet(**applied);
+        },
         QStringLiteral("styleSheet"));
 }
 

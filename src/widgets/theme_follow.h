@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <type_traits>
 
 class QWidget;
 
@@ -16,8 +17,6 @@ class QWidget;
 class ThemeColor
 {
 public:
-    using Role = QColor (*)(const QWidget *place);
-
     ThemeColor() = default;
     ThemeColor(const QColor &fixed)
         : fixed_(fixed)
@@ -33,11 +32,10 @@ public:
         : fixed_(fixed)
     {
     }
-    ThemeColor(Role role)
-        : read_(role)
-    {
-    }
-    ThemeColor(std::function<QColor(const QWidget *place)> read)
+    // A role of the theme (`ZyContextExtensions::color87`) or any reading of it
+    // at a place.
+    template<class Read>
+    requires std::is_invocable_r_v<QColor, Read, const QWidget *> ThemeColor(Read read)
         : read_(std::move(read))
     {
     }

@@ -1,4 +1,5 @@
 #include "features/settings/backup_page.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_lock.h"
 #include "app/data_center.h"
@@ -135,7 +136,7 @@ ZyCupertinoButton *bigButton(AppIcon icon, const QString &text, const QColor &fi
 class BackupSection : public QWidget
 {
 public:
-    BackupSection(const QString &title, QWidget *titleTrailing, QWidget *body, const QString &key, QWidget *place)
+    BackupSection(const QString &title, QWidget *titleTrailing, QWidget *body, const QString &key, QWidget *)
         : key_(key)
         , body_(body)
     {
@@ -162,13 +163,15 @@ public:
         if (titleTrailing)
             row->addWidget(titleTrailing);
         arrow_ = new QLabel;
-        arrowColor_ = ZyContextExtensions::color54(place);
         row->addWidget(arrow_);
         column->addWidget(header);
         column->addWidget(body_);
         const KeyValueStore &store = KeyValueStore::instance();
         const bool open = !store.hasData(key_) || !store.read(key_).is_boolean() || store.read(key_).get<bool>();
         setOpen(open, false);
+        // The arrow is a picture in the theme's colour of the moment.
+        ThemeFollow::apply(
+            arrow_, [this] { setOpen(open_, false); }, QStringLiteral("arrow"));
         QObject::connect(toggle_, &QPushButton::clicked, this, [this] { setOpen(!open_, true); });
     }
 
@@ -180,7 +183,8 @@ private:
     {
         open_ = open;
         body_->setVisible(open);
-        arrow_->setPixmap(AppIcons::pixmap(open ? AppIcon::expandLess : AppIcon::expandMore, 20, arrowColor_, 2.0));
+        arrow_->setPixmap(AppIcons::pixmap(open ? AppIcon::expandLess : AppIcon::expandMore, 20,
+                                           ZyContextExtensions::color54(arrow_), 2.0));
         arrow_->setFixedSize(20, 20);
         arrow_->setScaledContents(true);
         if (store)
@@ -191,7 +195,6 @@ private:
     QWidget *body_ = nullptr;
     QPushButton *toggle_ = nullptr;
     QLabel *arrow_ = nullptr;
-    QColor arrowColor_;
     bool open_ = true;
 };
 
@@ -314,8 +317,10 @@ QWidget *BackupPage::cloudCard()
     QFont underlined = deleteCloud_->font();
     underlined.setUnderline(true);
     deleteCloud_->setFont(underlined);
-    deleteCloud_->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; }")
-                                    .arg(ZyContextExtensions::color54(this).name(QColor::HexArgb)));
+    ThemeFollow::setStyleSheet(deleteCloud_, [=](const QWidget *place) {
+        return QStringLiteral("QPushButton { border: none; color: %1; }")
+            .arg(ZyContextExtensions::color54(place).name(QColor::HexArgb));
+    });
     connect(deleteCloud_, &QPushButton::clicked, this, runs([this] { return deleteServerBackup(); }));
     deleteCloud_->hide();
     column->addWidget(deleteCloud_, 0, Qt::AlignHCenter);

@@ -1,4 +1,5 @@
 #include "widgets/dialogs/ai_background_removal_dialog.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_lock.h"
 #include "app/app_theme.h"
@@ -355,7 +356,7 @@ AiBackgroundRemovalDialog::AiBackgroundRemovalDialog(QString sourcePath, QWidget
     controller_ = &PageControllerRegistry::instance().put(
         registryTag_, std::make_unique<AiBackgroundRemovalController>(std::move(sourcePath)));
 
-    const QColor text = ZyContextExtensions::color87(this);
+    const ThemeColor text = ZyContextExtensions::color87;
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

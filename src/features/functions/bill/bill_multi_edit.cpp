@@ -1,4 +1,5 @@
 #include "features/functions/bill/bill_multi_edit.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
 #include "app/data_center.h"
@@ -78,15 +79,13 @@ std::optional<qint64> soleMember(const BillMembers &split)
     return std::nullopt;
 }
 
-QLabel *valueLabel(const QString &text, int size, const QWidget *place)
+QLabel *valueLabel(const QString &text, int size, const QWidget *)
 {
     auto *label = new QLabel(text);
     QFont font = label->font();
     font.setPixelSize(size);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, ZyContextExtensions::color87(place));
-    label->setPalette(palette);
+    ThemeFollow::setColor(label, QPalette::WindowText, ZyContextExtensions::color87);
     label->setTextFormat(Qt::PlainText);
     return label;
 }

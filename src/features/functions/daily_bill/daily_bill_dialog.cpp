@@ -714,11 +714,9 @@ void DailyBillDialog::openSettingMenu()
                 return {};
             DailyBillController *c = self->controller_;
             QList<QWidget *> entries;
-            const auto valueText = [menu](const QString &text) {
+            const auto valueText = [](const QString &text) {
                 auto *label = new QLabel(text);
-                QPalette palette = label->palette();
-                palette.setColor(QPalette::WindowText, ZyContextExtensions::color54(menu));
-                label->setPalette(palette);
+                ThemeFollow::setColor(label, QPalette::WindowText, ZyContextExtensions::color54);
                 return label;
             };
             const auto switchFor = [menu](Observable<bool> &field, const char *name) {

@@ -217,8 +217,10 @@ FixedDepositDetailPage::FixedDepositDetailPage(RecycleBillBean deposit, int leve
     sectionRow->setSpacing(5);
     auto *bar = new QWidget;
     bar->setFixedSize(3, 12);
-    bar->setStyleSheet(QStringLiteral("background: %1; border-radius: 1px;")
-                           .arg(ZyContextExtensions::foregroundColor(this).name()));
+    ThemeFollow::setStyleSheet(bar, [=](const QWidget *place) {
+        return QStringLiteral("background: %1; border-radius: 1px;")
+            .arg(ZyContextExtensions::foregroundColor(place).name());
+    });
     sectionRow->addWidget(bar);
     sectionRow->addWidget(detailLabel(translate(QStringLiteral("账单详情")), 14, 600));
     sectionRow->addStretch(1);
@@ -442,7 +444,9 @@ QWidget *FixedDepositDetailPage::buildOverview(const RecycleBillBean &row)
     column->addSpacing(14);
     auto *divider = new QFrame;
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(ZyContextExtensions::color12(this).name(QColor::HexArgb)));
+    ThemeFollow::setStyleSheet(divider, [=](const QWidget *place) {
+        return QStringLiteral("background: %1;").arg(ZyContextExtensions::color12(place).name(QColor::HexArgb));
+    });
     column->addWidget(divider);
     column->addSpacing(14);
 

@@ -308,7 +308,7 @@ QWidget *FixedDepositEditPage::card1()
     const FixedDepositExtra &extra = controller_->extra.get();
     const bool isNew = controller_->isNew();
     const std::optional<CashBean> cash = controller_->cash();
-    const QColor text87 = ZyContextExtensions::color87(this);
+    const ThemeColor text87 = ZyContextExtensions::color87;
     QWidget *cashValue = nullptr;
     if (cash) {
         cashValue = new QWidget;
@@ -350,7 +350,7 @@ QWidget *FixedDepositEditPage::card2()
     const RecycleBillBean &row = controller_->fixedDeposit.get();
     const FixedDepositExtra &extra = controller_->extra.get();
     const bool isNew = controller_->isNew();
-    const QColor text87 = ZyContextExtensions::color87(this);
+    const ThemeColor text87 = ZyContextExtensions::color87;
     QPointer<FixedDepositEditPage> self(this);
     QList<QWidget *> rows;
     rows << formRow(QStringLiteral("起息日期"), valueLabel(formatDate(row.startDate.value_or(Clock::now()), billTimeShown()), text87),

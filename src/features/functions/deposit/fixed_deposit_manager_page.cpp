@@ -979,8 +979,10 @@ DepositGroupCard::DepositGroupCard(qint64 cid, const QList<RecycleBillBean> &dep
             if (i > 0) {
                 auto *divider = new QFrame;
                 divider->setFixedHeight(1);
-                divider->setStyleSheet(QStringLiteral("background: %1; margin-left: 12px; margin-right: 12px;")
-                                           .arg(ZyContextExtensions::color12(this).name(QColor::HexArgb)));
+                ThemeFollow::setStyleSheet(divider, [=](const QWidget *place) {
+                    return QStringLiteral("background: %1; margin-left: 12px; margin-right: 12px;")
+                        .arg(ZyContextExtensions::color12(place).name(QColor::HexArgb));
+                });
                 column->addWidget(divider);
             }
             column->addWidget(new DepositListTile(deposits.at(i), controller, true));

@@ -1,4 +1,5 @@
 #include "features/functions/home_card_params/home_card_one_param_page.h"
+#include "widgets/theme_follow.h"
 
 #include "features/functions/target_day/target_day_edit_page.h"
 
@@ -364,9 +365,7 @@ QWidget *HomeCardOneParamPage::buildAmount()
     bar->setObjectName(QStringLiteral("amountBar"));
     bar->setFixedHeight(50);
     bar->setAutoFillBackground(true);
-    QPalette palette = bar->palette();
-    palette.setColor(QPalette::Window, AppTheme::instance().installed().card);
-    bar->setPalette(palette);
+    ThemeFollow::setColor(bar, QPalette::Window, [](const QWidget *) { return AppTheme::instance().installed().card; });
     auto *barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(10, 0, 8, 0);
     barRow->addWidget(label(translate(QStringLiteral("预算金额")), 14));
@@ -465,9 +464,7 @@ QWidget *HomeCardOneParamPage::buildTargetDays()
             month->setAlignment(Qt::AlignCenter);
             month->setFixedHeight(16);
             month->setAutoFillBackground(true);
-            QPalette band = month->palette();
-            band.setColor(QPalette::Window, ZyContextExtensions::tintColor(this));
-            month->setPalette(band);
+            ThemeFollow::setColor(month, QPalette::Window, ZyContextExtensions::tintColor);
             leafColumn->addWidget(month);
             QLabel *dayOfMonth = label(QString::number(day.date.value_or(QDateTime()).date().day()), 20, 700);
             dayOfMonth->setAlignment(Qt::AlignCenter);

@@ -44,15 +44,15 @@
 namespace {
 
 // One overview block: a small title, the amount, a small subtitle.
-QWidget *installmentOverviewBlock(const QString &title, const QString &amount, const QString &subtitle, Qt::Alignment align,
-                       const QWidget *place, const QString &name)
+QWidget *installmentOverviewBlock(const QString &title, const QString &amount, const QString &subtitle,
+                                  Qt::Alignment align, const QWidget *, const QString &name)
 {
     auto *block = new QWidget;
     block->setObjectName(name);
     auto *column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    const QColor secondary = ZyContextExtensions::color54(place);
+    const ThemeColor secondary = ZyContextExtensions::color54;
     for (QLabel *label : {installmentText(translate(title), 12, secondary),
                           installmentText(amount, 16, ZyContextExtensions::color87, QFont::DemiBold),
                           installmentText(subtitle, 11, secondary)}) {

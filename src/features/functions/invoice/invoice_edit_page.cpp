@@ -1,4 +1,5 @@
 #include "features/functions/invoice/invoice_edit_page.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
 #include "app/data_center.h"
@@ -52,7 +53,7 @@ namespace {
 
 constexpr int kInvoiceStripGap = 8;
 
-QLabel *invoiceEditValue(const QString &text, bool placeholder, const QWidget *place)
+QLabel *invoiceEditValue(const QString &text, bool placeholder, const QWidget *)
 {
     auto *label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
@@ -62,7 +63,9 @@ QLabel *invoiceEditValue(const QString &text, bool placeholder, const QWidget *p
     font.setWeight(placeholder ? QFont::Normal : QFont::Medium);
     label->setFont(font);
     if (placeholder)
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(ZyContextExtensions::color54(place).name(QColor::HexArgb)));
+        ThemeFollow::setStyleSheet(label, [=](const QWidget *place) {
+            return QStringLiteral("color: %1;").arg(ZyContextExtensions::color54(place).name(QColor::HexArgb));
+        });
     return label;
 }
 
@@ -70,7 +73,7 @@ QLabel *invoiceEditValue(const QString &text, bool placeholder, const QWidget *p
 class InvoiceElidedLabel : public QLabel
 {
 public:
-    InvoiceElidedLabel(QString text, bool placeholder, const QWidget *place)
+    InvoiceElidedLabel(QString text, bool placeholder, const QWidget *)
         : full_(std::move(text))
     {
         setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -81,7 +84,9 @@ public:
         f.setWeight(placeholder ? QFont::Normal : QFont::Medium);
         setFont(f);
         if (placeholder)
-            setStyleSheet(QStringLiteral("color: %1;").arg(ZyContextExtensions::color54(place).name(QColor::HexArgb)));
+            ThemeFollow::setStyleSheet(this, [=](const QWidget *place) {
+                return QStringLiteral("color: %1;").arg(ZyContextExtensions::color54(place).name(QColor::HexArgb));
+            });
         setToolTip(full_);
         setText(full_);
     }

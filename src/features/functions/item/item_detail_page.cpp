@@ -1,4 +1,5 @@
 #include "features/functions/item/item_detail_page.h"
+#include "widgets/theme_follow.h"
 
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
@@ -332,7 +333,7 @@ void ItemDetailPage::rebuildBase()
     const ItemDetailController *c = controller_;
     const AssetBean shown = c->item.get();
     const AssetExtra &values = *shown.extraInfo();
-    const QColor dim = ZyContextExtensions::color54(this);
+    const ThemeColor dim = ZyContextExtensions::color54;
     const QString unit = translate(values.unit());
 
     const QStringList photos = shown.photoUrls();
@@ -485,7 +486,7 @@ void ItemDetailPage::rebuildBase()
 QWidget *ItemDetailPage::logRow(const AssetLog &log)
 {
     QPointer<ItemDetailPage> self(this);
-    const QColor dim = ZyContextExtensions::color54(this);
+    const ThemeColor dim = ZyContextExtensions::color54;
     const QString unit = translate(controller_->item.get().extraInfo()->unit());
     const bool creation = log.alid.value_or(0) == 0;
     auto *holder = new QWidget;
@@ -598,7 +599,7 @@ QWidget *ItemDetailPage::logRow(const AssetLog &log)
 QWidget *ItemDetailPage::useRow(const AssetLog &log)
 {
     QPointer<ItemDetailPage> self(this);
-    const QColor dim = ZyContextExtensions::color54(this);
+    const ThemeColor dim = ZyContextExtensions::color54;
     auto *holder = new ItemTapRow([self, log] {
         if (self)
             self->run([log](ItemDetailController *c, QWidget *page) { return c->onUseLogEditTap(page, log); });

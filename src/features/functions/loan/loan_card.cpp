@@ -339,8 +339,8 @@ void LoanCard::setStatistics(const LoanStatistics &statistics)
 void LoanCard::build()
 {
     const CommonGroupBean contact = LoanParts::contactOf(loan_);
-    const QColor strong = ZyContextExtensions::color87(this);
-    const QColor secondary = ZyContextExtensions::color54(this);
+    const ThemeColor strong = ZyContextExtensions::color87;
+    const ThemeColor secondary = ZyContextExtensions::color54;
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(15, 12, 15, 12);
@@ -357,7 +357,7 @@ void LoanCard::build()
         QFont font = AppTheme::instance().numberStyle();
         font.setPixelSize(16);
         font.setWeight(QFont::DemiBold);
-        auto *amount = new StruckAmountLabel(amountText(), font, secondary);
+        auto *amount = new StruckAmountLabel(amountText(), font, secondary.at(this));
         amount->setObjectName(QStringLiteral("LoanCardAmount"));
         first->addWidget(amount);
     } else {

@@ -1,4 +1,5 @@
 #include "features/functions/loan/loan_detail_page.h"
+#include "widgets/theme_follow.h"
 
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
@@ -318,8 +319,10 @@ LoanDetailPage::LoanDetailPage(LoanBean loan, bool fromContact, bool isDialog, Q
     auto *tag = LoanParts::label(translate(QStringLiteral("已归档")), 11, ZyContextExtensions::color54, QFont::Normal,
                                  QStringLiteral("LoanDetailArchivedTag"));
     tag->setContentsMargins(4, 1, 4, 1);
-    tag->setStyleSheet(QStringLiteral("QLabel { border: 1px solid %1; border-radius: 3px; }")
-                           .arg(ZyContextExtensions::color38(this).name(QColor::HexArgb)));
+    ThemeFollow::setStyleSheet(tag, [=](const QWidget *place) {
+        return QStringLiteral("QLabel { border: 1px solid %1; border-radius: 3px; }")
+            .arg(ZyContextExtensions::color38(place).name(QColor::HexArgb));
+    });
     archivedTag_ = tag;
     titleRow->addWidget(tag);
 
@@ -503,8 +506,8 @@ void LoanDetailPage::rebuild()
     QPointer<LoanDetailPage> self(this);
     const bool borrowed = LoanFigures::isBorrowed(loan_);
     const QString code = displayCurrency();
-    const QColor strong = ZyContextExtensions::color87(this);
-    const QColor secondary = ZyContextExtensions::color54(this);
+    const ThemeColor strong = ZyContextExtensions::color87;
+    const ThemeColor secondary = ZyContextExtensions::color54;
 
     // Header card.
     auto *header = new QWidget;
@@ -642,7 +645,7 @@ void LoanDetailPage::rebuild()
         auto *footerRow = new QHBoxLayout(footer);
         footerRow->setContentsMargins(0, 0, 0, 0);
         auto *note = new QLabel;
-        note->setPixmap(AppIcons::pixmap(AppIcon::receipt, 16, secondary, devicePixelRatioF()));
+        note->setPixmap(AppIcons::pixmap(AppIcon::receipt, 16, secondary.at(this), devicePixelRatioF()));
         footerRow->addWidget(note, 0, Qt::AlignTop);
         auto *footerColumn = new QVBoxLayout;
         if (loan_.remark && !loan_.remark->isEmpty()) {

@@ -234,8 +234,8 @@ void RecycleBillEditPage::refreshOwnRows()
         }
         delete item;
     }
-    const QColor text87 = ZyContextExtensions::color87(this);
-    const QColor text54 = ZyContextExtensions::color54(this);
+    const ThemeColor text87 = ZyContextExtensions::color87;
+    const ThemeColor text54 = ZyContextExtensions::color54;
     const auto row = [](const QString &title, QWidget *trailing, std::function<void()> onTap, const QString &name,
                         const QString &subtitle = QString()) {
         MyListTileOptions options;

@@ -307,9 +307,11 @@ QWidget *ShareBookEditPage::buildMembersStrip()
             auto *badge = new QLabel(translate(QStringLiteral("创建者")), box);
             badge->setObjectName(QStringLiteral("creatorBadge"));
             badge->setAlignment(Qt::AlignCenter);
-            badge->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 5px; "
-                                                "font-size: 8px; }")
-                                     .arg(ZyContextExtensions::tintColor(this).name()));
+            ThemeFollow::setStyleSheet(badge, [=](const QWidget *place) {
+                return QStringLiteral("QLabel { background: %1; color: white; border-radius: 5px; "
+                                      "font-size: 8px; }")
+                    .arg(ZyContextExtensions::tintColor(place).name());
+            });
             badge->setGeometry(4, 33, 36, 11);
             badge->setAttribute(Qt::WA_TransparentForMouseEvents);
         } else if (member.userId.value_or(0) <= 0) {

@@ -523,9 +523,11 @@ void SubscriptionManagerPage::rebuild()
         auto *add = new QPushButton(translate(QStringLiteral("添加订阅")));
         add->setObjectName(QStringLiteral("SubscriptionEmptyAdd"));
         add->setCursor(Qt::PointingHandCursor);
-        add->setStyleSheet(QStringLiteral("QPushButton { border-radius: 16px; padding: 6px 18px; color: white;"
-                                          " background: %1; }")
-                               .arg(ZyContextExtensions::tintColor(this).name()));
+        ThemeFollow::setStyleSheet(add, [=](const QWidget *place) {
+            return QStringLiteral("QPushButton { border-radius: 16px; padding: 6px 18px; color: white;"
+                                  " background: %1; }")
+                .arg(ZyContextExtensions::tintColor(place).name());
+        });
         QPointer<SubscriptionManagerPage> self(this);
         connect(add, &QPushButton::clicked, this, [self] {
             if (self)

@@ -155,9 +155,7 @@ RepeatPicker::RepeatPicker(std::optional<RepeatBean> rule, QWidget *parent)
     auto *cancel = new ZyTextButton(cancelText, [this] { Q_EMIT cancelled(); });
     cancel->setObjectName(QStringLiteral("repeatCancel"));
     auto *confirmText = new QLabel(translate(QStringLiteral("确定")));
-    QPalette accent = confirmText->palette();
-    accent.setColor(QPalette::WindowText, ZyContextExtensions::tintColor(this));
-    confirmText->setPalette(accent);
+    ThemeFollow::setColor(confirmText, QPalette::WindowText, ZyContextExtensions::tintColor);
     auto *confirm = new ZyTextButton(confirmText, [this] { Q_EMIT confirmed(); });
     confirm->setObjectName(QStringLiteral("repeatConfirm"));
     top->addWidget(cancel);

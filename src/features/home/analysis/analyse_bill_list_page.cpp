@@ -98,16 +98,14 @@ QColor amountColor(bool income)
 }
 
 // A divider in the faint line colour; a width of 0 stretches.
-QFrame *dividerLine(const QWidget *context, int width, int height)
+QFrame *dividerLine(const QWidget *, int width, int height)
 {
     auto *divider = new QFrame;
     if (width > 0)
         divider->setFixedWidth(width);
     divider->setFixedHeight(height);
     divider->setAutoFillBackground(true);
-    QPalette palette = divider->palette();
-    palette.setColor(QPalette::Window, ZyContextExtensions::color12(context));
-    divider->setPalette(palette);
+    ThemeFollow::setColor(divider, QPalette::Window, ZyContextExtensions::color12);
     return divider;
 }
 

@@ -57,8 +57,8 @@ CashGroupCard::CashGroupCard(Options options, QWidget *parent)
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
         line->addWidget(icon);
     }
-    const QColor text = ZyContextExtensions::color87(this);
-    const QColor dim = ZyContextExtensions::color54(this);
+    const ThemeColor text = ZyContextExtensions::color87;
+    const ThemeColor dim = ZyContextExtensions::color54;
     line->addWidget(groupCardLabel(translate(group.name), 14, QFont::DemiBold, text));
     line->addWidget(groupCardLabel(countText(), 12, QFont::DemiBold, dim));
     line->addStretch(1);
