@@ -645,7 +645,10 @@ void LoanDetailPage::rebuild()
         auto *footerRow = new QHBoxLayout(footer);
         footerRow->setContentsMargins(0, 0, 0, 0);
         auto *note = new QLabel;
-        note->setPixmap(AppIcons::pixmap(AppIcon::receipt, 16, secondary.at(this), devicePixelRatioF()));
+        ThemeFollow::apply(note, [note] {
+            note->setPixmap(
+                AppIcons::pixmap(AppIcon::receipt, 16, ZyContextExtensions::color54(note), note->devicePixelRatioF()));
+        });
         footerRow->addWidget(note, 0, Qt::AlignTop);
         auto *footerColumn = new QVBoxLayout;
         if (loan_.remark && !loan_.remark->isEmpty()) {
