@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QStyle>
+#include <QWidget>
 
 namespace {
 
@@ -301,6 +303,15 @@ void AppTheme::refreshThemeForAppSettingMode()
         if (!installed_.fontFamily.isEmpty())
             font.setFamily(installed_.fontFamily);
         QApplication::setFont(font);
+        // A widget under a style sheet took its palette from the sheet's style
+        // when it was polished; polished again, what its sheet leaves to the
+        // palette follows the new one.
+        for (QWidget *widget : QApplication::allWidgets()) {
+            if (widget->style() != QApplication::style()) {
+                widget->style()->unpolish(widget);
+                widget->style()->polish(widget);
+            }
+        }
     }
     Q_EMIT themeChanged();
 }

@@ -1,4 +1,5 @@
 #include "widgets/bill_keyboard_widget.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
 #include "app/data_center.h"
@@ -343,7 +344,9 @@ QWidget *BillKeyboardWidget::buildKey(QChar character, QWidget *parent, int heig
         label = textLabel(QString(character), 24, false, false);
     }
     if (primary)
-        label->setStyleSheet(QStringLiteral("color: %1").arg(ZyContextExtensions::blackOrWhiteOnTintColor(this).name()));
+        ThemeFollow::setStyleSheet(label, [=](const QWidget *place) {
+            return QStringLiteral("color: %1").arg(ZyContextExtensions::blackOrWhiteOnTintColor(place).name());
+        });
     ZyTextButton::Options options;
     options.style = keyStyle(this, primary);
     options.height = height;
@@ -385,7 +388,9 @@ QWidget *BillKeyboardWidget::buildSplitKey(QWidget *parent)
     row->addWidget(half(u'+'), 1);
     auto *line = new QWidget(key);
     line->setFixedWidth(1);
-    line->setStyleSheet(QStringLiteral("background: %1").arg(ZyContextExtensions::color12(this).name(QColor::HexArgb)));
+    ThemeFollow::setStyleSheet(line, [=](const QWidget *place) {
+        return QStringLiteral("background: %1").arg(ZyContextExtensions::color12(place).name(QColor::HexArgb));
+    });
     row->addWidget(line);
     row->addWidget(half(u'-'), 1);
     return key;
@@ -459,8 +464,9 @@ QWidget *BillKeyboardWidget::buildSaveBar()
     saveOptions.style = keyStyle(this, true);
     saveOptions.height = kKeyHeight - kGap;
     QLabel *saveText = textLabel(translate(QStringLiteral("保 存")), 16, true, false);
-    saveText->setStyleSheet(
-        QStringLiteral("color: %1").arg(ZyContextExtensions::blackOrWhiteOnTintColor(this).name()));
+    ThemeFollow::setStyleSheet(saveText, [=](const QWidget *place) {
+        return QStringLiteral("color: %1").arg(ZyContextExtensions::blackOrWhiteOnTintColor(place).name());
+    });
     auto *save = new ZyTextButton(
         saveText,
         [this] {

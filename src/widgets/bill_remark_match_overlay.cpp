@@ -1,4 +1,5 @@
 #include "widgets/bill_remark_match_overlay.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
 #include "app/zy_context_extensions.h"
@@ -204,9 +205,7 @@ BillRemarkMatchOverlay::BillRemarkMatchOverlay(BillRemarkMatchOptions options, Q
         QFont font = label->font();
         font.setPixelSize(12);
         label->setFont(font);
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, ZyContextExtensions::color54(this));
-        label->setPalette(palette);
+        ThemeFollow::setColor(label, QPalette::WindowText, ZyContextExtensions::color54);
         column->addWidget(label);
         auto *scroll = new QScrollArea(card_);
         scroll->setFrameShape(QFrame::NoFrame);

@@ -1,4 +1,5 @@
 #include "widgets/bill_split_params_widget.h"
+#include "widgets/theme_follow.h"
 
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
@@ -251,9 +252,7 @@ void BillSplitParamsWidget::build()
         auto *divider = new QWidget(this);
         divider->setFixedSize(1, 24);
         divider->setAutoFillBackground(true);
-        QPalette palette = divider->palette();
-        palette.setColor(QPalette::Window, ZyContextExtensions::color12(this));
-        divider->setPalette(palette);
+        ThemeFollow::setColor(divider, QPalette::Window, ZyContextExtensions::color12);
         items.append(divider);
         auto *photo = new BillParamsPhotoButton(this);
         photo->setObjectName(QStringLiteral("billSplitPhoto"));

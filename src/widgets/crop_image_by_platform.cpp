@@ -407,14 +407,14 @@ DesktopImageCropDialog::DesktopImageCropDialog(QString path, double aspectRatio,
     column->setContentsMargins(20, 18, 20, 16);
     column->setSpacing(0);
     column->addWidget(textLabel(translate(QStringLiteral("裁剪图片")), 17, QFont::DemiBold,
-                                ZyContextExtensions::color87(this), Qt::AlignLeft | Qt::AlignVCenter));
+                                ZyContextExtensions::color87, Qt::AlignLeft | Qt::AlignVCenter));
     column->addSpacing(12);
     editor_ = new CropEditorView(readCroppableImage(path_), aspectRatio, this);
     editor_->setFixedSize(kDialogContent.width(), kDialogContent.height() - 40);
     column->addWidget(editor_);
     column->addSpacing(8);
     column->addWidget(textLabel(translate(QStringLiteral("可拖动裁剪框边缘或四角调整大小")), 12, QFont::Normal,
-                                ZyContextExtensions::color54(this), Qt::AlignLeft | Qt::AlignVCenter));
+                                ZyContextExtensions::color54, Qt::AlignLeft | Qt::AlignVCenter));
     column->addSpacing(14);
     auto *actions = new QHBoxLayout;
     actions->addStretch();
@@ -422,7 +422,7 @@ DesktopImageCropDialog::DesktopImageCropDialog(QString path, double aspectRatio,
     cancel_->setObjectName(QStringLiteral("CropCancel"));
     cancel_->setFocusPolicy(Qt::StrongFocus);
     confirmLabel_ = textLabel(translate(QStringLiteral("确定")), 14, QFont::DemiBold,
-                              ZyContextExtensions::blackOrWhiteOnTintColor(this), Qt::AlignCenter);
+                              ZyContextExtensions::blackOrWhiteOnTintColor, Qt::AlignCenter);
     confirmLabel_->setWordWrap(false);
     ZyCupertinoButtonOptions options;
     options.padding = QMargins(22, 8, 22, 8);

@@ -206,7 +206,7 @@ PhotoGridDialog::PhotoGridDialog(QString root, int maxNum, QWidget *parent)
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(10);
     column->addWidget(textLabel(translate(QStringLiteral("选择图片")), 16, QFont::DemiBold,
-                                ZyContextExtensions::color87(this), Qt::AlignLeft | Qt::AlignVCenter));
+                                ZyContextExtensions::color87, Qt::AlignLeft | Qt::AlignVCenter));
 
     albums_ << root_;
     const QDir rootDir(root_);
@@ -238,7 +238,7 @@ PhotoGridDialog::PhotoGridDialog(QString root, int maxNum, QWidget *parent)
     grid_ = new QGridLayout;
     grid_->setSpacing(kPhotoGridGap);
     gridColumn->addLayout(grid_);
-    empty_ = textLabel(translate(QStringLiteral("暂无图片")), 13, QFont::Normal, ZyContextExtensions::color54(this),
+    empty_ = textLabel(translate(QStringLiteral("暂无图片")), 13, QFont::Normal, ZyContextExtensions::color54,
                        Qt::AlignCenter);
     gridColumn->addWidget(empty_);
     gridColumn->addStretch(1);
@@ -251,15 +251,14 @@ PhotoGridDialog::PhotoGridDialog(QString root, int maxNum, QWidget *parent)
     column->addWidget(scroll_, 1);
 
     auto *actions = new QHBoxLayout;
-    counter_ = textLabel(QString(), 13, QFont::Normal, ZyContextExtensions::color54(this),
-                         Qt::AlignLeft | Qt::AlignVCenter);
+    counter_ = textLabel(QString(), 13, QFont::Normal, ZyContextExtensions::color54, Qt::AlignLeft | Qt::AlignVCenter);
     actions->addWidget(counter_, 1);
     auto *cancel = greyCancelButton(translate(QStringLiteral("取消")), [this] { closeZyDialog(this); }, 14);
     cancel->setObjectName(QStringLiteral("PhotoGridCancel"));
     cancel->setFocusPolicy(Qt::StrongFocus);
     actions->addWidget(cancel);
     QLabel *confirmLabel = textLabel(translate(QStringLiteral("确定")), 14, QFont::DemiBold,
-                                     ZyContextExtensions::blackOrWhiteOnTintColor(this), Qt::AlignCenter);
+                                     ZyContextExtensions::blackOrWhiteOnTintColor, Qt::AlignCenter);
     confirmLabel->setWordWrap(false);
     ZyCupertinoButtonOptions confirmOptions;
     confirmOptions.padding = QMargins(20, 8, 20, 8);

@@ -394,12 +394,12 @@ PickActions::PickActions(QString title, std::function<void()> onResetCallback, Q
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(12);
     auto *header = new QHBoxLayout;
-    header->addWidget(textLabel(title, 16, QFont::DemiBold, ZyContextExtensions::color87(this),
-                                Qt::AlignLeft | Qt::AlignVCenter));
+    header->addWidget(
+        textLabel(title, 16, QFont::DemiBold, ZyContextExtensions::color87, Qt::AlignLeft | Qt::AlignVCenter));
     header->addStretch();
     if (onResetCallback_) {
         QLabel *resetLabel = textLabel(translate(QStringLiteral("重置")), 13, QFont::Normal,
-                                       ZyContextExtensions::tintColor(this), Qt::AlignCenter);
+                                       ZyContextExtensions::tintColor, Qt::AlignCenter);
         resetLabel->setWordWrap(false);
         ZyCupertinoButtonOptions options;
         options.padding = QMargins(10, 4, 10, 4);

@@ -196,13 +196,13 @@ void paintAddCircle(QPainter &painter, const QRectF &box, const QWidget *context
     painter.drawLine(centre - QPointF(0, 6), centre + QPointF(0, 6));
 }
 
-QLabel *addIconAndName(QHBoxLayout *row, const BillTypeBean &type, const QWidget *context)
+QLabel *addIconAndName(QHBoxLayout *row, const BillTypeBean &type, const QWidget *)
 {
     BillTypeIconOptions look;
     look.type = type;
     look.size = 24;
     row->addWidget(new BillTypeIcon(look));
-    QLabel *name = textLabel(type.shortname(), 15, QFont::Normal, ZyContextExtensions::color87(context), Qt::AlignLeft);
+    QLabel *name = textLabel(type.shortname(), 15, QFont::Normal, ZyContextExtensions::color87, Qt::AlignLeft);
     name->setWordWrap(false);
     return name;
 }

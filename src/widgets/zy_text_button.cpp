@@ -1,4 +1,5 @@
 #include "widgets/zy_text_button.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
 #include "app/zy_context_extensions.h"
@@ -356,7 +357,7 @@ QColor ZyAppbarColorfulIconButton::captionColor() const
     return caption;
 }
 
-QPushButton *archiveLinkButton(const QString &text, const QWidget *place)
+QPushButton *archiveLinkButton(const QString &text, const QWidget *)
 {
     auto *link = new QPushButton(text);
     link->setFlat(true);
@@ -365,7 +366,9 @@ QPushButton *archiveLinkButton(const QString &text, const QWidget *place)
     font.setUnderline(true);
     font.setPixelSize(12);
     link->setFont(font);
-    link->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; padding: 6px; }")
-                            .arg(ZyContextExtensions::color54(place).name(QColor::HexArgb)));
+    ThemeFollow::setStyleSheet(link, [=](const QWidget *place) {
+        return QStringLiteral("QPushButton { border: none; color: %1; padding: 6px; }")
+            .arg(ZyContextExtensions::color54(place).name(QColor::HexArgb));
+    });
     return link;
 }

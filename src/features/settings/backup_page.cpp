@@ -1,4 +1,5 @@
 #include "features/settings/backup_page.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_lock.h"
 #include "app/data_center.h"
@@ -135,7 +136,7 @@ ZyCupertinoButton *bigButton(AppIcon icon, const QString &text, const QColor &fi
 class BackupSection : public QWidget
 {
 public:
-    BackupSection(const QString &title, QWidget *titleTrailing, QWidget *body, const QString &key, QWidget *place)
+    BackupSection(const QString &title, QWidget *titleTrailing, QWidget *body, const QString &key, QWidget *)
         : key_(key)
         , body_(body)
     {
@@ -162,13 +163,15 @@ public:
         if (titleTrailing)
             row->addWidget(titleTrailing);
         arrow_ = new QLabel;
-        arrowColor_ = ZyContextExtensions::color54(place);
         row->addWidget(arrow_);
         column->addWidget(header);
         column->addWidget(body_);
         const KeyValueStore &store = KeyValueStore::instance();
         const bool open = !store.hasData(key_) || !store.read(key_).is_boolean() || store.read(key_).get<bool>();
         setOpen(open, false);
+        // The arrow is a picture in the theme's colour of the moment.
+        ThemeFollow::apply(
+            arrow_, [this] { setOpen(open_, false); }, QStringLiteral("arrow"));
         QObject::connect(toggle_, &QPushButton::clicked, this, [this] { setOpen(!open_, true); });
     }
 
@@ -180,7 +183,8 @@ private:
     {
         open_ = open;
         body_->setVisible(open);
-        arrow_->setPixmap(AppIcons::pixmap(open ? AppIcon::expandLess : AppIcon::expandMore, 20, arrowColor_, 2.0));
+        arrow_->setPixmap(AppIcons::pixmap(open ? AppIcon::expandLess : AppIcon::expandMore, 20,
+                                           ZyContextExtensions::color54(arrow_), 2.0));
         arrow_->setFixedSize(20, 20);
         arrow_->setScaledContents(true);
         if (store)
@@ -191,7 +195,6 @@ private:
     QWidget *body_ = nullptr;
     QPushButton *toggle_ = nullptr;
     QLabel *arrow_ = nullptr;
-    QColor arrowColor_;
     bool open_ = true;
 };
 
@@ -272,7 +275,7 @@ QWidget *BackupPage::cloudCard()
         titleRow->setContentsMargins(0, 0, 0, 0);
         titleRow->setSpacing(4);
         titleRow->addWidget(textLabel(translate(QStringLiteral("自动同步")), 14, QFont::Normal,
-                                      ZyContextExtensions::color87(this), Qt::AlignLeft | Qt::AlignVCenter));
+                                      ZyContextExtensions::color87, Qt::AlignLeft | Qt::AlignVCenter));
         auto *help = new QLabel;
         help->setObjectName(QStringLiteral("backupAutoSyncHelp"));
         help->setPixmap(AppIcons::pixmap(AppIcon::helpOutline, 16, ZyContextExtensions::color54(this), 2.0));
@@ -303,8 +306,7 @@ QWidget *BackupPage::cloudCard()
     buttons->addWidget(toServer_);
     buttons->addWidget(fromServer_);
     column->addLayout(buttons);
-    status_ = textLabel(statusText(std::nullopt), 10, QFont::DemiBold, ZyContextExtensions::color54(this),
-                        Qt::AlignCenter);
+    status_ = textLabel(statusText(std::nullopt), 10, QFont::DemiBold, ZyContextExtensions::color54, Qt::AlignCenter);
     status_->setObjectName(QStringLiteral("backupStatus"));
     status_->setContentsMargins(12, 8, 12, 0);
     column->addWidget(status_);
@@ -315,8 +317,10 @@ QWidget *BackupPage::cloudCard()
     QFont underlined = deleteCloud_->font();
     underlined.setUnderline(true);
     deleteCloud_->setFont(underlined);
-    deleteCloud_->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; }")
-                                    .arg(ZyContextExtensions::color54(this).name(QColor::HexArgb)));
+    ThemeFollow::setStyleSheet(deleteCloud_, [=](const QWidget *place) {
+        return QStringLiteral("QPushButton { border: none; color: %1; }")
+            .arg(ZyContextExtensions::color54(place).name(QColor::HexArgb));
+    });
     connect(deleteCloud_, &QPushButton::clicked, this, runs([this] { return deleteServerBackup(); }));
     deleteCloud_->hide();
     column->addWidget(deleteCloud_, 0, Qt::AlignHCenter);
@@ -332,8 +336,8 @@ QWidget *BackupPage::fileCard()
     column->setContentsMargins(0, 0, 0, 4);
     column->setSpacing(0);
     QLabel *tip = textLabel(
-        translate(QStringLiteral("导出App自定义格式的备份文件（*.zip.velnor），可自行保存便于从该备份文件恢复数据。")), 12,
-        QFont::Normal, ZyContextExtensions::color54(this), Qt::AlignLeft);
+        translate(QStringLiteral("导出App自定义格式的备份文件（*.zip.velnor），可自行保存便于从该备份文件恢复数据。")),
+        12, QFont::Normal, ZyContextExtensions::color54, Qt::AlignLeft);
     tip->setContentsMargins(12, 0, 12, 6);
     column->addWidget(tip);
     const auto tile = [](const QString &title, const QString &subtitle, std::function<QCoro::Task<>()> action) {
@@ -407,8 +411,8 @@ void BackupPage::rebuildWebdavRows()
     MyListTileOptions config;
     config.title = translate(QStringLiteral("WebDav认证配置"));
     config.subtitle = configured ? translate(QStringLiteral("长按可删除配置")) : QString();
-    QLabel *state = textLabel(configured ? translate(QStringLiteral("已配置")) : translate(QStringLiteral("未配置")), 12,
-                              QFont::Normal, ZyContextExtensions::color54(this), Qt::AlignRight);
+    QLabel *state = textLabel(configured ? translate(QStringLiteral("已配置")) : translate(QStringLiteral("未配置")),
+                              12, QFont::Normal, ZyContextExtensions::color54, Qt::AlignRight);
     state->setWordWrap(false);
     config.trailing = state;
     config.showArrow = true;

@@ -72,7 +72,7 @@ WebPage::WebPage(const QUrl &uri, const QString &title, bool showContact, QWidge
     auto *back = new ZyBackButton([this] { closeZyDialog(this); });
     back->setObjectName(QStringLiteral("WebPageBack"));
     back_ = back;
-    title_ = textLabel(title, 17, QFont::DemiBold, ZyContextExtensions::color87(this), Qt::AlignCenter);
+    title_ = textLabel(title, 17, QFont::DemiBold, ZyContextExtensions::color87, Qt::AlignCenter);
     title_->setTextFormat(Qt::PlainText);
     title_->setObjectName(QStringLiteral("WebPageTitle"));
     row->addWidget(back_);

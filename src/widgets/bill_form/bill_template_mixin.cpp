@@ -1,4 +1,5 @@
 #include "widgets/bill_form/bill_template_mixin.h"
+#include "widgets/theme_follow.h"
 
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
@@ -213,15 +214,13 @@ private:
     QPointer<QWidget> content_;
 };
 
-QLabel *formLabel(const QString &text, int size, const QColor &color, QWidget *parent = nullptr)
+QLabel *formLabel(const QString &text, int size, const ThemeColor &color, QWidget *parent = nullptr)
 {
     auto *label = new QLabel(text, parent);
     QFont font = label->font();
     font.setPixelSize(size);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    ThemeFollow::setColor(label, QPalette::WindowText, color);
     label->setObjectName(QStringLiteral("BillFormValue"));
     return label;
 }
@@ -257,9 +256,9 @@ MyListTile *formTile(const QString &name, const QString &title, QWidget *trailin
     return tile;
 }
 
-QWidget *notSelected(const QWidget *place)
+QWidget *notSelected(const QWidget *)
 {
-    return formLabel(translate(QStringLiteral("不选择")), 15, ZyContextExtensions::color54(place));
+    return formLabel(translate(QStringLiteral("不选择")), 15, ZyContextExtensions::color54);
 }
 
 // A toggle chip of the more row.
@@ -352,7 +351,7 @@ QWidget *tagPill(const TagBean &tag, const QWidget *place)
     return pill;
 }
 
-QWidget *cashValue(const std::optional<CashBean> &found, const QWidget *place)
+QWidget *cashValue(const std::optional<CashBean> &found, const QWidget *)
 {
     CashBean shown;
     if (found) {
@@ -365,7 +364,7 @@ QWidget *cashValue(const std::optional<CashBean> &found, const QWidget *place)
     icon.size = 16;
     auto *picture = new CashIcon(icon);
     picture->setFixedSize(16, 16);
-    return hbox({picture, formLabel(CashDates::nameDesc(shown), 14, ZyContextExtensions::color87(place))}, 4);
+    return hbox({picture, formLabel(CashDates::nameDesc(shown), 14, ZyContextExtensions::color87)}, 4);
 }
 
 } // namespace
@@ -872,7 +871,7 @@ QWidget *BillTemplateMixin::discountWidget()
                                 QWidget *value = nullptr;
                                 if (!NumExtension::isZero(discount))
                                     value = formLabel(NumExtension::numCurrencyWithCode(discount, bill.discountCode()),
-                                                      15, ZyContextExtensions::color87(nullptr));
+                                                      15, ZyContextExtensions::color87);
                                 return formTile(QStringLiteral("BillFormDiscount"), QStringLiteral("优惠"), value,
                                                 [this] { onDiscountTap(); });
                             }),

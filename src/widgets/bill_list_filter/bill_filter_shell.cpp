@@ -1,4 +1,5 @@
 #include "widgets/bill_list_filter/bill_filter_shell.h"
+#include "widgets/theme_follow.h"
 
 #include "app/zy_context_extensions.h"
 #include "common/color_ext.h"
@@ -989,9 +990,7 @@ FilterDisplayArea::FilterDisplayArea(const QString &label, QWidget *items, std::
     row->setSpacing(0);
     auto *title = new QLabel(translate(label), this);
     title->setFont(styledFont(font(), 13));
-    QPalette palette = title->palette();
-    palette.setColor(QPalette::WindowText, ZyContextExtensions::color54(this));
-    title->setPalette(palette);
+    ThemeFollow::setColor(title, QPalette::WindowText, ZyContextExtensions::color54);
     row->addWidget(title);
     row->addSpacing(4);
     items->setParent(this);

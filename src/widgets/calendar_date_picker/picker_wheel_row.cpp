@@ -1,4 +1,5 @@
 #include "widgets/calendar_date_picker/picker_wheel_row.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
 #include "app/zy_context_extensions.h"
@@ -71,9 +72,7 @@ QWidget *pickerTitleRow(const QString &title, QWidget *parent)
     auto *label = new QLabel(title);
     label->setObjectName(QStringLiteral("PickerTitle"));
     label->setFont(styledFont(label->font(), standardThemeAt(parent).appBarTitleSize, QFont::Medium));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, ZyContextExtensions::color87(parent));
-    label->setPalette(palette);
+    ThemeFollow::setColor(label, QPalette::WindowText, ZyContextExtensions::color87);
     row->addWidget(label, 1);
     auto *close = new ZyBackButton;
     close->setObjectName(QStringLiteral("PickerCloseButton"));

@@ -1,4 +1,5 @@
 #include "widgets/dialogs/ai_background_removal_dialog.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_lock.h"
 #include "app/app_theme.h"
@@ -355,7 +356,7 @@ AiBackgroundRemovalDialog::AiBackgroundRemovalDialog(QString sourcePath, QWidget
     controller_ = &PageControllerRegistry::instance().put(
         registryTag_, std::make_unique<AiBackgroundRemovalController>(std::move(sourcePath)));
 
-    const QColor text = ZyContextExtensions::color87(this);
+    const ThemeColor text = ZyContextExtensions::color87;
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -392,7 +393,7 @@ AiBackgroundRemovalDialog::AiBackgroundRemovalDialog(QString sourcePath, QWidget
     errorColumn->addWidget(errorIcon);
     errorColumn->addWidget(
         textLabel(translate(QStringLiteral("处理失败")), 16, QFont::DemiBold, text, Qt::AlignCenter));
-    errorText_ = textLabel(QString(), 13, QFont::Normal, ZyContextExtensions::color54(this), Qt::AlignCenter);
+    errorText_ = textLabel(QString(), 13, QFont::Normal, ZyContextExtensions::color54, Qt::AlignCenter);
     errorText_->setObjectName(QStringLiteral("CutoutErrorText"));
     errorText_->setTextFormat(Qt::PlainText);
     errorColumn->addWidget(errorText_);
@@ -408,7 +409,7 @@ AiBackgroundRemovalDialog::AiBackgroundRemovalDialog(QString sourcePath, QWidget
     emptyIcon->setPixmap(AppIcons::pixmap(AppIcon::image, 48, ZyContextExtensions::color38(this), devicePixelRatioF()));
     emptyColumn->addWidget(emptyIcon);
     emptyColumn->addWidget(textLabel(translate(QStringLiteral("暂无处理结果")), 13, QFont::Normal,
-                                     ZyContextExtensions::color54(this), Qt::AlignCenter));
+                                     ZyContextExtensions::color54, Qt::AlignCenter));
     emptyColumn->addStretch();
     content_->addWidget(emptyPanel_);
 

@@ -166,7 +166,7 @@ AutoBackConfirmSheet::AutoBackConfirmSheet(BackupConfirmRequest request, QWidget
     field_->setAccessibleName(translate(QStringLiteral("为保障您的数据安全，请输入以下文字进行确认：")));
     column->addWidget(field_);
     QLabel *fillText = textLabel(translate(QStringLiteral("一键输入")), 13, QFont::Medium,
-                                 ZyContextExtensions::tintColor(this), Qt::AlignCenter);
+                                 ZyContextExtensions::tintColor, Qt::AlignCenter);
     fillText->setWordWrap(false);
     fill_ = new ZyTextButton(fillText, [this] { input_->setText(request_.confirmText); });
     fill_->setObjectName(QStringLiteral("FillButton"));

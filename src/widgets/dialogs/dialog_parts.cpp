@@ -14,7 +14,7 @@
 #include <cmath>
 #include <limits>
 
-QLabel *textLabel(const QString &text, int size, QFont::Weight weight, const QColor &color, Qt::Alignment alignment,
+QLabel *textLabel(const QString &text, int size, QFont::Weight weight, const ThemeColor &color, Qt::Alignment alignment,
                   QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -22,9 +22,7 @@ QLabel *textLabel(const QString &text, int size, QFont::Weight weight, const QCo
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setAlignment(alignment);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    ThemeFollow::setColor(label, QPalette::WindowText, color);
     return label;
 }
 
@@ -66,9 +64,9 @@ QWidget *iconOverName(QWidget *icon, QLabel *name)
     return box;
 }
 
-QLabel *centredNameLabel(const QString &text, const QWidget *place)
+QLabel *centredNameLabel(const QString &text, const QWidget *)
 {
-    QLabel *label = textLabel(text, 13, QFont::Normal, ZyContextExtensions::color87(place), Qt::AlignHCenter);
+    QLabel *label = textLabel(text, 13, QFont::Normal, ZyContextExtensions::color87, Qt::AlignHCenter);
     label->setWordWrap(false);
     return label;
 }
@@ -98,8 +96,7 @@ ZyCupertinoButton *greyCancelButton(const QString &text, std::function<void()> o
 
 ZyCupertinoButton *tintConfirmButton(const QString &text, std::function<void()> onPressed, const QWidget *place)
 {
-    QLabel *label
-        = textLabel(text, 14, QFont::Normal, ZyContextExtensions::blackOrWhiteOnTintColor(place), Qt::AlignCenter);
+    QLabel *label = textLabel(text, 14, QFont::Normal, ZyContextExtensions::blackOrWhiteOnTintColor, Qt::AlignCenter);
     label->setWordWrap(false);
     ZyCupertinoButton::Options options;
     options.padding = QMargins(8, 0, 8, 0);

@@ -4,6 +4,7 @@
 
 #include "widgets/decorated_box.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/theme_follow.h"
 #include "widgets/zy_cupertino_button.h"
 #include "widgets/zy_icon_button.h"
 
@@ -23,8 +24,9 @@ class QLabel;
 class QVBoxLayout;
 struct StandardThemeData;
 
-// A wrapping plain-text label in the given size, weight and colour.
-QLabel *textLabel(const QString &text, int size, QFont::Weight weight, const QColor &color, Qt::Alignment alignment,
+// A wrapping plain-text label in the given size, weight and colour (a theme
+// role follows the theme while the label lives).
+QLabel *textLabel(const QString &text, int size, QFont::Weight weight, const ThemeColor &color, Qt::Alignment alignment,
                   QWidget *parent = nullptr);
 
 // A rounded card of the theme's surface colour around `child`.

@@ -135,7 +135,7 @@ QWidget *ExchangeRateDialog::currencyColumn(const CurrencyBean &currency)
     stack->setSpacing(4);
     auto *flag = new CurrencyFlag(currency, kFlagEmojiSize, kFlagIconSize, kIconRetries);
     stack->addWidget(flag, 0, Qt::AlignHCenter);
-    QLabel *name = textLabel(currency.name, 14, QFont::Normal, ZyContextExtensions::color87(this), Qt::AlignCenter);
+    QLabel *name = textLabel(currency.name, 14, QFont::Normal, ZyContextExtensions::color87, Qt::AlignCenter);
     name->setWordWrap(false);
     name->setMinimumWidth(int(kFlagIconSize.width()));
     stack->addWidget(name);
@@ -152,7 +152,7 @@ QWidget *ExchangeRateDialog::amountColumn()
     stack->setSpacing(2);
     stack->setAlignment(Qt::AlignVCenter);
     QLabel *amount = textLabel(from_.unit + NumExtension::formatCurrency(amount_), 18, QFont::DemiBold,
-                               ZyContextExtensions::color87(this), Qt::AlignCenter);
+                               ZyContextExtensions::color87, Qt::AlignCenter);
     amount->setWordWrap(false);
     amount->setObjectName(QStringLiteral("AmountText"));
     stack->addWidget(amount);
@@ -163,8 +163,8 @@ QWidget *ExchangeRateDialog::amountColumn()
 
 QLabel *ExchangeRateDialog::valueLabel()
 {
-    QLabel *value = textLabel(QString(), 15, QFont::Medium, ZyContextExtensions::tintColor(this),
-                              Qt::AlignRight | Qt::AlignVCenter);
+    QLabel *value
+        = textLabel(QString(), 15, QFont::Medium, ZyContextExtensions::tintColor, Qt::AlignRight | Qt::AlignVCenter);
     value->setWordWrap(false);
     value->setFixedWidth(kValueWidth);
     return value;

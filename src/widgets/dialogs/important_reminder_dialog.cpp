@@ -73,12 +73,12 @@ ImportantReminderDialog::ImportantReminderDialog(const QString &content, const Q
     column->setContentsMargins(12, 0, 12, 0);
     column->addSpacing(4);
     QLabel *contentText
-        = textLabel(content, 14, QFont::Normal, ZyContextExtensions::color87(this), Qt::AlignLeft | Qt::AlignTop);
+        = textLabel(content, 14, QFont::Normal, ZyContextExtensions::color87, Qt::AlignLeft | Qt::AlignTop);
     contentText->setObjectName(QStringLiteral("ReminderContent"));
     column->addWidget(contentText);
     column->addSpacing(12);
     column->addWidget(textLabel(translate(QStringLiteral("请输入以下文字进行确认：")), 10, QFont::DemiBold,
-                                ZyContextExtensions::color54(this), Qt::AlignLeft));
+                                ZyContextExtensions::color54, Qt::AlignLeft));
     column->addSpacing(8);
     QLabel *sentence = textLabel(confirmation, 12, QFont::Normal, sentenceColor(), Qt::AlignLeft);
     sentence->setObjectName(QStringLiteral("ReminderSentence"));

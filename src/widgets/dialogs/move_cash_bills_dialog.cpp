@@ -55,7 +55,7 @@ MoveCashBillsDialog::MoveCashBillsDialog(CashBean cash, QWidget *parent)
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
     column->addWidget(textLabel(translate(QStringLiteral("删除账户")), 17, QFont::DemiBold,
-                                ZyContextExtensions::color87(this), Qt::AlignHCenter));
+                                ZyContextExtensions::color87, Qt::AlignHCenter));
     column->addWidget(new TipView(translate(QStringLiteral(
         "发现该账户下有账单，请先迁移。点击迁入账户选择（若不选择这些账单将被设置为无账户）"))));
 
@@ -80,8 +80,9 @@ MoveCashBillsDialog::MoveCashBillsDialog(CashBean cash, QWidget *parent)
     column->addLayout(row);
 
     const QString code = CashBillsMigration::currencyCodeOf(cash_);
-    currencyNote_ = textLabel(translate(QStringLiteral("只能迁入币种相同（%s）的账户")).replace(QStringLiteral("%s"), code),
-                              12, QFont::Normal, ZyContextExtensions::color54(this), Qt::AlignHCenter);
+    currencyNote_
+        = textLabel(translate(QStringLiteral("只能迁入币种相同（%s）的账户")).replace(QStringLiteral("%s"), code), 12,
+                    QFont::Normal, ZyContextExtensions::color54, Qt::AlignHCenter);
     currencyNote_->setObjectName(QStringLiteral("MoveCurrencyNote"));
     currencyNote_->setVisible(hasOtherCurrencyAccounts());
     column->addWidget(currencyNote_);

@@ -158,7 +158,7 @@ void MultiExchangerateDialog::rebuildRows()
         if (index > 0)
             listColumn_->addWidget(new DialogDivider);
         const CurrencyBean &currency = currencies_.at(index);
-        QLabel *caption = textLabel(rateCaption(index), 12, QFont::Normal, ZyContextExtensions::color54(this),
+        QLabel *caption = textLabel(rateCaption(index), 12, QFont::Normal, ZyContextExtensions::color54,
                                     Qt::AlignRight | Qt::AlignVCenter);
         caption->setWordWrap(false);
         caption->setObjectName(QStringLiteral("RateCaption"));

@@ -586,8 +586,8 @@ ReorderDialogView::ReorderDialogView(int count, RowBuilder builder, std::functio
     auto *header = new QHBoxLayout;
     header->setContentsMargins(15, 12, 15, 12);
     header->setSpacing(0);
-    auto *heading = textLabel(translate(QStringLiteral("排序")), 16, QFont::DemiBold,
-                              ZyContextExtensions::color87(this), Qt::AlignLeft | Qt::AlignVCenter);
+    auto *heading = textLabel(translate(QStringLiteral("排序")), 16, QFont::DemiBold, ZyContextExtensions::color87,
+                              Qt::AlignLeft | Qt::AlignVCenter);
     heading->setWordWrap(false);
     header->addWidget(heading, 1);
     done_ = new ZyTextButton(new QLabel(translate(QStringLiteral("完成"))), [this] { closeZyDialog(this, true); });

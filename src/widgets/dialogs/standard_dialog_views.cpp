@@ -39,8 +39,7 @@ constexpr int kDialogTitleRowHeight = 56;
 // The message of a confirmation: centred, with 8 all round.
 QLabel *centredMessage(const QString &message)
 {
-    QLabel *text
-        = textLabel(message, kMessageSize, QFont::Normal, ZyContextExtensions::color87(nullptr), Qt::AlignCenter);
+    QLabel *text = textLabel(message, kMessageSize, QFont::Normal, ZyContextExtensions::color87, Qt::AlignCenter);
     text->setObjectName(QStringLiteral("DialogMessage"));
     text->setContentsMargins(8, 8, 8, 8);
     return text;
@@ -122,7 +121,7 @@ AlertDialogView::AlertDialogView(const QString &title, const QString &message, c
     QVBoxLayout *column = bareColumn(body);
     if (!title.isEmpty()) {
         QLabel *heading
-            = textLabel(title, kDialogTitleSize, QFont::Medium, ZyContextExtensions::color87(this), Qt::AlignCenter);
+            = textLabel(title, kDialogTitleSize, QFont::Medium, ZyContextExtensions::color87, Qt::AlignCenter);
         heading->setObjectName(QStringLiteral("DialogTitle"));
         heading->setMinimumHeight(kDialogTitleRowHeight);
         column->addWidget(heading);
@@ -143,7 +142,7 @@ AlertDialogView::AlertDialogView(const QString &title, const QString &message, c
         line->setContentsMargins(4, 0, 0, 10);
         line->setSpacing(0);
         countdownSwitch_ = new HalfSizeSwitch(countdownOn_);
-        countdownLabel_ = textLabel(countdownText(), 12, QFont::Normal, ZyContextExtensions::color54(this),
+        countdownLabel_ = textLabel(countdownText(), 12, QFont::Normal, ZyContextExtensions::color54,
                                     Qt::AlignLeft | Qt::AlignVCenter);
         countdownLabel_->setWordWrap(false);
         line->addWidget(countdownSwitch_);
@@ -194,14 +193,14 @@ TipDialogView::TipDialogView(const QString &title, const QString &message, const
     auto *body = new QWidget;
     QVBoxLayout *column = bareColumn(body);
     if (!title.isEmpty()) {
-        QLabel *heading = textLabel(title, kDialogTitleSize, QFont::Medium, ZyContextExtensions::color87(this),
+        QLabel *heading = textLabel(title, kDialogTitleSize, QFont::Medium, ZyContextExtensions::color87,
                                     Qt::AlignLeft | Qt::AlignVCenter);
         heading->setObjectName(QStringLiteral("DialogTitle"));
         heading->setMinimumHeight(kDialogTitleRowHeight);
         column->addWidget(heading);
     }
     if (!message.isEmpty()) {
-        message_ = textLabel(message, kMessageSize, QFont::Normal, ZyContextExtensions::color87(this),
+        message_ = textLabel(message, kMessageSize, QFont::Normal, ZyContextExtensions::color87,
                              Qt::AlignLeft | Qt::AlignTop);
         message_->setObjectName(QStringLiteral("DialogMessage"));
         if (options.isMdText) {
@@ -252,7 +251,7 @@ AlertCheckView::AlertCheckView(const QString &title, const QString &message, con
     auto *box = new QWidget;
     QVBoxLayout *column = bareColumn(box);
     QLabel *heading = textLabel(title, desktop.title.size, QFont::Weight(desktop.title.weight),
-                                ZyContextExtensions::color87(this), Qt::AlignCenter);
+                                ZyContextExtensions::color87, Qt::AlignCenter);
     heading->setObjectName(QStringLiteral("DialogTitle"));
     heading->setContentsMargins(0, 15, 0, 15);
     column->addWidget(heading);
@@ -271,7 +270,7 @@ AlertCheckView::AlertCheckView(const QString &title, const QString &message, con
     auto *icon = new TickIcon;
     tickIcon_ = icon;
     tickLabel_
-        = textLabel(checkText, 12, QFont::Normal, ZyContextExtensions::color54(this), Qt::AlignLeft | Qt::AlignVCenter);
+        = textLabel(checkText, 12, QFont::Normal, ZyContextExtensions::color54, Qt::AlignLeft | Qt::AlignVCenter);
     line->addWidget(icon);
     line->addWidget(tickLabel_, 1);
     tickRow_ = new ZyGestureDetector(tick, [this] {
@@ -319,8 +318,7 @@ ActionSheetView::ActionSheetView(const QVariant &title, const QVariantList &item
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     QVBoxLayout *column = bareColumn(this);
     if (title.isValid() && !title.isNull()) {
-        QLabel *heading
-            = textLabel(title.toString(), 14, QFont::Normal, ZyContextExtensions::color38(this), Qt::AlignCenter);
+        QLabel *heading = textLabel(title.toString(), 14, QFont::Normal, ZyContextExtensions::color38, Qt::AlignCenter);
         heading->setObjectName(QStringLiteral("DialogTitle"));
         heading->setContentsMargins(16, 16, 16, 16);
         column->addWidget(heading);
@@ -345,7 +343,7 @@ ActionSheetView::ActionSheetView(const QVariant &title, const QVariantList &item
         lines->addWidget(name);
         const QString tip = map.value(QStringLiteral("tip")).toString();
         if (!tip.isEmpty())
-            lines->addWidget(textLabel(tip, 10, QFont::Normal, ZyContextExtensions::color54(this), Qt::AlignCenter));
+            lines->addWidget(textLabel(tip, 10, QFont::Normal, ZyContextExtensions::color54, Qt::AlignCenter));
         // An item that is not a map answers its place, that of the first
         // equal item when several are equal.
         std::optional<QVariant> answer;
@@ -505,7 +503,7 @@ BoolDialogView::BoolDialogView(const QString &title, bool initial, QWidget *pare
     cancel_ = greyCancelButton(
         translate(QStringLiteral("取消")), [this] { closeZyDialog(this); }, 17);
     QLabel *okLabel = textLabel(translate(QStringLiteral("确定")), 17, QFont::Normal,
-                                ZyContextExtensions::blackOrWhiteOnTintColor(this), Qt::AlignCenter);
+                                ZyContextExtensions::blackOrWhiteOnTintColor, Qt::AlignCenter);
     okLabel->setWordWrap(false);
     ZyCupertinoButton::Options filled;
     filled.padding = QMargins(8, 0, 8, 0);

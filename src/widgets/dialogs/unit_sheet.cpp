@@ -1,4 +1,5 @@
 #include "widgets/dialogs/unit_sheet.h"
+#include "widgets/theme_follow.h"
 
 #include "app/zy_context_extensions.h"
 #include "common/color_ext.h"
@@ -36,9 +37,8 @@ QLabel *categoryTitle(const QString &key)
     auto *label = new QLabel(translate(key));
     label->setObjectName(QStringLiteral("UnitCategoryTitle"));
     label->setFont(styledFont(label->font(), UnitSheetView::kTitleSize));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, ZyContextExtensions::color54(nullptr));
-    label->setPalette(palette);
+    ThemeFollow::setColor(label, QPalette::WindowText,
+                          [](const QWidget *) { return ZyContextExtensions::color54(nullptr); });
     return label;
 }
 

@@ -1,4 +1,5 @@
 #include "widgets/fliter_tab/fliter_tab_panel.h"
+#include "widgets/theme_follow.h"
 
 #include "app/zy_context_extensions.h"
 #include "common/action_sheet_dialog.h"
@@ -68,9 +69,10 @@ ZyGestureDetector *fliterTabBox(QWidget *place, const QString &value, const QStr
         font.setWeight(QFont::DemiBold);
     label->setFont(font);
     const QColor ink = strong ? ZyContextExtensions::foregroundColor(place) : ZyContextExtensions::color24(place);
-    label->setStyleSheet(
-        QStringLiteral("QLabel { background: %1; border-radius: 8px; color: %2; }")
-            .arg(ZyContextExtensions::buttonBackground(place).name(QColor::HexArgb), ink.name(QColor::HexArgb)));
+    ThemeFollow::setStyleSheet(label, [=](const QWidget *place) {
+        return QStringLiteral("QLabel { background: %1; border-radius: 8px; color: %2; }")
+            .arg(ZyContextExtensions::buttonBackground(place).name(QColor::HexArgb), ink.name(QColor::HexArgb));
+    });
     auto *box = new ZyGestureDetector(label, std::move(onTap));
     box->setFocusRingRadius(8);
     if (onLongPress)
@@ -597,9 +599,7 @@ QWidget *FliterTabPanel::buildSummaryRow(FilterType type)
     font.setPixelSize(12);
     end->setFont(font);
     if (!summary.chosen) {
-        QPalette palette = end->palette();
-        palette.setColor(QPalette::WindowText, ZyContextExtensions::color54(this));
-        end->setPalette(palette);
+        ThemeFollow::setColor(end, QPalette::WindowText, ZyContextExtensions::color54);
     }
     MyListTileOptions options;
     options.title = translate(titles.value(type));
@@ -662,9 +662,7 @@ QWidget *FliterTabPanel::buildExclusionRow(bool budget)
     font.setPixelSize(12);
     end->setFont(font);
     if (!value) {
-        QPalette palette = end->palette();
-        palette.setColor(QPalette::WindowText, ZyContextExtensions::color54(this));
-        end->setPalette(palette);
+        ThemeFollow::setColor(end, QPalette::WindowText, ZyContextExtensions::color54);
     }
     MyListTileOptions options;
     options.title = translate(budget ? QStringLiteral("不计入预算") : QStringLiteral("不计入收支"));

@@ -223,7 +223,7 @@ QWidget *BillCashChooseSheet::buildHeader(bool showClose)
         row->addWidget(modeSwitch_);
     } else {
         row->addWidget(textLabel(translate(QStringLiteral("选择账户")), 17, QFont::DemiBold,
-                                 ZyContextExtensions::color87(this), Qt::AlignLeft | Qt::AlignVCenter));
+                                 ZyContextExtensions::color87, Qt::AlignLeft | Qt::AlignVCenter));
     }
     row->addStretch(1);
 
@@ -274,7 +274,7 @@ QWidget *BillCashChooseSheet::buildPayment(qsizetype index, const PaymentCash &p
     look.shape = CashIconOptions::Shape::circle;
     look.fit = ImageFit::cover;
     titleRow->addWidget(new CashIcon(look));
-    titleRow->addWidget(textLabel(CashDates::nameDesc(cash), 15, QFont::Normal, ZyContextExtensions::color87(this),
+    titleRow->addWidget(textLabel(CashDates::nameDesc(cash), 15, QFont::Normal, ZyContextExtensions::color87,
                                   Qt::AlignLeft | Qt::AlignVCenter),
                         1);
 
@@ -291,7 +291,7 @@ QWidget *BillCashChooseSheet::buildPayment(qsizetype index, const PaymentCash &p
         auto *discount = textLabel(
             translate(QStringLiteral("优惠%s"))
                 .replace(QStringLiteral("%s"), NumExtension::numCurrencyWithCode(*payment.payDiscount, code)),
-            11, QFont::Normal, ZyContextExtensions::color54(this), Qt::AlignRight);
+            11, QFont::Normal, ZyContextExtensions::color54, Qt::AlignRight);
         amountColumn->addWidget(discount);
     }
 

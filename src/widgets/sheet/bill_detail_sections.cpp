@@ -1,4 +1,5 @@
 #include "widgets/sheet/bill_detail_sections.h"
+#include "widgets/theme_follow.h"
 
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
@@ -96,7 +97,7 @@ QWidget *sectionTile(std::function<void()> onTap, QWidget *titleWidget, QWidget 
     return box;
 }
 
-QLabel *amountText(const QString &text, double size, const QColor &color)
+QLabel *amountText(const QString &text, double size, const ThemeColor &color)
 {
     QLabel *label = billDetailLabel(text, size, QFont::DemiBold, color, nullptr);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -196,16 +197,15 @@ QWidget *splitPartRow(const BillBean &part, const BillDetailSectionHost &host)
 
 } // namespace
 
-QLabel *billDetailLabel(const QString &text, double size, QFont::Weight weight, const QColor &color, QWidget *parent)
+QLabel *billDetailLabel(const QString &text, double size, QFont::Weight weight, const ThemeColor &color,
+                        QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     QFont font = label->font();
     font.setPixelSize(qRound(size));
     font.setWeight(weight);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    ThemeFollow::setColor(label, QPalette::WindowText, color);
     return label;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/beans/bill_bean.h"
+#include "widgets/theme_follow.h"
 
 #include <QColor>
 #include <QFont>
@@ -13,7 +14,7 @@
 class QLabel;
 
 // A text of the sheet: `size` pixels high in `weight` and `color`.
-QLabel *billDetailLabel(const QString &text, double size, QFont::Weight weight, const QColor &color,
+QLabel *billDetailLabel(const QString &text, double size, QFont::Weight weight, const ThemeColor &color,
                         QWidget *parent = nullptr);
 
 // A small rounded chip of the sheet: its colour at 10 % under the text in it.

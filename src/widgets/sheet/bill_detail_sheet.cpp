@@ -702,7 +702,7 @@ QWidget *BillDetailSheet::buildBase(const BillBean &bill)
         const bool invalid = type.del == 3;
         middle->addWidget(billDetailLabel(
             invalid ? translate(QStringLiteral("分类无效，请修改分类")) : translate(QStringLiteral("未同步")), 9,
-            QFont::DemiBold, invalid ? AppTheme::googleRed() : secondaryText(this), base));
+            QFont::DemiBold, invalid ? ThemeColor(AppTheme::googleRed()) : ThemeColor(secondaryText), base));
     }
     auto *labels = new QWidget(base);
     labels->setObjectName(QStringLiteral("BillDetailLabels"));
@@ -755,7 +755,7 @@ QWidget *BillDetailSheet::buildBase(const BillBean &bill)
     const QDateTime time = bill.billTime.value_or(bill.createTime.value_or(Clock::now()));
     const BillCardSettings settings = billCardSettings();
     QLabel *timeLabel = billDetailLabel(timeText(time, settings.billTime, settings.languageCode), 12, QFont::Normal,
-                                        secondaryText(this), base);
+                                        secondaryText, base);
     timeLabel->setObjectName(QStringLiteral("BillDetailTime"));
     timeLabel->setAlignment(Qt::AlignRight);
     timeLabel->setContentsMargins(0, 4, 0, 0);
@@ -788,7 +788,7 @@ QWidget *BillDetailSheet::buildAmount(const BillBean &bill)
         QLabel *struck = billDetailLabel(
             QLatin1Char(' ') + NumExtension::numCurrencyWithCode(amount.undiscounted, amount.currencyCode)
                 + QLatin1Char(' '),
-            14, QFont::DemiBold, secondaryText(this), box);
+            14, QFont::DemiBold, secondaryText, box);
         QFont font = struck->font();
         font.setStrikeOut(true);
         struck->setFont(font);
@@ -891,7 +891,7 @@ QWidget *BillDetailSheet::buildCombine(const BillBean &bill)
             row->addWidget(
                 billDetailLabel(translateArgs(QStringLiteral("(优惠 %s)"),
                                               {NumExtension::numCurrencyWithCode(*part.discount, part.discountCode())}),
-                                10, QFont::DemiBold, secondaryText(this), line));
+                                10, QFont::DemiBold, secondaryText, line));
         }
         const QString code = cash ? BillAttributeWrites::cashCurrencyCode(*cash) : part.payCodeOrBaseCode();
         row->addWidget(billDetailLabel(NumExtension::numCurrencyWithCode(part.payAmountOrAmount(), code), 14,
@@ -1081,7 +1081,7 @@ QWidget *BillDetailSheet::buildOperateInfo(const BillBean &bill)
         row->addStretch();
         row->addWidget(billDetailLabel(translate(label) + QStringLiteral("  ")
                                            + time.toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")),
-                                       12, QFont::Normal, secondaryText(this), line));
+                                       12, QFont::Normal, secondaryText, line));
         column->addWidget(line);
     };
     if (creator && bill.createTime)

@@ -1,4 +1,5 @@
 #include "widgets/sheet/bill_split_edit_dialog.h"
+#include "widgets/theme_follow.h"
 
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
@@ -331,9 +332,7 @@ BillSplitEditDialog::BillSplitEditDialog(BillBean parent, std::optional<BillBean
                          this);
         available->setObjectName(QStringLiteral("billSplitAvailable"));
         available->setFont(splitFont(this, 12));
-        QPalette palette = available->palette();
-        palette.setColor(QPalette::WindowText, ZyContextExtensions::color54(this));
-        available->setPalette(palette);
+        ThemeFollow::setColor(available, QPalette::WindowText, ZyContextExtensions::color54);
         titles->addWidget(available);
     }
     header->addLayout(titles, 1);

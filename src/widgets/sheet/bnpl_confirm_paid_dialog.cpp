@@ -39,10 +39,10 @@ BnplConfirmPaidDialog::BnplConfirmPaidDialog(QDateTime bnplPaidTime, QWidget *pa
     head->setContentsMargins(20, 20, 20, 12);
     head->setSpacing(8);
     head->addWidget(billDetailLabel(translate(QStringLiteral("确认支付")), 17, QFont::DemiBold,
-                                ZyContextExtensions::color87(this), this));
+                                    ZyContextExtensions::color87, this));
     QLabel *text
-        = billDetailLabel(translate(QStringLiteral("确认后会将账单转为已支付，并使用所选时间作为账户实际扣款时间。")), 13,
-                      QFont::Normal, ZyContextExtensions::color54(this), this);
+        = billDetailLabel(translate(QStringLiteral("确认后会将账单转为已支付，并使用所选时间作为账户实际扣款时间。")),
+                          13, QFont::Normal, ZyContextExtensions::color54, this);
     text->setWordWrap(true);
     head->addWidget(text);
     column->addLayout(head);
@@ -89,7 +89,7 @@ void BnplConfirmPaidDialog::setPaidTime(const QDateTime &time)
         timeRow_->deleteLater();
     MyListTileOptions row;
     row.title = translate(QStringLiteral("实际支付时间"));
-    auto *value = billDetailLabel(timeText(), 14, QFont::Normal, ZyContextExtensions::color87(this), nullptr);
+    auto *value = billDetailLabel(timeText(), 14, QFont::Normal, ZyContextExtensions::color87, nullptr);
     value->setObjectName(QStringLiteral("BnplPaidTimeValue"));
     row.trailing = value;
     row.showArrow = true;

@@ -38,7 +38,7 @@ CashBatchCreateSheet::CashBatchCreateSheet(QList<CashBean> cashes, QWidget *pare
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
     column->addWidget(textLabel(translate(QStringLiteral("待添加账户")), 17, QFont::DemiBold,
-                                ZyContextExtensions::color87(this), Qt::AlignHCenter));
+                                ZyContextExtensions::color87, Qt::AlignHCenter));
     column->addWidget(
         new TipView(translate(QStringLiteral("请创建账户，否则账单不会关联账户信息；添加后，可在资产管理中详细修改。")),
                     {.closable = false}));

@@ -1,4 +1,5 @@
 #include "widgets/sheet/cash_icon_choose_sheet.h"
+#include "widgets/theme_follow.h"
 
 #include "app/zy_context_extensions.h"
 #include "common/clock.h"
@@ -172,9 +173,8 @@ CashIconChooseSheet::CashIconChooseSheet(std::function<void(const CashIconBean &
     auto *tip = new QLabel(translate(QStringLiteral("可联系客服或选择自定义添加图标")));
     tip->setFont(styledFont(tip->font(), 12));
     tip->setAlignment(Qt::AlignCenter);
-    QPalette tipPalette = tip->palette();
-    tipPalette.setColor(QPalette::WindowText, ZyContextExtensions::color54(nullptr));
-    tip->setPalette(tipPalette);
+    ThemeFollow::setColor(tip, QPalette::WindowText,
+                          [](const QWidget *) { return ZyContextExtensions::color54(nullptr); });
     emptyColumn->addWidget(tip);
     auto *links = new QHBoxLayout;
     links->addStretch(1);

@@ -92,7 +92,7 @@ CashPaymentSheet::CashPaymentSheet(PaymentCash payment, QWidget *parent)
     auto *title = new QHBoxLayout;
     title->setSpacing(8);
     title->addWidget(new CashIcon(look));
-    title->addWidget(textLabel(CashDates::nameDesc(cash), 16, QFont::DemiBold, ZyContextExtensions::color87(this),
+    title->addWidget(textLabel(CashDates::nameDesc(cash), 16, QFont::DemiBold, ZyContextExtensions::color87,
                                Qt::AlignLeft | Qt::AlignVCenter),
                      1);
     column->addLayout(title);

@@ -1,4 +1,5 @@
 #include "widgets/sheet/color_picker_sheet.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
 #include "app/zy_context_extensions.h"
@@ -202,10 +203,12 @@ ColorPickerView::ColorPickerView(ColorPickerOptions options, QWidget *parent)
     hex_->setFrame(false);
     hex_->setMinimumHeight(36);
     hex_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Fa-f]*")), hex_));
-    hex_->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: none; border-radius: 8px; padding: 0 10px;"
-                                       " color: %2; }")
-                            .arg(ZyContextExtensions::color12(nullptr).name(QColor::HexArgb),
-                                 ZyContextExtensions::color87(nullptr).name(QColor::HexArgb)));
+    ThemeFollow::setStyleSheet(hex_, [=](const QWidget *) {
+        return QStringLiteral("QLineEdit { background: %1; border: none; border-radius: 8px; padding: 0 10px;"
+                              " color: %2; }")
+            .arg(ZyContextExtensions::color12(nullptr).name(QColor::HexArgb),
+                 ZyContextExtensions::color87(nullptr).name(QColor::HexArgb));
+    });
     connect(hex_, &QLineEdit::textEdited, this,
             [this](const QString &text) { onColorChanged(opaqueOf(parseHex(text.toUpper()))); });
     fieldRow->addWidget(hex_, 1);
@@ -322,13 +325,15 @@ ColorPickerView::ColorPickerView(ColorPickerOptions options, QWidget *parent)
         alphaSlider_->setObjectName(QStringLiteral("ColorAlphaSlider"));
         alphaSlider_->setRange(0, 255);
         alphaSlider_->setValue(alpha_);
-        alphaSlider_->setStyleSheet(
-            QStringLiteral("QSlider::groove:horizontal { height: 4px; border-radius: 2px; background: %1; }"
-                           "QSlider::sub-page:horizontal { border-radius: 2px; background: %2; }"
-                           "QSlider::handle:horizontal { width: 18px; height: 18px; margin: -7px 0; border-radius: 9px;"
-                           " background: white; border: 1px solid %1; }")
+        ThemeFollow::setStyleSheet(alphaSlider_, [=](const QWidget *) {
+            return QStringLiteral(
+                       "QSlider::groove:horizontal { height: 4px; border-radius: 2px; background: %1; }"
+                       "QSlider::sub-page:horizontal { border-radius: 2px; background: %2; }"
+                       "QSlider::handle:horizontal { width: 18px; height: 18px; margin: -7px 0; border-radius: 9px;"
+                       " background: white; border: 1px solid %1; }")
                 .arg(ZyContextExtensions::color24(nullptr).name(QColor::HexArgb),
-                     ZyContextExtensions::tintColor(nullptr).name(QColor::HexArgb)));
+                     ZyContextExtensions::tintColor(nullptr).name(QColor::HexArgb));
+        });
         connect(alphaSlider_, &QSlider::valueChanged, this, [this](int value) { onAlphaChanged(value); });
         alphaRow->addWidget(alphaSlider_, 1);
         alphaText_ = new QLabel;

@@ -1,4 +1,5 @@
 #include "widgets/sheet/currency_choose_sheet.h"
+#include "widgets/theme_follow.h"
 
 #include "app/zy_context_extensions.h"
 #include "common/translation_service.h"
@@ -33,14 +34,12 @@ QString tagOf(const CurrencyBean &currency)
     return currency.letter.toUpper();
 }
 
-QLabel *mutedLabel(const QString &text, int size, QWidget *place)
+QLabel *mutedLabel(const QString &text, int size, QWidget *)
 {
     auto *label = new QLabel(text);
     label->setFont(styledFont(label->font(), size));
     label->setAlignment(Qt::AlignCenter);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, ZyContextExtensions::color54(place));
-    label->setPalette(palette);
+    ThemeFollow::setColor(label, QPalette::WindowText, ZyContextExtensions::color54);
     return label;
 }
 
@@ -238,9 +237,7 @@ QCoro::Task<std::optional<CurrencyBean>> CurrencyChooseSheet::show(QWidget *cont
     missingLine->setSpacing(4);
     missingLine->addWidget(new ZyIconView(AppIcon::helpOutline, 16, ZyContextExtensions::tintColor(context)));
     auto *missingText = new QLabel(translate(QStringLiteral("找不到?")));
-    QPalette palette = missingText->palette();
-    palette.setColor(QPalette::WindowText, ZyContextExtensions::tintColor(context));
-    missingText->setPalette(palette);
+    ThemeFollow::setColor(missingText, QPalette::WindowText, ZyContextExtensions::tintColor);
     missingLine->addWidget(missingText);
     const QPointer<CurrencyChooseSheet> guard(sheet);
     auto *missing = new ZyCupertinoButton(missingRow, [guard] {

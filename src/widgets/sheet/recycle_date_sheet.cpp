@@ -1,4 +1,5 @@
 #include "widgets/sheet/recycle_date_sheet.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_button_style.h"
 #include "app/app_theme.h"
@@ -99,9 +100,7 @@ QLabel *cycleWordLabel(const QString &text)
 {
     auto *label = new QLabel(text);
     label->setFont(styledFont(label->font(), kCycleWordSize));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, ZyContextExtensions::color87(label));
-    label->setPalette(palette);
+    ThemeFollow::setColor(label, QPalette::WindowText, ZyContextExtensions::color87);
     return label;
 }
 

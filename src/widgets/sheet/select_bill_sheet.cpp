@@ -1,4 +1,5 @@
 #include "widgets/sheet/select_bill_sheet.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
 #include "app/zy_context_extensions.h"
@@ -322,9 +323,7 @@ void SelectBillSheet::refreshHeader()
         pill_->setKeyword(*keyword);
         titleArea_->setCurrentIndex(1);
     } else {
-        QPalette palette = title_->palette();
-        palette.setColor(QPalette::WindowText, ZyContextExtensions::color87(this));
-        title_->setPalette(palette);
+        ThemeFollow::setColor(title_, QPalette::WindowText, ZyContextExtensions::color87);
         title_->setText(titleText());
         titleArea_->setCurrentIndex(0);
     }

@@ -1,4 +1,5 @@
 #include "widgets/sheet/split_sheet_parts.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_button_style.h"
 #include "app/data_center.h"
@@ -61,9 +62,7 @@ QWidget *sectionTitle(const QString &title, const std::optional<Trailing> &trail
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(4, 12, 4, 4);
     QLabel *name = sheetLabel(title, 13, row);
-    QPalette palette = name->palette();
-    palette.setColor(QPalette::WindowText, ZyContextExtensions::color54(row));
-    name->setPalette(palette);
+    ThemeFollow::setColor(name, QPalette::WindowText, ZyContextExtensions::color54);
     layout->addWidget(name, 1);
     if (trailing) {
         QLabel *total = sheetLabel(trailing->text, int(13 * desktopFontScale()), row);

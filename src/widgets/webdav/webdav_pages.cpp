@@ -46,8 +46,7 @@ constexpr int kDaySeconds = 86400;
 
 ZyCupertinoButton *webdavTintButton(const QString &text, std::function<void()> press, const QWidget *place)
 {
-    QLabel *label = textLabel(text, 15, QFont::Medium, ZyContextExtensions::blackOrWhiteOnTintColor(place),
-                              Qt::AlignCenter);
+    QLabel *label = textLabel(text, 15, QFont::Medium, ZyContextExtensions::blackOrWhiteOnTintColor, Qt::AlignCenter);
     label->setWordWrap(false);
     ZyCupertinoButton::Options options;
     options.padding = QMargins(8, 10, 8, 10);
@@ -124,11 +123,11 @@ public:
         row->addWidget(new FileIcon);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        QLabel *name = textLabel(file.name(), 14, QFont::Medium, ZyContextExtensions::color87(this), Qt::AlignLeft);
+        QLabel *name = textLabel(file.name(), 14, QFont::Medium, ZyContextExtensions::color87, Qt::AlignLeft);
         name->setTextFormat(Qt::PlainText);
         texts->addWidget(name);
         texts->addWidget(textLabel(WebdavChooseFile::formatTime(file.modificationTime, language), 12, QFont::Normal,
-                                   ZyContextExtensions::color54(this), Qt::AlignLeft));
+                                   ZyContextExtensions::color54, Qt::AlignLeft));
         row->addLayout(texts, 1);
         setAccessibleName(file.name());
     }
@@ -170,9 +169,9 @@ QWidget *settingSwitch(bool value, std::function<void(bool)> changed, const QWid
     return *made;
 }
 
-QLabel *trailingText(const QString &text, const QWidget *place)
+QLabel *trailingText(const QString &text, const QWidget *)
 {
-    QLabel *label = textLabel(text, 13, QFont::Normal, ZyContextExtensions::color54(place), Qt::AlignRight);
+    QLabel *label = textLabel(text, 13, QFont::Normal, ZyContextExtensions::color54, Qt::AlignRight);
     label->setWordWrap(false);
     return label;
 }
@@ -389,7 +388,7 @@ void WebdavSettingPage::rebuild()
     column_->addWidget(body);
     if (!config) {
         column->addWidget(textLabel(translate(QStringLiteral("未配置")), 14, QFont::Normal,
-                                    ZyContextExtensions::color54(this), Qt::AlignCenter));
+                                    ZyContextExtensions::color54, Qt::AlignCenter));
         return;
     }
     const QColor heading = ZyContextExtensions::color54(this);
@@ -445,10 +444,10 @@ void WebdavSettingPage::rebuild()
     saveImage_->setAccessibleName(image.title);
     storageRows.append(new MyListTile(image));
     // The two notes wrap below the row: a tile's subtitle keeps to one line.
-    QLabel *notes = textLabel(translate(QStringLiteral("1.由于第三方网盘的访问权限限制，通过链接分享的账单无法正常显示图片。"))
-                                  + u'\n'
-                                  + translate(QStringLiteral("2.为了账本成员能正常显示共享账本的账单图片，所以依旧保存在栗朵记账服务器。")),
-                              11, QFont::Normal, ZyContextExtensions::color54(this), Qt::AlignLeft);
+    QLabel *notes = textLabel(
+        translate(QStringLiteral("1.由于第三方网盘的访问权限限制，通过链接分享的账单无法正常显示图片。")) + u'\n'
+            + translate(QStringLiteral("2.为了账本成员能正常显示共享账本的账单图片，所以依旧保存在栗朵记账服务器。")),
+        11, QFont::Normal, ZyContextExtensions::color54, Qt::AlignLeft);
     notes->setObjectName(QStringLiteral("WebdavImageNotes"));
     notes->setContentsMargins(10, 0, 10, 8);
     storageRows.append(notes);
@@ -540,8 +539,8 @@ WebdavChooseFile::WebdavChooseFile(QWidget *parent)
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(16, 12, 16, 16);
     column->setSpacing(8);
-    QLabel *title = textLabel(translate(QStringLiteral("文件列表")), 18, QFont::DemiBold,
-                              ZyContextExtensions::color87(this), Qt::AlignLeft);
+    QLabel *title = textLabel(translate(QStringLiteral("文件列表")), 18, QFont::DemiBold, ZyContextExtensions::color87,
+                              Qt::AlignLeft);
     auto *close = new RoundIconButton(AppIcon::close, 32, 18, [this] { closeZyDialog(this); });
     close->setObjectName(QStringLiteral("WebdavChooseClose"));
     close->setToolTip(translate(QStringLiteral("关闭")));

@@ -1,4 +1,5 @@
 #include "features/auth/login/login_parts.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
 #include "common/translation_service.h"
@@ -580,10 +581,12 @@ void showTopToast(QWidget *page, const QString &text)
     toast->setTextFormat(Qt::PlainText);
     toast->setAlignment(Qt::AlignCenter);
     toast->setWordWrap(true);
-    toast->setStyleSheet(QStringLiteral("QLabel#LoginTopToast { background: %1; color: %2; border-radius: 8px;"
-                                        " padding: 10px 16px; }")
-                             .arg(AppTheme::instance().desktopThemeData().infoBarFill.name(QColor::HexArgb),
-                                  textColor().name(QColor::HexArgb)));
+    ThemeFollow::setStyleSheet(toast, [=](const QWidget *) {
+        return QStringLiteral("QLabel#LoginTopToast { background: %1; color: %2; border-radius: 8px;"
+                              " padding: 10px 16px; }")
+            .arg(AppTheme::instance().desktopThemeData().infoBarFill.name(QColor::HexArgb),
+                 textColor().name(QColor::HexArgb));
+    });
     toast->setMaximumWidth(std::min(420, page->width() - 40));
     toast->adjustSize();
     const int x = (page->width() - toast->width()) / 2;

@@ -131,7 +131,7 @@ NameInitPage::NameInitPage(std::function<void()> onComplete, QWidget *parent)
         Q_UNUSED(run);
     }, this);
     avatar_->setObjectName(QStringLiteral("NameInitAvatar"));
-    avatarHint_ = textLabel(QString(), 16, QFont::Normal, ZyContextExtensions::color54(this), Qt::AlignCenter);
+    avatarHint_ = textLabel(QString(), 16, QFont::Normal, ZyContextExtensions::color54, Qt::AlignCenter);
     avatarHint_->setObjectName(QStringLiteral("NameInitAvatarHint"));
     avatarHint_->setFixedHeight(24);
     nicknameField_ = outlinedField(nickname_, QStringLiteral("昵称"), this);

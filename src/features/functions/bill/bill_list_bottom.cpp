@@ -1,4 +1,5 @@
 #include "features/functions/bill/bill_list_bottom.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
 #include "app/data_center.h"
@@ -472,9 +473,7 @@ void BillListBottom::refreshSelection()
                           all ? ZyContextExtensions::tintColor(this) : ZyContextExtensions::color87(this));
     selectAllLabel_->setPalette(labelPalette);
     selectedCount_->setText(selectedCountText());
-    QPalette countPalette = selectedCount_->palette();
-    countPalette.setColor(QPalette::WindowText, ZyContextExtensions::color54(this));
-    selectedCount_->setPalette(countPalette);
+    ThemeFollow::setColor(selectedCount_, QPalette::WindowText, ZyContextExtensions::color54);
     selectAll_->setAccessibleName(selectAllText() + QLatin1Char(' ') + selectedCountText());
 }
 

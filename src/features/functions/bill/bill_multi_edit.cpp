@@ -1,4 +1,5 @@
 #include "features/functions/bill/bill_multi_edit.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
 #include "app/data_center.h"
@@ -78,15 +79,13 @@ std::optional<qint64> soleMember(const BillMembers &split)
     return std::nullopt;
 }
 
-QLabel *valueLabel(const QString &text, int size, const QWidget *place)
+QLabel *valueLabel(const QString &text, int size, const QWidget *)
 {
     auto *label = new QLabel(text);
     QFont font = label->font();
     font.setPixelSize(size);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, ZyContextExtensions::color87(place));
-    label->setPalette(palette);
+    ThemeFollow::setColor(label, QPalette::WindowText, ZyContextExtensions::color87);
     label->setTextFormat(Qt::PlainText);
     return label;
 }
@@ -420,7 +419,7 @@ BillMultiEdit::BillMultiEdit(QList<BillBean> bills, QWidget *parent)
     auto *offerColumn = bareColumn(offer);
     offerColumn->setSpacing(10);
     offerColumn->addWidget(textLabel(translate(QStringLiteral("以下是选中账单可批量编辑的属性：")), 12, QFont::DemiBold,
-                                     ZyContextExtensions::color54(this), Qt::AlignLeft));
+                                     ZyContextExtensions::color54, Qt::AlignLeft));
     auto *chipsHolder = new QWidget;
     auto *chips = new WrapLayout(chipsHolder, 8, 8);
     ZyButtonStyle chipStyle;
@@ -454,7 +453,7 @@ BillMultiEdit::BillMultiEdit(QList<BillBean> bills, QWidget *parent)
     auto *chosenColumn = bareColumn(chosen);
     chosenColumn->setSpacing(8);
     chosenColumn->addWidget(textLabel(translate(QStringLiteral("选中账单将全部设置为以下属性")), 12, QFont::DemiBold,
-                                      ZyContextExtensions::color54(this), Qt::AlignLeft));
+                                      ZyContextExtensions::color54, Qt::AlignLeft));
     EmptyView::Options emptyLook;
     emptyLook.showTitle = false;
     emptyLook.height = 100;

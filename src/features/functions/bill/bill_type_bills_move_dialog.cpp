@@ -52,7 +52,7 @@ BillTypeBillsMoveDialog::BillTypeBillsMoveDialog(BillTypeBean type, QWidget *par
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
     column->addWidget(textLabel(translate(QStringLiteral("永久删除")), 17, QFont::DemiBold,
-                                ZyContextExtensions::color87(this), Qt::AlignHCenter));
+                                ZyContextExtensions::color87, Qt::AlignHCenter));
     column->addWidget(new TipView(translate(QStringLiteral("发现分类有账单，请选择转入分类"))));
 
     auto *row = new QHBoxLayout;

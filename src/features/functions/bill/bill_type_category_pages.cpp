@@ -368,14 +368,14 @@ QWidget *BillTypeBookManagerPage::buildRow(const BillTypeBean &type, qint64 kind
     row->addWidget(name);
     if (isSub) {
         QLabel *mark = textLabel(translate(QStringLiteral("  (二级分类)")), 12, QFont::Normal,
-                                 ZyContextExtensions::color38(this), Qt::AlignLeft);
+                                 ZyContextExtensions::color38, Qt::AlignLeft);
         mark->setObjectName(QStringLiteral("BookTypeSubMark"));
         row->addWidget(mark);
     }
     row->addStretch();
     if (!subs.isEmpty())
-        row->addWidget(textLabel(QString::number(subs.size()), 13, QFont::Normal, ZyContextExtensions::color54(this),
-                                 Qt::AlignRight));
+        row->addWidget(
+            textLabel(QString::number(subs.size()), 13, QFont::Normal, ZyContextExtensions::color54, Qt::AlignRight));
     column->addWidget(header);
     rows_.insert(tid, header);
     if (!isSub && expanded_.contains(tid)) {
@@ -593,7 +593,7 @@ QWidget *BillUnlinkTypePage::buildGroupCard(const BillTypeLists::DisabledTypeGro
     look.decoration = 2;
     look.selected = selectedTid_ == headTid;
     row->addWidget(new BillTypeIcon(look));
-    QLabel *name = textLabel(head.shortname(), 15, QFont::DemiBold, ZyContextExtensions::color87(this), Qt::AlignLeft);
+    QLabel *name = textLabel(head.shortname(), 15, QFont::DemiBold, ZyContextExtensions::color87, Qt::AlignLeft);
     name->setWordWrap(false);
     row->addWidget(name, 1);
     if (!group.headDisabled) {
@@ -830,7 +830,7 @@ void BillSystemTypePage::rebuild()
         auto *cardColumn = new QVBoxLayout(card);
         cardColumn->setContentsMargins(10, 0, 10, 10);
         cardColumn->setSpacing(0);
-        QLabel *header = textLabel(translate(title), 12, QFont::DemiBold, ZyContextExtensions::color54(this),
+        QLabel *header = textLabel(translate(title), 12, QFont::DemiBold, ZyContextExtensions::color54,
                                    Qt::AlignLeft | Qt::AlignVCenter);
         header->setMinimumHeight(40);
         cardColumn->addWidget(header);

@@ -157,7 +157,7 @@ QWidget *iconOverLabel(AppIcon icon, const QString &text, std::function<void()> 
     column->setContentsMargins(6, 2, 6, 2);
     column->setSpacing(2);
     column->addWidget(new ZyIconView(icon, 22, ZyContextExtensions::color87(place)), 0, Qt::AlignHCenter);
-    QLabel *label = textLabel(text, 10, QFont::Normal, ZyContextExtensions::color87(place), Qt::AlignHCenter);
+    QLabel *label = textLabel(text, 10, QFont::Normal, ZyContextExtensions::color87, Qt::AlignHCenter);
     label->setWordWrap(true);
     label->setMaximumWidth(64);
     column->addWidget(label, 0, Qt::AlignHCenter);
@@ -217,7 +217,7 @@ QCoro::Task<std::optional<BillTypeBean>> chooseBillType(QWidget *context, QStrin
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(12, 14, 12, 12);
     column->setSpacing(10);
-    QLabel *heading = textLabel(title, 15, QFont::Bold, ZyContextExtensions::color87(content), Qt::AlignHCenter);
+    QLabel *heading = textLabel(title, 15, QFont::Bold, ZyContextExtensions::color87, Qt::AlignHCenter);
     heading->setWordWrap(false);
     column->addWidget(heading);
     auto *divider = new TypeDivider;
@@ -323,7 +323,7 @@ void BillTypeManagerPage::buildBars()
     close->setObjectName(QStringLiteral("BillTypeBatchClose"));
     batchRow->addWidget(close);
     batchRow->addStretch();
-    batchTitle_ = textLabel(QString(), 16, QFont::DemiBold, ZyContextExtensions::color87(this), Qt::AlignHCenter);
+    batchTitle_ = textLabel(QString(), 16, QFont::DemiBold, ZyContextExtensions::color87, Qt::AlignHCenter);
     batchTitle_->setObjectName(QStringLiteral("BillTypeBatchTitle"));
     batchRow->addWidget(batchTitle_);
     batchRow->addStretch();
@@ -518,7 +518,7 @@ QWidget *BillTypeManagerPage::buildSide(qint64 side)
     }
     if (!batchMode_ && !BillTypeLists::disabledTypesOfSide(types_, side).isEmpty()) {
         QLabel *link = textLabel(translate(QStringLiteral("查看已停用的分类 >")), 12, QFont::Normal,
-                                 ZyContextExtensions::color54(this), Qt::AlignHCenter);
+                                 ZyContextExtensions::color54, Qt::AlignHCenter);
         QFont font = link->font();
         font.setUnderline(true);
         link->setFont(font);
@@ -588,8 +588,8 @@ QWidget *BillTypeManagerPage::buildTopCard(const BillTypeBean &type)
         menuRow->setContentsMargins(0, 0, 0, 0);
         menuRow->setSpacing(4);
         if (!subs.isEmpty()) {
-            menuRow->addWidget(textLabel(QString::number(subs.size()), 13, QFont::Normal,
-                                         ZyContextExtensions::color54(this), Qt::AlignRight));
+            menuRow->addWidget(textLabel(QString::number(subs.size()), 13, QFont::Normal, ZyContextExtensions::color54,
+                                         Qt::AlignRight));
         }
         menuRow->addWidget(new ZyIconView(AppIcon::moreHoriz, 20, ZyContextExtensions::color54(this)));
         auto *tap = new ZyGestureDetector(menu, [this, type] { onTopTypeAction(type); });
@@ -1131,8 +1131,8 @@ void BillTypeManagerPage::advanceTour()
         KeyValueStore::instance().write(QString::fromLatin1(kIntroKey), false);
         return;
     }
-    QLabel *text = textLabel(translate(texts.at(tourStep_)), 13, QFont::Normal, ZyContextExtensions::color87(this),
-                             Qt::AlignLeft);
+    QLabel *text
+        = textLabel(translate(texts.at(tourStep_)), 13, QFont::Normal, ZyContextExtensions::color87, Qt::AlignLeft);
     text->setMaximumWidth(220);
     TipBubbleOptions options;
     options.direction = tourStep_ == 0 ? TipBubbleDirection::up : TipBubbleDirection::down;

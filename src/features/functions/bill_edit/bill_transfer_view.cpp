@@ -1,4 +1,5 @@
 #include "features/functions/bill_edit/bill_transfer_view.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
 #include "app/data_center.h"
@@ -363,9 +364,7 @@ BillTransferView::BillTransferView(BillEditController &controller, QWidget *pare
     feeLayout->setSpacing(12);
     auto *feeLabel = new QLabel(translate(QStringLiteral("手续费从哪扣")), feeRow_);
     feeLabel->setFont(pixelFont(feeLabel->font(), 13));
-    QPalette labelPalette = feeLabel->palette();
-    labelPalette.setColor(QPalette::WindowText, ZyContextExtensions::color54(this));
-    feeLabel->setPalette(labelPalette);
+    ThemeFollow::setColor(feeLabel, QPalette::WindowText, ZyContextExtensions::color54);
     feeLayout->addWidget(feeLabel);
     feeLayout->addStretch(1);
     feeFromCash_ = new RadioOption(translate(QStringLiteral("转出账户")), feeRow_);

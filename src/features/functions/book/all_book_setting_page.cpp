@@ -166,8 +166,8 @@ AllBookSettingPage::AllBookSettingPage(std::function<void()> close, bool isDialo
             self->onBack();
     });
     back->setObjectName(QStringLiteral("AllBookSettingBack"));
-    auto *saveText = BookPageParts::label(translate(QStringLiteral("保存")), 15, QFont::Medium,
-                                          ZyContextExtensions::tintColor(this));
+    auto *saveText
+        = BookPageParts::label(translate(QStringLiteral("保存")), 15, QFont::Medium, ZyContextExtensions::tintColor);
     auto *saveAction = new ZyCupertinoButton(saveText, [self] {
         if (self)
             self->saveAndClose();
@@ -320,8 +320,8 @@ void AllBookSettingPage::rebuild()
         content_->addWidget(top);
     }
     if (entryOn_) {
-        auto *label = BookPageParts::label(translate(QStringLiteral("预览")), 12, QFont::Normal,
-                                           ZyContextExtensions::color54(this));
+        auto *label
+            = BookPageParts::label(translate(QStringLiteral("预览")), 12, QFont::Normal, ZyContextExtensions::color54);
         label->setContentsMargins(4, 4, 0, 0);
         content_->addWidget(label);
         preview_ = new AllBookPreview(this);

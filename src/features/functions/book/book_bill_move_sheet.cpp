@@ -1,4 +1,5 @@
 #include "features/functions/book/book_bill_move_sheet.h"
+#include "widgets/theme_follow.h"
 
 #include "app/zy_context_extensions.h"
 #include "common/toast.h"
@@ -55,7 +56,7 @@ private:
     std::function<const std::optional<BillBookBean> &()> book_;
 };
 
-QLabel *moveSheetText(int size, QFont::Weight weight, const QColor &color)
+QLabel *moveSheetText(int size, QFont::Weight weight, const ThemeColor &color)
 {
     QLabel *label = BookPageParts::label(QString(), size, weight, color);
     label->setAlignment(Qt::AlignHCenter);
@@ -93,9 +94,9 @@ BookBillMoveSheet::BookBillMoveSheet(std::optional<BillBookBean> from, bool lock
         tile->setObjectName(isSource ? QStringLiteral("BookMoveSource") : QStringLiteral("BookMoveTarget"));
         box->addWidget(tile, 0, Qt::AlignHCenter);
         box->addSpacing(8);
-        QLabel *name = moveSheetText(14, QFont::Medium, ZyContextExtensions::color87(this));
+        QLabel *name = moveSheetText(14, QFont::Medium, ZyContextExtensions::color87);
         box->addWidget(name);
-        QLabel *count = moveSheetText(12, QFont::DemiBold, ZyContextExtensions::color54(this));
+        QLabel *count = moveSheetText(12, QFont::DemiBold, ZyContextExtensions::color54);
         count->setFixedHeight(16);
         box->addWidget(count);
         row->addLayout(box, 1);

@@ -1,4 +1,5 @@
 #include "features/functions/book/book_edit_page.h"
+#include "widgets/theme_follow.h"
 
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
@@ -42,7 +43,7 @@ const QString kBookArchiveTipKey = QStringLiteral("kStorageBookArchiveTip");
 const QString kTravelTypes = QStringLiteral("2,3,13,14,17,20,1010,1022");
 const QString kRenovationTypes = QStringLiteral("40,41,42,43,44,45,46,47,39");
 
-QLabel *bookEditText(const QString &text, int size, const QColor &color, QFont::Weight weight = QFont::Normal)
+QLabel *bookEditText(const QString &text, int size, const ThemeColor &color, QFont::Weight weight = QFont::Normal)
 {
     return BookPageParts::label(text, size, weight, color);
 }
@@ -223,7 +224,7 @@ void BookEditPage::rebuild()
         const bool archived = book.del.has_value();
         auto *archive = new ZyCupertinoButton(
             bookEditText(translate(archived ? QStringLiteral("取消归档") : QStringLiteral("归档账本")), 13,
-                         ZyContextExtensions::color70(this)),
+                         ZyContextExtensions::color70),
             [self, archived] {
                 if (self)
                     self->onChangeBookDel(archived ? std::nullopt : std::optional<qint64>(1));

@@ -405,7 +405,7 @@ void BookManagerPage::rebuild()
     }
     if (!sharedTab_ && hasArchived_) {
         auto *text = BookPageParts::label(translate(QStringLiteral("查看已归档的账本")), 12, QFont::Normal,
-                                          ZyContextExtensions::color54(this));
+                                          ZyContextExtensions::color54);
         QFont underlined = text->font();
         underlined.setUnderline(true);
         text->setFont(underlined);
@@ -449,7 +449,7 @@ void BookManagerPage::rebuildBottom()
     joinIcon->setPixmap(AppIcons::pixmap(AppIcon::link, 18, ZyContextExtensions::color87(this), devicePixelRatioF()));
     joinLine->addWidget(joinIcon);
     joinLine->addWidget(BookPageParts::label(translate(QStringLiteral("加入共享账本")), 15, QFont::Medium,
-                                             ZyContextExtensions::color87(this)));
+                                             ZyContextExtensions::color87));
     auto *join = new ZyCupertinoButton(joinText, [self] {
         if (self)
             self->onJoinBook();

@@ -1,4 +1,5 @@
 #include "features/functions/book/book_page_parts.h"
+#include "widgets/theme_follow.h"
 
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
@@ -67,13 +68,11 @@ private:
 
 namespace BookPageParts {
 
-QLabel *label(const QString &text, int size, QFont::Weight weight, const QColor &color)
+QLabel *label(const QString &text, int size, QFont::Weight weight, const ThemeColor &color)
 {
     auto *made = new QLabel(text);
     made->setFont(styledFont(made->font(), size, weight));
-    QPalette palette = made->palette();
-    palette.setColor(QPalette::WindowText, color);
-    made->setPalette(palette);
+    ThemeFollow::setColor(made, QPalette::WindowText, color);
     return made;
 }
 

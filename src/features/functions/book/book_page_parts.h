@@ -4,6 +4,7 @@
 #include "core/db/beans/bill_book_bean.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/rotated_corner_decoration.h"
+#include "widgets/theme_follow.h"
 
 #include <QColor>
 #include <QFont>
@@ -32,7 +33,7 @@ struct TipDialogOptions;
 namespace BookPageParts {
 
 // A one-line label in the given size, weight and colour.
-QLabel *label(const QString &text, int size, QFont::Weight weight, const QColor &color);
+QLabel *label(const QString &text, int size, QFont::Weight weight, const ThemeColor &color);
 // A frameless scroll area whose column, with these margins and spacing,
 // comes back in `column`.
 QScrollArea *scrolledColumn(QVBoxLayout *&column, const QMargins &margins, int spacing);

@@ -1,4 +1,5 @@
 #include "features/functions/book/book_settle_page.h"
+#include "widgets/theme_follow.h"
 
 #include "widgets/text_elide.h"
 
@@ -38,7 +39,7 @@
 
 namespace {
 
-QLabel *settleText(const QString &text, int size, QFont::Weight weight, const QColor &color)
+QLabel *settleText(const QString &text, int size, QFont::Weight weight, const ThemeColor &color)
 {
     return BookPageParts::label(text, size, weight, color);
 }
@@ -49,7 +50,7 @@ QString settleValueText(double value)
 }
 
 // A card with a title line (and an optional trailing view) over a body.
-QWidget *settleCard(const QString &title, QWidget *trailing, QWidget *body, bool inDialog, QWidget *place)
+QWidget *settleCard(const QString &title, QWidget *trailing, QWidget *body, bool inDialog, QWidget *)
 {
     auto *box = new QWidget;
     auto *column = new QVBoxLayout(box);
@@ -57,7 +58,7 @@ QWidget *settleCard(const QString &title, QWidget *trailing, QWidget *body, bool
     column->setSpacing(8);
     if (!title.isEmpty()) {
         auto *head = new QHBoxLayout;
-        head->addWidget(settleText(title, 15, QFont::DemiBold, ZyContextExtensions::color87(place)));
+        head->addWidget(settleText(title, 15, QFont::DemiBold, ZyContextExtensions::color87));
         head->addStretch(1);
         if (trailing)
             head->addWidget(trailing);
@@ -226,7 +227,7 @@ void BookSettlePage::rebuild()
         auto *body = new QWidget;
         auto *column = new QVBoxLayout(body);
         auto *note = settleText(translate(QStringLiteral("当前没有可结算的账单")), 14, QFont::Normal,
-                                ZyContextExtensions::color54(this));
+                                ZyContextExtensions::color54);
         note->setObjectName(QStringLiteral("BookSettleEmpty"));
         note->setAlignment(Qt::AlignCenter);
         note->setMinimumHeight(160);
@@ -260,8 +261,8 @@ void BookSettlePage::rebuild()
             auto *column = new QVBoxLayout(box);
             column->setContentsMargins(0, 0, 0, 0);
             column->setSpacing(2);
-            column->addWidget(settleText(title, 12, QFont::Normal, ZyContextExtensions::color54(this)));
-            auto *valueLabel = settleText(value, 15, QFont::DemiBold, ZyContextExtensions::color87(this));
+            column->addWidget(settleText(title, 12, QFont::Normal, ZyContextExtensions::color54));
+            auto *valueLabel = settleText(value, 15, QFont::DemiBold, ZyContextExtensions::color87);
             valueLabel->setObjectName(key);
             column->addWidget(valueLabel);
             grid->addWidget(box, row, columnIndex);
@@ -277,16 +278,16 @@ void BookSettlePage::rebuild()
              QStringLiteral("SettleNotCounted"));
         cell(1, 1, translate(QStringLiteral("总笔数")) + refunds, QString::number(totals.all),
              QStringLiteral("SettleAll"));
-        auto *dates = settleText(translate(QStringLiteral("账单时间：%s"))
-                                     .replace(QStringLiteral("%s"),
-                                              BookSettle::windowText(state.windowStart(), state.windowEnd())),
-                                 12, QFont::Normal, ZyContextExtensions::color54(this));
+        auto *dates = settleText(
+            translate(QStringLiteral("账单时间：%s"))
+                .replace(QStringLiteral("%s"), BookSettle::windowText(state.windowStart(), state.windowEnd())),
+            12, QFont::Normal, ZyContextExtensions::color54);
         dates->setObjectName(QStringLiteral("SettleDates"));
         grid->addWidget(dates, 2, 0, 1, 3);
         if (!totals.leftOutBills.isEmpty()) {
             auto *leftOut = settleText(translateArgs(QStringLiteral("%s 笔账单的金额或成员分摊无法读取，未计入结算"),
                                                      {QString::number(totals.leftOutBills.size())}),
-                                       12, QFont::Normal, ZyContextExtensions::color54(this));
+                                       12, QFont::Normal, ZyContextExtensions::color54);
             leftOut->setObjectName(QStringLiteral("SettleLeftOut"));
             leftOut->setWordWrap(true);
             grid->addWidget(leftOut, 3, 0, 1, 3);
@@ -304,8 +305,8 @@ void BookSettlePage::rebuild()
         auto *header = new QHBoxLayout;
         header->addStretch(2);
         for (const char *title : {"消费", "收入", "付款", "收款"}) {
-            auto *label = settleText(translate(QString::fromUtf8(title)), 11, QFont::Normal,
-                                     ZyContextExtensions::color54(this));
+            auto *label
+                = settleText(translate(QString::fromUtf8(title)), 11, QFont::Normal, ZyContextExtensions::color54);
             label->setAlignment(Qt::AlignCenter);
             header->addWidget(label, 1);
         }
@@ -327,7 +328,7 @@ void BookSettlePage::rebuild()
             auto *image = new ZyImage(avatar);
             image->setFixedSize(28, 28);
             top->addWidget(image);
-            auto *name = settleText(QString(), 14, QFont::Medium, ZyContextExtensions::color87(this));
+            auto *name = settleText(QString(), 14, QFont::Medium, ZyContextExtensions::color87);
             // A member row is at most a dialog wide; the name never asks for more.
             name->setText(TextElide::elide(SettleMembers::nameOf(row.mid), name->font(), 200));
             name->setObjectName(QStringLiteral("SettleMemberName"));
@@ -345,8 +346,7 @@ void BookSettlePage::rebuild()
             auto *values = new QHBoxLayout;
             values->addStretch(2);
             for (const double value : {row.cost, row.income, row.fukuan, row.shoukuan}) {
-                auto *label = settleText(settleValueText(value), 12, QFont::Normal,
-                                         ZyContextExtensions::color70(this));
+                auto *label = settleText(settleValueText(value), 12, QFont::Normal, ZyContextExtensions::color70);
                 label->setObjectName(QStringLiteral("SettleMemberValue"));
                 label->setAlignment(Qt::AlignCenter);
                 values->addWidget(label, 1);
@@ -361,12 +361,12 @@ void BookSettlePage::rebuild()
             memberRows_.append(tap);
             column->addWidget(tap);
         }
-        auto *list = new ZyCupertinoButton(settleText(translate(QStringLiteral("账单列表")), 13, QFont::Normal,
-                                                      ZyContextExtensions::tintColor(this)),
-                                           [self] {
-                                               if (self)
-                                                   self->openWindowBills();
-                                           });
+        auto *list = new ZyCupertinoButton(
+            settleText(translate(QStringLiteral("账单列表")), 13, QFont::Normal, ZyContextExtensions::tintColor),
+            [self] {
+                if (self)
+                    self->openWindowBills();
+            });
         list->setObjectName(QStringLiteral("SettleBillList"));
         content_->addWidget(settleCard(translate(QStringLiteral("成员结算")), list, body, inDialog_, this));
     }
@@ -377,7 +377,7 @@ void BookSettlePage::rebuild()
         auto *column = new QVBoxLayout(body);
         column->setContentsMargins(0, 0, 0, 0);
         column->addWidget(settleText(translate(QStringLiteral("(只是提供支付路径，仅供参考)")), 11, QFont::Normal,
-                                     ZyContextExtensions::color54(this)));
+                                     ZyContextExtensions::color54));
         plan_ = new SettlePlanCard(BookSettle::planOf(totals.rows), this);
         column->addWidget(plan_);
         QWidget *trailing = nullptr;
@@ -393,8 +393,8 @@ void BookSettlePage::rebuild()
         }
         content_->addWidget(settleCard(translate(QStringLiteral("结算方案")), trailing, body, inDialog_, this));
     }
-    auto *end = settleText(QStringLiteral("— ") + translate(QStringLiteral("没有更多了")) + QStringLiteral(" —"), 11, QFont::Normal,
-                           ZyContextExtensions::color38(this));
+    auto *end = settleText(QStringLiteral("— ") + translate(QStringLiteral("没有更多了")) + QStringLiteral(" —"), 11,
+                           QFont::Normal, ZyContextExtensions::color38);
     end->setAlignment(Qt::AlignCenter);
     content_->addWidget(end);
     if (state.isViewing()) {

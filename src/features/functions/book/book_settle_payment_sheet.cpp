@@ -1,4 +1,5 @@
 #include "features/functions/book/book_settle_payment_sheet.h"
+#include "widgets/theme_follow.h"
 
 #include "app/zy_context_extensions.h"
 #include "common/translation_service.h"
@@ -49,9 +50,7 @@ BookSettlePaymentSheet::BookSettlePaymentSheet(BillBean settlement, QWidget *par
         note->setObjectName(QStringLiteral("SettleSheetEmpty"));
         note->setAlignment(Qt::AlignCenter);
         note->setMinimumHeight(240);
-        QPalette palette = note->palette();
-        palette.setColor(QPalette::WindowText, ZyContextExtensions::color54(this));
-        note->setPalette(palette);
+        ThemeFollow::setColor(note, QPalette::WindowText, ZyContextExtensions::color54);
         empty_ = note;
         column->addWidget(new ZyCard(note));
         return;
@@ -67,9 +66,7 @@ BookSettlePaymentSheet::BookSettlePaymentSheet(BillBean settlement, QWidget *par
     auto *tip = new QLabel(translate(QStringLiteral("结算方案只是提供支付路径，仅供参考")));
     tip->setFont(styledFont(tip->font(), 11, QFont::Normal));
     tip->setAlignment(Qt::AlignRight);
-    QPalette palette = tip->palette();
-    palette.setColor(QPalette::WindowText, ZyContextExtensions::color54(this));
-    tip->setPalette(palette);
+    ThemeFollow::setColor(tip, QPalette::WindowText, ZyContextExtensions::color54);
     body->addWidget(tip);
     body->addStretch(1);
     scroll->setWidget(inner);

@@ -1,4 +1,5 @@
 #include "features/functions/book/book_type_choose_sheet.h"
+#include "widgets/theme_follow.h"
 
 #include "app/zy_context_extensions.h"
 #include "common/toast.h"
@@ -28,7 +29,7 @@
 
 namespace {
 
-QLabel *typeSheetText(const QString &text, int size, QFont::Weight weight, const QColor &color)
+QLabel *typeSheetText(const QString &text, int size, QFont::Weight weight, const ThemeColor &color)
 {
     return BookPageParts::label(text, size, weight, color);
 }
@@ -53,7 +54,7 @@ BookTypeChooseSheet::BookTypeChooseSheet(std::optional<QString> types, std::opti
     column->setContentsMargins(12, 8, 12, 12);
     column->setSpacing(8);
     auto *bar = new QHBoxLayout;
-    count_ = typeSheetText(QString(), 14, QFont::Medium, ZyContextExtensions::color70(this));
+    count_ = typeSheetText(QString(), 14, QFont::Medium, ZyContextExtensions::color70);
     count_->setObjectName(QStringLiteral("BookTypeCount"));
     bar->addWidget(count_);
     bar->addStretch(1);
@@ -70,12 +71,11 @@ BookTypeChooseSheet::BookTypeChooseSheet(std::optional<QString> types, std::opti
         bar->addWidget(sides);
     } else {
         bar->addWidget(typeSheetText(translate(kind_ == 2 ? QStringLiteral("全部支出") : QStringLiteral("全部收入")),
-                                     15, QFont::DemiBold, ZyContextExtensions::color87(this)));
+                                     15, QFont::DemiBold, ZyContextExtensions::color87));
     }
     bar->addStretch(1);
     auto *confirm = new ZyCupertinoButton(
-        typeSheetText(translate(QStringLiteral("确定")), 15, QFont::Medium, ZyContextExtensions::tintColor(this)),
-        [self] {
+        typeSheetText(translate(QStringLiteral("确定")), 15, QFont::Medium, ZyContextExtensions::tintColor), [self] {
             if (self)
                 self->confirm();
         });
@@ -213,7 +213,7 @@ QWidget *BookTypeChooseSheet::buildCard(const BillTypeBean &type)
     look.selected = chosen;
     faceLine->addWidget(new BillTypeIcon(look));
     faceLine->addWidget(typeSheetText(type.shortname(), 14, chosen ? QFont::DemiBold : QFont::Normal,
-                                      chosen ? accent : ZyContextExtensions::color87(this)));
+                                      chosen ? ThemeColor(accent) : ThemeColor(ZyContextExtensions::color87)));
     if (chosen)
         faceLine->addWidget(typeSheetIcon(AppIcon::check, 16, accent, this));
     faceLine->addStretch(1);
@@ -265,8 +265,9 @@ QWidget *BookTypeChooseSheet::buildCard(const BillTypeBean &type)
                 subLook.decoration = 0;
                 chipLine->addWidget(new BillTypeIcon(subLook));
             }
-            chipLine->addWidget(typeSheetText(sub.shortname(), 12, QFont::Normal,
-                                              subChosen ? accent : ZyContextExtensions::color70(this)));
+            chipLine->addWidget(
+                typeSheetText(sub.shortname(), 12, QFont::Normal,
+                              subChosen ? ThemeColor(accent) : ThemeColor(ZyContextExtensions::color70)));
             if (subChosen)
                 chipLine->addWidget(typeSheetIcon(AppIcon::check, 12, accent, this));
             QColor fill = subChosen ? accent : ZyContextExtensions::color12(this);
@@ -313,9 +314,9 @@ void BookTypeChooseSheet::rebuild()
     if (tops.isEmpty()) {
         auto *box = new QWidget;
         auto *column = new QVBoxLayout(box);
-        auto *note = typeSheetText(translate(kind_ == 1 ? QStringLiteral("没有可选收入分类~")
-                                                        : QStringLiteral("没有可选的支出分类")),
-                                   14, QFont::Normal, ZyContextExtensions::color54(this));
+        auto *note = typeSheetText(
+            translate(kind_ == 1 ? QStringLiteral("没有可选收入分类~") : QStringLiteral("没有可选的支出分类")), 14,
+            QFont::Normal, ZyContextExtensions::color54);
         note->setAlignment(Qt::AlignCenter);
         note->setMinimumHeight(160);
         column->addWidget(note);
@@ -340,8 +341,8 @@ void BookTypeChooseSheet::rebuild()
     auto *addLine = new QHBoxLayout(addBox);
     addLine->setContentsMargins(10, 10, 10, 10);
     addLine->addWidget(typeSheetIcon(AppIcon::add, 18, ZyContextExtensions::color54(this), this));
-    addLine->addWidget(typeSheetText(translate(QStringLiteral("添加一级分类")), 14, QFont::Normal,
-                                     ZyContextExtensions::color70(this)));
+    addLine->addWidget(
+        typeSheetText(translate(QStringLiteral("添加一级分类")), 14, QFont::Normal, ZyContextExtensions::color70));
     addLine->addStretch(1);
     auto *addTop = new ZyCupertinoButton(new ZyCard(addBox), [self] {
         if (self)

@@ -1,4 +1,5 @@
 #include "features/functions/book/settle_plan_card.h"
+#include "widgets/theme_follow.h"
 
 #include "widgets/text_elide.h"
 
@@ -29,7 +30,7 @@ namespace {
 
 constexpr const char *kDefaultSettleAvatar = "assets/images/def_user.png";
 
-QWidget *settleMemberColumn(qint64 mid, const QWidget *place)
+QWidget *settleMemberColumn(qint64 mid, const QWidget *)
 {
     auto *box = new QWidget;
     box->setObjectName(QStringLiteral("SettlePlanMember"));
@@ -49,9 +50,7 @@ QWidget *settleMemberColumn(qint64 mid, const QWidget *place)
     name->setFont(styledFont(name->font(), 12, QFont::Normal));
     // The box is 80 wide; the label never asks for more.
     name->setText(TextElide::elide(SettleMembers::nameOf(mid), name->font(), 80));
-    QPalette palette = name->palette();
-    palette.setColor(QPalette::WindowText, ZyContextExtensions::color87(place));
-    name->setPalette(palette);
+    ThemeFollow::setColor(name, QPalette::WindowText, ZyContextExtensions::color87);
     column->addWidget(name);
     box->setFixedWidth(80);
     return box;
@@ -93,9 +92,7 @@ SettlePlanCard::SettlePlanCard(QList<MemberPayment> payments, const QWidget *pla
         auto *none = new QLabel(translate(QStringLiteral("无需结算")));
         none->setObjectName(QStringLiteral("SettlePlanNone"));
         none->setAlignment(Qt::AlignCenter);
-        QPalette palette = none->palette();
-        palette.setColor(QPalette::WindowText, ZyContextExtensions::color54(place));
-        none->setPalette(palette);
+        ThemeFollow::setColor(none, QPalette::WindowText, ZyContextExtensions::color54);
         none->setMinimumHeight(200);
         column->addWidget(none);
         return;
@@ -112,16 +109,12 @@ SettlePlanCard::SettlePlanCard(QList<MemberPayment> payments, const QWidget *pla
         amount->setObjectName(QStringLiteral("SettlePlanAmount"));
         amount->setAlignment(Qt::AlignHCenter);
         amount->setFont(styledFont(amount->font(), 15, QFont::Bold));
-        QPalette amountPalette = amount->palette();
-        amountPalette.setColor(QPalette::WindowText, ZyContextExtensions::color87(place));
-        amount->setPalette(amountPalette);
+        ThemeFollow::setColor(amount, QPalette::WindowText, ZyContextExtensions::color87);
         middle->addWidget(amount);
         auto *pay = new QLabel(translate(QStringLiteral("支付")));
         pay->setAlignment(Qt::AlignHCenter);
         pay->setFont(styledFont(pay->font(), 11, QFont::Normal));
-        QPalette palette = pay->palette();
-        palette.setColor(QPalette::WindowText, ZyContextExtensions::color54(place));
-        pay->setPalette(palette);
+        ThemeFollow::setColor(pay, QPalette::WindowText, ZyContextExtensions::color54);
         middle->addWidget(pay);
         auto *arrow = new QLabel;
         arrow->setAlignment(Qt::AlignHCenter);

@@ -161,11 +161,11 @@ void ShareHistoryPage::rebuild()
         auto *texts = new QVBoxLayout;
         texts->setSpacing(4);
         // The server's name is shown as plain text.
-        QLabel *name = BookPageParts::label(record.name, 15, QFont::Medium, ZyContextExtensions::color87(this));
+        QLabel *name = BookPageParts::label(record.name, 15, QFont::Medium, ZyContextExtensions::color87);
         name->setTextFormat(Qt::PlainText);
         texts->addWidget(name);
         texts->addWidget(
-            BookPageParts::label(sharedOnText(record.date), 12, QFont::Normal, ZyContextExtensions::color54(this)));
+            BookPageParts::label(sharedOnText(record.date), 12, QFont::Normal, ZyContextExtensions::color54));
         line->addLayout(texts, 1);
         auto *arrow = new QLabel;
         arrow->setPixmap(

@@ -69,8 +69,8 @@ BudgetBatchEditPage::BudgetBatchEditPage(BudgetBean templateBudget, BudgetContro
             requestZyDialogDismiss(self);
     });
     barRow->addWidget(back);
-    auto *title = budgetLabel(translate(QStringLiteral("批量编辑分类预算")), 16, QFont::DemiBold,
-                             ZyContextExtensions::color87(this));
+    auto *title
+        = budgetLabel(translate(QStringLiteral("批量编辑分类预算")), 16, QFont::DemiBold, ZyContextExtensions::color87);
     title->setAlignment(Qt::AlignCenter);
     barRow->addWidget(title, 1);
     auto *saveLabel = new QLabel(translate(QStringLiteral("保存")));
@@ -161,9 +161,9 @@ QWidget *BudgetBatchEditPage::categoryRow(const BillTypeBean &type, int iconSize
     line->addWidget(new BillTypeIcon(icon));
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
-    names->addWidget(budgetLabel(top ? type.fullname() : type.shortname(), 14, QFont::Normal,
-                                ZyContextExtensions::color87(this)));
-    auto *figures = budgetLabel(QString(), 10, QFont::Normal, ZyContextExtensions::color54(this));
+    names->addWidget(
+        budgetLabel(top ? type.fullname() : type.shortname(), 14, QFont::Normal, ZyContextExtensions::color87));
+    auto *figures = budgetLabel(QString(), 10, QFont::Normal, ZyContextExtensions::color54);
     figures->setTextFormat(Qt::RichText);
     figures->setObjectName(QStringLiteral("budgetBatchFigures"));
     figureLines_.insert(tid, figures);

@@ -217,7 +217,7 @@ public:
         figure_->setAlignment(Qt::AlignRight);
         figure_->setObjectName(QStringLiteral("budgetStateFigure"));
         column->addWidget(figure_);
-        state_ = budgetLabel(QString(), 11, QFont::Normal, secondaryText(this));
+        state_ = budgetLabel(QString(), 11, QFont::Normal, secondaryText);
         state_->setAlignment(Qt::AlignRight);
         column->addWidget(state_);
         setOnTap([this] { BudgetStatisticsTip::open(this, statistics_, setting_, date_); });
@@ -360,9 +360,9 @@ QWidget *TopTypeBudgetCard::buildHeader()
     names->setSpacing(2);
     auto *nameLine = new QHBoxLayout;
     nameLine->setSpacing(6);
-    nameLine->addWidget(budgetLabel(type.shortname(), 14, QFont::Normal, ZyContextExtensions::color87(this)));
+    nameLine->addWidget(budgetLabel(type.shortname(), 14, QFont::Normal, ZyContextExtensions::color87));
     nameLine->addWidget(
-        budgetLabel(NumExtension::toStringAsFixedWithoutZero(budget.amount), 12, QFont::DemiBold, secondaryText(this)));
+        budgetLabel(NumExtension::toStringAsFixedWithoutZero(budget.amount), 12, QFont::DemiBold, secondaryText));
     nameLine->addStretch(1);
     names->addLayout(nameLine);
     auto *spent = new FittedLabel(11, QFont::Normal, secondaryText(this));
@@ -372,7 +372,7 @@ QWidget *TopTypeBudgetCard::buildHeader()
     auto *figure = new StateFigure(inputs_.setting, budget.date);
     row->addWidget(figure);
     if (!inputs_.subBudgets.isEmpty()) {
-        arrow_ = budgetLabel(QString(), 12, QFont::Normal, secondaryText(this));
+        arrow_ = budgetLabel(QString(), 12, QFont::Normal, secondaryText);
         arrow_->setText(inputs_.expanded ? QStringLiteral("⌄") : QStringLiteral("›"));
         row->addWidget(arrow_);
     }
@@ -558,9 +558,9 @@ QWidget *TopTypeBudgetCard::buildSubRows()
         names->setSpacing(2);
         auto *nameLine = new QHBoxLayout;
         nameLine->setSpacing(6);
-        nameLine->addWidget(budgetLabel(type.shortname(), 14, QFont::Normal, ZyContextExtensions::color87(this)));
-        nameLine->addWidget(budgetLabel(NumExtension::toStringAsFixedWithoutZero(sub.amount), 12, QFont::DemiBold,
-                                        secondaryText(this)));
+        nameLine->addWidget(budgetLabel(type.shortname(), 14, QFont::Normal, ZyContextExtensions::color87));
+        nameLine->addWidget(
+            budgetLabel(NumExtension::toStringAsFixedWithoutZero(sub.amount), 12, QFont::DemiBold, secondaryText));
         nameLine->addStretch(1);
         names->addLayout(nameLine);
         auto *spent = new FittedLabel(10, QFont::Normal, secondaryText(this));
@@ -644,10 +644,10 @@ QWidget *TopTypeBudgetCard::buildGrid()
             badge->setObjectName(QStringLiteral("budgetRemoveBadge"));
         }
         column->addWidget(ringBox, 0, Qt::AlignHCenter);
-        auto *name = budgetLabel(type.shortname(), 12, QFont::DemiBold, ZyContextExtensions::color87(this));
+        auto *name = budgetLabel(type.shortname(), 12, QFont::DemiBold, ZyContextExtensions::color87);
         name->setAlignment(Qt::AlignCenter);
         column->addWidget(name);
-        auto *left = budgetLabel(QString(), 10, QFont::Normal, secondaryText(this));
+        auto *left = budgetLabel(QString(), 10, QFont::Normal, secondaryText);
         left->setAlignment(Qt::AlignCenter);
         left->setObjectName(QStringLiteral("budgetRingLeft"));
         // The remaining line opens the breakdown of the sub budget's figures.
@@ -985,11 +985,11 @@ void BudgetManagerPage::rebuildList()
     auto *toggleRow = new QHBoxLayout(styleToggle);
     toggleRow->setContentsMargins(0, 0, 0, 0);
     auto *glyph = budgetLabel(AppIcons::glyph(listStyle_.get() ? AppIcon::viewList : AppIcon::viewModule), 18,
-                              QFont::Normal, ZyContextExtensions::color87(this));
+                              QFont::Normal, ZyContextExtensions::color87);
     glyph->setFont(AppIcons::font(18));
     toggleRow->addWidget(glyph);
     toggleRow->addWidget(
-        budgetLabel(translate(QStringLiteral("分类预算")), 15, QFont::DemiBold, ZyContextExtensions::color87(this)));
+        budgetLabel(translate(QStringLiteral("分类预算")), 15, QFont::DemiBold, ZyContextExtensions::color87));
     styleToggle->setOnTap([self] {
         if (self)
             self->listStyle_.set(!self->listStyle_.get());

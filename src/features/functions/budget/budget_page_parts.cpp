@@ -23,21 +23,19 @@
 #include <algorithm>
 #include <iterator>
 
-QLabel *budgetLabel(const QString &text, double points, QFont::Weight weight, const QColor &color)
+QLabel *budgetLabel(const QString &text, double points, QFont::Weight weight, const ThemeColor &color)
 {
     auto *line = new QLabel(text);
     QFont font = line->font();
     font.setPointSizeF(points);
     font.setWeight(weight);
     line->setFont(font);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::WindowText, color);
-    line->setPalette(palette);
+    ThemeFollow::setColor(line, QPalette::WindowText, color);
     return line;
 }
 
 BudgetPeriodBar budgetPeriodBar(std::function<void(bool forward)> step, QWidget *trailing, const QString &namePrefix,
-                                QWidget *place)
+                                QWidget *)
 {
     BudgetPeriodBar parts;
     parts.bar = new QWidget;
@@ -55,10 +53,10 @@ BudgetPeriodBar budgetPeriodBar(std::function<void(bool forward)> step, QWidget 
     auto *titleColumn = new QVBoxLayout(parts.titleBox);
     titleColumn->setContentsMargins(0, 0, 0, 0);
     titleColumn->setSpacing(0);
-    parts.title = budgetLabel(QString(), 14, QFont::DemiBold, ZyContextExtensions::color87(place));
+    parts.title = budgetLabel(QString(), 14, QFont::DemiBold, ZyContextExtensions::color87);
     parts.title->setAlignment(Qt::AlignCenter);
     parts.title->setObjectName(namePrefix + QStringLiteral("PeriodTitle"));
-    parts.year = budgetLabel(QString(), 10, QFont::Normal, ZyContextExtensions::color54(place));
+    parts.year = budgetLabel(QString(), 10, QFont::Normal, ZyContextExtensions::color54);
     parts.year->setAlignment(Qt::AlignCenter);
     parts.year->setObjectName(namePrefix + QStringLiteral("PeriodYear"));
     titleColumn->addWidget(parts.title);

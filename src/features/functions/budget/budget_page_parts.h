@@ -2,6 +2,7 @@
 
 #include "core/db/beans/budget_bean.h"
 #include "core/managers/budget_statistics.h"
+#include "widgets/theme_follow.h"
 
 #include <QColor>
 #include <QDate>
@@ -20,8 +21,9 @@
 class QLabel;
 class QWidget;
 
-// One line of text in a size, weight and colour of its own.
-QLabel *budgetLabel(const QString &text, double points, QFont::Weight weight, const QColor &color);
+// One line of text in a size, weight and colour of its own (a theme role
+// follows the theme).
+QLabel *budgetLabel(const QString &text, double points, QFont::Weight weight, const ThemeColor &color);
 
 // The period row of the budget pages: previous, the period's title (with
 // its year under it for another year), next, and a trailing action.

@@ -1,4 +1,5 @@
 #include "features/functions/contact/group_edit_form.h"
+#include "widgets/theme_follow.h"
 
 #include "app/zy_context_extensions.h"
 #include "common/file_logger.h"
@@ -243,9 +244,7 @@ GroupEditForm::GroupEditForm(const Texts &texts, const CommonGroupBean &row, con
     captionFont.setPixelSize(12);
     caption->setFont(captionFont);
     caption->setAlignment(Qt::AlignCenter);
-    QPalette captionPalette = caption->palette();
-    captionPalette.setColor(QPalette::WindowText, ZyContextExtensions::color54(this));
-    caption->setPalette(captionPalette);
+    ThemeFollow::setColor(caption, QPalette::WindowText, ZyContextExtensions::color54);
     column->addWidget(caption);
 
     name_ = formField(row.name, texts.nameHint);

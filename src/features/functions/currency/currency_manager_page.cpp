@@ -1,4 +1,5 @@
 #include "features/functions/currency/currency_manager_page.h"
+#include "widgets/theme_follow.h"
 
 #include "app/data_center.h"
 #include "app/profile_sync.h"
@@ -60,9 +61,8 @@ QLabel *sectionHeading(const QString &text)
 {
     auto *label = new QLabel(text);
     label->setFont(styledFont(label->font(), 12));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, ZyContextExtensions::color54(nullptr));
-    label->setPalette(palette);
+    ThemeFollow::setColor(label, QPalette::WindowText,
+                          [](const QWidget *) { return ZyContextExtensions::color54(nullptr); });
     label->setContentsMargins(16, 12, 16, 4);
     return label;
 }

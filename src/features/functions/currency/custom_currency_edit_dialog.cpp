@@ -1,4 +1,5 @@
 #include "features/functions/currency/custom_currency_edit_dialog.h"
+#include "widgets/theme_follow.h"
 
 #include "app/zy_context_extensions.h"
 #include "common/clock.h"
@@ -150,9 +151,8 @@ CustomCurrencyEditDialog::CustomCurrencyEditDialog(QStringList takenCodes, std::
     column->addWidget(logoButton, 0, Qt::AlignHCenter);
     auto *hint = new QLabel(translate(QStringLiteral("点击修改 Logo")));
     hint->setFont(styledFont(hint->font(), 12));
-    QPalette palette = hint->palette();
-    palette.setColor(QPalette::WindowText, ZyContextExtensions::color54(nullptr));
-    hint->setPalette(palette);
+    ThemeFollow::setColor(hint, QPalette::WindowText,
+                          [](const QWidget *) { return ZyContextExtensions::color54(nullptr); });
     column->addWidget(hint, 0, Qt::AlignHCenter);
 
     name_ = formField(translate(QStringLiteral("输入币种名称...")));

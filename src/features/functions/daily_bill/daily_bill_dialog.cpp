@@ -1,4 +1,5 @@
 #include "features/functions/daily_bill/daily_bill_dialog.h"
+#include "widgets/theme_follow.h"
 
 #include "app/zy_context_extensions.h"
 #include "common/color_ext.h"
@@ -66,7 +67,7 @@ QFont receiptValueFont(const QWidget *place, double size, int weight)
     return font;
 }
 
-QLabel *receiptLabel(const QString &text, const QColor &color, double size, int weight = 400,
+QLabel *receiptLabel(const QString &text, const ThemeColor &color, double size, int weight = 400,
                      std::optional<QFont> font = std::nullopt)
 {
     auto *label = new QLabel(text);
@@ -75,9 +76,7 @@ QLabel *receiptLabel(const QString &text, const QColor &color, double size, int 
     if (!font)
         shown.setWeight(QFont::Weight(weight));
     label->setFont(shown);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    ThemeFollow::setColor(label, QPalette::WindowText, color);
     return label;
 }
 
@@ -715,11 +714,9 @@ void DailyBillDialog::openSettingMenu()
                 return {};
             DailyBillController *c = self->controller_;
             QList<QWidget *> entries;
-            const auto valueText = [menu](const QString &text) {
+            const auto valueText = [](const QString &text) {
                 auto *label = new QLabel(text);
-                QPalette palette = label->palette();
-                palette.setColor(QPalette::WindowText, ZyContextExtensions::color54(menu));
-                label->setPalette(palette);
+                ThemeFollow::setColor(label, QPalette::WindowText, ZyContextExtensions::color54);
                 return label;
             };
             const auto switchFor = [menu](Observable<bool> &field, const char *name) {

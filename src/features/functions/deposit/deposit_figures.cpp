@@ -1,4 +1,5 @@
 #include "features/functions/deposit/deposit_figures.h"
+#include "widgets/theme_follow.h"
 
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
@@ -99,7 +100,7 @@ QList<Chip> chipsOf(const RecycleBillBean &row, const QWidget *place)
     return chips;
 }
 
-QLabel *label(const QString &text, int size, int weight, const QColor &color)
+QLabel *label(const QString &text, int size, int weight, const ThemeColor &color)
 {
     auto *label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
@@ -108,9 +109,7 @@ QLabel *label(const QString &text, int size, int weight, const QColor &color)
     font.setWeight(QFont::Weight(weight));
     label->setFont(font);
     if (color.isValid()) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, color);
-        label->setPalette(palette);
+        ThemeFollow::setColor(label, QPalette::WindowText, color);
     }
     return label;
 }

@@ -1,4 +1,5 @@
 #include "features/functions/deposit/fixed_deposit_detail_page.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
 #include "app/data_center.h"
@@ -45,7 +46,7 @@
 
 namespace {
 
-QLabel *detailLabel(const QString &text, int size, int weight, const QColor &color = QColor())
+QLabel *detailLabel(const QString &text, int size, int weight, const ThemeColor &color = QColor())
 {
     return DepositFigures::label(text, size, weight, color);
 }
@@ -118,7 +119,7 @@ private:
             rows_->addWidget(tile);
             return tile;
         };
-        const auto valueLabel = [](const QString &text, const QColor &color = QColor()) {
+        const auto valueLabel = [](const QString &text, const ThemeColor &color = QColor()) {
             auto *label = detailLabel(text, 14, 400, color);
             label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             return label;
@@ -130,9 +131,10 @@ private:
                                   self->askInterest();
                           },
                           QStringLiteral("depositSettleInterest"));
-        row(QStringLiteral("手续费"),
+        row(
+            QStringLiteral("手续费"),
             inputs_->fee ? valueLabel(DepositFigures::money(row_, *inputs_->fee))
-                         : valueLabel(translate(QStringLiteral("(选填)")), ZyContextExtensions::color54(this)),
+                         : valueLabel(translate(QStringLiteral("(选填)")), ZyContextExtensions::color54),
             [self] {
                 if (self)
                     self->askFee();
@@ -215,8 +217,10 @@ FixedDepositDetailPage::FixedDepositDetailPage(RecycleBillBean deposit, int leve
     sectionRow->setSpacing(5);
     auto *bar = new QWidget;
     bar->setFixedSize(3, 12);
-    bar->setStyleSheet(QStringLiteral("background: %1; border-radius: 1px;")
-                           .arg(ZyContextExtensions::foregroundColor(this).name()));
+    ThemeFollow::setStyleSheet(bar, [=](const QWidget *place) {
+        return QStringLiteral("background: %1; border-radius: 1px;")
+            .arg(ZyContextExtensions::foregroundColor(place).name());
+    });
     sectionRow->addWidget(bar);
     sectionRow->addWidget(detailLabel(translate(QStringLiteral("账单详情")), 14, 600));
     sectionRow->addStretch(1);
@@ -440,7 +444,9 @@ QWidget *FixedDepositDetailPage::buildOverview(const RecycleBillBean &row)
     column->addSpacing(14);
     auto *divider = new QFrame;
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(ZyContextExtensions::color12(this).name(QColor::HexArgb)));
+    ThemeFollow::setStyleSheet(divider, [=](const QWidget *place) {
+        return QStringLiteral("background: %1;").arg(ZyContextExtensions::color12(place).name(QColor::HexArgb));
+    });
     column->addWidget(divider);
     column->addSpacing(14);
 

@@ -1,4 +1,5 @@
 #include "features/functions/deposit/fixed_deposit_edit_page.h"
+#include "widgets/theme_follow.h"
 
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
@@ -57,7 +58,7 @@
 
 namespace {
 
-QLabel *valueLabel(const QString &text, const QColor &color = QColor())
+QLabel *valueLabel(const QString &text, const ThemeColor &color = QColor())
 {
     auto *label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
@@ -66,9 +67,7 @@ QLabel *valueLabel(const QString &text, const QColor &color = QColor())
     label->setFont(font);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (color.isValid()) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, color);
-        label->setPalette(palette);
+        ThemeFollow::setColor(label, QPalette::WindowText, color);
     }
     return label;
 }
@@ -309,7 +308,7 @@ QWidget *FixedDepositEditPage::card1()
     const FixedDepositExtra &extra = controller_->extra.get();
     const bool isNew = controller_->isNew();
     const std::optional<CashBean> cash = controller_->cash();
-    const QColor text87 = ZyContextExtensions::color87(this);
+    const ThemeColor text87 = ZyContextExtensions::color87;
     QWidget *cashValue = nullptr;
     if (cash) {
         cashValue = new QWidget;
@@ -323,7 +322,7 @@ QWidget *FixedDepositEditPage::card1()
         cashRow->addWidget(new CashIcon(icon));
         cashRow->addWidget(valueLabel(CashDates::nameDesc(*cash), text87));
     } else {
-        cashValue = valueLabel(translate(QStringLiteral("请选择账户")), ZyContextExtensions::color54(this));
+        cashValue = valueLabel(translate(QStringLiteral("请选择账户")), ZyContextExtensions::color54);
     }
     const double amount = extra.amount();
     const QDateTime transfer = extra.date().value_or(Clock::now());
@@ -351,7 +350,7 @@ QWidget *FixedDepositEditPage::card2()
     const RecycleBillBean &row = controller_->fixedDeposit.get();
     const FixedDepositExtra &extra = controller_->extra.get();
     const bool isNew = controller_->isNew();
-    const QColor text87 = ZyContextExtensions::color87(this);
+    const ThemeColor text87 = ZyContextExtensions::color87;
     QPointer<FixedDepositEditPage> self(this);
     QList<QWidget *> rows;
     rows << formRow(QStringLiteral("起息日期"), valueLabel(formatDate(row.startDate.value_or(Clock::now()), billTimeShown()), text87),
@@ -472,7 +471,7 @@ QWidget *FixedDepositEditPage::card3()
     toggle->setAccessibleName(translate(QStringLiteral("计入定期总额")));
     const QStringList photos = photosOf(extra);
     QWidget *photoValue = photos.isEmpty()
-        ? static_cast<QWidget *>(valueLabel(translate(QStringLiteral("无")), ZyContextExtensions::color54(this)))
+        ? static_cast<QWidget *>(valueLabel(translate(QStringLiteral("无")), ZyContextExtensions::color54))
         : static_cast<QWidget *>(new BillPhotoPreview(photos, 30, QStringLiteral("loan_add")));
     // The reminder row is a placeholder: this editor offers no reminder setting.
     auto *reminder = new QWidget;

@@ -1,4 +1,5 @@
 #include "features/functions/deposit/fixed_deposit_manager_page.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
 #include "app/data_center.h"
@@ -55,7 +56,7 @@
 
 namespace {
 
-QLabel *textLabel(const QString &text, int size, int weight, const QColor &color, QWidget *parent = nullptr)
+QLabel *textLabel(const QString &text, int size, int weight, const ThemeColor &color, QWidget *parent = nullptr)
 {
     QLabel *label = DepositFigures::label(text, size, weight, color);
     if (parent)
@@ -980,8 +981,10 @@ DepositGroupCard::DepositGroupCard(qint64 cid, const QList<RecycleBillBean> &dep
             if (i > 0) {
                 auto *divider = new QFrame;
                 divider->setFixedHeight(1);
-                divider->setStyleSheet(QStringLiteral("background: %1; margin-left: 12px; margin-right: 12px;")
-                                           .arg(ZyContextExtensions::color12(this).name(QColor::HexArgb)));
+                ThemeFollow::setStyleSheet(divider, [=](const QWidget *place) {
+                    return QStringLiteral("background: %1; margin-left: 12px; margin-right: 12px;")
+                        .arg(ZyContextExtensions::color12(place).name(QColor::HexArgb));
+                });
                 column->addWidget(divider);
             }
             column->addWidget(new DepositListTile(deposits.at(i), controller, true));
@@ -1083,7 +1086,7 @@ FixedDepositManagerPage::FixedDepositManagerPage(qint64 bookId, int level, std::
     listColumn_->setContentsMargins(0, 0, 0, 0);
     column->addWidget(list_);
     QPointer<FixedDepositManagerPage> self(this);
-    auto *link = textLabel(translate(QStringLiteral("查看已完成的定期 >")), 12, 400, ZyContextExtensions::color54(this));
+    auto *link = textLabel(translate(QStringLiteral("查看已完成的定期 >")), 12, 400, ZyContextExtensions::color54);
     QFont underlined = link->font();
     underlined.setUnderline(true);
     link->setFont(underlined);

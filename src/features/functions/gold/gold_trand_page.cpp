@@ -1,4 +1,5 @@
 #include "features/functions/gold/gold_trand_page.h"
+#include "widgets/theme_follow.h"
 
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
@@ -39,7 +40,7 @@ namespace {
 
 const QColor kGoldTrendAccent(0xFFB8860B);
 
-QLabel *goldTrendLabel(const QString &text, int size, int weight, const QColor &color)
+QLabel *goldTrendLabel(const QString &text, int size, int weight, const ThemeColor &color)
 {
     auto *label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
@@ -47,7 +48,9 @@ QLabel *goldTrendLabel(const QString &text, int size, int weight, const QColor &
     font.setPixelSize(size);
     font.setWeight(QFont::Weight(weight));
     label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name(QColor::HexArgb)));
+    ThemeFollow::setStyleSheet(label, [color](const QWidget *place) {
+        return QStringLiteral("color: %1;").arg(color.at(place).name(QColor::HexArgb));
+    });
     return label;
 }
 
@@ -237,8 +240,8 @@ GoldTrandPage::GoldTrandPage(bool isDialog, std::function<void()> close, QWidget
     chartColumn->setSpacing(0);
     auto *header = new QHBoxLayout;
     header->setContentsMargins(12, 8, 12, 8);
-    header->addWidget(goldTrendLabel(translate(QStringLiteral("价格趋势")), 14, QFont::DemiBold,
-                             ZyContextExtensions::color87(this)));
+    header->addWidget(
+        goldTrendLabel(translate(QStringLiteral("价格趋势")), 14, QFont::DemiBold, ZyContextExtensions::color87));
     header->addStretch(1);
     ZySlidingControlOptions rangeOptions;
     rangeOptions.fixedWidth = 55;
@@ -294,7 +297,8 @@ GoldTrandPage::GoldTrandPage(bool isDialog, std::function<void()> close, QWidget
     AdaptiveScaffoldOptions scaffold;
     scaffold.isDialog = isDialog;
     scaffold.usesOuterTitleBar = ResponsiveFallbackDialogChrome::usesOuterDialogTitleBar(this);
-    auto *title = goldTrendLabel(translate(QStringLiteral("黄金估值")), 17, QFont::DemiBold, ZyContextExtensions::color87(this));
+    auto *title
+        = goldTrendLabel(translate(QStringLiteral("黄金估值")), 17, QFont::DemiBold, ZyContextExtensions::color87);
     scaffold.title = title;
     scaffold.onBack = [self] {
         if (self && self->close_)
@@ -391,9 +395,9 @@ void GoldTrandPage::rebuildChart()
         inner->addWidget(new GoldTintedPicture(QStringLiteral("assets/images/add.png"), primary));
         blockColumn->addWidget(progress, 0, Qt::AlignHCenter);
         blockColumn->addSpacing(8);
-        blockColumn->addWidget(goldTrendLabel(translate(QStringLiteral("正在加载...")), 12, QFont::DemiBold,
-                                      ZyContextExtensions::color54(this)),
-                               0, Qt::AlignHCenter);
+        blockColumn->addWidget(
+            goldTrendLabel(translate(QStringLiteral("正在加载...")), 12, QFont::DemiBold, ZyContextExtensions::color54),
+            0, Qt::AlignHCenter);
         chartColumn_->addWidget(block);
         return;
     }

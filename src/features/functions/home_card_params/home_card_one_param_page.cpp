@@ -1,4 +1,5 @@
 #include "features/functions/home_card_params/home_card_one_param_page.h"
+#include "widgets/theme_follow.h"
 
 #include "features/functions/target_day/target_day_edit_page.h"
 
@@ -364,9 +365,7 @@ QWidget *HomeCardOneParamPage::buildAmount()
     bar->setObjectName(QStringLiteral("amountBar"));
     bar->setFixedHeight(50);
     bar->setAutoFillBackground(true);
-    QPalette palette = bar->palette();
-    palette.setColor(QPalette::Window, AppTheme::instance().installed().card);
-    bar->setPalette(palette);
+    ThemeFollow::setColor(bar, QPalette::Window, [](const QWidget *) { return AppTheme::instance().installed().card; });
     auto *barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(10, 0, 8, 0);
     barRow->addWidget(label(translate(QStringLiteral("预算金额")), 14));
@@ -465,9 +464,7 @@ QWidget *HomeCardOneParamPage::buildTargetDays()
             month->setAlignment(Qt::AlignCenter);
             month->setFixedHeight(16);
             month->setAutoFillBackground(true);
-            QPalette band = month->palette();
-            band.setColor(QPalette::Window, ZyContextExtensions::tintColor(this));
-            month->setPalette(band);
+            ThemeFollow::setColor(month, QPalette::Window, ZyContextExtensions::tintColor);
             leafColumn->addWidget(month);
             QLabel *dayOfMonth = label(QString::number(day.date.value_or(QDateTime()).date().day()), 20, 700);
             dayOfMonth->setAlignment(Qt::AlignCenter);
@@ -485,7 +482,7 @@ QWidget *HomeCardOneParamPage::buildTargetDays()
                                      ? translateArgs(QStringLiteral("当前:%s, %s"),
                                                      {entries.at(1).name, oneParamShortDate(entries.at(1).date)})
                                      : oneParamShortDate(day.date);
-        textColumn->addWidget(label(subtitle, 12, 400, ZyContextExtensions::color54(this)));
+        textColumn->addWidget(label(subtitle, 12, 400, ZyContextExtensions::color54));
         row->addWidget(texts, 1);
         if (currentId == id)
             row->addWidget(oneParamCheck(this, AppIcon::checkCircle));
@@ -621,8 +618,8 @@ QWidget *HomeCardOneParamPage::buildSavingBanks()
         nameRow->addStretch(1);
         nameColumn->addLayout(nameRow);
         const QString start = plan.startDate ? plan.startDate->toString(QStringLiteral("yyyy.MM.dd")) : QString();
-        nameColumn->addWidget(label(start + QStringLiteral(" ~ ") + plan.endDateString(), 10, 400,
-                                    ZyContextExtensions::color54(this)));
+        nameColumn->addWidget(
+            label(start + QStringLiteral(" ~ ") + plan.endDateString(), 10, 400, ZyContextExtensions::color54));
         top->addLayout(nameColumn, 1);
         QLabel *saved = label(NumExtension::numCurrencyWithCode(plan.savedMoney()), 16, 700);
         saved->setFixedWidth(100);
@@ -636,12 +633,12 @@ QWidget *HomeCardOneParamPage::buildSavingBanks()
         progress->setValue(int(std::clamp(plan.precent(), 0.0, 1.0) * 1000));
         entryColumn->addWidget(progress);
         auto *bottom = new QHBoxLayout;
-        bottom->addWidget(label(translateArgs(QStringLiteral("目标 %s"),
-                                              {NumExtension::numCurrencyWithCode(savingTarget(plan))}),
-                                10, 400, ZyContextExtensions::color54(this)));
+        bottom->addWidget(
+            label(translateArgs(QStringLiteral("目标 %s"), {NumExtension::numCurrencyWithCode(savingTarget(plan))}), 10,
+                  400, ZyContextExtensions::color54));
         bottom->addStretch(1);
         bottom->addWidget(label(NumExtension::toStringAsFixedWithoutZero(plan.precent() * 100) + QStringLiteral("%"),
-                                10, 700, ZyContextExtensions::color54(this)));
+                                10, 700, ZyContextExtensions::color54));
         entryColumn->addLayout(bottom);
         ZyCard::Options cardOptions;
         cardOptions.margin = QMargins();

@@ -11,18 +11,15 @@
 
 namespace HomeCardPageParts {
 
-QLabel *label(const QString &text, int pixelSize, int weight, std::optional<QColor> color)
+QLabel *label(const QString &text, int pixelSize, int weight, const ThemeColor &color)
 {
     auto *view = new QLabel(text);
     QFont font = view->font();
     font.setPixelSize(pixelSize);
     font.setWeight(QFont::Weight(weight));
     view->setFont(font);
-    if (color) {
-        QPalette palette = view->palette();
-        palette.setColor(QPalette::WindowText, *color);
-        view->setPalette(palette);
-    }
+    if (color.isValid())
+        ThemeFollow::setColor(view, QPalette::WindowText, color);
     return view;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/beans/home/home_card_bean.h"
 #include "core/beans/home/param/base_param.h"
+#include "widgets/theme_follow.h"
 
 #include <QColor>
 #include <QMetaType>
@@ -23,7 +24,7 @@ Q_DECLARE_METATYPE(HomeCardBean)
 namespace HomeCardPageParts {
 
 // A text label of `pixelSize` and `weight`, in `color` when given.
-QLabel *label(const QString &text, int pixelSize, int weight = 400, std::optional<QColor> color = std::nullopt);
+QLabel *label(const QString &text, int pixelSize, int weight = 400, const ThemeColor &color = std::nullopt);
 // A column without margins or spacing on `owner`.
 QVBoxLayout *column(QWidget *owner);
 // The page's frame: a title bar (back control, `title` or `titleWidget`, an

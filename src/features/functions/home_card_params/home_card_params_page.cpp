@@ -1,4 +1,5 @@
 #include "features/functions/home_card_params/home_card_params_page.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
 #include "app/zy_context_extensions.h"
@@ -327,9 +328,8 @@ QWidget *HomeCardParamsPage::buildGroup(const QStringList &keys)
             auto *line = new QWidget;
             line->setFixedHeight(1);
             line->setAutoFillBackground(true);
-            QPalette palette = line->palette();
-            palette.setColor(QPalette::Window, AppTheme::instance().installed().divider);
-            line->setPalette(palette);
+            ThemeFollow::setColor(line, QPalette::Window,
+                                  [](const QWidget *) { return AppTheme::instance().installed().divider; });
             indent->addWidget(line);
             layout->addWidget(divider);
         }
@@ -357,7 +357,7 @@ QWidget *HomeCardParamsPage::buildGroup(const QStringList &keys)
 QWidget *HomeCardParamsPage::buildValue(const QString &key)
 {
     const ParamPtr param = paramOf(params_, key);
-    const QColor secondary = ZyContextExtensions::color54(this);
+    const ThemeColor secondary = ZyContextExtensions::color54;
     if (!param)
         return label(translate(QStringLiteral("未设置")), 14, 400, secondary);
     if (auto day = std::dynamic_pointer_cast<const TargetDayParam>(param)) {

@@ -1,4 +1,5 @@
 #include "features/functions/home_edit/home_card_preview.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
 #include "app/zy_context_extensions.h"
@@ -203,9 +204,7 @@ void HomeCardPreview::refreshDots()
     for (int index = 0; index < shapes_.size(); ++index)
         dots.append(index == currentIndex() ? QStringLiteral("━") : QStringLiteral("•"));
     dots_->setText(dots.join(QLatin1Char(' ')));
-    QPalette palette = dots_->palette();
-    palette.setColor(QPalette::WindowText, ZyContextExtensions::tintColor(this));
-    dots_->setPalette(palette);
+    ThemeFollow::setColor(dots_, QPalette::WindowText, ZyContextExtensions::tintColor);
 }
 
 void HomeCardPreview::rebuildPages()

@@ -1,4 +1,5 @@
 #include "features/functions/home_edit/home_card_type_sheet.h"
+#include "widgets/theme_follow.h"
 
 #include "app/zy_context_extensions.h"
 #include "common/toast.h"
@@ -26,7 +27,7 @@ namespace {
 constexpr int kTypeCellWidth = 80;
 constexpr int kTypeCellHeight = 89; // aspect ratio 0.9
 
-QWidget *typeSheetSectionHeader(const QWidget *place, const QString &title)
+QWidget *typeSheetSectionHeader(const QWidget *, const QString &title)
 {
     auto *header = new QWidget;
     auto *row = new QHBoxLayout(header);
@@ -35,11 +36,9 @@ QWidget *typeSheetSectionHeader(const QWidget *place, const QString &title)
     auto *bar = new QWidget;
     bar->setFixedSize(3, 12);
     bar->setAutoFillBackground(true);
-    QPalette palette = bar->palette();
-    palette.setColor(QPalette::Window, ZyContextExtensions::tintColor(place));
-    bar->setPalette(palette);
+    ThemeFollow::setColor(bar, QPalette::Window, ZyContextExtensions::tintColor);
     row->addWidget(bar);
-    row->addWidget(label(title, 12, 600, ZyContextExtensions::color54(place)));
+    row->addWidget(label(title, 12, 600, ZyContextExtensions::color54));
     row->addStretch(1);
     return header;
 }

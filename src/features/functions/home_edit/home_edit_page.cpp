@@ -556,10 +556,10 @@ QWidget *HomeEditPage::buildBottom()
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
     texts->addWidget(label(sorting ? translate(QStringLiteral("退出排序")) : translate(QStringLiteral("退出删除")), 14,
-                           400, ZyContextExtensions::color87(this)));
+                           400, ZyContextExtensions::color87));
     texts->addWidget(label(sorting ? translate(QStringLiteral("长按组件拖动进行排序"))
                                    : translate(QStringLiteral("点击红色按钮删除组件")),
-                           10, 600, ZyContextExtensions::color54(this)));
+                           10, 600, ZyContextExtensions::color54));
     contentRow->addLayout(texts);
     ZyButtonStyle style;
     style.text = ZyContextExtensions::color87(this);

@@ -115,9 +115,9 @@ QWidget *installmentSheetBody(const QList<QWidget *> &rows)
 }
 
 // A tinted text button of a sheet's own title bar.
-QWidget *sheetTextAction(const QWidget *place, const QString &text, const QString &key, std::function<void()> onTap)
+QWidget *sheetTextAction(const QWidget *, const QString &text, const QString &key, std::function<void()> onTap)
 {
-    QLabel *label = installmentText(text, 16, ZyContextExtensions::tintColor(place), QFont::DemiBold);
+    QLabel *label = installmentText(text, 16, ZyContextExtensions::tintColor, QFont::DemiBold);
     ZyTextButtonOptions look;
     look.height = 36;
     auto *button = new ZyTextButton(label, std::move(onTap), look);

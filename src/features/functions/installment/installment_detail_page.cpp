@@ -44,17 +44,17 @@
 namespace {
 
 // One overview block: a small title, the amount, a small subtitle.
-QWidget *installmentOverviewBlock(const QString &title, const QString &amount, const QString &subtitle, Qt::Alignment align,
-                       const QWidget *place, const QString &name)
+QWidget *installmentOverviewBlock(const QString &title, const QString &amount, const QString &subtitle,
+                                  Qt::Alignment align, const QWidget *, const QString &name)
 {
     auto *block = new QWidget;
     block->setObjectName(name);
     auto *column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    const QColor secondary = ZyContextExtensions::color54(place);
+    const ThemeColor secondary = ZyContextExtensions::color54;
     for (QLabel *label : {installmentText(translate(title), 12, secondary),
-                          installmentText(amount, 16, ZyContextExtensions::color87(place), QFont::DemiBold),
+                          installmentText(amount, 16, ZyContextExtensions::color87, QFont::DemiBold),
                           installmentText(subtitle, 11, secondary)}) {
         label->setAlignment(align | Qt::AlignVCenter);
         column->addWidget(label);
@@ -179,7 +179,7 @@ QWidget *installmentTitleRow(const InstallmentBean &plan, const QWidget *place)
         line->addWidget(new BillTypeIcon(icon));
     }
     const QString name = plan.name.value_or(QString()).isEmpty() ? type.fullname() : *plan.name;
-    QLabel *title = installmentText(name, 18, ZyContextExtensions::color87(place), QFont::DemiBold);
+    QLabel *title = installmentText(name, 18, ZyContextExtensions::color87, QFont::DemiBold);
     title->setObjectName(QStringLiteral("installmentDetailName"));
     line->addWidget(title);
     if (plan.isMortgage()) {
@@ -216,7 +216,7 @@ QWidget *installmentDetailAccountRow(const InstallmentBean &plan, QWidget *place
         icon.cash = *cash;
         icon.size = 20;
         line->addWidget(new CashIcon(icon));
-        QLabel *name = installmentText(CashDates::nameDesc(*cash), 14, ZyContextExtensions::color87(place));
+        QLabel *name = installmentText(CashDates::nameDesc(*cash), 14, ZyContextExtensions::color87);
         name->setObjectName(QStringLiteral("installmentAccountName"));
         line->addWidget(name);
         options.showArrow = true;
@@ -226,7 +226,7 @@ QWidget *installmentDetailAccountRow(const InstallmentBean &plan, QWidget *place
                 CashPage::pushOrShow(over, account);
         };
     } else {
-        QLabel *none = installmentText(translate(QStringLiteral("无账户")), 14, ZyContextExtensions::color54(place));
+        QLabel *none = installmentText(translate(QStringLiteral("无账户")), 14, ZyContextExtensions::color54);
         none->setObjectName(QStringLiteral("installmentAccountName"));
         line->addWidget(none);
     }
@@ -279,8 +279,8 @@ InstallmentDetailPage::InstallmentDetailPage(InstallmentBean plan, bool drawsTit
         bar->setFixedHeight(48);
         auto *line = new QHBoxLayout(bar);
         line->setContentsMargins(48, 0, 8, 0);
-        auto *title = installmentText(translate(InstallmentDetailPage::title(plan_)), 17,
-                                  ZyContextExtensions::color87(this), QFont::DemiBold);
+        auto *title = installmentText(translate(InstallmentDetailPage::title(plan_)), 17, ZyContextExtensions::color87,
+                                      QFont::DemiBold);
         title->setObjectName(QStringLiteral("installmentDetailTitle"));
         title->setAlignment(Qt::AlignCenter);
         line->addWidget(title, 1);
@@ -385,13 +385,13 @@ void InstallmentDetailPage::rebuild()
         auto *title = new QWidget;
         auto *line = new QHBoxLayout(title);
         line->setContentsMargins(6, 14, 6, 6);
-        line->addWidget(installmentText(translate(QStringLiteral("还款详情")), 15, ZyContextExtensions::color87(this),
-                                        QFont::DemiBold));
+        line->addWidget(
+            installmentText(translate(QStringLiteral("还款详情")), 15, ZyContextExtensions::color87, QFont::DemiBold));
         line->addStretch(1);
         QPointer<InstallmentDetailPage> self(this);
         auto *adjust = new ZyCupertinoButton(
             installmentText(translate(adjustMode_ ? QStringLiteral("取消") : QStringLiteral("调整")), 14,
-                            ZyContextExtensions::tintColor(this)),
+                            ZyContextExtensions::tintColor),
             [self] {
                 if (self)
                     self->setAdjustMode(!self->adjustMode_);

@@ -61,15 +61,15 @@ InstallmentEditPage::OpenObserver &installmentOpenObserver()
 }
 
 // A section's small header: its title and an optional grey note.
-QWidget *installmentSectionHeader(const QString &title, const QString &note, const QWidget *place)
+QWidget *installmentSectionHeader(const QString &title, const QString &note, const QWidget *)
 {
     auto *header = new QWidget;
     auto *line = new QHBoxLayout(header);
     line->setContentsMargins(6, 14, 6, 0);
-    line->addWidget(installmentText(translate(title), 13, ZyContextExtensions::color70(place)));
+    line->addWidget(installmentText(translate(title), 13, ZyContextExtensions::color70));
     line->addStretch(1);
     if (!note.isEmpty())
-        line->addWidget(installmentText(translate(note), 11, ZyContextExtensions::color38(place)));
+        line->addWidget(installmentText(translate(note), 11, ZyContextExtensions::color38));
     return header;
 }
 
@@ -481,8 +481,7 @@ bool InstallmentEditPage::setFundPeriodsFromInput(double entered)
 
 QWidget *InstallmentEditPage::valueLabel(const QString &text, bool hint, const QString &name)
 {
-    QLabel *label = installmentText(text, 14, hint ? ZyContextExtensions::color38(this)
-                                                       : ZyContextExtensions::color87(this));
+    QLabel *label = installmentText(text, 14, hint ? ZyContextExtensions::color38 : ZyContextExtensions::color87);
     label->setObjectName(name);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return label;
@@ -640,7 +639,7 @@ QWidget *InstallmentEditPage::settingSection()
     auto *column = qobject_cast<QVBoxLayout *>(section->layout());
     const QString tip = tipText();
     if (!tip.isEmpty()) {
-        QLabel *label = installmentText(tip, 12, ZyContextExtensions::color54(this));
+        QLabel *label = installmentText(tip, 12, ZyContextExtensions::color54);
         label->setObjectName(QStringLiteral("installmentTip"));
         label->setWordWrap(true);
         label->setContentsMargins(8, 8, 8, 0);
@@ -776,12 +775,12 @@ QWidget *InstallmentEditPage::templateSection()
         icon.type = type;
         icon.size = 28;
         head->addWidget(new BillTypeIcon(icon));
-        QLabel *typeName = installmentText(type.fullname(), 15, ZyContextExtensions::color87(this));
+        QLabel *typeName = installmentText(type.fullname(), 15, ZyContextExtensions::color87);
         typeName->setObjectName(QStringLiteral("installmentTemplateType"));
         head->addWidget(typeName, 1);
         column->addLayout(head);
-        QLabel *chips = installmentText(templateChips(bill).join(QStringLiteral("   ")), 12,
-                                            ZyContextExtensions::color54(this));
+        QLabel *chips
+            = installmentText(templateChips(bill).join(QStringLiteral("   ")), 12, ZyContextExtensions::color54);
         chips->setObjectName(QStringLiteral("installmentTemplateChips"));
         chips->setWordWrap(true);
         column->addWidget(chips);
@@ -789,15 +788,13 @@ QWidget *InstallmentEditPage::templateSection()
         for (const TagBean &tag : BillTemplateMixin::shownTags(bill))
             tags << QLatin1Char('#') + tag.name;
         if (!tags.isEmpty()) {
-            QLabel *tagLine = installmentText(tags.join(QStringLiteral("  ")), 12,
-                                                  ZyContextExtensions::tintColor(this));
+            QLabel *tagLine = installmentText(tags.join(QStringLiteral("  ")), 12, ZyContextExtensions::tintColor);
             tagLine->setWordWrap(true);
             column->addWidget(tagLine);
         }
         if (!bill.remark.value_or(QString()).isEmpty()) {
-            QLabel *remark = installmentText(
-                translate(QStringLiteral("备注")) + QStringLiteral("：") + *bill.remark, 12,
-                ZyContextExtensions::color54(this));
+            QLabel *remark = installmentText(translate(QStringLiteral("备注")) + QStringLiteral("：") + *bill.remark,
+                                             12, ZyContextExtensions::color54);
             remark->setWordWrap(true);
             column->addWidget(remark);
         }

@@ -1,4 +1,5 @@
 #include "features/functions/installment/installment_parts.h"
+#include "widgets/theme_follow.h"
 
 #include "app/zy_context_extensions.h"
 #include "widgets/image_loader.h"
@@ -10,16 +11,14 @@
 #include <QPainter>
 #include <QPainterPath>
 
-QLabel *installmentText(const QString &text, int size, const QColor &color, QFont::Weight weight)
+QLabel *installmentText(const QString &text, int size, const ThemeColor &color, QFont::Weight weight)
 {
     auto *label = new QLabel(text);
     QFont font = label->font();
     font.setPixelSize(size);
     font.setWeight(weight);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    ThemeFollow::setColor(label, QPalette::WindowText, color);
     return label;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/image_source.h"
+#include "widgets/theme_follow.h"
 
 #include <QFont>
 #include <QString>
@@ -10,7 +11,7 @@ class QLabel;
 class QLayout;
 
 // A label of the installment screens at `size` pixels in `color`.
-QLabel *installmentText(const QString &text, int size, const QColor &color, QFont::Weight weight = QFont::Normal);
+QLabel *installmentText(const QString &text, int size, const ThemeColor &color, QFont::Weight weight = QFont::Normal);
 
 // Empties a page's column before it is drawn again: the old rows leave the
 // tree at once, so that lookups find only the new ones.

@@ -317,14 +317,14 @@ QWidget *InstallmentRepaymentPage::headerCard()
         rows->setContentsMargins(0, 0, 0, 0);
         rows->setSpacing(4);
         const QStringList lines = text.split(QLatin1Char('\n'));
-        QLabel *heading = installmentText(title, 12, ZyContextExtensions::color54(this));
-        QLabel *amount = installmentText(lines.value(0), 16, ZyContextExtensions::color87(this), QFont::DemiBold);
+        QLabel *heading = installmentText(title, 12, ZyContextExtensions::color54);
+        QLabel *amount = installmentText(lines.value(0), 16, ZyContextExtensions::color87, QFont::DemiBold);
         heading->setAlignment(Qt::AlignHCenter);
         amount->setAlignment(Qt::AlignHCenter);
         rows->addWidget(heading);
         rows->addWidget(amount);
         if (lines.size() > 1) {
-            QLabel *parts = installmentText(lines.mid(1).join(QLatin1Char('\n')), 11, ZyContextExtensions::color54(this));
+            QLabel *parts = installmentText(lines.mid(1).join(QLatin1Char('\n')), 11, ZyContextExtensions::color54);
             parts->setAlignment(Qt::AlignHCenter);
             rows->addWidget(parts);
         }

@@ -1,4 +1,5 @@
 #include "features/functions/invoice/invoice_detail_sheet.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
 #include "app/data_center.h"
@@ -328,7 +329,9 @@ void InvoiceDetailSheet::rebuild()
         QLabel *date = detailText(text, 12);
         date->setObjectName(QStringLiteral("invoiceDetailDate"));
         date->setAlignment(Qt::AlignRight);
-        date->setStyleSheet(QStringLiteral("color: %1;").arg(ZyContextExtensions::color54(this).name(QColor::HexArgb)));
+        ThemeFollow::setStyleSheet(date, [=](const QWidget *place) {
+            return QStringLiteral("color: %1;").arg(ZyContextExtensions::color54(place).name(QColor::HexArgb));
+        });
         headerColumn->addWidget(date);
     }
     body_->addWidget(detailCard(header, dialog));

@@ -1,4 +1,5 @@
 #include "features/functions/invoice/invoice_edit_page.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
 #include "app/data_center.h"
@@ -53,7 +54,7 @@ namespace {
 
 constexpr int kInvoiceStripGap = 8;
 
-QLabel *invoiceEditValue(const QString &text, bool placeholder, const QWidget *place)
+QLabel *invoiceEditValue(const QString &text, bool placeholder, const QWidget *)
 {
     auto *label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
@@ -63,7 +64,9 @@ QLabel *invoiceEditValue(const QString &text, bool placeholder, const QWidget *p
     font.setWeight(placeholder ? QFont::Normal : QFont::Medium);
     label->setFont(font);
     if (placeholder)
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(ZyContextExtensions::color54(place).name(QColor::HexArgb)));
+        ThemeFollow::setStyleSheet(label, [=](const QWidget *place) {
+            return QStringLiteral("color: %1;").arg(ZyContextExtensions::color54(place).name(QColor::HexArgb));
+        });
     return label;
 }
 
@@ -71,7 +74,7 @@ QLabel *invoiceEditValue(const QString &text, bool placeholder, const QWidget *p
 class InvoiceElidedLabel : public QLabel
 {
 public:
-    InvoiceElidedLabel(QString text, bool placeholder, const QWidget *place)
+    InvoiceElidedLabel(QString text, bool placeholder, const QWidget *)
         : full_(std::move(text))
     {
         setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -82,7 +85,9 @@ public:
         f.setWeight(placeholder ? QFont::Normal : QFont::Medium);
         setFont(f);
         if (placeholder)
-            setStyleSheet(QStringLiteral("color: %1;").arg(ZyContextExtensions::color54(place).name(QColor::HexArgb)));
+            ThemeFollow::setStyleSheet(this, [=](const QWidget *place) {
+                return QStringLiteral("color: %1;").arg(ZyContextExtensions::color54(place).name(QColor::HexArgb));
+            });
         setToolTip(full_);
         setText(full_);
     }

@@ -1,4 +1,5 @@
 #include "features/functions/invoice/invoice_link_sheet.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
 #include "common/clock.h"
@@ -332,9 +333,11 @@ void InvoiceLinkSheetPanel::rebuild()
             auto *create = new QPushButton(translate(QStringLiteral("创建待开票")));
             create->setObjectName(QStringLiteral("invoiceLinkCreatePending"));
             create->setMinimumHeight(40);
-            create->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; "
-                                                 "border-radius: 8px; }")
-                                      .arg(AppTheme::instance().readableTint().name()));
+            ThemeFollow::setStyleSheet(create, [=](const QWidget *) {
+                return QStringLiteral("QPushButton { background: %1; color: white; border: none; "
+                                      "border-radius: 8px; }")
+                    .arg(AppTheme::instance().readableTint().name());
+            });
             connect(create, &QPushButton::clicked, this, createPendingNow);
             column->addWidget(create);
         }
@@ -401,7 +404,9 @@ void InvoiceLinkSheetPanel::rebuild()
             QLabel *mark = linkSheetText(isChosen ? QStringLiteral("✓") : QStringLiteral("›"), 16, isChosen);
             mark->setObjectName(isChosen ? QStringLiteral("invoiceLinkChecked") : QStringLiteral("invoiceLinkArrow"));
             if (isChosen)
-                mark->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::instance().readableTint().name()));
+                ThemeFollow::setStyleSheet(mark, [=](const QWidget *) {
+                    return QStringLiteral("color: %1;").arg(AppTheme::instance().readableTint().name());
+                });
             line->addWidget(mark);
             row->setAccessibleName(merchant ? merchant->name + QLatin1Char(' ') + sub : sub);
             connect(row, &QPushButton::clicked, this, [self, invoice] {

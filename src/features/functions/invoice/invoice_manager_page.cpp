@@ -1,4 +1,5 @@
 #include "features/functions/invoice/invoice_manager_page.h"
+#include "widgets/theme_follow.h"
 
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
@@ -45,13 +46,15 @@ QLabel *invoiceManagerText(const QString &text, int pixelSize = 13)
 }
 
 // The underlined "查看已归档的发票 >".
-QWidget *invoiceArchivedLink(QWidget *place, std::function<void()> onTap)
+QWidget *invoiceArchivedLink(QWidget *, std::function<void()> onTap)
 {
     auto *label = invoiceManagerText(translate(QStringLiteral("查看已归档的发票 >")));
     QFont font = label->font();
     font.setUnderline(true);
     label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(ZyContextExtensions::color54(place).name(QColor::HexArgb)));
+    ThemeFollow::setStyleSheet(label, [=](const QWidget *place) {
+        return QStringLiteral("color: %1;").arg(ZyContextExtensions::color54(place).name(QColor::HexArgb));
+    });
     auto *button = new ZyTextButton(label, std::move(onTap));
     button->setObjectName(QStringLiteral("invoiceArchivedLink"));
     button->setAccessibleName(label->text());

@@ -102,7 +102,7 @@ AssetColumnValuesManageDialog::AssetColumnValuesManageDialog(OptionRenameColumn 
     column_layout->setSpacing(12);
 
     auto *header = new QHBoxLayout;
-    auto *titleLabel = textLabel(title, 17, QFont::DemiBold, ZyContextExtensions::color87(this), Qt::AlignLeft);
+    auto *titleLabel = textLabel(title, 17, QFont::DemiBold, ZyContextExtensions::color87, Qt::AlignLeft);
     header->addWidget(titleLabel, 1);
     auto *doneLabel = new QLabel(translate(QStringLiteral("完成")));
     QPointer<AssetColumnValuesManageDialog> self(this);

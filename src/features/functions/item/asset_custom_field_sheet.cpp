@@ -46,8 +46,7 @@ AssetCustomFieldSheet::AssetCustomFieldSheet(const QString &name, const QString 
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     if (!history_.isEmpty()) {
-        column->addWidget(
-            ItemFormRows::label(translate(QStringLiteral("常用属性")), ZyContextExtensions::color54(this), 12));
+        column->addWidget(ItemFormRows::label(translate(QStringLiteral("常用属性")), ZyContextExtensions::color54, 12));
         auto *chips = new QWidget;
         auto *chipRow = new QHBoxLayout(chips);
         chipRow->setContentsMargins(0, 0, 0, 0);
@@ -99,7 +98,7 @@ AssetCustomFieldSheet::AssetCustomFieldSheet(const QString &name, const QString 
             closeZyDialog(self);
     });
     auto *ok = new ZyCupertinoButton(
-        ItemFormRows::label(translate(QStringLiteral("确定")), ZyContextExtensions::tintColor(this)), [self] {
+        ItemFormRows::label(translate(QStringLiteral("确定")), ZyContextExtensions::tintColor), [self] {
             if (self)
                 self->confirm();
         });

@@ -40,7 +40,7 @@ AssetLocationManageDialog::AssetLocationManageDialog(const QStringList &location
     column->setSpacing(12);
     auto *header = new QHBoxLayout;
     header->addWidget(textLabel(translate(QStringLiteral("位置管理")), 17, QFont::DemiBold,
-                                ZyContextExtensions::color87(this), Qt::AlignLeft),
+                                ZyContextExtensions::color87, Qt::AlignLeft),
                       1);
     QPointer<AssetLocationManageDialog> self(this);
     done_ = new ZyCupertinoButton(new QLabel(translate(QStringLiteral("完成"))), [self] {

@@ -1,4 +1,5 @@
 #include "features/functions/item/asset_location_rows.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
 #include "app/zy_context_extensions.h"
@@ -22,16 +23,14 @@
 
 namespace {
 
-QLabel *plainLabel(const QString &text, int size, const QColor &color)
+QLabel *plainLabel(const QString &text, int size, const ThemeColor &color)
 {
     auto *label = new QLabel;
     label->setTextFormat(Qt::PlainText);
     QFont font = label->font();
     font.setPixelSize(size);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    ThemeFollow::setColor(label, QPalette::WindowText, color);
     label->setText(text);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     label->setMinimumWidth(30);
@@ -40,7 +39,7 @@ QLabel *plainLabel(const QString &text, int size, const QColor &color)
 
 ZyCupertinoButton *chipButton(const QString &text, const QWidget *place, std::function<void()> onTap)
 {
-    auto *label = plainLabel(text, 13, ZyContextExtensions::color87(place));
+    auto *label = plainLabel(text, 13, ZyContextExtensions::color87);
     label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     label->setText(label->fontMetrics().elidedText(text, Qt::ElideMiddle, 120));
     ZyCupertinoButtonOptions options;
@@ -151,10 +150,11 @@ void LocationLevelPanel::setRows(const QList<Row> &rows)
         }
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(plainLabel(row.name, 15, ZyContextExtensions::color87(this)));
+        texts->addWidget(plainLabel(row.name, 15, ZyContextExtensions::color87));
         if (hasChildren)
-            texts->addWidget(plainLabel(translateArgs(QStringLiteral("%s 项"), {QString::number(node->children.size())}),
-                                        12, ZyContextExtensions::color54(this)));
+            texts->addWidget(
+                plainLabel(translateArgs(QStringLiteral("%s 项"), {QString::number(node->children.size())}), 12,
+                           ZyContextExtensions::color54));
         line->addLayout(texts, 1);
         if (row.checked)
             line->addWidget(new ZyIconView(AppIcon::check, 20, ZyContextExtensions::tintColor(this)));

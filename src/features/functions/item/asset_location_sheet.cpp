@@ -94,7 +94,7 @@ AssetLocationSheet::AssetLocationSheet(const QStringList &locations, const std::
     manage_->setObjectName(QStringLiteral("LocationManage"));
     header->addWidget(manage_);
     header->addWidget(textLabel(translate(QStringLiteral("选择存储位置")), 17, QFont::DemiBold,
-                                ZyContextExtensions::color87(this), Qt::AlignHCenter),
+                                ZyContextExtensions::color87, Qt::AlignHCenter),
                       1);
     reset_ = new ZyCupertinoButton(new QLabel(translate(QStringLiteral("重置"))), [self] {
         if (self)
@@ -213,7 +213,7 @@ CustomLocationDialog::CustomLocationDialog(const QString &initial, QWidget *pare
     column->setContentsMargins(18, 16, 18, 16);
     column->setSpacing(12);
     column->addWidget(textLabel(translate(QStringLiteral("自定义位置")), 17, QFont::DemiBold,
-                                ZyContextExtensions::color87(this), Qt::AlignHCenter));
+                                ZyContextExtensions::color87, Qt::AlignHCenter));
 
     lines_.append(translate(QStringLiteral("• 使用 `/` 分隔层级，如：次卧/衣柜/上层")));
     if (!base_.isEmpty()) {
@@ -227,11 +227,11 @@ CustomLocationDialog::CustomLocationDialog(const QString &initial, QWidget *pare
     auto *helpHeader = new QHBoxLayout;
     helpHeader->addWidget(new ZyIconView(AppIcon::infoOutline, 18, ZyContextExtensions::tintColor(this)));
     helpHeader->addWidget(textLabel(translate(QStringLiteral("输入说明")), 14, QFont::DemiBold,
-                                    ZyContextExtensions::color87(this), Qt::AlignLeft),
+                                    ZyContextExtensions::color87, Qt::AlignLeft),
                           1);
     helpColumn->addLayout(helpHeader);
     for (const QString &line : lines_)
-        helpColumn->addWidget(textLabel(line, 13, QFont::Normal, ZyContextExtensions::color54(this), Qt::AlignLeft));
+        helpColumn->addWidget(textLabel(line, 13, QFont::Normal, ZyContextExtensions::color54, Qt::AlignLeft));
     column->addWidget(dialogCard(help, &StandardThemeData::canvas, 10, {}));
 
     field_ = new QLineEdit(start);

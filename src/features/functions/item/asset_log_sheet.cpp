@@ -94,11 +94,11 @@ QVariantList logChoiceEntries(const QList<AssetLog> &choices, const QWidget *pla
     return entries;
 }
 
-QWidget *logPhotosView(const AssetLog &log, const QWidget *place)
+QWidget *logPhotosView(const AssetLog &log, const QWidget *)
 {
     const QStringList photos = log.photoUrls();
     if (photos.isEmpty())
-        return ItemFormRows::label(translate(QStringLiteral("无")), ZyContextExtensions::color54(place));
+        return ItemFormRows::label(translate(QStringLiteral("无")), ZyContextExtensions::color54);
     auto *preview = new BillPhotoPreview(photos, 30, QStringLiteral("loan_add"));
     preview->setMinimumWidth(120);
     return preview;

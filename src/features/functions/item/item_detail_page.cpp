@@ -1,4 +1,5 @@
 #include "features/functions/item/item_detail_page.h"
+#include "widgets/theme_follow.h"
 
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
@@ -332,7 +333,7 @@ void ItemDetailPage::rebuildBase()
     const ItemDetailController *c = controller_;
     const AssetBean shown = c->item.get();
     const AssetExtra &values = *shown.extraInfo();
-    const QColor dim = ZyContextExtensions::color54(this);
+    const ThemeColor dim = ZyContextExtensions::color54;
     const QString unit = translate(values.unit());
 
     const QStringList photos = shown.photoUrls();
@@ -485,7 +486,7 @@ void ItemDetailPage::rebuildBase()
 QWidget *ItemDetailPage::logRow(const AssetLog &log)
 {
     QPointer<ItemDetailPage> self(this);
-    const QColor dim = ZyContextExtensions::color54(this);
+    const ThemeColor dim = ZyContextExtensions::color54;
     const QString unit = translate(controller_->item.get().extraInfo()->unit());
     const bool creation = log.alid.value_or(0) == 0;
     auto *holder = new QWidget;
@@ -534,7 +535,7 @@ QWidget *ItemDetailPage::logRow(const AssetLog &log)
     if (log.rid.value_or(0) >= 1) {
         const qint64 rid = *log.rid;
         auto *link = new ZyCupertinoButton(
-            ItemFormRows::label(translate(QStringLiteral("查看关联账单")), ZyContextExtensions::tintColor(this), 12),
+            ItemFormRows::label(translate(QStringLiteral("查看关联账单")), ZyContextExtensions::tintColor, 12),
             [self, rid] {
                 if (self) {
                     QCoro::Task<> showing = BillDetailSheet::show(self, rid);
@@ -598,7 +599,7 @@ QWidget *ItemDetailPage::logRow(const AssetLog &log)
 QWidget *ItemDetailPage::useRow(const AssetLog &log)
 {
     QPointer<ItemDetailPage> self(this);
-    const QColor dim = ZyContextExtensions::color54(this);
+    const ThemeColor dim = ZyContextExtensions::color54;
     auto *holder = new ItemTapRow([self, log] {
         if (self)
             self->run([log](ItemDetailController *c, QWidget *page) { return c->onUseLogEditTap(page, log); });
@@ -767,7 +768,7 @@ void ItemDetailPage::rebuildTab()
     for (const QVariantMap &fact : facts) {
         const QString name = fact.value(QStringLiteral("text")).toString();
         const QString value = fact.value(QStringLiteral("value")).toString();
-        column->addWidget(ItemFormRows::row(name, ItemFormRows::label(value, ZyContextExtensions::color54(this)), {}));
+        column->addWidget(ItemFormRows::row(name, ItemFormRows::label(value, ZyContextExtensions::color54), {}));
         rowTexts_ << name + QLatin1Char(' ') + value;
     }
     tabRows_->addWidget(new ZyCard(holder));

@@ -346,7 +346,7 @@ ItemEditPage::ItemEditPage(AssetBean item, QList<ItemGroup> specialItemGroups, b
     connect(name_, &QLineEdit::textEdited, this, [this](const QString &text) { controller_->setName(text); });
     connect(name_, &QLineEdit::returnPressed, name_, [this] { name_->clearFocus(); });
     nameLine->addWidget(name_, 1);
-    typeLabel_ = ItemFormRows::label(QString(), ZyContextExtensions::tintColor(this), 14, QFont::DemiBold);
+    typeLabel_ = ItemFormRows::label(QString(), ZyContextExtensions::tintColor, 14, QFont::DemiBold);
     auto *typeButton = new ZyCupertinoButton(typeLabel_, [self] {
         if (!self)
             return;
@@ -379,8 +379,8 @@ ItemEditPage::ItemEditPage(AssetBean item, QList<ItemGroup> specialItemGroups, b
     firstColumn->addLayout(nameLine);
     grid_ = new ItemPhotoGrid(controller_);
     firstColumn->addWidget(grid_);
-    dragHint_ = ItemFormRows::label(translate(QStringLiteral("长按拖动可调整图片顺序")),
-                                    ZyContextExtensions::color54(this), 12);
+    dragHint_
+        = ItemFormRows::label(translate(QStringLiteral("长按拖动可调整图片顺序")), ZyContextExtensions::color54, 12);
     dragHint_->setObjectName(QStringLiteral("ItemEditDragHint"));
     firstColumn->addWidget(dragHint_);
     column->addWidget(new ZyCard(first));
@@ -698,7 +698,7 @@ void ItemEditPage::rebuildRows()
     }
     auto *addField
         = new ZyCupertinoButton(ItemFormRows::label(QStringLiteral("+ ") + translate(QStringLiteral("添加其他属性")),
-                                                    ZyContextExtensions::tintColor(this), 14),
+                                                    ZyContextExtensions::tintColor, 14),
                                 [self] {
                                     if (self) {
                                         QCoro::Task<> adding

@@ -21,16 +21,13 @@
 
 namespace ItemFormRows {
 
-QLabel *label(const QString &text, const std::optional<QColor> &color, int size, QFont::Weight weight)
+QLabel *label(const QString &text, const ThemeColor &color, int size, QFont::Weight weight)
 {
     auto *shown = new QLabel(text);
     shown->setTextFormat(Qt::PlainText);
     shown->setFont(styledFont(shown->font(), size, weight));
-    if (color) {
-        QPalette palette = shown->palette();
-        palette.setColor(QPalette::WindowText, *color);
-        shown->setPalette(palette);
-    }
+    if (color.isValid())
+        ThemeFollow::setColor(shown, QPalette::WindowText, color);
     return shown;
 }
 
@@ -83,9 +80,9 @@ QWidget *divider()
     return line;
 }
 
-QLabel *optionalHint(const QWidget *place)
+QLabel *optionalHint(const QWidget *)
 {
-    return label(translate(QStringLiteral("选填")), ZyContextExtensions::color54(place), 14);
+    return label(translate(QStringLiteral("选填")), ZyContextExtensions::color54, 14);
 }
 
 QLabel *linkedBill(std::optional<qint64> rid, const QColor &color,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/theme_follow.h"
+
 #include <QColor>
 #include <QFont>
 #include <QList>
@@ -23,8 +25,7 @@ template<class T> class WatchedQuery;
 // The small pieces the asset editors (items, their logs, subscriptions) and
 // the item detail page build their rows of.
 namespace ItemFormRows {
-QLabel *label(const QString &text, const std::optional<QColor> &color = {}, int size = 15,
-              QFont::Weight weight = QFont::Normal);
+QLabel *label(const QString &text, const ThemeColor &color = {}, int size = 15, QFont::Weight weight = QFont::Normal);
 // Removes every row of `layout`; they go when the event loop comes round.
 void clear(QLayout *layout);
 QScrollArea *scroll(QWidget *content);

@@ -1,4 +1,5 @@
 #include "features/functions/item/item_manager_page.h"
+#include "widgets/theme_follow.h"
 
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
@@ -109,15 +110,19 @@ QWidget *ItemGroupManageDialog::buildRow(int position)
     layout->setContentsMargins(12, 0, 4, 0);
     auto *name = new QLabel(group.name);
     name->setObjectName(QStringLiteral("ItemGroupName"));
-    name->setStyleSheet(QStringLiteral("font-size: 15px; color: %1;").arg(ZyContextExtensions::color87(this).name()));
+    ThemeFollow::setStyleSheet(name, [=](const QWidget *place) {
+        return QStringLiteral("font-size: 15px; color: %1;").arg(ZyContextExtensions::color87(place).name());
+    });
     layout->addWidget(name, 1);
     if (group.type == 4) {
         auto *rename = new QPushButton(translate(QStringLiteral("重命名")));
         rename->setObjectName(QStringLiteral("ItemGroupRename"));
         rename->setCursor(Qt::PointingHandCursor);
-        rename->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; font-size: 14px; padding: 4px 8px; }"
-                                             "QPushButton:focus { background: rgba(127,127,127,40); border-radius: 6px; }")
-                                  .arg(ZyContextExtensions::tintColor(this).name()));
+        ThemeFollow::setStyleSheet(rename, [=](const QWidget *place) {
+            return QStringLiteral("QPushButton { border: none; color: %1; font-size: 14px; padding: 4px 8px; }"
+                                  "QPushButton:focus { background: rgba(127,127,127,40); border-radius: 6px; }")
+                .arg(ZyContextExtensions::tintColor(place).name());
+        });
         QPointer<ItemGroupManageDialog> self(this);
         const QString key = group.oldName;
         connect(rename, &QPushButton::clicked, this, [self, key] {
@@ -133,7 +138,9 @@ QWidget *ItemGroupManageDialog::buildRow(int position)
         layout->addWidget(rename);
     } else {
         auto *builtIn = new QLabel(translate(QStringLiteral("内置")));
-        builtIn->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(ZyContextExtensions::color38(this).name()));
+        ThemeFollow::setStyleSheet(builtIn, [=](const QWidget *place) {
+            return QStringLiteral("color: %1; font-size: 13px;").arg(ZyContextExtensions::color38(place).name());
+        });
         layout->addWidget(builtIn);
     }
     return row;
@@ -166,8 +173,10 @@ QCoro::Task<std::optional<QList<ManagedItemGroup>>> ItemGroupManageDialog::show(
     auto *done = new QPushButton(translate(QStringLiteral("完成")));
     done->setObjectName(QStringLiteral("ItemGroupManageDone"));
     done->setCursor(Qt::PointingHandCursor);
-    done->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; font-size: 15px; padding: 4px 10px; }")
-                            .arg(ZyContextExtensions::tintColor(context).name()));
+    ThemeFollow::setStyleSheet(done, [=](const QWidget *place) {
+        return QStringLiteral("QPushButton { border: none; color: %1; font-size: 15px; padding: 4px 10px; }")
+            .arg(ZyContextExtensions::tintColor(place).name());
+    });
     QObject::connect(done, &QPushButton::clicked, dialog, [guard, result] {
         if (!guard)
             return;

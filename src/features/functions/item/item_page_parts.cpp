@@ -1,4 +1,5 @@
 #include "features/functions/item/item_page_parts.h"
+#include "widgets/theme_follow.h"
 
 #include "app/zy_context_extensions.h"
 #include "common/translation_service.h"
@@ -19,13 +20,14 @@ void styleGroupTab(QPushButton *tab, bool current, QWidget *place)
     const QColor accent = ZyContextExtensions::foregroundColor(place);
     QColor fill = accent;
     fill.setAlphaF(0.15);
-    tab->setStyleSheet(
-        QStringLiteral("QPushButton { min-width: 16px; border: none; border-radius: 14px; padding: 4px 12px;"
-                       " font-size: 14px; color: %1; background: %2; %3 }"
-                       "QPushButton:focus { border: 2px solid %4; }")
+    ThemeFollow::setStyleSheet(tab, [=](const QWidget *place) {
+        return QStringLiteral("QPushButton { min-width: 16px; border: none; border-radius: 14px; padding: 4px 12px;"
+                              " font-size: 14px; color: %1; background: %2; %3 }"
+                              "QPushButton:focus { border: 2px solid %4; }")
             .arg(current ? accent.name() : ZyContextExtensions::color70(place).name(),
                  current ? fill.name(QColor::HexArgb) : QStringLiteral("transparent"),
-                 current ? QStringLiteral("font-weight: 600;") : QString(), accent.name()));
+                 current ? QStringLiteral("font-weight: 600;") : QString(), accent.name());
+    });
     tab->setProperty("current", current);
 }
 
@@ -118,8 +120,9 @@ void openViewSortMenu(QWidget *button, int viewType, ItemManagerController::Sort
                            viewType != 1, QStringLiteral("ItemViewGrid"), [setView] { setView(2); }));
             auto *divider = new QWidget;
             divider->setFixedHeight(1);
-            divider->setStyleSheet(
-                QStringLiteral("background: %1;").arg(ZyContextExtensions::color12(place).name(QColor::HexArgb)));
+            ThemeFollow::setStyleSheet(divider, [=](const QWidget *place) {
+                return QStringLiteral("background: %1;").arg(ZyContextExtensions::color12(place).name(QColor::HexArgb));
+            });
             entries.append(divider);
             heading(translate(QStringLiteral("排序")));
             const QList<SortType> sorts = ItemManagerController::allSortTypes();

@@ -1,4 +1,5 @@
 #include "features/functions/item/items_viewer.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
 #include "app/data_center.h"
@@ -786,8 +787,9 @@ void ItemsViewer::rebuild()
         countLine_ = new QLabel(translateArgs(QStringLiteral("共 %s 件"), {QString::number(options_.assets.size())}));
         countLine_->setObjectName(QStringLiteral("ItemsViewerCount"));
         countLine_->setAlignment(Qt::AlignCenter);
-        countLine_->setStyleSheet(
-            QStringLiteral("color: %1; font-size: 12px;").arg(ZyContextExtensions::color54(this).name()));
+        ThemeFollow::setStyleSheet(countLine_, [=](const QWidget *place) {
+            return QStringLiteral("color: %1; font-size: 12px;").arg(ZyContextExtensions::color54(place).name());
+        });
         column_->addWidget(countLine_);
     } else {
         emptyView_ = buildEmpty();
@@ -798,10 +800,12 @@ void ItemsViewer::rebuild()
         archivedLink_->setObjectName(QStringLiteral("ItemsViewerArchivedLink"));
         archivedLink_->setFlat(true);
         archivedLink_->setCursor(Qt::PointingHandCursor);
-        archivedLink_->setStyleSheet(
-            QStringLiteral("QPushButton { color: %1; text-decoration: underline; border: none; font-size: 12px; }"
-                           "QPushButton:focus { background: rgba(127,127,127,40); border-radius: 6px; }")
-                .arg(ZyContextExtensions::color54(this).name()));
+        ThemeFollow::setStyleSheet(archivedLink_, [=](const QWidget *place) {
+            return QStringLiteral(
+                       "QPushButton { color: %1; text-decoration: underline; border: none; font-size: 12px; }"
+                       "QPushButton:focus { background: rgba(127,127,127,40); border-radius: 6px; }")
+                .arg(ZyContextExtensions::color54(place).name());
+        });
         QPointer<ItemsViewer> self(this);
         connect(archivedLink_, &QPushButton::clicked, this, [self] {
             if (self)
@@ -938,8 +942,10 @@ QWidget *ItemsViewer::buildFilterBar()
     auto *bar = new QWidget;
     bar->setObjectName(QStringLiteral("ItemsViewerFilterBar"));
     bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(QStringLiteral("#ItemsViewerFilterBar { background: %1; }")
-                           .arg(AppTheme::instance().installed().pageBackground.name()));
+    ThemeFollow::setStyleSheet(bar, [=](const QWidget *) {
+        return QStringLiteral("#ItemsViewerFilterBar { background: %1; }")
+            .arg(AppTheme::instance().installed().pageBackground.name());
+    });
     bar->setFixedHeight(52);
     auto *scroller = new QScrollArea(bar);
     scroller->setFrameShape(QFrame::NoFrame);
@@ -1046,10 +1052,12 @@ QWidget *ItemsViewer::buildEmpty()
         auto *add = new QPushButton(translateArgs(QStringLiteral("添加%s"), {group}));
         add->setObjectName(QStringLiteral("ItemsViewerEmptyAdd"));
         add->setCursor(Qt::PointingHandCursor);
-        add->setStyleSheet(QStringLiteral("QPushButton { border-radius: 16px; padding: 6px 50px; color: %1;"
-                                          " background: %2; } QPushButton:focus { border: 2px solid %1; }")
-                               .arg(ZyContextExtensions::blackOrWhiteOnTintColor(this).name(),
-                                    ZyContextExtensions::tintColor(this).name()));
+        ThemeFollow::setStyleSheet(add, [=](const QWidget *place) {
+            return QStringLiteral("QPushButton { border-radius: 16px; padding: 6px 50px; color: %1;"
+                                  " background: %2; } QPushButton:focus { border: 2px solid %1; }")
+                .arg(ZyContextExtensions::blackOrWhiteOnTintColor(place).name(),
+                     ZyContextExtensions::tintColor(place).name());
+        });
         QPointer<ItemsViewer> self(this);
         connect(add, &QPushButton::clicked, this, [self] {
             if (self && self->options_.onAddTap)

@@ -1,4 +1,5 @@
 #include "features/functions/item/validity_period_dialog.h"
+#include "widgets/theme_follow.h"
 
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
@@ -237,7 +238,7 @@ void ValidityPeriodDialog::rebuild()
 {
     ItemFormRows::clear(rows_);
     QPointer<ValidityPeriodDialog> self(this);
-    const QColor dim = ZyContextExtensions::color54(this);
+    const ThemeColor dim = ZyContextExtensions::color54;
     const auto dateLabel = [&](const std::optional<QDateTime> &date) {
         return date ? ItemFormRows::label(validityDayText(date), dim)
                     : ItemFormRows::label(translate(QStringLiteral("点击选择")), dim);

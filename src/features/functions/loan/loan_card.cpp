@@ -1,4 +1,5 @@
 #include "features/functions/loan/loan_card.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_navigator.h"
 #include "app/app_theme.h"
@@ -34,22 +35,20 @@
 
 namespace LoanParts {
 
-QLabel *label(const QString &text, int pixelSize, const QColor &color, QFont::Weight weight, const QString &name)
+QLabel *label(const QString &text, int pixelSize, const ThemeColor &color, QFont::Weight weight, const QString &name)
 {
     auto *made = new QLabel(text);
     QFont font = made->font();
     font.setPixelSize(pixelSize);
     font.setWeight(weight);
     made->setFont(font);
-    QPalette palette = made->palette();
-    palette.setColor(QPalette::WindowText, color);
-    made->setPalette(palette);
+    ThemeFollow::setColor(made, QPalette::WindowText, color);
     if (!name.isEmpty())
         made->setObjectName(name);
     return made;
 }
 
-QLabel *amountLabel(const QString &text, int pixelSize, const QColor &color, QFont::Weight weight)
+QLabel *amountLabel(const QString &text, int pixelSize, const ThemeColor &color, QFont::Weight weight)
 {
     QLabel *made = label(text, pixelSize, color, weight);
     QFont font = AppTheme::instance().numberStyle();
@@ -105,9 +104,9 @@ QWidget *formRow(const QString &name, const QString &title, bool required, QWidg
     return tile;
 }
 
-QLabel *valueLabel(const QString &text, bool placeholder, const QWidget *place)
+QLabel *valueLabel(const QString &text, bool placeholder, const QWidget *)
 {
-    QLabel *made = label(text, 15, placeholder ? ZyContextExtensions::color38(place) : ZyContextExtensions::color87(place));
+    QLabel *made = label(text, 15, placeholder ? ZyContextExtensions::color38 : ZyContextExtensions::color87);
     made->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return made;
 }
@@ -340,8 +339,8 @@ void LoanCard::setStatistics(const LoanStatistics &statistics)
 void LoanCard::build()
 {
     const CommonGroupBean contact = LoanParts::contactOf(loan_);
-    const QColor strong = ZyContextExtensions::color87(this);
-    const QColor secondary = ZyContextExtensions::color54(this);
+    const ThemeColor strong = ZyContextExtensions::color87;
+    const ThemeColor secondary = ZyContextExtensions::color54;
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(15, 12, 15, 12);
@@ -358,7 +357,7 @@ void LoanCard::build()
         QFont font = AppTheme::instance().numberStyle();
         font.setPixelSize(16);
         font.setWeight(QFont::DemiBold);
-        auto *amount = new StruckAmountLabel(amountText(), font, secondary);
+        auto *amount = new StruckAmountLabel(amountText(), font, secondary.at(this));
         amount->setObjectName(QStringLiteral("LoanCardAmount"));
         first->addWidget(amount);
     } else {

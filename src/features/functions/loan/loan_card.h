@@ -6,6 +6,7 @@
 #include "core/managers/bill_image_mixin.h"
 #include "core/managers/cash_statistics.h"
 #include "widgets/swipe_action_cell.h"
+#include "widgets/theme_follow.h"
 
 #include <QColor>
 #include <QPointer>
@@ -22,10 +23,10 @@ class QLabel;
 
 // Small pieces the loan pages share.
 namespace LoanParts {
-QLabel *label(const QString &text, int pixelSize, const QColor &color, QFont::Weight weight = QFont::Normal,
+QLabel *label(const QString &text, int pixelSize, const ThemeColor &color, QFont::Weight weight = QFont::Normal,
               const QString &name = QString());
 // An amount in the number style.
-QLabel *amountLabel(const QString &text, int pixelSize, const QColor &color, QFont::Weight weight);
+QLabel *amountLabel(const QString &text, int pixelSize, const ThemeColor &color, QFont::Weight weight);
 // The contact a loan names, or the "?" placeholder.
 CommonGroupBean contactOf(const LoanBean &loan);
 // A round avatar of the contact.

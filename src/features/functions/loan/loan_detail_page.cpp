@@ -1,4 +1,5 @@
 #include "features/functions/loan/loan_detail_page.h"
+#include "widgets/theme_follow.h"
 
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
@@ -315,11 +316,13 @@ LoanDetailPage::LoanDetailPage(LoanBean loan, bool fromContact, bool isDialog, Q
     titleRow->setSpacing(6);
     title_ = LoanParts::pageTitle(QString());
     titleRow->addWidget(title_);
-    auto *tag = LoanParts::label(translate(QStringLiteral("已归档")), 11, ZyContextExtensions::color54(this),
-                                 QFont::Normal, QStringLiteral("LoanDetailArchivedTag"));
+    auto *tag = LoanParts::label(translate(QStringLiteral("已归档")), 11, ZyContextExtensions::color54, QFont::Normal,
+                                 QStringLiteral("LoanDetailArchivedTag"));
     tag->setContentsMargins(4, 1, 4, 1);
-    tag->setStyleSheet(QStringLiteral("QLabel { border: 1px solid %1; border-radius: 3px; }")
-                           .arg(ZyContextExtensions::color38(this).name(QColor::HexArgb)));
+    ThemeFollow::setStyleSheet(tag, [=](const QWidget *place) {
+        return QStringLiteral("QLabel { border: 1px solid %1; border-radius: 3px; }")
+            .arg(ZyContextExtensions::color38(place).name(QColor::HexArgb));
+    });
     archivedTag_ = tag;
     titleRow->addWidget(tag);
 
@@ -503,8 +506,8 @@ void LoanDetailPage::rebuild()
     QPointer<LoanDetailPage> self(this);
     const bool borrowed = LoanFigures::isBorrowed(loan_);
     const QString code = displayCurrency();
-    const QColor strong = ZyContextExtensions::color87(this);
-    const QColor secondary = ZyContextExtensions::color54(this);
+    const ThemeColor strong = ZyContextExtensions::color87;
+    const ThemeColor secondary = ZyContextExtensions::color54;
 
     // Header card.
     auto *header = new QWidget;
@@ -642,7 +645,10 @@ void LoanDetailPage::rebuild()
         auto *footerRow = new QHBoxLayout(footer);
         footerRow->setContentsMargins(0, 0, 0, 0);
         auto *note = new QLabel;
-        note->setPixmap(AppIcons::pixmap(AppIcon::receipt, 16, secondary, devicePixelRatioF()));
+        ThemeFollow::apply(note, [note] {
+            note->setPixmap(
+                AppIcons::pixmap(AppIcon::receipt, 16, ZyContextExtensions::color54(note), note->devicePixelRatioF()));
+        });
         footerRow->addWidget(note, 0, Qt::AlignTop);
         auto *footerColumn = new QVBoxLayout;
         if (loan_.remark && !loan_.remark->isEmpty()) {

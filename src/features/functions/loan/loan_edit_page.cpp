@@ -1,4 +1,5 @@
 #include "features/functions/loan/loan_edit_page.h"
+#include "widgets/theme_follow.h"
 
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
@@ -141,9 +142,7 @@ LoanEditPage::LoanEditPage(LoanBean loan, bool isDialog, std::function<void()> o
     QFont hintFont = hint->font();
     hintFont.setPixelSize(12);
     hint->setFont(hintFont);
-    QPalette hintPalette = hint->palette();
-    hintPalette.setColor(QPalette::WindowText, ZyContextExtensions::color54(this));
-    hint->setPalette(hintPalette);
+    ThemeFollow::setColor(hint, QPalette::WindowText, ZyContextExtensions::color54);
     hint->setContentsMargins(6, 4, 6, 0);
     rows->addWidget(hint);
     rows->addWidget(BillTemplateMixin::collection({contactRow, form_->amountWidget(this), form_->exchangerateWidget(this),

@@ -1,4 +1,5 @@
 #include "features/functions/loan/loan_manager_page.h"
+#include "widgets/theme_follow.h"
 
 #include "app/zy_context_extensions.h"
 #include "common/clock.h"
@@ -425,8 +426,8 @@ QWidget *LoanManagerPage::buildStatisticsCard(const LoanFigures::ListStatistics 
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(15, 12, 15, 12);
     column->setSpacing(8);
-    const QColor strong = ZyContextExtensions::color87(this);
-    const QColor secondary = ZyContextExtensions::color54(this);
+    const ThemeColor strong = ZyContextExtensions::color87;
+    const ThemeColor secondary = ZyContextExtensions::color54;
     auto *columns = new QHBoxLayout;
     auto *left = new QVBoxLayout;
     left->addWidget(LoanParts::label(
@@ -456,10 +457,12 @@ QWidget *LoanManagerPage::buildStatisticsCard(const LoanFigures::ListStatistics 
         bar->setValue(int(std::lround(share * 1000)));
         bar->setTextVisible(false);
         bar->setFixedHeight(6);
-        bar->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; }"
-                                          "QProgressBar::chunk { background: %2; border-radius: 3px; }")
-                               .arg(ZyContextExtensions::color12(this).name(QColor::HexArgb),
-                                    ZyContextExtensions::tintColor(this).name(QColor::HexArgb)));
+        ThemeFollow::setStyleSheet(bar, [=](const QWidget *place) {
+            return QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; }"
+                                  "QProgressBar::chunk { background: %2; border-radius: 3px; }")
+                .arg(ZyContextExtensions::color12(place).name(QColor::HexArgb),
+                     ZyContextExtensions::tintColor(place).name(QColor::HexArgb));
+        });
         column->addWidget(bar);
         auto *progressRow = new QHBoxLayout;
         progressRow->addWidget(LoanParts::label(translate(QStringLiteral("还款进度")), 10, secondary));

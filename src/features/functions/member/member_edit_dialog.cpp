@@ -1,4 +1,5 @@
 #include "features/functions/member/member_edit_dialog.h"
+#include "widgets/theme_follow.h"
 
 #include "app/data_center.h"
 #include "app/profile_sync.h"
@@ -132,8 +133,10 @@ MemberEditDialog::MemberEditDialog(std::optional<MemberBean> member, bool share,
     random_->setObjectName(QStringLiteral("memberRandomAvatar"));
     random_->setFlat(true);
     random_->setCursor(Qt::PointingHandCursor);
-    random_->setStyleSheet(
-        QStringLiteral("QPushButton { border: none; color: %1; }").arg(ZyContextExtensions::tintColor(this).name()));
+    ThemeFollow::setStyleSheet(random_, [=](const QWidget *place) {
+        return QStringLiteral("QPushButton { border: none; color: %1; }")
+            .arg(ZyContextExtensions::tintColor(place).name());
+    });
     connect(random_, &QPushButton::clicked, this, &MemberEditDialog::randomAvatar);
     column->addWidget(random_, 0, Qt::AlignHCenter);
     column->addSpacing(28);
@@ -146,8 +149,10 @@ MemberEditDialog::MemberEditDialog(std::optional<MemberBean> member, bool share,
     fieldFont.setPixelSize(16);
     fieldFont.setWeight(QFont::Medium);
     nameField_->setFont(fieldFont);
-    nameField_->setStyleSheet(QStringLiteral("QLineEdit { border: none; border-radius: 8px; background: %1; }")
-                                  .arg(ZyContextExtensions::secondaryBackgroundColor(this).name()));
+    ThemeFollow::setStyleSheet(nameField_, [=](const QWidget *place) {
+        return QStringLiteral("QLineEdit { border: none; border-radius: 8px; background: %1; }")
+            .arg(ZyContextExtensions::secondaryBackgroundColor(place).name());
+    });
     connect(nameField_, &QLineEdit::textChanged, this, [this](const QString &text) {
         member_.name = text;
         showAvatar();
@@ -162,11 +167,14 @@ MemberEditDialog::MemberEditDialog(std::optional<MemberBean> member, bool share,
     save_->setObjectName(QStringLiteral("memberSave"));
     for (QPushButton *button : {cancel_, save_})
         button->setMinimumHeight(40);
-    save_->setStyleSheet(
-        QStringLiteral("QPushButton { border: none; border-radius: 8px; color: white; background: %1; }")
-            .arg(ZyContextExtensions::tintColor(this).name()));
-    cancel_->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 8px; background: %1; }")
-                               .arg(ZyContextExtensions::secondaryBackgroundColor(this).name()));
+    ThemeFollow::setStyleSheet(save_, [=](const QWidget *place) {
+        return QStringLiteral("QPushButton { border: none; border-radius: 8px; color: white; background: %1; }")
+            .arg(ZyContextExtensions::tintColor(place).name());
+    });
+    ThemeFollow::setStyleSheet(cancel_, [=](const QWidget *place) {
+        return QStringLiteral("QPushButton { border: none; border-radius: 8px; background: %1; }")
+            .arg(ZyContextExtensions::secondaryBackgroundColor(place).name());
+    });
     connect(cancel_, &QPushButton::clicked, this, [this] { closeZyDialog(this); });
     connect(save_, &QPushButton::clicked, this, [self] {
         if (self)

@@ -1,4 +1,5 @@
 #include "features/functions/member/member_manager_page.h"
+#include "widgets/theme_follow.h"
 
 #include "app/data_center.h"
 #include "app/profile_sync.h"
@@ -485,9 +486,11 @@ void MemberManagerPage::rebuild()
         empty.title = translate(QStringLiteral("你还没有成员，点击下方按钮看看吧~"));
         auto *add = new QPushButton(translate(QStringLiteral("添加成员")));
         add->setObjectName(QStringLiteral("memberEmptyAdd"));
-        add->setStyleSheet(QStringLiteral("QPushButton { border-radius: 16px; padding: 6px 20px; color: white; "
-                                          "background: %1; }")
-                               .arg(ZyContextExtensions::tintColor(this).name()));
+        ThemeFollow::setStyleSheet(add, [=](const QWidget *place) {
+            return QStringLiteral("QPushButton { border-radius: 16px; padding: 6px 20px; color: white; "
+                                  "background: %1; }")
+                .arg(ZyContextExtensions::tintColor(place).name());
+        });
         connect(add, &QPushButton::clicked, this, [self] {
             if (self)
                 self->onAddTap();

@@ -1,4 +1,5 @@
 #include "features/functions/recycle_bill/recycle_bill_cards.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
 #include "app/data_center.h"
@@ -54,7 +55,7 @@ double recycleCardFontScale()
 
 // Gives `label` the text, name and look of a recurring-bill label.
 QLabel *recycleBillLabelLook(QLabel *label, const QString &text, double size, QFont::Weight weight,
-                             const QColor &color, const QString &name)
+                             const ThemeColor &color, const QString &name)
 {
     label->setText(text);
     if (!name.isEmpty())
@@ -63,15 +64,13 @@ QLabel *recycleBillLabelLook(QLabel *label, const QString &text, double size, QF
     font.setPixelSize(int(std::lround(size)));
     font.setWeight(weight);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    ThemeFollow::setColor(label, QPalette::WindowText, color);
     return label;
 }
 
 } // namespace
 
-QLabel *recycleBillLabel(const QString &text, double size, QFont::Weight weight, const QColor &color,
+QLabel *recycleBillLabel(const QString &text, double size, QFont::Weight weight, const ThemeColor &color,
                          const QString &name)
 {
     return recycleBillLabelLook(new QLabel, text, size, weight, color, name);

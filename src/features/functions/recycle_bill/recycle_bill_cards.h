@@ -2,6 +2,7 @@
 
 #include "core/db/beans/installment_bean.h"
 #include "core/db/beans/recycle_bill_bean.h"
+#include "widgets/theme_follow.h"
 
 #include <QColor>
 #include <QFont>
@@ -20,7 +21,7 @@ class SwipeActionCell;
 template<class T> class WatchedQuery;
 
 // A label of the recurring-bill pages in `color` at `size` pixels.
-QLabel *recycleBillLabel(const QString &text, double size, QFont::Weight weight, const QColor &color,
+QLabel *recycleBillLabel(const QString &text, double size, QFont::Weight weight, const ThemeColor &color,
                          const QString &name = QString());
 
 // How many bills each periodic bill generated, for a whole list: one

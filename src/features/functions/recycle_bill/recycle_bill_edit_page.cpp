@@ -1,4 +1,5 @@
 #include "features/functions/recycle_bill/recycle_bill_edit_page.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_navigator.h"
 #include "app/data_center.h"
@@ -43,7 +44,7 @@ QDateTime recycleEditTodayMidnight()
     return QDateTime(Clock::now().date(), QTime(0, 0));
 }
 
-QLabel *recycleEditValue(const QString &text, const QColor &color, const QString &name)
+QLabel *recycleEditValue(const QString &text, const ThemeColor &color, const QString &name)
 {
     auto *label = new QLabel(text);
     label->setObjectName(name);
@@ -51,9 +52,7 @@ QLabel *recycleEditValue(const QString &text, const QColor &color, const QString
     font.setPixelSize(14);
     label->setFont(font);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    ThemeFollow::setColor(label, QPalette::WindowText, color);
     return label;
 }
 
@@ -235,8 +234,8 @@ void RecycleBillEditPage::refreshOwnRows()
         }
         delete item;
     }
-    const QColor text87 = ZyContextExtensions::color87(this);
-    const QColor text54 = ZyContextExtensions::color54(this);
+    const ThemeColor text87 = ZyContextExtensions::color87;
+    const ThemeColor text54 = ZyContextExtensions::color54;
     const auto row = [](const QString &title, QWidget *trailing, std::function<void()> onTap, const QString &name,
                         const QString &subtitle = QString()) {
         MyListTileOptions options;

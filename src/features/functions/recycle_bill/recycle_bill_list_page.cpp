@@ -456,7 +456,7 @@ RecycleCompletedLink::RecycleCompletedLink(const QString &text, std::function<vo
     setObjectName(QStringLiteral("recycleCompletedLink"));
     auto *row = new QVBoxLayout(this);
     row->setContentsMargins(0, 6, 0, 6);
-    QLabel *label = recycleBillLabel(text, 12, QFont::Normal, ZyContextExtensions::color54(this));
+    QLabel *label = recycleBillLabel(text, 12, QFont::Normal, ZyContextExtensions::color54);
     QFont font = label->font();
     font.setUnderline(true);
     label->setFont(font);

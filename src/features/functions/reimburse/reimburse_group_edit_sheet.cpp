@@ -1,4 +1,5 @@
 #include "features/functions/reimburse/reimburse_group_edit_sheet.h"
+#include "widgets/theme_follow.h"
 
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
@@ -68,10 +69,9 @@ ReimburseGroupEditSheet::ReimburseGroupEditSheet(std::optional<CommonGroupBean> 
     dateRow->addWidget(date_);
     // The row reads in the body colours, not the button's tint.
     for (QLabel *text : {label, date_}) {
-        QPalette palette = text->palette();
-        palette.setColor(QPalette::WindowText, text == label ? ZyContextExtensions::color87(this)
-                                                             : ZyContextExtensions::color54(this));
-        text->setPalette(palette);
+        ThemeFollow::setColor(text, QPalette::WindowText,
+                              text == label ? ThemeColor(ZyContextExtensions::color87)
+                                            : ThemeColor(ZyContextExtensions::color54));
     }
     auto *dateButton = new ZyTextButton(dateBody, [self] {
         if (self) {

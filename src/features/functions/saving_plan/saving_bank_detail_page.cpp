@@ -1,4 +1,5 @@
 #include "features/functions/saving_plan/saving_bank_detail_page.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
 #include "app/zy_context_extensions.h"
@@ -358,21 +359,27 @@ SavingBankDetailPage::SavingBankDetailPage(SavingBankBean plan, QWidget *parent)
     rows->setSpacing(0);
     head_ = new SavingPlanHead;
     rows->addWidget(head_);
-    QList<TabItem> items;
     const QStringList texts = tabCount == 3
         ? QStringList {QStringLiteral("待存入"), QStringLiteral("已存入"), QStringLiteral("取出记录")}
         : QStringList {QStringLiteral("已存入"), QStringLiteral("取出记录")};
-    const QColor tint = ZyContextExtensions::tintColor(this);
-    for (const QString &text : texts) {
-        TabItem item;
-        item.text = translate(text);
-        item.selectedColor = tint;
-        item.unselectedColor = ZyCard::themeAt(this).card;
-        item.selectedTextColor = tint.toHsl().lightnessF() > 0.9 ? QColor(Qt::black) : QColor(Qt::white);
-        item.unselectedTextColor = ZyContextExtensions::color54(this);
-        items.append(item);
-    }
-    tabs_ = new ColorfulTabBar(tabController_, items);
+    // The tabs' colours are the theme's of the moment: built again on its change.
+    const auto tabItems = [this, texts] {
+        QList<TabItem> items;
+        const QColor tint = ZyContextExtensions::tintColor(this);
+        for (const QString &text : texts) {
+            TabItem item;
+            item.text = translate(text);
+            item.selectedColor = tint;
+            item.unselectedColor = ZyCard::themeAt(this).card;
+            item.selectedTextColor = tint.toHsl().lightnessF() > 0.9 ? QColor(Qt::black) : QColor(Qt::white);
+            item.unselectedTextColor = ZyContextExtensions::color54(this);
+            items.append(item);
+        }
+        return items;
+    };
+    tabs_ = new ColorfulTabBar(tabController_, tabItems());
+    ThemeFollow::apply(
+        tabs_, [this, tabItems] { tabs_->setTabs(tabItems()); }, QStringLiteral("tabs"));
     tabs_->setObjectName(QStringLiteral("savingDetailTabs"));
     rows->addWidget(tabs_);
     rows->addSpacing(8);
@@ -399,9 +406,7 @@ SavingBankDetailPage::SavingBankDetailPage(SavingBankBean plan, QWidget *parent)
     stadium.color = ZyContextExtensions::foregroundColor(this);
     stadium.borderRadius = CornerRadii::circular(22);
     stadium.padding = QMargins(50, 10, 50, 10);
-    QPalette onForeground = emptyButtonText_->palette();
-    onForeground.setColor(QPalette::WindowText, ZyContextExtensions::blackOrWhiteOnForegroundColor(this));
-    emptyButtonText_->setPalette(onForeground);
+    ThemeFollow::setColor(emptyButtonText_, QPalette::WindowText, ZyContextExtensions::blackOrWhiteOnForegroundColor);
     auto *emptyButton = new ZyCupertinoButton(
         emptyButtonText_,
         [self] {

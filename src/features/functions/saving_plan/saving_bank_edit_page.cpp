@@ -1,4 +1,5 @@
 #include "features/functions/saving_plan/saving_bank_edit_page.h"
+#include "widgets/theme_follow.h"
 
 #include "app/zy_context_extensions.h"
 #include "common/file_logger.h"
@@ -84,9 +85,7 @@ QLabel *greyOptional(QLabel *label)
     QFont font = label->font();
     font.setPixelSize(14);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, ZyContextExtensions::color38(label));
-    label->setPalette(palette);
+    ThemeFollow::setColor(label, QPalette::WindowText, ZyContextExtensions::color38);
     return label;
 }
 
@@ -202,9 +201,7 @@ SavingBankEditPage::SavingBankEditPage(SavingBankBean plan, QWidget *parent)
         QFont small = amountSubtitle_->font();
         small.setPixelSize(11);
         amountSubtitle_->setFont(small);
-        QPalette grey = amountSubtitle_->palette();
-        grey.setColor(QPalette::WindowText, ZyContextExtensions::color54(this));
-        amountSubtitle_->setPalette(grey);
+        ThemeFollow::setColor(amountSubtitle_, QPalette::WindowText, ZyContextExtensions::color54);
         titleLines->addWidget(amountTitle_);
         titleLines->addWidget(amountSubtitle_);
         MyListTile::Options amountTile;
@@ -240,7 +237,7 @@ SavingBankEditPage::SavingBankEditPage(SavingBankBean plan, QWidget *parent)
         timesLines->addWidget(new QLabel(translate(QStringLiteral("存钱次数"))));
         timesSubtitle_ = new QLabel;
         timesSubtitle_->setFont(small);
-        timesSubtitle_->setPalette(grey);
+        ThemeFollow::setColor(timesSubtitle_, QPalette::WindowText, ZyContextExtensions::color54);
         timesLines->addWidget(timesSubtitle_);
         MyListTile::Options timesTile;
         timesTile.titleWidget = timesTitles;

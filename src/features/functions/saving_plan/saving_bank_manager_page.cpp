@@ -1,4 +1,5 @@
 #include "features/functions/saving_plan/saving_bank_manager_page.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
 #include "app/data_center.h"
@@ -563,9 +564,7 @@ void SavingBankManagerpage::changeEvent(QEvent *event)
 
 void SavingBankManagerpage::rebuild()
 {
-    QPalette sectionPalette = section_->palette();
-    sectionPalette.setColor(QPalette::WindowText, ZyContextExtensions::color54(this));
-    section_->setPalette(sectionPalette);
+    ThemeFollow::setColor(section_, QPalette::WindowText, ZyContextExtensions::color54);
     const QColor ink = textColor();
     const auto paint = [&](QLabel *label, int size, int weight) {
         label->setFont(pixelFont(label->font(), size, weight));

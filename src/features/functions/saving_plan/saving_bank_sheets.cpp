@@ -1,4 +1,5 @@
 #include "features/functions/saving_plan/saving_bank_sheets.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
 #include "app/data_center.h"
@@ -59,15 +60,13 @@ QFont amountFont(double size)
     return font;
 }
 
-QLabel *greyLabel(const QString &text, QWidget *place, int size = 12)
+QLabel *greyLabel(const QString &text, QWidget *, int size = 12)
 {
     auto *label = new QLabel(text);
     QFont font = label->font();
     font.setPixelSize(size);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, ZyContextExtensions::color54(place));
-    label->setPalette(palette);
+    ThemeFollow::setColor(label, QPalette::WindowText, ZyContextExtensions::color54);
     return label;
 }
 
@@ -308,9 +307,7 @@ SavingRecordSheet::SavingRecordSheet(SavingBankBean plan, SavingRecord record, b
     ZyCupertinoButton::Options cancelLook;
     cancelLook.color = ZyContextExtensions::buttonBackground(this);
     auto *cancelText = new QLabel(translate(QStringLiteral("取消")));
-    QPalette readable = cancelText->palette();
-    readable.setColor(QPalette::WindowText, ZyContextExtensions::color87(this));
-    cancelText->setPalette(readable);
+    ThemeFollow::setColor(cancelText, QPalette::WindowText, ZyContextExtensions::color87);
     auto *cancel = new ZyCupertinoButton(
         cancelText,
         [self] {
@@ -325,9 +322,7 @@ SavingRecordSheet::SavingRecordSheet(SavingBankBean plan, SavingRecord record, b
     const QString primaryText = withdraw_ ? (isNew() ? QStringLiteral("取出") : QStringLiteral("保存"))
                                           : (isNew() ? QStringLiteral("存入") : QStringLiteral("保存"));
     auto *primaryLabel = new QLabel(translate(primaryText));
-    QPalette onTint = primaryLabel->palette();
-    onTint.setColor(QPalette::WindowText, ZyContextExtensions::blackOrWhiteOnTintColor(this));
-    primaryLabel->setPalette(onTint);
+    ThemeFollow::setColor(primaryLabel, QPalette::WindowText, ZyContextExtensions::blackOrWhiteOnTintColor);
     primary_ = new ZyCupertinoButton(primaryLabel, run(&SavingRecordSheet::onSave), primaryLook);
     primary_->setObjectName(QStringLiteral("savingSheetPrimary"));
     buttonRow->addWidget(primary_, 1);

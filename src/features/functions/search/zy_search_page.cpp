@@ -1,4 +1,5 @@
 #include "features/functions/search/zy_search_page.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
 #include "app/zy_context_extensions.h"
@@ -199,9 +200,7 @@ ZySearchPage::ZySearchPage(ZySearchDelegate *delegate, QWidget *parent)
     QFont noteFont = cutNote->font();
     noteFont.setPixelSize(12);
     cutNote->setFont(noteFont);
-    QPalette notePalette = cutNote->palette();
-    notePalette.setColor(QPalette::WindowText, ZyContextExtensions::color54(this));
-    cutNote->setPalette(notePalette);
+    ThemeFollow::setColor(cutNote, QPalette::WindowText, ZyContextExtensions::color54);
     cutNote->setVisible(isSearchKeywordCut(field_->text()));
     column->addWidget(cutNote);
     connect(field_, &QLineEdit::textChanged, cutNote,

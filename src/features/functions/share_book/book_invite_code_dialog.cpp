@@ -1,4 +1,5 @@
 #include "features/functions/share_book/book_invite_code_dialog.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
 #include "app/data_center.h"
@@ -56,14 +57,16 @@ QWidget *codeDialogBar(QWidget *dialog, const QString &title)
     return bar;
 }
 
-QPushButton *codeDialogButton(const QString &text, QWidget *place)
+QPushButton *codeDialogButton(const QString &text, QWidget *)
 {
     auto *button = new QPushButton(text);
     button->setMinimumHeight(44);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 10px; color: white; "
-                                         "background: %1; font-weight: bold; }")
-                              .arg(ZyContextExtensions::tintColor(place).name()));
+    ThemeFollow::setStyleSheet(button, [=](const QWidget *place) {
+        return QStringLiteral("QPushButton { border: none; border-radius: 10px; color: white; "
+                              "background: %1; font-weight: bold; }")
+            .arg(ZyContextExtensions::tintColor(place).name());
+    });
     return button;
 }
 

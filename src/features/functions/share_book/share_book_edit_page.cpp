@@ -1,4 +1,5 @@
 #include "features/functions/share_book/share_book_edit_page.h"
+#include "widgets/theme_follow.h"
 
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
@@ -59,7 +60,7 @@ namespace {
 const QColor kShareEditBlue(0xFF2196F3);
 const QColor kShareEditRed(0xFFF44336);
 
-QLabel *shareEditText(const QString &text, int size, const QColor &color, QFont::Weight weight = QFont::Normal)
+QLabel *shareEditText(const QString &text, int size, const ThemeColor &color, QFont::Weight weight = QFont::Normal)
 {
     return BookPageParts::label(text, size, weight, color);
 }
@@ -287,7 +288,7 @@ QWidget *ShareBookEditPage::buildMembersStrip()
     auto *header = new QHBoxLayout;
     header->addWidget(shareEditText(
         translate(QStringLiteral("共享成员 (%s)")).replace(QStringLiteral("%s"), QString::number(members_.size())), 15,
-        ZyContextExtensions::color87(this)));
+        ZyContextExtensions::color87));
     header->addStretch(1);
     column->addLayout(header);
     auto *line = new QHBoxLayout;
@@ -306,9 +307,11 @@ QWidget *ShareBookEditPage::buildMembersStrip()
             auto *badge = new QLabel(translate(QStringLiteral("创建者")), box);
             badge->setObjectName(QStringLiteral("creatorBadge"));
             badge->setAlignment(Qt::AlignCenter);
-            badge->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 5px; "
-                                                "font-size: 8px; }")
-                                     .arg(ZyContextExtensions::tintColor(this).name()));
+            ThemeFollow::setStyleSheet(badge, [=](const QWidget *place) {
+                return QStringLiteral("QLabel { background: %1; color: white; border-radius: 5px; "
+                                      "font-size: 8px; }")
+                    .arg(ZyContextExtensions::tintColor(place).name());
+            });
             badge->setGeometry(4, 33, 36, 11);
             badge->setAttribute(Qt::WA_TransparentForMouseEvents);
         } else if (member.userId.value_or(0) <= 0) {

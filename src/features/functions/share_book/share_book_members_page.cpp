@@ -1,4 +1,5 @@
 #include "features/functions/share_book/share_book_members_page.h"
+#include "widgets/theme_follow.h"
 
 #include "app/data_center.h"
 #include "app/document_links.h"
@@ -247,8 +248,9 @@ void ShareBookMembersPage::rebuild()
             QFont small = secondLabel->font();
             small.setPixelSize(11);
             secondLabel->setFont(small);
-            secondLabel->setStyleSheet(
-                QStringLiteral("color: %1;").arg(ZyContextExtensions::color54(this).name(QColor::HexArgb)));
+            ThemeFollow::setStyleSheet(secondLabel, [=](const QWidget *place) {
+                return QStringLiteral("color: %1;").arg(ZyContextExtensions::color54(place).name(QColor::HexArgb));
+            });
             lines->addWidget(secondLabel);
         }
         rowLayout->addLayout(lines, 1);

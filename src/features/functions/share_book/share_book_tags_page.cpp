@@ -87,7 +87,7 @@ ShareBookTagsPage::ShareBookTagsPage(BillBookBean book, bool embedded, std::func
         });
         back->setObjectName(QStringLiteral("ShareBookTagsPageBack"));
         auto *saveText = BookPageParts::label(translate(QStringLiteral("保存")), 15, QFont::Medium,
-                                              ZyContextExtensions::tintColor(this));
+                                              ZyContextExtensions::tintColor);
         auto *save = new ZyCupertinoButton(saveText, [self] {
             if (self)
                 self->saveAndClose();

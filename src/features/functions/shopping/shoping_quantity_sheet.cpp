@@ -1,4 +1,5 @@
 #include "features/functions/shopping/shoping_quantity_sheet.h"
+#include "widgets/theme_follow.h"
 
 #include "app/zy_context_extensions.h"
 #include "common/amount_expression.h"
@@ -70,8 +71,10 @@ ShopingQuantitySheet::ShopingQuantitySheet(ShoppingBean entry, QWidget *parent)
     column->setContentsMargins(12, 8, 12, 12);
     auto *card = new QFrame;
     card->setObjectName(QStringLiteral("ShoppingQuantityCard"));
-    card->setStyleSheet(QStringLiteral("QFrame#ShoppingQuantityCard { background: %1; border-radius: 8px; }")
-                            .arg(ZyContextExtensions::secondaryBackgroundColor(this).name(QColor::HexArgb)));
+    ThemeFollow::setStyleSheet(card, [=](const QWidget *place) {
+        return QStringLiteral("QFrame#ShoppingQuantityCard { background: %1; border-radius: 8px; }")
+            .arg(ZyContextExtensions::secondaryBackgroundColor(place).name(QColor::HexArgb));
+    });
     auto *rows = new QVBoxLayout(card);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);

@@ -1,4 +1,5 @@
 #include "features/functions/shopping/shopping_edit_sheet.h"
+#include "widgets/theme_follow.h"
 
 #include "app/zy_context_extensions.h"
 #include "common/num_extension.h"
@@ -292,7 +293,9 @@ void ShoppingEditSheet::refresh()
             options.size = 32;
             pickerColumn->addWidget(new BillTypeIcon(options));
             name = new QLabel(translate(type->name.value_or(QString())));
-            name->setStyleSheet(QStringLiteral("color: %1;").arg(ZyContextExtensions::color87(this).name(QColor::HexArgb)));
+            ThemeFollow::setStyleSheet(name, [=](const QWidget *place) {
+                return QStringLiteral("color: %1;").arg(ZyContextExtensions::color87(place).name(QColor::HexArgb));
+            });
         } else {
             auto *question = new QLabel;
             question->setAlignment(Qt::AlignCenter);
@@ -303,7 +306,9 @@ void ShoppingEditSheet::refresh()
             question->setFixedHeight(34);
             pickerColumn->addWidget(question);
             name = new QLabel(translate(QStringLiteral("预选分类")));
-            name->setStyleSheet(QStringLiteral("color: %1;").arg(ZyContextExtensions::color54(this).name(QColor::HexArgb)));
+            ThemeFollow::setStyleSheet(name, [=](const QWidget *place) {
+                return QStringLiteral("color: %1;").arg(ZyContextExtensions::color54(place).name(QColor::HexArgb));
+            });
         }
         name->setAlignment(Qt::AlignCenter);
         QFont small = name->font();

@@ -1,4 +1,5 @@
 #include "features/functions/shopping/shopping_group_manager_page.h"
+#include "widgets/theme_follow.h"
 
 #include "app/zy_context_extensions.h"
 #include "common/translation_service.h"
@@ -303,8 +304,11 @@ ShoppingGroupDetailPage::ShoppingGroupDetailPage(ShoppingGroup group, bool isDia
     titleRow->addWidget(title_);
     badge_ = new QLabel(translate(QStringLiteral("已归档")));
     badge_->setObjectName(QStringLiteral("ShoppingArchivedBadge"));
-    badge_->setStyleSheet(QStringLiteral("QLabel { border: 1px solid %1; border-radius: 4px; padding: 0 4px; color: %1; font-size: 11px; }")
-                              .arg(ZyContextExtensions::color54(this).name(QColor::HexArgb)));
+    ThemeFollow::setStyleSheet(badge_, [=](const QWidget *place) {
+        return QStringLiteral(
+                   "QLabel { border: 1px solid %1; border-radius: 4px; padding: 0 4px; color: %1; font-size: 11px; }")
+            .arg(ZyContextExtensions::color54(place).name(QColor::HexArgb));
+    });
     badge_->setVisible(false);
     titleRow->addWidget(badge_);
     groupQuery_ = ShoppingGroupController::groupStream(cmgid());

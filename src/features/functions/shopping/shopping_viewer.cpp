@@ -1,4 +1,5 @@
 #include "features/functions/shopping/shopping_viewer.h"
+#include "widgets/theme_follow.h"
 
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
@@ -332,9 +333,11 @@ void ShoppingViewer::rebuild()
         auto *add = new QPushButton(translate(QStringLiteral("添加待办")));
         add->setObjectName(QStringLiteral("ShoppingViewerAdd"));
         add->setCursor(Qt::PointingHandCursor);
-        add->setStyleSheet(
-            QStringLiteral("QPushButton { border-radius: 16px; padding: 6px 20px; background: %1; color: white; }")
-                .arg(ZyContextExtensions::tintColor(this).name()));
+        ThemeFollow::setStyleSheet(add, [=](const QWidget *place) {
+            return QStringLiteral(
+                       "QPushButton { border-radius: 16px; padding: 6px 20px; background: %1; color: white; }")
+                .arg(ZyContextExtensions::tintColor(place).name());
+        });
         connect(add, &QPushButton::clicked, this, [this] {
             ShoppingBean entry;
             entry.cmgid = group_.group().cmgid;
@@ -482,8 +485,9 @@ void ShoppingViewer::buildQuadrants(QVBoxLayout *column)
         if (inCell.isEmpty()) {
             auto *none = new QLabel(translate(QStringLiteral("暂无待办事项")));
             none->setAlignment(Qt::AlignCenter);
-            none->setStyleSheet(
-                QStringLiteral("color: %1;").arg(ZyContextExtensions::color38(this).name(QColor::HexArgb)));
+            ThemeFollow::setStyleSheet(none, [=](const QWidget *place) {
+                return QStringLiteral("color: %1;").arg(ZyContextExtensions::color38(place).name(QColor::HexArgb));
+            });
             inner->addWidget(none, 1);
         } else {
             for (const ShoppingBean &entry : inCell)

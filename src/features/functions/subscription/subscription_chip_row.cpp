@@ -1,4 +1,5 @@
 #include "features/functions/subscription/subscription_chip_row.h"
+#include "widgets/theme_follow.h"
 
 #include "app/zy_context_extensions.h"
 #include "common/translation_service.h"
@@ -27,12 +28,13 @@ SubscriptionChipRow::SubscriptionChipRow(QStringList names, QString current,
         chip->setFocusPolicy(Qt::NoFocus);
         const bool chosen = name == current_ || (current_.isEmpty() && name == all);
         chip->setObjectName(chosen ? QStringLiteral("SubscriptionChipChosen") : QStringLiteral("SubscriptionChip"));
-        chip->setStyleSheet(chosen
-                                ? QStringLiteral("QPushButton { border-radius: 14px; padding: 4px 12px;"
-                                                 " font-weight: bold; font-size: 15px; background: %1; color: white; }")
-                                      .arg(ZyContextExtensions::tintColor(this).name())
-                                : QStringLiteral("QPushButton { border-radius: 14px; padding: 4px 12px;"
-                                                 " font-size: 14px; color: #9E9E9E; }"));
+        ThemeFollow::setStyleSheet(chip, [=](const QWidget *place) {
+            return chosen ? QStringLiteral("QPushButton { border-radius: 14px; padding: 4px 12px;"
+                                           " font-weight: bold; font-size: 15px; background: %1; color: white; }")
+                                .arg(ZyContextExtensions::tintColor(place).name())
+                          : QStringLiteral("QPushButton { border-radius: 14px; padding: 4px 12px;"
+                                           " font-size: 14px; color: #9E9E9E; }");
+        });
         connect(chip, &QPushButton::clicked, this, [this, name] { choose_(name); });
         row->addWidget(chip);
     }

@@ -1024,7 +1024,7 @@ void SubscriptionEditPage::rebuildRows()
     priceLayout->setContentsMargins(0, 0, 0, 0);
     priceLayout->setSpacing(8);
     auto *currency = new ZyCupertinoButton(
-        ItemFormRows::label(values.currency(), ZyContextExtensions::tintColor(this), 14, QFont::Bold),
+        ItemFormRows::label(values.currency(), ZyContextExtensions::tintColor, 14, QFont::Bold),
         tap([](SubscriptionEditController *ctl, QWidget *page) { return ctl->onCurrencyTap(page); }));
     currency->setObjectName(QStringLiteral("SubscriptionEditCurrency"));
     currency->setAccessibleName(values.currency());

@@ -1,4 +1,5 @@
 #include "features/functions/subscription/subscription_icon_sheet.h"
+#include "widgets/theme_follow.h"
 
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
@@ -419,9 +420,8 @@ SubscriptionIconChooseSheet::SubscriptionIconChooseSheet(std::function<void(std:
     auto *hint = new QLabel(translate(QStringLiteral("可联系客服或选择自定义添加图标")));
     hint->setFont(styledFont(hint->font(), 12));
     hint->setAlignment(Qt::AlignCenter);
-    QPalette hintPalette = hint->palette();
-    hintPalette.setColor(QPalette::WindowText, ZyContextExtensions::color54(nullptr));
-    hint->setPalette(hintPalette);
+    ThemeFollow::setColor(hint, QPalette::WindowText,
+                          [](const QWidget *) { return ZyContextExtensions::color54(nullptr); });
     emptyColumn->addWidget(hint);
     auto *links = new QHBoxLayout;
     links->addStretch(1);

@@ -1,4 +1,5 @@
 #include "features/functions/subscription/subscription_manager_page.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_navigator.h"
 #include "app/data_center.h"
@@ -108,7 +109,7 @@ QString baseCurrency()
     return code.isEmpty() ? QStringLiteral("CNY") : code;
 }
 
-QLabel *label(const QString &text, int pixelSize, const QColor &color = {}, bool bold = false)
+QLabel *label(const QString &text, int pixelSize, const ThemeColor &color = QColor(), bool bold = false)
 {
     auto *shown = new QLabel(text);
     QFont font = shown->font();
@@ -116,8 +117,11 @@ QLabel *label(const QString &text, int pixelSize, const QColor &color = {}, bool
     if (bold)
         font.setWeight(QFont::Bold);
     shown->setFont(font);
-    if (color.isValid())
-        shown->setStyleSheet(QStringLiteral("color: %1;").arg(color.name(QColor::HexArgb)));
+    if (color.followsTheme() || color.at(shown).isValid()) {
+        ThemeFollow::setStyleSheet(shown, [color](const QWidget *place) {
+            return QStringLiteral("color: %1;").arg(color.at(place).name(QColor::HexArgb));
+        });
+    }
     return shown;
 }
 
@@ -519,9 +523,11 @@ void SubscriptionManagerPage::rebuild()
         auto *add = new QPushButton(translate(QStringLiteral("添加订阅")));
         add->setObjectName(QStringLiteral("SubscriptionEmptyAdd"));
         add->setCursor(Qt::PointingHandCursor);
-        add->setStyleSheet(QStringLiteral("QPushButton { border-radius: 16px; padding: 6px 18px; color: white;"
-                                          " background: %1; }")
-                               .arg(ZyContextExtensions::tintColor(this).name()));
+        ThemeFollow::setStyleSheet(add, [=](const QWidget *place) {
+            return QStringLiteral("QPushButton { border-radius: 16px; padding: 6px 18px; color: white;"
+                                  " background: %1; }")
+                .arg(ZyContextExtensions::tintColor(place).name());
+        });
         QPointer<SubscriptionManagerPage> self(this);
         connect(add, &QPushButton::clicked, this, [self] {
             if (self)

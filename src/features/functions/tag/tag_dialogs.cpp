@@ -1,4 +1,5 @@
 #include "features/functions/tag/tag_dialogs.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
 #include "app/zy_context_extensions.h"
@@ -226,9 +227,11 @@ QCoro::Task<std::optional<TagBean>> showEditTagDailog(QWidget *context, std::opt
     cancel->setObjectName(QStringLiteral("tagCancel"));
     auto *confirm = new QPushButton(translate(tag ? QStringLiteral("修改") : QStringLiteral("添加")));
     confirm->setObjectName(QStringLiteral("tagConfirm"));
-    confirm->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 8px; padding: 8px; color: white; "
-                                          "background: %1; }")
-                               .arg(AppTheme::instance().readableTint().name()));
+    ThemeFollow::setStyleSheet(confirm, [=](const QWidget *) {
+        return QStringLiteral("QPushButton { border: none; border-radius: 8px; padding: 8px; color: white; "
+                              "background: %1; }")
+            .arg(AppTheme::instance().readableTint().name());
+    });
     buttons->addWidget(cancel, 1);
     buttons->addWidget(confirm, 1);
     column->addLayout(buttons);
@@ -280,7 +283,9 @@ QCoro::Task<std::optional<TagBean>> chooseTagGroup(QWidget *context, QList<TagBe
             auto *row = tagDialogRow(entry.name, marked ? QStringLiteral("✓") : QString(),
                                      QStringLiteral("tagGroupChoice%1").arg(index));
             if (auto *mark = row->findChild<QLabel *>(QStringLiteral("tagGroupChoice%1Value").arg(index)))
-                mark->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::instance().readableTint().name()));
+                ThemeFollow::setStyleSheet(mark, [=](const QWidget *) {
+                    return QStringLiteral("color: %1;").arg(AppTheme::instance().readableTint().name());
+                });
             const TagBean chosen = entry;
             QObject::connect(row, &QPushButton::clicked, content,
                              [content, chosen] { closeZyDialog(content, QVariant::fromValue(chosen)); });

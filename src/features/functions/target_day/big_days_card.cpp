@@ -1,4 +1,5 @@
 #include "features/functions/target_day/big_days_card.h"
+#include "widgets/theme_follow.h"
 
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
@@ -25,7 +26,7 @@ double bigDaysFontScale()
     return pc ? pc->fontScale : 1.0;
 }
 
-QLabel *bigDaysLabel(const QString &text, double pixels, QFont::Weight weight, const QColor &color)
+QLabel *bigDaysLabel(const QString &text, double pixels, QFont::Weight weight, const ThemeColor &color)
 {
     auto *label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
@@ -33,9 +34,7 @@ QLabel *bigDaysLabel(const QString &text, double pixels, QFont::Weight weight, c
     face.setPixelSize(std::max(1, int(std::lround(pixels))));
     face.setWeight(weight);
     label->setFont(face);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    ThemeFollow::setColor(label, QPalette::WindowText, color);
     return label;
 }
 
@@ -126,7 +125,7 @@ BigDaysCard::BigDaysCard(TargetDayBean day, QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(0);
-    title_ = bigDaysLabel(QString(), 20, QFont::DemiBold, ZyContextExtensions::color87(this));
+    title_ = bigDaysLabel(QString(), 20, QFont::DemiBold, ZyContextExtensions::color87);
     title_->setAlignment(Qt::AlignCenter);
     title_->setFixedHeight(50);
     column->addWidget(title_);

@@ -1,4 +1,5 @@
 #include "features/functions/target_day/target_day_edit_page.h"
+#include "widgets/theme_follow.h"
 
 #include "app/zy_context_extensions.h"
 #include "common/clock.h"
@@ -66,7 +67,7 @@ template<class Page> std::function<void()> targetDayStarter(Page *page, QCoro::T
     };
 }
 
-QLabel *targetDayValueLabel(const QString &text, const QColor &color)
+QLabel *targetDayValueLabel(const QString &text, const ThemeColor &color)
 {
     auto *label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
@@ -74,9 +75,7 @@ QLabel *targetDayValueLabel(const QString &text, const QColor &color)
     font.setPixelSize(14);
     label->setFont(font);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    ThemeFollow::setColor(label, QPalette::WindowText, color);
     return label;
 }
 
@@ -156,9 +155,7 @@ RepeatPicker::RepeatPicker(std::optional<RepeatBean> rule, QWidget *parent)
     auto *cancel = new ZyTextButton(cancelText, [this] { Q_EMIT cancelled(); });
     cancel->setObjectName(QStringLiteral("repeatCancel"));
     auto *confirmText = new QLabel(translate(QStringLiteral("确定")));
-    QPalette accent = confirmText->palette();
-    accent.setColor(QPalette::WindowText, ZyContextExtensions::tintColor(this));
-    confirmText->setPalette(accent);
+    ThemeFollow::setColor(confirmText, QPalette::WindowText, ZyContextExtensions::tintColor);
     auto *confirm = new ZyTextButton(confirmText, [this] { Q_EMIT confirmed(); });
     confirm->setObjectName(QStringLiteral("repeatConfirm"));
     top->addWidget(cancel);

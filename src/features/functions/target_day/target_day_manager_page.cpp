@@ -1,4 +1,5 @@
 #include "features/functions/target_day/target_day_manager_page.h"
+#include "widgets/theme_follow.h"
 
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
@@ -97,9 +98,7 @@ public:
         tint.setAlphaF(progress_);
         palette.setColor(QPalette::Window, tint);
         tint_->setPalette(palette);
-        QPalette ink = title_->palette();
-        ink.setColor(QPalette::WindowText, ZyContextExtensions::blackOrWhiteOnTintColor(this));
-        title_->setPalette(ink);
+        ThemeFollow::setColor(title_, QPalette::WindowText, ZyContextExtensions::blackOrWhiteOnTintColor);
         title_->setText(progress_ >= 1 ? translate(QStringLiteral("纪念日")) : QString());
         face_->setVisible(progress_ < 1);
         update();

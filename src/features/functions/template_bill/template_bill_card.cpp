@@ -1,4 +1,5 @@
 #include "features/functions/template_bill/template_bill_card.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
 #include "app/data_center.h"
@@ -46,16 +47,14 @@ protected:
     }
 };
 
-QLabel *templateCardLabel(const QString &text, int size, QFont::Weight weight, const QColor &color)
+QLabel *templateCardLabel(const QString &text, int size, QFont::Weight weight, const ThemeColor &color)
 {
     auto *label = new QLabel(text);
     QFont font = label->font();
     font.setPixelSize(size);
     font.setWeight(weight);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    ThemeFollow::setColor(label, QPalette::WindowText, color);
     return label;
 }
 

@@ -1,4 +1,5 @@
 #include "features/functions/theme_share/bill_type_icon_search_bar_delegate.h"
+#include "widgets/theme_follow.h"
 
 #include "app/zy_context_extensions.h"
 #include "common/action_sheet_dialog.h"
@@ -121,10 +122,8 @@ private:
         font.setWeight(QFont::DemiBold);
         strip_->setFont(font);
         strip_->setAutoFillBackground(true);
-        QPalette palette = strip_->palette();
-        palette.setColor(QPalette::Window, ZyContextExtensions::popupBackgroundColor(this));
-        palette.setColor(QPalette::WindowText, ZyContextExtensions::color54(this));
-        strip_->setPalette(palette);
+        ThemeFollow::setColor(strip_, QPalette::Window, ZyContextExtensions::popupBackgroundColor);
+        ThemeFollow::setColor(strip_, QPalette::WindowText, ZyContextExtensions::color54);
         column_->addWidget(strip_);
 
         scroll_ = new QScrollArea;
@@ -139,9 +138,7 @@ private:
         });
         grid_->setObjectName(QStringLiteral("IconSearchGrid"));
         scroll_->setWidget(grid_);
-        QPalette area = scroll_->viewport()->palette();
-        area.setColor(QPalette::Window, ZyContextExtensions::popupBackgroundColor(this));
-        scroll_->viewport()->setPalette(area);
+        ThemeFollow::setColor(scroll_->viewport(), QPalette::Window, ZyContextExtensions::popupBackgroundColor);
         scroll_->viewport()->setAutoFillBackground(true);
         connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { maybeLoadMore(); });
         connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { maybeLoadMore(); });

@@ -1,4 +1,5 @@
 #include "features/functions/theme_share/theme_share_apply_dialog.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_navigator.h"
 #include "app/app_pages.h"
@@ -372,9 +373,7 @@ void ThemeShareApplyDialog::refresh()
     rightLabel_->setText(rightText());
     spinner_->setVisible(running);
     left_->setEnabled(!running);
-    QPalette onTint = rightLabel_->palette();
-    onTint.setColor(QPalette::WindowText, ZyContextExtensions::blackOrWhiteOnTintColor(this));
-    rightLabel_->setPalette(onTint);
+    ThemeFollow::setColor(rightLabel_, QPalette::WindowText, ZyContextExtensions::blackOrWhiteOnTintColor);
     QPalette plain = leftLabel_->palette();
     plain.setColor(QPalette::WindowText,
                    running ? ZyContextExtensions::color38(this) : ZyContextExtensions::color87(this));

@@ -1,4 +1,5 @@
 #include "features/functions/theme_share/theme_share_create_page.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
 #include "app/data_center.h"
@@ -117,9 +118,8 @@ public:
         ZyContextExtensions::setPlaceTint(this, style_.tint);
         // The frame is the page's scaffold: the capture holds its background too.
         setAutoFillBackground(true);
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::Window, ZyContextExtensions::pageBackgroundColor());
-        setPalette(palette);
+        ThemeFollow::setColor(this, QPalette::Window,
+                              [](const QWidget *) { return ZyContextExtensions::pageBackgroundColor(); });
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(page_);
@@ -471,9 +471,7 @@ QWidget *ThemeShareCreatePage::buildCovers()
     const int window = windowWidthOf(this);
     auto *card = new QWidget;
     card->setAutoFillBackground(true);
-    QPalette palette = card->palette();
-    palette.setColor(QPalette::Window, ZyContextExtensions::secondaryBackgroundColor(this));
-    card->setPalette(palette);
+    ThemeFollow::setColor(card, QPalette::Window, ZyContextExtensions::secondaryBackgroundColor);
     auto *cardLayout = new QVBoxLayout(card);
     cardLayout->setContentsMargins(16, 16, 16, 16);
 
@@ -520,9 +518,7 @@ QWidget *ThemeShareCreatePage::buildBottom()
 {
     auto *card = new QWidget(this);
     card->setAutoFillBackground(true);
-    QPalette palette = card->palette();
-    palette.setColor(QPalette::Window, ZyContextExtensions::secondaryBackgroundColor(this));
-    card->setPalette(palette);
+    ThemeFollow::setColor(card, QPalette::Window, ZyContextExtensions::secondaryBackgroundColor);
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(0, 8, 0, 0);
     column->setSpacing(6);
@@ -535,9 +531,7 @@ QWidget *ThemeShareCreatePage::buildBottom()
         font.setPixelSize(14);
         font.setWeight(QFont::DemiBold);
         label->setFont(font);
-        QPalette dim = label->palette();
-        dim.setColor(QPalette::WindowText, ZyContextExtensions::color54(this));
-        label->setPalette(dim);
+        ThemeFollow::setColor(label, QPalette::WindowText, ZyContextExtensions::color54);
         header->addWidget(label, 1);
         auto *tipBody = new QWidget;
         auto *tipRow = new QHBoxLayout(tipBody);
@@ -548,9 +542,7 @@ QWidget *ThemeShareCreatePage::buildBottom()
             AppIcons::pixmap(AppIcon::infoOutline, 16, ZyContextExtensions::tintColor(this), devicePixelRatioF()));
         tipRow->addWidget(icon);
         auto *tipText = new QLabel(translate(QStringLiteral("分享提示")), tipBody);
-        QPalette tint = tipText->palette();
-        tint.setColor(QPalette::WindowText, ZyContextExtensions::foregroundColor(this));
-        tipText->setPalette(tint);
+        ThemeFollow::setColor(tipText, QPalette::WindowText, ZyContextExtensions::foregroundColor);
         tipRow->addWidget(tipText);
         auto *tip = new ZyCupertinoButton(
             tipBody, [this] { showShareTip(); }, {}, card);

@@ -1,4 +1,5 @@
 #include "features/functions/theme_share/theme_share_resource_edit_page.h"
+#include "widgets/theme_follow.h"
 
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
@@ -29,15 +30,13 @@ namespace {
 constexpr int kHeaderHeight = 50;
 constexpr int kBookListMaxHeight = 250;
 
-QLabel *textLabel(const QString &text, int pixels, const QColor &color, QWidget *parent)
+QLabel *textLabel(const QString &text, int pixels, const ThemeColor &color, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     QFont font = label->font();
     font.setPixelSize(pixels);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    ThemeFollow::setColor(label, QPalette::WindowText, color);
     return label;
 }
 
@@ -121,7 +120,7 @@ public:
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(15, 0, 15, 0);
         row->setSpacing(6);
-        row->addWidget(textLabel(title, 15, ZyContextExtensions::color87(this), this));
+        row->addWidget(textLabel(title, 15, ZyContextExtensions::color87, this));
         trailing_ = new QHBoxLayout;
         trailing_->setSpacing(6);
         row->addStretch(1);
@@ -276,7 +275,7 @@ void ThemeShareResourceEditPage::refreshBook()
     }
     const BillBookBean chosen = controller_->book();
     trailing->addWidget(smallCover(chosen, bookHeader_));
-    trailing->addWidget(textLabel(chosen.name, 14, ZyContextExtensions::color87(this), bookHeader_));
+    trailing->addWidget(textLabel(chosen.name, 14, ZyContextExtensions::color87, bookHeader_));
 
     bookRows_.clear();
     while (QLayoutItem *item = bookRowsLayout_->takeAt(0)) {
@@ -299,7 +298,7 @@ void ThemeShareResourceEditPage::refreshBook()
         line->setContentsMargins(15, 0, 15, 0);
         line->setSpacing(6);
         line->addWidget(smallCover(book, row));
-        line->addWidget(textLabel(book.name, 14, ZyContextExtensions::color87(this), row), 1);
+        line->addWidget(textLabel(book.name, 14, ZyContextExtensions::color87, row), 1);
         if (bid == controller_->bookId.get()) {
             auto *check = new QLabel(row);
             check->setPixmap(
@@ -319,9 +318,9 @@ QWidget *ThemeShareResourceEditPage::buildType()
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(15, 0, 15, 0);
     line->setSpacing(6);
-    line->addWidget(textLabel(translate(QStringLiteral("分类")), 15, ZyContextExtensions::color87(this), row));
+    line->addWidget(textLabel(translate(QStringLiteral("分类")), 15, ZyContextExtensions::color87, row));
     line->addStretch(1);
-    typeValue_ = textLabel(typeSummary(), 12, ZyContextExtensions::color54(this), row);
+    typeValue_ = textLabel(typeSummary(), 12, ZyContextExtensions::color54, row);
     line->addWidget(typeValue_);
     line->addWidget(new TurningArrow(row));
     typeRow_ = row;
@@ -360,7 +359,7 @@ void ThemeShareResourceEditPage::refreshSettings()
     const QString summary = settingsSummary();
     // Nothing at all while the theme would carry no setting.
     settingsCard_->setVisible(!summary.isEmpty());
-    trailing->addWidget(textLabel(summary, 12, ZyContextExtensions::color54(this), settingsHeader_));
+    trailing->addWidget(textLabel(summary, 12, ZyContextExtensions::color54, settingsHeader_));
     settingsView_->refresh();
 }
 

@@ -1,4 +1,5 @@
 #include "features/functions/theme_share/theme_share_success_dialog.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
 #include "app/zy_context_extensions.h"
@@ -23,16 +24,14 @@ namespace {
 
 const QString kSuccessPicture = QStringLiteral("assets/images/share.png");
 
-QLabel *successText(const QString &key, int size, const QColor &color, QWidget *place)
+QLabel *successText(const QString &key, int size, const ThemeColor &color, QWidget *place)
 {
     auto *label = new QLabel(translate(key));
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
     label->setFont(styledFont(place->font(), size, QFont::Bold));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    ThemeFollow::setColor(label, QPalette::WindowText, color);
     return label;
 }
 
@@ -47,10 +46,10 @@ ThemeShareSuccessDialog::ThemeShareSuccessDialog(QWidget *parent)
     // Under the badge, which reaches 50 into the card.
     column->setContentsMargins(12, kCardTop + 60, 12, 8);
     column->setSpacing(0);
-    column->addWidget(successText(QStringLiteral("分享成功"), 20, ZyContextExtensions::color87(this), this));
+    column->addWidget(successText(QStringLiteral("分享成功"), 20, ZyContextExtensions::color87, this));
     column->addSpacing(12);
-    column->addWidget(successText(QStringLiteral("感谢您的分享与支持，我们将尽快进行审核!"), 14,
-                                  ZyContextExtensions::color54(this), this));
+    column->addWidget(
+        successText(QStringLiteral("感谢您的分享与支持，我们将尽快进行审核!"), 14, ZyContextExtensions::color54, this));
     column->addSpacing(12 + 30);
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(-4, 0, -4, 0);

@@ -1,4 +1,5 @@
 #include "features/functions/theme_share/theme_share_theme_photo_viewer_page.h"
+#include "widgets/theme_follow.h"
 
 #include "app/zy_context_extensions.h"
 #include "common/errors.h"
@@ -77,9 +78,7 @@ QLabel *viewerSectionHeading(const QString &text, QWidget *place)
     font.setPixelSize(13);
     font.setWeight(QFont::DemiBold);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, ZyContextExtensions::color54(place));
-    label->setPalette(palette);
+    ThemeFollow::setColor(label, QPalette::WindowText, ZyContextExtensions::color54);
     return label;
 }
 

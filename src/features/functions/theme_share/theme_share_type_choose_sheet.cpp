@@ -1,4 +1,5 @@
 #include "features/functions/theme_share/theme_share_type_choose_sheet.h"
+#include "widgets/theme_follow.h"
 
 #include "app/zy_context_extensions.h"
 #include "common/color_ext.h"
@@ -162,18 +163,15 @@ ThemeShareTypeChooseSheet::ThemeShareTypeChooseSheet(qint64 bookId, const QSet<q
     }
 
     setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, ZyContextExtensions::pageBackgroundColor());
-    setPalette(palette);
+    ThemeFollow::setColor(this, QPalette::Window,
+                          [](const QWidget *) { return ZyContextExtensions::pageBackgroundColor(); });
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
     count_ = new QLabel;
     count_->setFont(styledFont(this, 12, QFont::Bold));
-    QPalette dim = count_->palette();
-    dim.setColor(QPalette::WindowText, ZyContextExtensions::color54(this));
-    count_->setPalette(dim);
+    ThemeFollow::setColor(count_, QPalette::WindowText, ZyContextExtensions::color54);
     kindControl_ = ZySlidingControl::create<int>(
         kind_, [this](const int &kind) { setKind(kind); },
         {{2, translate(QStringLiteral("支出"))}, {1, translate(QStringLiteral("收入"))}}, ZySlidingControlOptions {60});
@@ -315,9 +313,7 @@ void ThemeShareTypeChooseSheet::rebuild()
         auto *view = new EmptyView(empty, content_);
         view->setFixedHeight(300);
         view->setAutoFillBackground(true);
-        QPalette card = view->palette();
-        card.setColor(QPalette::Window, ZyContextExtensions::secondaryBackgroundColor(this));
-        view->setPalette(card);
+        ThemeFollow::setColor(view, QPalette::Window, ZyContextExtensions::secondaryBackgroundColor);
         body_->addWidget(view);
     } else {
         TipViewOptions tip;
@@ -340,9 +336,7 @@ QWidget *ThemeShareTypeChooseSheet::buildFlowStyle(const QList<BillTypeBean> &pa
     for (const BillTypeBean &parent : parents) {
         auto *card = new QWidget(grid);
         card->setAutoFillBackground(true);
-        QPalette palette = card->palette();
-        palette.setColor(QPalette::Window, ZyContextExtensions::secondaryBackgroundColor(this));
-        card->setPalette(palette);
+        ThemeFollow::setColor(card, QPalette::Window, ZyContextExtensions::secondaryBackgroundColor);
         auto *column = new QVBoxLayout(card);
         column->setContentsMargins(8, 8, 8, 8);
         column->setSpacing(6);

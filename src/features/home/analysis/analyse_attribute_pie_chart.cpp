@@ -1,4 +1,5 @@
 #include "features/home/analysis/analyse_attribute_pie_chart.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
 #include "app/zy_context_extensions.h"
@@ -64,7 +65,7 @@ void PairedAnalyseStream::deliverWhenPaired()
 
 namespace AnalysePieRows {
 
-QLabel *label(const QString &text, int size, const QColor &color, QFont::Weight weight, bool number)
+QLabel *label(const QString &text, int size, const ThemeColor &color, QFont::Weight weight, bool number)
 {
     auto *view = new QLabel(text);
     // Names are the user's text: never read as markup.
@@ -73,9 +74,7 @@ QLabel *label(const QString &text, int size, const QColor &color, QFont::Weight 
     font.setPixelSize(size);
     font.setWeight(weight);
     view->setFont(font);
-    QPalette palette = view->palette();
-    palette.setColor(QPalette::WindowText, color);
-    view->setPalette(palette);
+    ThemeFollow::setColor(view, QPalette::WindowText, color);
     return view;
 }
 
@@ -134,7 +133,7 @@ QWidget *expandButton(bool expanded, std::function<void()> onTap, const QString 
 {
     auto *button = new ZyTextButton(label(translate(expanded ? QStringLiteral("收起") : QStringLiteral("展开"))
                                               + (expanded ? QStringLiteral(" ▲") : QStringLiteral(" ▼")),
-                                          12, ZyContextExtensions::color54(nullptr)),
+                                          12, ZyContextExtensions::color54),
                                     std::move(onTap));
     button->setObjectName(objectName);
     return button;
@@ -547,9 +546,9 @@ QWidget *AnalyseAttributePieChart::buildHeader()
         line->addWidget(
             new ZyIconView(AppIcon::swapVert, 16,
                            mode == 0 ? ZyContextExtensions::color54(this) : ZyContextExtensions::tintColor(this)));
-        line->addWidget(
-            AnalysePieRows::label(mode == 0 ? translate(QStringLiteral("对比")) : translate(attributeCompareLabel(mode)), 12,
-                  mode == 0 ? ZyContextExtensions::color54(this) : ZyContextExtensions::foregroundColor(this)));
+        line->addWidget(AnalysePieRows::label(
+            mode == 0 ? translate(QStringLiteral("对比")) : translate(attributeCompareLabel(mode)), 12,
+            mode == 0 ? ZyContextExtensions::color54 : ZyContextExtensions::foregroundColor));
         auto self = std::make_shared<QPointer<QWidget>>();
         auto *menuButton = new ZyTextButton(button, [this, self] {
             if (*self)
@@ -585,11 +584,11 @@ QWidget *AnalyseAttributePieChart::buildLevel1(const PieChartItem &item)
     auto *nameParts = new QHBoxLayout(nameHolder);
     nameParts->setContentsMargins(0, 0, 0, 0);
     nameParts->setSpacing(0);
-    QLabel *name = AnalysePieRows::label(item.name, scaled(14), ZyContextExtensions::color87(this));
+    QLabel *name = AnalysePieRows::label(item.name, scaled(14), ZyContextExtensions::color87);
     name->setObjectName(settings_.objectPrefix + QStringLiteral("RowName"));
     name->setWordWrap(style.wrapName);
     nameParts->addWidget(name, style.wrapName ? 1 : 0);
-    QLabel *share = AnalysePieRows::label(AnalysePieRows::shareText(item), scaled(12), ZyContextExtensions::color54(this));
+    QLabel *share = AnalysePieRows::label(AnalysePieRows::shareText(item), scaled(12), ZyContextExtensions::color54);
     share->setObjectName(settings_.objectPrefix + QStringLiteral("RowShare"));
     nameParts->addWidget(share);
     if (!style.wrapName)
@@ -599,7 +598,7 @@ QWidget *AnalyseAttributePieChart::buildLevel1(const PieChartItem &item)
                                            [this, item] { onItemTap(item); }),
                    1);
 
-    QLabel *amount = label(NumExtension::numCurrencyWithCode(item.value), 16, ZyContextExtensions::color87(this),
+    QLabel *amount = label(NumExtension::numCurrencyWithCode(item.value), 16, ZyContextExtensions::color87,
                            style.boldAmount ? QFont::Bold : QFont::Normal, true);
     amount->setObjectName(settings_.objectPrefix + QStringLiteral("RowAmount"));
     const bool opened = opened_.contains(item.id);

@@ -6,6 +6,7 @@
 #include "features/home/analysis/analyse_base.h"
 #include "features/home/analysis/analyse_bill_list_page.h"
 #include "widgets/app_icons.h"
+#include "widgets/theme_follow.h"
 
 #include <QHash>
 #include <QSet>
@@ -193,7 +194,7 @@ private:
 // Shared painting of the pie blocks' rows.
 namespace AnalysePieRows {
 // A plain-text label (names are the user's text) at `size` pixels.
-QLabel *label(const QString &text, int size, const QColor &color, QFont::Weight weight = QFont::Normal,
+QLabel *label(const QString &text, int size, const ThemeColor &color, QFont::Weight weight = QFont::Normal,
               bool number = false);
 // The 2-high share bar under a row.
 QWidget *shareBar(double share, const QColor &color);

@@ -1,4 +1,5 @@
 #include "features/home/analysis/analyse_bill_list_page.h"
+#include "widgets/theme_follow.h"
 
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
@@ -76,8 +77,7 @@ std::optional<qint64> millis(const std::optional<QDateTime> &time)
 }
 
 // A label that shows its text as text, whatever it holds.
-QLabel *plainLabel(const QString &text, int pixelSize, int weight = QFont::Normal,
-                   std::optional<QColor> color = std::nullopt)
+QLabel *plainLabel(const QString &text, int pixelSize, int weight = QFont::Normal, const ThemeColor &color = QColor())
 {
     auto *label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
@@ -85,11 +85,8 @@ QLabel *plainLabel(const QString &text, int pixelSize, int weight = QFont::Norma
     font.setPixelSize(pixelSize);
     font.setWeight(QFont::Weight(weight));
     label->setFont(font);
-    if (color) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, *color);
-        label->setPalette(palette);
-    }
+    if (color.isValid())
+        ThemeFollow::setColor(label, QPalette::WindowText, color);
     return label;
 }
 
@@ -101,16 +98,14 @@ QColor amountColor(bool income)
 }
 
 // A divider in the faint line colour; a width of 0 stretches.
-QFrame *dividerLine(const QWidget *context, int width, int height)
+QFrame *dividerLine(const QWidget *, int width, int height)
 {
     auto *divider = new QFrame;
     if (width > 0)
         divider->setFixedWidth(width);
     divider->setFixedHeight(height);
     divider->setAutoFillBackground(true);
-    QPalette palette = divider->palette();
-    palette.setColor(QPalette::Window, ZyContextExtensions::color12(context));
-    divider->setPalette(palette);
+    ThemeFollow::setColor(divider, QPalette::Window, ZyContextExtensions::color12);
     return divider;
 }
 
@@ -160,10 +155,10 @@ public:
                                        .arg(item.color.name(QColor::HexArgb)));
             second->addWidget(dot);
             second->addWidget(plainLabel(NumExtension::numCurrencyWithCode(item.value), int(10 * scale),
-                                         QFont::DemiBold, ZyContextExtensions::color87(this)));
+                                         QFont::DemiBold, ZyContextExtensions::color87));
             second->addSpacing(2);
             second->addWidget(plainLabel(percentageDesc(item.percentage), int(10 * scale), QFont::DemiBold,
-                                         ZyContextExtensions::color54(this)),
+                                         ZyContextExtensions::color54),
                               1);
             lines->addLayout(second);
             if (!selected_.contains(item.id)) {
@@ -484,7 +479,7 @@ QWidget *AnalyseBillListPage::buildTitle()
         const std::optional<TagBean> tag = TagManager::instance().tagOf(args_.id);
         color = tag ? tag->color : std::nullopt;
     }
-    auto *text = plainLabel(titleText(), 16, QFont::DemiBold, color);
+    auto *text = plainLabel(titleText(), 16, QFont::DemiBold, color.value_or(QColor()));
     text->setObjectName(QStringLiteral("analyseBillListTitleText"));
     row->addWidget(text);
     return title;
@@ -892,9 +887,9 @@ QWidget *AnalyseBillListPage::buildTotal()
         auto *cellLayout = new QVBoxLayout(cell);
         cellLayout->setContentsMargins(4, 0, 4, 0);
         cellLayout->setSpacing(4);
-        auto *label = plainLabel(cells.at(i).first, 10, QFont::Normal, ZyContextExtensions::color54(this));
+        auto *label = plainLabel(cells.at(i).first, 10, QFont::Normal, ZyContextExtensions::color54);
         label->setAlignment(Qt::AlignCenter);
-        auto *value = plainLabel(cells.at(i).second, 16, QFont::Medium, color);
+        auto *value = plainLabel(cells.at(i).second, 16, QFont::Medium, color.value_or(QColor()));
         value->setAlignment(Qt::AlignCenter);
         value->setObjectName(QStringLiteral("analyseBillListTotal"));
         cellLayout->addWidget(label);

@@ -1,4 +1,5 @@
 #include "features/home/analysis/analyse_filter_drawer.h"
+#include "widgets/theme_follow.h"
 
 #include "app/zy_context_extensions.h"
 #include "common/date_time_utils.h"
@@ -344,9 +345,7 @@ QWidget *AnalyseFilterDrawer::buildRows()
         auto *line = new QFrame;
         line->setFixedHeight(1);
         line->setAutoFillBackground(true);
-        QPalette palette = line->palette();
-        palette.setColor(QPalette::Window, ZyContextExtensions::color12(this));
-        line->setPalette(palette);
+        ThemeFollow::setColor(line, QPalette::Window, ZyContextExtensions::color12);
         auto *inset = new QHBoxLayout;
         inset->setContentsMargins(8, 0, 8, 0);
         inset->addWidget(line);

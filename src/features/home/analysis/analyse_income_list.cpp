@@ -1,4 +1,5 @@
 #include "features/home/analysis/analyse_income_list.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
 #include "app/data_center.h"
@@ -51,7 +52,7 @@ std::pair<QString, double> incomeListFormats(AnalyseDateUnit unit, GroupUnit gro
     return {QStringLiteral("yMd"), 1.0};
 }
 
-QLabel *incomeListLabel(const QString &text, const QColor &color, bool bold = false, int size = 12)
+QLabel *incomeListLabel(const QString &text, const ThemeColor &color, bool bold = false, int size = 12)
 {
     auto *label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
@@ -60,9 +61,7 @@ QLabel *incomeListLabel(const QString &text, const QColor &color, bool bold = fa
     font.setPixelSize(size);
     font.setBold(bold);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    ThemeFollow::setColor(label, QPalette::WindowText, color);
     return label;
 }
 

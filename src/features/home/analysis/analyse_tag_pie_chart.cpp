@@ -181,7 +181,7 @@ QWidget *AnalyseTagPieChart::titleTrailing()
     line->setSpacing(2);
     line->addWidget(new ZyIconView(AppIcon::unfoldMore, 16, ZyContextExtensions::color54(this)));
     line->addWidget(AnalysePieRows::label(translate(grouped_ ? QStringLiteral("标签") : QStringLiteral("分组")), 12,
-                                          ZyContextExtensions::color54(this), QFont::DemiBold));
+                                          ZyContextExtensions::color54, QFont::DemiBold));
     auto *toggle = new ZyGestureDetector(content, [this] { setGrouped(!grouped_); });
     toggle->setObjectName(QStringLiteral("TagGroupToggle"));
     toggle->setFocusPolicy(Qt::TabFocus);
@@ -220,17 +220,17 @@ QWidget *AnalyseTagPieChart::buildTagGroupItem(const PieChartItem &group)
     line->addWidget(new ZyIconView(AppIcon::libraryBooks, 14, ZyContextExtensions::color54(this)));
     line->addSpacing(8);
     const int nameSize = int(std::lround(14 * analyseFontScale()));
-    QLabel *name = AnalysePieRows::label(group.name, nameSize, ZyContextExtensions::color87(this));
+    QLabel *name = AnalysePieRows::label(group.name, nameSize, ZyContextExtensions::color87);
     name->setObjectName(QStringLiteral("TagGroupName"));
     line->addWidget(name);
     QLabel *share = AnalysePieRows::label(AnalysePieRows::shareText(group), int(std::lround(12 * analyseFontScale())),
-                                          ZyContextExtensions::color54(this));
+                                          ZyContextExtensions::color54);
     share->setObjectName(QStringLiteral("TagGroupShare"));
     line->addWidget(share, 0, Qt::AlignBottom);
     line->addStretch(1);
-    QLabel *amount = AnalysePieRows::label(
-        NumExtension::numCurrencyWithCode(group.value), 14,
-        opened ? ZyContextExtensions::color54(this) : ZyContextExtensions::color87(this), QFont::Normal, true);
+    QLabel *amount = AnalysePieRows::label(NumExtension::numCurrencyWithCode(group.value), 14,
+                                           opened ? ZyContextExtensions::color54 : ZyContextExtensions::color87,
+                                           QFont::Normal, true);
     amount->setObjectName(QStringLiteral("TagGroupAmount"));
     line->addWidget(amount);
     line->addWidget(

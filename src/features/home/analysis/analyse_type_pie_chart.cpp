@@ -300,7 +300,7 @@ QWidget *AnalyseTypePieChart::buildHeader()
     column->setContentsMargins(12, 0, 12, 0);
     auto *toggle
         = new ZyGestureDetector(label(translate(allTypes_ ? QStringLiteral("全部分类") : QStringLiteral("一级分类")),
-                                      12, ZyContextExtensions::color54(this), QFont::DemiBold),
+                                      12, ZyContextExtensions::color54, QFont::DemiBold),
                                 [this] { setAllTypes(!allTypes_); });
     toggle->setObjectName(QStringLiteral("TypeLevelToggle"));
     toggle->setFocusPolicy(Qt::TabFocus);
@@ -320,8 +320,7 @@ QWidget *AnalyseTypePieChart::buildHeader()
         const QString text = mode == 0 ? translate(QStringLiteral("对比")) : translate(typeCompareLabel(mode));
         auto self = std::make_shared<QPointer<QWidget>>();
         auto *menuButton = new ZyTextButton(
-            label(text, 12,
-                  mode == 0 ? ZyContextExtensions::color54(this) : ZyContextExtensions::foregroundColor(this)),
+            label(text, 12, mode == 0 ? ZyContextExtensions::color54 : ZyContextExtensions::foregroundColor),
             [this, self] {
                 if (*self)
                     openCompareMenu(*self);
@@ -355,7 +354,7 @@ QWidget *AnalyseTypePieChart::buildFigureLine(const PieChartItem &item)
     const qint64 type = budgetTypeOf(unit_);
     const BudgetSetting setting
         = BookManager::instance().bookOf(bid).isShare() ? BudgetSetting() : BudgetSetting::stored(type);
-    QLabel *line = label(QString(), 12, ZyContextExtensions::color54(this), QFont::Normal, true);
+    QLabel *line = label(QString(), 12, ZyContextExtensions::color54, QFont::Normal, true);
     line->setObjectName(QStringLiteral("TypeBudgetLine"));
     const double value = item.value;
     const auto show = [line, value, amount](double carry, double deduct) {
@@ -389,19 +388,19 @@ QWidget *AnalyseTypePieChart::buildTypeItem(const PieChartItem &item)
     nameLine->setSpacing(0);
     // The name line follows the desktop text scale.
     const double scale = analyseFontScale();
-    QLabel *name = label(type.fullname(), int(std::lround(14 * scale)), ZyContextExtensions::foregroundColor(this));
+    QLabel *name = label(type.fullname(), int(std::lround(14 * scale)), ZyContextExtensions::foregroundColor);
     name->setObjectName(QStringLiteral("TypeRowName"));
     nameLine->addWidget(name);
     nameLine->addWidget(
-        label(AnalysePieRows::shareText(item), int(std::lround(12 * scale)), ZyContextExtensions::color54(this)));
+        label(AnalysePieRows::shareText(item), int(std::lround(12 * scale)), ZyContextExtensions::color54));
     nameLine->addStretch(1);
     auto *left = new QWidget;
     left->setLayout(nameLine);
     row->addWidget(
         AnalysePieRows::tapArea(left, QStringLiteral("TypeRowOpen"), true, [this, item] { onTypeTap(item, true); }), 1);
 
-    QLabel *amount = label(NumExtension::numCurrencyWithCode(item.value), 16,
-                           ZyContextExtensions::foregroundColor(this), QFont::Normal, true);
+    QLabel *amount = label(NumExtension::numCurrencyWithCode(item.value), 16, ZyContextExtensions::foregroundColor,
+                           QFont::Normal, true);
     const bool opened = opened_.contains(item.id);
     QWidget *mark = allTypes_
         ? nullptr

@@ -1,4 +1,5 @@
 #include "features/home/cards/bill_list_card_view.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
 #include "app/data_center.h"
@@ -39,13 +40,11 @@ constexpr int kPeriodGap = 5;
 constexpr int kPeriodDrop = 4;
 constexpr double kReach = 250;
 
-QLabel *styledLabel(const QString &text, const TextStyleData &style, const QColor &colour, QWidget *parent)
+QLabel *styledLabel(const QString &text, const TextStyleData &style, const ThemeColor &colour, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setFont(fontOfStyle(style, label->font()));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
+    ThemeFollow::setColor(label, QPalette::WindowText, colour);
     return label;
 }
 
@@ -199,7 +198,7 @@ QWidget *BillListCardView::buildTitle(bool withButton)
         TextStyleData small;
         small.size = 12;
         contentLayout->addWidget(
-            styledLabel(translate(QStringLiteral("全部账单")), small, ZyContextExtensions::color54(this), content));
+            styledLabel(translate(QStringLiteral("全部账单")), small, ZyContextExtensions::color54, content));
         contentLayout->addWidget(new ZyIconView(AppIcon::chevronRight, 15, ZyContextExtensions::color54(this)));
         ZyTextButtonOptions options;
         options.width = 80;

@@ -1,4 +1,5 @@
 #include "features/home/cash/cash_edit_page.h"
+#include "widgets/theme_follow.h"
 
 #include "app/zy_context_extensions.h"
 #include "common/color_ext.h"
@@ -128,25 +129,21 @@ QCoro::Task<std::optional<QList<qint64>>> pickDays(QWidget *context, QString tit
     co_return co_await showDayPickerDialog(context, title, isRepayment, start);
 }
 
-QLabel *valueLabel(const QString &text, const QWidget *place)
+QLabel *valueLabel(const QString &text, const QWidget *)
 {
     auto *label = new QLabel(text);
     label->setObjectName(QStringLiteral("CashEditValue"));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, ZyContextExtensions::color70(place));
-    label->setPalette(palette);
+    ThemeFollow::setColor(label, QPalette::WindowText, ZyContextExtensions::color70);
     return label;
 }
 
-QLabel *sectionTitle(const QString &text, const QWidget *place)
+QLabel *sectionTitle(const QString &text, const QWidget *)
 {
     auto *label = new QLabel(text);
     label->setFont(styledFont(label->font(), 13, QFont::Medium));
     label->setContentsMargins(16, 8, 16, 2);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, ZyContextExtensions::color54(place));
-    label->setPalette(palette);
+    ThemeFollow::setColor(label, QPalette::WindowText, ZyContextExtensions::color54);
     return label;
 }
 

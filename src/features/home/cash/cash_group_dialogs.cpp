@@ -104,9 +104,9 @@ QWidget *cancelButton(QWidget *dialog, const QString &objectName)
     return cancel;
 }
 
-QLabel *dialogTitle(const QString &text, const QWidget *place)
+QLabel *dialogTitle(const QString &text, const QWidget *)
 {
-    return textLabel(text, 17, QFont::DemiBold, ZyContextExtensions::color87(place), Qt::AlignHCenter);
+    return textLabel(text, 17, QFont::DemiBold, ZyContextExtensions::color87, Qt::AlignHCenter);
 }
 
 // The scrolling column the group rows go into.

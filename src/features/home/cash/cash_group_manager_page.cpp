@@ -121,7 +121,7 @@ CashGroupManagerPage::CashGroupManagerPage(std::shared_ptr<CashGroupExpandStates
     auto *middleRow = new QHBoxLayout(middle);
     middleRow->setContentsMargins(0, 0, 0, 0);
     title_ = textLabel(translate(QStringLiteral("%s · 账户")).replace(QStringLiteral("%s"), controller_->book().name),
-                       17, QFont::DemiBold, ZyContextExtensions::color87(this), Qt::AlignCenter);
+                       17, QFont::DemiBold, ZyContextExtensions::color87, Qt::AlignCenter);
     title_->setObjectName(QStringLiteral("CashGroupManagerTitle"));
     middleRow->addWidget(title_, 1);
     CustomCupertinoPageBarOptions bar;

@@ -1,4 +1,5 @@
 #include "features/home/cash_overview/cash_group_card.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
 #include "app/zy_context_extensions.h"
@@ -20,14 +21,16 @@ namespace {
 constexpr double kGroupCardRadius = 8;
 constexpr int kGroupHeaderHeight = 44;
 
-QLabel *groupCardLabel(const QString &text, int pixelSize, QFont::Weight weight, const QColor &color)
+QLabel *groupCardLabel(const QString &text, int pixelSize, QFont::Weight weight, const ThemeColor &color)
 {
     auto *label = new QLabel(text);
     QFont font = label->font();
     font.setPixelSize(pixelSize);
     font.setWeight(weight);
     label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name(QColor::HexArgb)));
+    ThemeFollow::setStyleSheet(label, [color](const QWidget *place) {
+        return QStringLiteral("color: %1;").arg(color.at(place).name(QColor::HexArgb));
+    });
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
@@ -54,8 +57,8 @@ CashGroupCard::CashGroupCard(Options options, QWidget *parent)
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
         line->addWidget(icon);
     }
-    const QColor text = ZyContextExtensions::color87(this);
-    const QColor dim = ZyContextExtensions::color54(this);
+    const ThemeColor text = ZyContextExtensions::color87;
+    const ThemeColor dim = ZyContextExtensions::color54;
     line->addWidget(groupCardLabel(translate(group.name), 14, QFont::DemiBold, text));
     line->addWidget(groupCardLabel(countText(), 12, QFont::DemiBold, dim));
     line->addStretch(1);

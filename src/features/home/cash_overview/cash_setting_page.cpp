@@ -1,4 +1,5 @@
 #include "features/home/cash_overview/cash_setting_page.h"
+#include "widgets/theme_follow.h"
 
 #include "app/data_center.h"
 #include "app/profile_sync.h"
@@ -82,14 +83,16 @@ QCoro::Task<std::optional<BackgroundConfig>> openSettingEditor(QWidget *context,
     co_return co_await showBackgroundConfigDialog(context, std::move(current), std::move(upload), aspectRatio);
 }
 
-QLabel *settingCaption(const QString &text, const QWidget *place)
+QLabel *settingCaption(const QString &text, const QWidget *)
 {
     auto *label = new QLabel(text);
     QFont font = label->font();
     font.setPixelSize(12);
     font.setWeight(QFont::Bold);
     label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(ZyContextExtensions::color54(place).name(QColor::HexArgb)));
+    ThemeFollow::setStyleSheet(label, [=](const QWidget *place) {
+        return QStringLiteral("color: %1;").arg(ZyContextExtensions::color54(place).name(QColor::HexArgb));
+    });
     return label;
 }
 

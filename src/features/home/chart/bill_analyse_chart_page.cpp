@@ -1,4 +1,5 @@
 #include "features/home/chart/bill_analyse_chart_page.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
 #include "app/zy_context_extensions.h"
@@ -238,9 +239,8 @@ void BillAnalyseChartPage::rebuildHeader()
         header->setFixedHeight(0);
     } else {
         header->setAutoFillBackground(true);
-        QPalette palette = header->palette();
-        palette.setColor(QPalette::Window, AppTheme::instance().installed().card);
-        header->setPalette(palette);
+        ThemeFollow::setColor(header, QPalette::Window,
+                              [](const QWidget *) { return AppTheme::instance().installed().card; });
         auto *row = new QHBoxLayout(header);
         row->setContentsMargins(8, 6, 8, 6);
         row->setSpacing(4);
@@ -426,9 +426,7 @@ void BillAnalyseChartPage::rebuildFilterBar()
     bar->setObjectName(QStringLiteral("AnalyseFilterBar"));
     bar->setFixedHeight(44);
     bar->setAutoFillBackground(true);
-    QPalette palette = bar->palette();
-    palette.setColor(QPalette::Window, AppTheme::instance().installed().card);
-    bar->setPalette(palette);
+    ThemeFollow::setColor(bar, QPalette::Window, [](const QWidget *) { return AppTheme::instance().installed().card; });
     auto *outer = new QHBoxLayout(bar);
     outer->setContentsMargins(8, 0, 4, 0);
     auto *scroll = new QScrollArea;

@@ -1,4 +1,5 @@
 #include "features/home/more/overview_more.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_navigator.h"
 #include "app/data_center.h"
@@ -124,9 +125,8 @@ OverviewMore::OverviewMore(bool pinnedView, QWidget *parent)
 {
     setObjectName(pinnedView ? QStringLiteral("OverviewMorePinned") : QStringLiteral("OverviewMore"));
     setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, ZyContextExtensions::pageBackgroundColor());
-    setPalette(palette);
+    ThemeFollow::setColor(this, QPalette::Window,
+                          [](const QWidget *) { return ZyContextExtensions::pageBackgroundColor(); });
     controller_ = HomeShellController::find();
     if (!controller_) {
         if (AppNavigator *navigator = AppNavigator::global()) {

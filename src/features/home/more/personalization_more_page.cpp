@@ -1,4 +1,5 @@
 #include "features/home/more/personalization_more_page.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
 #include "app/data_center.h"
@@ -117,9 +118,8 @@ QLabel *subsectionTitle(const QString &text)
     font.setWeight(QFont::DemiBold);
     label->setFont(font);
     label->setContentsMargins(8, 10, 0, 4);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, ZyContextExtensions::color54(nullptr));
-    label->setPalette(palette);
+    ThemeFollow::setColor(label, QPalette::WindowText,
+                          [](const QWidget *) { return ZyContextExtensions::color54(nullptr); });
     return label;
 }
 

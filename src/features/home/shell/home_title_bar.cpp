@@ -240,12 +240,12 @@ QWidget *HomeTitleBar::buildUserCard(std::function<void()> dismiss)
     header->addWidget(avatarImage(48));
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
-    QLabel *name = textLabel(userName(), 15, QFont::Bold, ZyContextExtensions::color87(card), Qt::AlignLeft);
+    QLabel *name = textLabel(userName(), 15, QFont::Bold, ZyContextExtensions::color87, Qt::AlignLeft);
     name->setObjectName(QStringLiteral("UserName"));
     names->addWidget(name);
-    QLabel *days = textLabel(translateArgs(QStringLiteral("记账第%s天"),
-                                           {QString::number(UserController::instance().bookingkeepDays())}),
-                             12, QFont::DemiBold, ZyContextExtensions::color54(card), Qt::AlignLeft);
+    QLabel *days = textLabel(
+        translateArgs(QStringLiteral("记账第%s天"), {QString::number(UserController::instance().bookingkeepDays())}),
+        12, QFont::DemiBold, ZyContextExtensions::color54, Qt::AlignLeft);
     days->setObjectName(QStringLiteral("BookkeepingDays"));
     names->addWidget(days);
     header->addLayout(names, 1);
@@ -266,7 +266,7 @@ QWidget *HomeTitleBar::buildUserCard(std::function<void()> dismiss)
     auto *trailingRow = new QHBoxLayout(trailing);
     trailingRow->setContentsMargins(0, 0, 0, 0);
     trailingRow->setSpacing(4);
-    trailingRow->addWidget(textLabel(id, 14, QFont::Normal, ZyContextExtensions::color87(card), Qt::AlignRight));
+    trailingRow->addWidget(textLabel(id, 14, QFont::Normal, ZyContextExtensions::color87, Qt::AlignRight));
     trailingRow->addWidget(new ZyIconView(AppIcon::contentCopy, 12, ZyContextExtensions::color54(card)));
     idRow.trailing = trailing;
     idRow.padding = QMargins(10, 0, 10, 0);

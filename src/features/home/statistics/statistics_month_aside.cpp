@@ -1,4 +1,5 @@
 #include "features/home/statistics/statistics_month_aside.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
 #include "app/zy_context_extensions.h"
@@ -191,12 +192,14 @@ StatisticsMonthAside::StatisticsMonthAside(StatisticsController *controller, QWi
     caption_->setTextFormat(Qt::PlainText);
     caption_->setFixedSize(kWidth, int(StatisticsController::yearHeight));
     caption_->setContentsMargins(28, 0, 0, 0);
-    caption_->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; font-size: 14px; letter-spacing: 2px;"
-                                           " border: 1px solid %1; background: qlineargradient(x1:0, y1:0, x2:0,"
-                                           " y2:1, stop:0 %2, stop:1 %3); }")
-                                .arg(ZyContextExtensions::color12(this).name(QColor::HexArgb),
-                                     ZyContextExtensions::backgroundColor().name(QColor::HexArgb),
-                                     ZyContextExtensions::subBackgroundColor().name(QColor::HexArgb)));
+    ThemeFollow::setStyleSheet(caption_, [=](const QWidget *place) {
+        return QStringLiteral("QLabel { font-weight: bold; font-size: 14px; letter-spacing: 2px;"
+                              " border: 1px solid %1; background: qlineargradient(x1:0, y1:0, x2:0,"
+                              " y2:1, stop:0 %2, stop:1 %3); }")
+            .arg(ZyContextExtensions::color12(place).name(QColor::HexArgb),
+                 ZyContextExtensions::backgroundColor().name(QColor::HexArgb),
+                 ZyContextExtensions::subBackgroundColor().name(QColor::HexArgb));
+    });
     layout->addWidget(caption_);
     up_ = new StatisticsAsideScrollButton(controller, AppIcon::keyboardArrowUp, -50, -100, this);
     layout->addWidget(up_);
@@ -282,10 +285,12 @@ void StatisticsMonthAside::rebuild()
             heading->setTextFormat(Qt::PlainText);
             heading->setAlignment(Qt::AlignCenter);
             heading->setFixedSize(kWidth, int(StatisticsController::yearHeight));
-            heading->setStyleSheet(QStringLiteral("QLabel { font-size: 14px; letter-spacing: 2px; background: %1;"
-                                                  " border-right: 1px solid %2; }")
-                                       .arg(ZyContextExtensions::subBackgroundColor().name(QColor::HexArgb),
-                                            border.color.name(QColor::HexArgb)));
+            ThemeFollow::setStyleSheet(heading, [=](const QWidget *) {
+                return QStringLiteral("QLabel { font-size: 14px; letter-spacing: 2px; background: %1;"
+                                      " border-right: 1px solid %2; }")
+                    .arg(ZyContextExtensions::subBackgroundColor().name(QColor::HexArgb),
+                         border.color.name(QColor::HexArgb));
+            });
             listLayout_->addWidget(heading);
         }
         AsideScrollAreaItemOptions options;

@@ -1,4 +1,5 @@
 #include "features/home/statistics/statistics_page.h"
+#include "widgets/theme_follow.h"
 
 #include "features/home/statistics/account_data_source.h"
 #include "features/home/statistics/account_grid_view.h"
@@ -88,9 +89,7 @@ QWidget *statisticsHeaderDivider(QWidget *parent)
     auto *rule = new QWidget(parent);
     rule->setFixedSize(1, 16);
     rule->setAutoFillBackground(true);
-    QPalette palette = rule->palette();
-    palette.setColor(QPalette::Window, ZyContextExtensions::color24(parent));
-    rule->setPalette(palette);
+    ThemeFollow::setColor(rule, QPalette::Window, ZyContextExtensions::color24);
     return rule;
 }
 
@@ -107,8 +106,17 @@ void runStatisticsStep(QCoro::Task<> task, const QString &what)
 
 } // namespace
 
+namespace {
+
+// Pages showing the registered controller: a rebuilt window builds its new
+// page before the old one goes, and both share the controller meanwhile.
+int pagesOnController = 0;
+
+} // namespace
+
 StatisticsController &StatisticsPage::registerController()
 {
+    ++pagesOnController;
     PageControllerRegistry &registry = PageControllerRegistry::instance();
     if (StatisticsController *found = registry.find<StatisticsController>())
         return *found;
@@ -249,9 +257,11 @@ StatisticsPage::~StatisticsPage()
 {
     // Closing the page closes its controller, which saves the layout.
     PageControllerRegistry &registry = PageControllerRegistry::instance();
+    const bool lastPage = --pagesOnController == 0;
     if (registry.find<StatisticsController>() == controller_) {
         grid_->setSource(nullptr);
-        registry.remove<StatisticsController>();
+        if (lastPage)
+            registry.remove<StatisticsController>();
     }
 }
 
@@ -281,8 +291,10 @@ QWidget *StatisticsPage::buildHeader()
     layout->addWidget(headerNotes_.at(3));
     unitNote_ = new QLabel(translateArgs(QStringLiteral("（单位：%s）"), {controller_->currency()}), row);
     unitNote_->setTextFormat(Qt::PlainText);
-    unitNote_->setStyleSheet(QStringLiteral("QLabel { font-size: 11px; color: %1; }")
-                                 .arg(ZyContextExtensions::color38(this).name(QColor::HexArgb)));
+    ThemeFollow::setStyleSheet(unitNote_, [=](const QWidget *place) {
+        return QStringLiteral("QLabel { font-size: 11px; color: %1; }")
+            .arg(ZyContextExtensions::color38(place).name(QColor::HexArgb));
+    });
     layout->addWidget(unitNote_);
     return row;
 }
@@ -325,8 +337,9 @@ QWidget *StatisticsPage::buildContentMain()
     auto *loadingText = new QLabel(translate(QStringLiteral("正在加载中")), gridStack_);
     loadingText->setTextFormat(Qt::PlainText);
     loadingText->setAlignment(Qt::AlignCenter);
-    loadingText->setStyleSheet(
-        QStringLiteral("QLabel { color: %1; }").arg(ZyContextExtensions::color38(this).name(QColor::HexArgb)));
+    ThemeFollow::setStyleSheet(loadingText, [=](const QWidget *place) {
+        return QStringLiteral("QLabel { color: %1; }").arg(ZyContextExtensions::color38(place).name(QColor::HexArgb));
+    });
     gridStack_->addWidget(loadingText);
     gridStack_->addWidget(grid_);
     column->addWidget(gridStack_, 1);
@@ -398,8 +411,10 @@ QWidget *StatisticsPage::buildTableSettingsPopup(std::function<void()> dismiss)
     auto *divider = new QWidget(content);
     divider->setFixedHeight(1);
     divider->setContentsMargins(12, 0, 12, 0);
-    divider->setStyleSheet(QStringLiteral("background: %1; margin: 0 12px;")
-                               .arg(ZyContextExtensions::color12(this).name(QColor::HexArgb)));
+    ThemeFollow::setStyleSheet(divider, [=](const QWidget *place) {
+        return QStringLiteral("background: %1; margin: 0 12px;")
+            .arg(ZyContextExtensions::color12(place).name(QColor::HexArgb));
+    });
     column->addWidget(divider);
     MyListTileOptions columns;
     columns.title = translate(QStringLiteral("列选择/隐藏"));
@@ -514,9 +529,11 @@ QWidget *StatisticsPage::buildActionBar()
     actionBar_->setObjectName(QStringLiteral("statisticsActionBar"));
     actionBar_->setFixedHeight(48);
     actionBar_->setAttribute(Qt::WA_StyledBackground);
-    actionBar_->setStyleSheet(QStringLiteral("#statisticsActionBar { background: %1; border-top: 1px solid %2; }")
-                                  .arg(ZyContextExtensions::secondaryBackgroundColor(this).name(QColor::HexArgb),
-                                       ZyContextExtensions::color12(this).name(QColor::HexArgb)));
+    ThemeFollow::setStyleSheet(actionBar_, [=](const QWidget *place) {
+        return QStringLiteral("#statisticsActionBar { background: %1; border-top: 1px solid %2; }")
+            .arg(ZyContextExtensions::secondaryBackgroundColor(place).name(QColor::HexArgb),
+                 ZyContextExtensions::color12(place).name(QColor::HexArgb));
+    });
     auto *row = new QHBoxLayout(actionBar_);
     row->setContentsMargins(8, 0, 12, 0);
     row->setSpacing(8);
@@ -588,15 +605,18 @@ void StatisticsPage::updateActionBar()
     const bool all = controller_->allDisplayedSelected();
     actionBarCheck_->setValue(all);
     actionBarSelectLabel_->setText(all ? translate(QStringLiteral("取消全选")) : translate(QStringLiteral("全选")));
-    actionBarSelectLabel_->setStyleSheet(
-        QStringLiteral("QLabel { font-size: 14px; color: %1; }")
-            .arg((all ? ZyContextExtensions::tintColor(this) : ZyContextExtensions::color87(this))
-                     .name(QColor::HexArgb)));
+    ThemeFollow::setStyleSheet(actionBarSelectLabel_, [=](const QWidget *place) {
+        return QStringLiteral("QLabel { font-size: 14px; color: %1; }")
+            .arg((all ? ZyContextExtensions::tintColor(place) : ZyContextExtensions::color87(place))
+                     .name(QColor::HexArgb));
+    });
     actionBarCount_->setText(translateArgs(QStringLiteral("已选 %s / %s 笔"),
                                            {QString::number(controller_->selectedCountForStatisticsBatch()),
                                             QString::number(controller_->accountDataSource()->rowCount())}));
-    actionBarCount_->setStyleSheet(QStringLiteral("QLabel { font-size: 11px; color: %1; }")
-                                       .arg(ZyContextExtensions::color38(this).name(QColor::HexArgb)));
+    ThemeFollow::setStyleSheet(actionBarCount_, [=](const QWidget *place) {
+        return QStringLiteral("QLabel { font-size: 11px; color: %1; }")
+            .arg(ZyContextExtensions::color38(place).name(QColor::HexArgb));
+    });
 }
 
 void StatisticsPage::onBatchModeChanged(bool on)

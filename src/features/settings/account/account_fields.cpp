@@ -1,4 +1,5 @@
 #include "features/settings/account/account_fields.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
 #include "common/toast.h"
@@ -24,11 +25,10 @@ QLabel *accountFieldGlyph(char16_t glyph, QWidget *parent)
     icon->setFont(AppIcons::font(20));
     icon->setFixedWidth(40);
     icon->setAlignment(Qt::AlignCenter);
-    QPalette palette = icon->palette();
-    palette.setColor(QPalette::WindowText, isLoginDark() ? QColor(255, 255, 255, 178)
-                                                         : AppTheme::instance().installed().icon.value_or(
-                                                             QColor(0x75, 0x75, 0x75)));
-    icon->setPalette(palette);
+    ThemeFollow::setColor(icon, QPalette::WindowText, [](const QWidget *) {
+        return isLoginDark() ? QColor(255, 255, 255, 178)
+                             : AppTheme::instance().installed().icon.value_or(QColor(0x75, 0x75, 0x75));
+    });
     return icon;
 }
 

@@ -27,7 +27,7 @@ InitPasswordDialog::InitPasswordDialog(QWidget *parent)
     auto *titleRow = new QHBoxLayout;
     titleRow->setContentsMargins(0, 0, 0, 0);
     QLabel *title = textLabel(translate(QStringLiteral("设置初始密码")), 17, QFont::DemiBold,
-                              ZyContextExtensions::color87(this), Qt::AlignCenter);
+                              ZyContextExtensions::color87, Qt::AlignCenter);
     close_ = new LoginGlyphButton(AppIcon::close, [this] { closeZyDialog(this); }, this);
     close_->setObjectName(QStringLiteral("InitPasswordClose"));
     close_->setFixedSize(40, 40);
@@ -36,7 +36,7 @@ InitPasswordDialog::InitPasswordDialog(QWidget *parent)
     titleRow->addWidget(close_);
 
     QLabel *tip = textLabel(translate(QStringLiteral("设置后，可通过手机或邮箱+密码方式登录哦")), 13, QFont::Normal,
-                            ZyContextExtensions::color54(this), Qt::AlignCenter);
+                            ZyContextExtensions::color54, Qt::AlignCenter);
     tip->setWordWrap(true);
 
     passwordField_ = pillField(password_, QStringLiteral("输入初始密码"), 0, this);

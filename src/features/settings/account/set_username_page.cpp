@@ -45,7 +45,7 @@ SetUsernamePage::SetUsernamePage(const QString &userName, bool hasPassword, QWid
     auto *back = new ZyBackButton([this] { closeZyDialog(this); });
     back->setObjectName(QStringLiteral("SetUsernameBack"));
     bar->addWidget(back);
-    bar->addWidget(textLabel(title(), 17, QFont::DemiBold, ZyContextExtensions::color87(this), Qt::AlignCenter), 1);
+    bar->addWidget(textLabel(title(), 17, QFont::DemiBold, ZyContextExtensions::color87, Qt::AlignCenter), 1);
     bar->addSpacing(back->sizeHint().width());
 
     TipViewOptions tipOptions;
@@ -77,7 +77,7 @@ SetUsernamePage::SetUsernamePage(const QString &userName, bool hasPassword, QWid
     statusLine->addStretch();
     statusIcon_ = new QLabel;
     statusIcon_->setFont(AppIcons::font(14));
-    statusText_ = textLabel(QString(), 12, QFont::Normal, ZyContextExtensions::color54(this), Qt::AlignRight);
+    statusText_ = textLabel(QString(), 12, QFont::Normal, ZyContextExtensions::color54, Qt::AlignRight);
     statusText_->setObjectName(QStringLiteral("UsernameStatus"));
     statusLine->addWidget(statusIcon_);
     statusLine->addWidget(statusText_);

@@ -1,4 +1,5 @@
 #include "features/settings/account/user_profile_page.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_lock.h"
 #include "app/data_center.h"
@@ -78,7 +79,7 @@ MyListTile *profileTile(const QString &title, const QString &subtitle, QWidget *
 // Texts from the server (nickname, user name, addresses) are plain and short.
 constexpr qsizetype kMaxShownText = 500;
 
-QLabel *profileValue(const QString &text, const QColor &color)
+QLabel *profileValue(const QString &text, const ThemeColor &color)
 {
     QLabel *label = textLabel(text.left(kMaxShownText), 14, QFont::Normal, color, Qt::AlignRight | Qt::AlignVCenter);
     label->setTextFormat(Qt::PlainText);
@@ -251,8 +252,8 @@ MyListTile *UserProfilePage::headWidget()
 MyListTile *UserProfilePage::nickWidget()
 {
     return profileTile(QStringLiteral("昵称"), QString(),
-                       profileValue(heldProfile().nickname.value_or(QString()), ZyContextExtensions::color87(this)),
-                       true, profileRuns(QPointer<UserProfilePage>(this), &UserProfilePage::onNickTap), "nickRow");
+                       profileValue(heldProfile().nickname.value_or(QString()), ZyContextExtensions::color87), true,
+                       profileRuns(QPointer<UserProfilePage>(this), &UserProfilePage::onNickTap), "nickRow");
 }
 
 MyListTile *UserProfilePage::registerWidget()
@@ -262,8 +263,8 @@ MyListTile *UserProfilePage::registerWidget()
     const QString text = registered ? formatDateSkeleton(registered->date(), QStringLiteral("yMMMd"),
                                                          DataCenter::instance().languageCode())
                                     : QString();
-    return profileTile(QStringLiteral("注册日期"), QString(), profileValue(text, ZyContextExtensions::color54(this)),
-                       false, {}, "registerRow");
+    return profileTile(QStringLiteral("注册日期"), QString(), profileValue(text, ZyContextExtensions::color54), false,
+                       {}, "registerRow");
 }
 
 MyListTile *UserProfilePage::idWidget()
@@ -272,7 +273,7 @@ MyListTile *UserProfilePage::idWidget()
     auto *line = new QHBoxLayout(trailing);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(8);
-    QLabel *id = profileValue(userIdText(), ZyContextExtensions::color87(this));
+    QLabel *id = profileValue(userIdText(), ZyContextExtensions::color87);
     id->setObjectName(QStringLiteral("ProfileIdText"));
     line->addWidget(id);
     line->addWidget(new ZyIconView(AppIcon::contentCopy, 16, ZyContextExtensions::color54(this)));
@@ -316,28 +317,29 @@ MyListTile *UserProfilePage::usernameWidget()
     const UserBindInfo &info = bindings_.get();
     if (info.usernameBind)
         return profileTile(QStringLiteral("用户名"), QString(),
-                           profileValue(info.username, ZyContextExtensions::color87(this)), false, {}, "usernameRow");
+                           profileValue(info.username, ZyContextExtensions::color87), false, {}, "usernameRow");
     QPointer<UserProfilePage> self(this);
-    return profileTile(QStringLiteral("用户名"), translate(QStringLiteral("设置后可通过用户名+密码登录此帐号")),
-                       profileValue(translate(QStringLiteral("去设置")), ZyContextExtensions::color54(this)), true,
-                       [self] {
-                           [](QPointer<UserProfilePage> page) -> QCoro::Task<> {
-                               const UserBindInfo now = page->bindings_.get();
-                               const std::optional<UserBindInfo> result = co_await SetUsernamePage::show(
-                                   page, now.usernameBind ? now.username : QString(), now.hasPassword);
-                               if (page && result) {
-                                   UserController::instance().setBindInfo(*result);
-                                   page->bindings_.set(*result);
-                               }
-                           }(self);
-                       },
-                       "usernameRow");
+    return profileTile(
+        QStringLiteral("用户名"), translate(QStringLiteral("设置后可通过用户名+密码登录此帐号")),
+        profileValue(translate(QStringLiteral("去设置")), ZyContextExtensions::color54), true,
+        [self] {
+            [](QPointer<UserProfilePage> page) -> QCoro::Task<> {
+                const UserBindInfo now = page->bindings_.get();
+                const std::optional<UserBindInfo> result = co_await SetUsernamePage::show(
+                    page, now.usernameBind ? now.username : QString(), now.hasPassword);
+                if (page && result) {
+                    UserController::instance().setBindInfo(*result);
+                    page->bindings_.set(*result);
+                }
+            }(self);
+        },
+        "usernameRow");
 }
 
 MyListTile *UserProfilePage::statusRow(const QString &title, bool bound, const char *name, std::function<void()> onTap)
 {
     QLabel *status = profileValue(translate(bound ? QStringLiteral("已绑定") : QStringLiteral("未绑定")),
-                                  bound ? ZyContextExtensions::color87(this) : ZyContextExtensions::color54(this));
+                                  bound ? ZyContextExtensions::color87 : ZyContextExtensions::color54);
     status->setObjectName(QStringLiteral("BindingStatus"));
     const bool chevron = bool(onTap);
     return profileTile(title, QString(), status, chevron, std::move(onTap), name);
@@ -362,29 +364,29 @@ MyListTile *UserProfilePage::appleWidget()
 MyListTile *UserProfilePage::mobileWidget()
 {
     QPointer<UserProfilePage> self(this);
-    return profileTile(QStringLiteral("手机"), QString(),
-                       profileValue(bindings_.get().mobile, ZyContextExtensions::color87(this)), true,
-                       [self] {
-                           if (!self)
-                               return;
-                           QCoro::Task<> running = self->onBindingTap(1);
-                           Q_UNUSED(running);
-                       },
-                       "mobileRow");
+    return profileTile(
+        QStringLiteral("手机"), QString(), profileValue(bindings_.get().mobile, ZyContextExtensions::color87), true,
+        [self] {
+            if (!self)
+                return;
+            QCoro::Task<> running = self->onBindingTap(1);
+            Q_UNUSED(running);
+        },
+        "mobileRow");
 }
 
 MyListTile *UserProfilePage::mailWidget()
 {
     QPointer<UserProfilePage> self(this);
-    return profileTile(QStringLiteral("邮箱"), QString(),
-                       profileValue(bindings_.get().mail, ZyContextExtensions::color87(this)), true,
-                       [self] {
-                           if (!self)
-                               return;
-                           QCoro::Task<> running = self->onBindingTap(2);
-                           Q_UNUSED(running);
-                       },
-                       "mailRow");
+    return profileTile(
+        QStringLiteral("邮箱"), QString(), profileValue(bindings_.get().mail, ZyContextExtensions::color87), true,
+        [self] {
+            if (!self)
+                return;
+            QCoro::Task<> running = self->onBindingTap(2);
+            Q_UNUSED(running);
+        },
+        "mailRow");
 }
 
 QCoro::Task<> UserProfilePage::onNickTap()

@@ -1,4 +1,5 @@
 #include "features/settings/lock/pin_code_page.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
 #include "app/profile/app_lock_attempts.h"
@@ -257,8 +258,10 @@ void PinCodePage::build()
         switchButton_->setObjectName(QStringLiteral("pinSwitch"));
         switchButton_->setFlat(true);
         switchButton_->setCursor(Qt::PointingHandCursor);
-        switchButton_->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; font-size: 15px; }")
-                                         .arg(AppTheme::instance().readableTint().name()));
+        ThemeFollow::setStyleSheet(switchButton_, [=](const QWidget *) {
+            return QStringLiteral("QPushButton { border: none; color: %1; font-size: 15px; }")
+                .arg(AppTheme::instance().readableTint().name());
+        });
         connect(switchButton_, &QPushButton::clicked, this, [this] { switchMode(); });
         column->addWidget(switchButton_, 0, Qt::AlignHCenter);
     }

@@ -1,4 +1,5 @@
 #include "features/functions/invoice/widgets/invoice_card.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
 #include "app/data_center.h"
@@ -160,9 +161,7 @@ InvoiceCard::InvoiceCard(InvoiceBean invoice, InvoiceCardOptions options, QWidge
     QFont small = date_->font();
     small.setPixelSize(11);
     date_->setFont(small);
-    QPalette muted = date_->palette();
-    muted.setColor(QPalette::WindowText, ZyContextExtensions::color54(this));
-    date_->setPalette(muted);
+    ThemeFollow::setColor(date_, QPalette::WindowText, ZyContextExtensions::color54);
     column_->addWidget(date_);
     row->addLayout(column_, 1);
     showInvoice(std::move(invoice), options_);

@@ -1,4 +1,5 @@
 #include "features/home/overview/calendar/app_calendar_page.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
 #include "app/data_center.h"
@@ -207,9 +208,8 @@ AppCalendarPage::AppCalendarPage(QWidget *parent)
         auto *line = new QWidget(parent);
         line->setFixedHeight(1);
         line->setAutoFillBackground(true);
-        QPalette palette = line->palette();
-        palette.setColor(QPalette::Window, ZyContextExtensions::pageBackgroundColor());
-        line->setPalette(palette);
+        ThemeFollow::setColor(line, QPalette::Window,
+                              [](const QWidget *) { return ZyContextExtensions::pageBackgroundColor(); });
         return line;
     };
     calendarColumn->addWidget(separator(calendarBody));
@@ -577,9 +577,8 @@ void AppCalendarPage::rebuildTargetDays()
             auto *line = new QWidget;
             line->setFixedHeight(1);
             line->setAutoFillBackground(true);
-            QPalette palette = line->palette();
-            palette.setColor(QPalette::Window, ZyContextExtensions::pageBackgroundColor());
-            line->setPalette(palette);
+            ThemeFollow::setColor(line, QPalette::Window,
+                                  [](const QWidget *) { return ZyContextExtensions::pageBackgroundColor(); });
             auto *lineBox = new QWidget;
             auto *lineRow = new QHBoxLayout(lineBox);
             lineRow->setContentsMargins(15, 0, 15, 0);
@@ -600,8 +599,10 @@ void AppCalendarPage::rebuildTargetDays()
         badge->setFont(badgeFont);
         badge->setFixedHeight(16);
         badge->setContentsMargins(4, 0, 4, 0);
-        badge->setStyleSheet(QStringLiteral("background:%1;color:white;border-radius:4px;")
-                                 .arg(ZyContextExtensions::foregroundColor(this).name()));
+        ThemeFollow::setStyleSheet(badge, [=](const QWidget *place) {
+            return QStringLiteral("background:%1;color:white;border-radius:4px;")
+                .arg(ZyContextExtensions::foregroundColor(place).name());
+        });
         firstLine->addWidget(badge);
         firstLine->addWidget(calendarLabel(day.name, 14, QFont::DemiBold, entry));
         firstLine->addStretch(1);
