@@ -5,6 +5,7 @@
 #include "common/file_logger.h"
 #include "common/file_util.h"
 #include "common/http_fetch.h"
+#include "common/off_thread.h"
 #include "common/pin_code_prompt.h"
 #include "common/tip_dialog.h"
 #include "common/toast.h"
@@ -21,9 +22,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QScopeGuard>
 #include <QUrl>
 
 #include <QCoro/QCoroTimer>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -73,6 +77,69 @@ void showStep(const char *text)
 {
     if (isLoadingShown())
         showLoading(translate(QString::fromUtf8(text)));
+}
+
+const QString kCancelled = QStringLiteral("操作已取消");
+
+// A compact, consistent copy of the database file at `source` written to
+// `destination` by "VACUUM INTO" on a connection of its own, so that it runs
+// on a worker thread while the window goes on using its connection. A cancel
+// interrupts it at SQLite's next check.
+void vacuumInto(const QString &source, const QString &destination, const std::atomic<bool> &cancelled)
+{
+    sqlite3 *handle = nullptr;
+    const auto close = qScopeGuard([&] { sqlite3_close_v2(handle); });
+    if (sqlite3_open_v2(QFile::encodeName(source).constData(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                        nullptr)
+        != SQLITE_OK)
+        throw StateError(QStringLiteral("cannot open the database to copy it: %1")
+                             .arg(QString::fromUtf8(handle ? sqlite3_errmsg(handle) : "out of memory")));
+    sqlite3_busy_timeout(handle, 5000);
+    sqlite3_progress_handler(
+        handle, 1000, [](void *flag) { return static_cast<const std::atomic<bool> *>(flag)->load() ? 1 : 0; },
+        const_cast<std::atomic<bool> *>(&cancelled));
+    sqlite3_stmt *statement = nullptr;
+    const auto finalize = qScopeGuard([&] { sqlite3_finalize(statement); });
+    const QByteArray target = destination.toUtf8();
+    if (sqlite3_prepare_v2(handle, "VACUUM INTO ?1", -1, &statement, nullptr) != SQLITE_OK
+        || sqlite3_bind_text(statement, 1, target.constData(), int(target.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+        throw StateError(QStringLiteral("VACUUM INTO: %1").arg(QString::fromUtf8(sqlite3_errmsg(handle))));
+    const int result = sqlite3_step(statement);
+    if (result == SQLITE_INTERRUPT && cancelled.load())
+        throw AppException(kCancelled);
+    if (result != SQLITE_DONE)
+        throw StateError(QStringLiteral("VACUUM INTO: %1").arg(QString::fromUtf8(sqlite3_errmsg(handle))));
+    QFile::setPermissions(destination, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+quint32 bigEndian(const QByteArray &bytes, int at, int length)
+{
+    quint32 value = 0;
+    for (int i = 0; i < length; ++i)
+        value = (value << 8) | uchar(bytes.at(at + i));
+    return value;
+}
+
+// The first bytes of a backup's database, looked at before it is unpacked:
+// SQLite's header, and a size that agrees with the pages the header counts,
+// so that an archive that would fill the disk with something else stops
+// here.
+void checkDatabaseStart(const QByteArray &head, quint64 size)
+{
+    const bool isSQLite = head.size() >= 100 && head.startsWith(QByteArray("SQLite format 3\0", 16));
+    quint64 pageSize = isSQLite ? bigEndian(head, 16, 2) : 0;
+    if (pageSize == 1)
+        pageSize = 65536;
+    const bool pageSizeValid = pageSize >= 512 && pageSize <= 65536 && (pageSize & (pageSize - 1)) == 0;
+    // The header's page count holds when it was written by the same change
+    // as the "valid for" number.
+    const quint64 pages = bigEndian(head, 28, 4);
+    const bool countHolds = isSQLite && pages > 0 && bigEndian(head, 24, 4) == bigEndian(head, 92, 4);
+    if (!isSQLite || !pageSizeValid || size % pageSize != 0 || (countHolds && size > pages * pageSize)) {
+        logError(QStringLiteral("restore check"),
+                 QStringLiteral("the content is no database of its declared size (%1 bytes)").arg(size));
+        throw AppException(kCheckFailed);
+    }
 }
 
 } // namespace
@@ -126,7 +193,13 @@ void BackupSyncManager::throwIfCancelled()
     if (!cancelRequested_)
         return;
     cancelRequested_ = false;
-    throw AppException(QStringLiteral("操作已取消"));
+    throw AppException(kCancelled);
+}
+
+void BackupSyncManager::throwIfCancelledOffThread() const
+{
+    if (cancelRequested_)
+        throw AppException(kCancelled);
 }
 
 void BackupSyncManager::setSleeper(Sleeper sleeper)
@@ -155,6 +228,7 @@ QCoro::Task<QString> BackupSyncManager::backup()
 {
     const AsyncMutex::Guard guard = co_await fileLock_->lock();
     cancelRequested_ = false;
+    const auto forgetCancel = qScopeGuard([this] { cancelRequested_ = false; });
     const QString copy = FileUtil::generateCacheFilePath(QStringLiteral("db"));
     showStep("正在复制数据库");
     try {
@@ -162,21 +236,28 @@ QCoro::Task<QString> BackupSyncManager::backup()
         probe(QStringLiteral("zip"));
         throwIfCancelled();
     } catch (...) {
-        FileUtil::deleteFile(copy);
+        removeDatabaseFile(copy);
         throw;
     }
+    // Packed and encrypted in one pass on a worker: the readable archive
+    // never reaches the disk, and the copy goes whatever happens.
     showStep("正在压缩备份文件");
-    const QString archive = FileUtil::zipFile(copy);
+    QString encrypted;
     try {
+        encrypted = co_await runOffThread([this, copy] {
+            return FileUtil::packBackupFile(copy, [this](qint64, qint64) {
+                probe(QStringLiteral("pack"));
+                throwIfCancelledOffThread();
+            });
+        });
         probe(QStringLiteral("encrypt"));
         throwIfCancelled();
     } catch (...) {
-        FileUtil::deleteFile(archive);
+        FileUtil::deleteFile(copy);
+        if (!encrypted.isEmpty())
+            FileUtil::deleteFile(encrypted);
         throw;
     }
-    showStep("正在加密备份文件");
-    const QString encrypted = FileUtil::encryptFile(archive);
-    cancelRequested_ = false;
     co_return encrypted;
 }
 
@@ -185,12 +266,18 @@ QCoro::Task<> BackupSyncManager::backupToPath(QString destination)
     if (isSQLiteVersionSupportingVacuumInto()) {
         try {
             probe(QStringLiteral("vacuum_into"));
-            DB::instance().sql().execute(QStringLiteral("VACUUM INTO ?"), {destination});
+            const QString source = DB::instance().dbPath();
+            co_await runOffThread([this, source, destination] { vacuumInto(source, destination, cancelRequested_); });
             co_return;
+        } catch (const AppException &) {
+            // A cancel: no other way is tried.
+            removeDatabaseFile(destination);
+            throw;
         } catch (const std::exception &error) {
             logError(QStringLiteral("Failed to backup using VACUUM INTO"), error);
-            // A half-written copy would make the file copy refuse its target.
-            FileUtil::deleteFile(destination);
+            // A half-written copy (and the journal SQLite wrote beside it)
+            // would make the file copy refuse its target.
+            removeDatabaseFile(destination);
         }
     }
     co_await backupUsingFileCopy(destination);
@@ -365,6 +452,14 @@ QCoro::Task<> BackupSyncManager::restore(QString path)
     cancelRequested_ = false;
 }
 
+QString BackupSyncManager::fileToPutInPlace(const QString &unpacked, const std::function<void()> &checkCancel)
+{
+    checkCancel();
+    if (!validateDbFile(unpacked) || !isUsableDatabase(unpacked))
+        throw AppException(kCheckFailed);
+    return unpacked;
+}
+
 QCoro::Task<> BackupSyncManager::restoreLocked(QString path)
 {
     const auto [encrypted, zipped] = backupFileLayers(path);
@@ -384,26 +479,29 @@ QCoro::Task<> BackupSyncManager::restoreLocked(QString path)
         throwIfCancelled();
         if (encrypted) {
             showStep("正在解密备份文件");
-            temporaryWorking = working = FileUtil::decryptFile(working);
+            // Both layers come off in one pass on a worker, after a look at
+            // the headers and the database's first bytes.
+            temporaryWorking = working = co_await runOffThread([this, path, zipped = zipped] {
+                return FileUtil::unpackBackupFile(path, zipped, checkDatabaseStart, [this](qint64, qint64) {
+                    probe(QStringLiteral("unpack"));
+                    throwIfCancelledOffThread();
+                });
+            });
         }
         throwIfCancelled();
-        if (zipped)
-            // Deletes its input, the decrypted file.
-            temporaryWorking = working = FileUtil::unzipFile(working);
+        showStep("正在校验备份数据");
+        const QString unpacked = working;
+        working = co_await runOffThread(
+            [this, unpacked] { return fileToPutInPlace(unpacked, [this] { throwIfCancelledOffThread(); }); });
+        if (working != unpacked) {
+            dropWorking();
+            temporaryWorking = working;
+        }
+        // The last moment to stop: from here on the local data are replaced.
         throwIfCancelled();
     } catch (...) {
         dropWorking();
         throw;
-    }
-    showStep("正在校验备份数据");
-    if (!validateDbFile(working) || !isUsableDatabase(working)) {
-        dropWorking();
-        throw AppException(kCheckFailed);
-    }
-    // The last moment to stop: from here on the local data are replaced.
-    if (cancelRequested_) {
-        dropWorking();
-        throwIfCancelled();
     }
     setLoadingCancel({});
 
@@ -432,7 +530,7 @@ QCoro::Task<> BackupSyncManager::restoreLocked(QString path)
         closed = true;
         deleteDbSidecars(databasePath);
         probe(QStringLiteral("copy"));
-        replaceFile(working, databasePath);
+        co_await runOffThread([working, databasePath] { replaceFile(working, databasePath); });
     } catch (const std::exception &error) {
         logError(QStringLiteral("restore"), error);
         failed = true;

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -163,7 +164,8 @@ public:
     // app layer installs it. Without one none is.
     void setSyncSwitchesReader(std::function<bool()> reader) { syncSwitches_ = std::move(reader); }
     // Called with each step's name just before it runs, so a test can make
-    // that step fail by throwing.
+    // that step fail by throwing. "pack" and "unpack" are called after each
+    // piece of the backup file is written or read, on the worker thread.
     void setStepProbe(std::function<void(const QString &step)> probe) { stepProbe_ = std::move(probe); }
 
 Q_SIGNALS:
@@ -192,7 +194,18 @@ private:
     void probe(const QString &step) const;
     // AppException "操作已取消" once a cancel was asked for.
     void throwIfCancelled();
+    // The same for the work on a worker thread; the cancel stays asked for
+    // until the window's thread takes it up.
+    void throwIfCancelledOffThread() const;
     QCoro::Task<> restoreLocked(QString path);
+    // The one place where the file unpacked from a backup becomes the file
+    // that is put in place of the live database: checks it and gives the
+    // path of the file to put in place (the same path, or a new temporary
+    // file, which the restore then owns). AppException "数据库校验失败" for a
+    // file that is refused. Runs on a worker thread: it touches no
+    // connection of the window's thread; `checkCancel` throws once a cancel
+    // was asked for.
+    static QString fileToPutInPlace(const QString &unpacked, const std::function<void()> &checkCancel);
 
     QMetaObject::Connection dbChangeSubscription_;
     QStringList dataHashChain_;
@@ -208,7 +221,7 @@ private:
     std::function<QString()> uuidReader_;
     TimerSource *timers_ = nullptr;
     std::unique_ptr<AsyncMutex> fileLock_;
-    bool cancelRequested_ = false;
+    std::atomic<bool> cancelRequested_ = false;
     std::shared_ptr<HttpCancelToken> transferCancel_;
     Sleeper sleeper_;
     std::function<QString()> versionReader_;
