@@ -414,16 +414,27 @@ void BackupSyncManager::deleteDbSidecars(const QString &databasePath)
     }
 }
 
-void BackupSyncManager::replaceFile(const QString &source, const QString &target)
+void BackupSyncManager::prepareIncoming(const QString &source, const QString &target)
 {
     const QString incoming = target + kIncomingSuffix;
     copyOver(source, incoming);
     syncToDisk(incoming);
+}
+
+void BackupSyncManager::moveIncomingInPlace(const QString &target)
+{
+    const QString incoming = target + kIncomingSuffix;
     if (std::rename(QFile::encodeName(incoming).constData(), QFile::encodeName(target).constData()) != 0) {
         QFile::remove(incoming);
         throw StateError(QStringLiteral("cannot rename into %1").arg(QFileInfo(target).fileName()));
     }
     syncToDisk(QFileInfo(target).absolutePath());
+}
+
+void BackupSyncManager::replaceFile(const QString &source, const QString &target)
+{
+    prepareIncoming(source, target);
+    moveIncomingInPlace(target);
 }
 
 void BackupSyncManager::removeInterruptedRestoreFiles()
@@ -525,13 +536,18 @@ QCoro::Task<> BackupSyncManager::restoreLocked(QString path)
         probe(QStringLiteral("snapshot"));
         co_await backupToPath(snapshot);
         snapshotTaken = true;
+        // The long copy lands beside the database while it is still open;
+        // once it is closed nothing waits on the event loop (whatever runs
+        // there would find no database) until it is open again.
+        co_await runOffThread([working, databasePath] { prepareIncoming(working, databasePath); });
         probe(QStringLiteral("close"));
         db.close();
         closed = true;
         deleteDbSidecars(databasePath);
         probe(QStringLiteral("copy"));
-        co_await runOffThread([working, databasePath] { replaceFile(working, databasePath); });
+        moveIncomingInPlace(databasePath);
     } catch (const std::exception &error) {
+        FileUtil::deleteFile(databasePath + kIncomingSuffix);
         logError(QStringLiteral("restore"), error);
         failed = true;
         if (closed)

@@ -191,6 +191,10 @@ private:
     // Puts `source` in place of `target` through a neighbouring temporary
     // name, so `target` is whole at every moment.
     static void replaceFile(const QString &source, const QString &target);
+    // The two halves of replaceFile: the copy to the neighbouring name
+    // (long, on a worker while the database is open), and the rename.
+    static void prepareIncoming(const QString &source, const QString &target);
+    static void moveIncomingInPlace(const QString &target);
     void probe(const QString &step) const;
     // AppException "操作已取消" once a cancel was asked for.
     void throwIfCancelled();
