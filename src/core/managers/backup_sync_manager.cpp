@@ -414,10 +414,14 @@ void BackupSyncManager::deleteDbSidecars(const QString &databasePath)
     }
 }
 
-void BackupSyncManager::prepareIncoming(const QString &source, const QString &target)
+void BackupSyncManager::prepareIncoming(const QString &source, const QString &target, bool mayMove)
 {
     const QString incoming = target + kIncomingSuffix;
-    copyOver(source, incoming);
+    // A file of the restore's own on the same volume is renamed, not copied.
+    const bool moved = mayMove
+        && std::rename(QFile::encodeName(source).constData(), QFile::encodeName(incoming).constData()) == 0;
+    if (!moved)
+        copyOver(source, incoming);
     syncToDisk(incoming);
 }
 
@@ -433,7 +437,7 @@ void BackupSyncManager::moveIncomingInPlace(const QString &target)
 
 void BackupSyncManager::replaceFile(const QString &source, const QString &target)
 {
-    prepareIncoming(source, target);
+    prepareIncoming(source, target, false);
     moveIncomingInPlace(target);
 }
 
@@ -539,7 +543,8 @@ QCoro::Task<> BackupSyncManager::restoreLocked(QString path)
         // The long copy lands beside the database while it is still open;
         // once it is closed nothing waits on the event loop (whatever runs
         // there would find no database) until it is open again.
-        co_await runOffThread([working, databasePath] { prepareIncoming(working, databasePath); });
+        const bool ownFile = working == temporaryWorking;
+        co_await runOffThread([working, databasePath, ownFile] { prepareIncoming(working, databasePath, ownFile); });
         probe(QStringLiteral("close"));
         db.close();
         closed = true;

@@ -193,7 +193,9 @@ private:
     static void replaceFile(const QString &source, const QString &target);
     // The two halves of replaceFile: the copy to the neighbouring name
     // (long, on a worker while the database is open), and the rename.
-    static void prepareIncoming(const QString &source, const QString &target);
+    // `mayMove`: `source` is the restore's own temporary file, which may be
+    // renamed there instead of copied.
+    static void prepareIncoming(const QString &source, const QString &target, bool mayMove);
     static void moveIncomingInPlace(const QString &target);
     void probe(const QString &step) const;
     // AppException "操作已取消" once a cancel was asked for.
