@@ -6,8 +6,8 @@
 // what it held with the database open, "shell_peak_mib" the largest of the
 // tools' peaks.
 #include "support/bench_main.h"
-#include "support/shell_timer.h"
 #include "support/db_bench_data.h"
+#include "support/shell_timer.h"
 
 #include "common/app_settings.h"
 #include "common/file_util.h"
@@ -144,10 +144,8 @@ void BM_RestoreOfTheGeneratedBills(benchmark::State &state)
     runShell(QStringLiteral("sqlite3 '%1' \".backup '%2'\" && zip -q -j '%3' '%2' && "
                             "openssl enc -aes-256-cbc -pbkdf2 -pass %4 -in '%3' -out '%3.enc' && rm '%2' '%3'")
                  .arg(DB::instance().dbPath(), copy, zip, kShellPassword));
-    const qint64 before = *DB::instance().sql().rawQuery(QStringLiteral("SELECT count(*) FROM bill_record"))
-                               .first()
-                               .at(0)
-                               .integer();
+    const qint64 before
+        = *DB::instance().sql().rawQuery(QStringLiteral("SELECT count(*) FROM bill_record")).first().at(0).integer();
     double ours = 0;
     double shell = 0;
     double peak = 0;
@@ -160,7 +158,9 @@ void BM_RestoreOfTheGeneratedBills(benchmark::State &state)
         peak = std::max(peak, double(statusKib("VmHWM:") - base) / 1024);
         state.SetIterationTime(seconds);
         ours += seconds;
-        const qint64 after = *DB::instance().sql().rawQuery(QStringLiteral("SELECT count(*) FROM bill_record"))
+        const qint64 after = *DB::instance()
+                                  .sql()
+                                  .rawQuery(QStringLiteral("SELECT count(*) FROM bill_record"))
                                   .first()
                                   .at(0)
                                   .integer();
