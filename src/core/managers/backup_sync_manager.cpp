@@ -112,30 +112,10 @@ void vacuumInto(const QString &source, const QString &destination, const std::at
     QFile::setPermissions(destination, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-quint32 bigEndian(const QByteArray &bytes, int at, int length)
-{
-    quint32 value = 0;
-    for (int i = 0; i < length; ++i)
-        value = (value << 8) | uchar(bytes.at(at + i));
-    return value;
-}
-
-// The first bytes of a backup's database, looked at before it is unpacked:
-// SQLite's header, and a size that agrees with the pages the header counts,
-// so that an archive that would fill the disk with something else stops
-// here.
+// The first bytes of a backup's database, looked at before it is unpacked.
 void checkDatabaseStart(const QByteArray &head, quint64 size)
 {
-    const bool isSQLite = head.size() >= 100 && head.startsWith(QByteArray("SQLite format 3\0", 16));
-    quint64 pageSize = isSQLite ? bigEndian(head, 16, 2) : 0;
-    if (pageSize == 1)
-        pageSize = 65536;
-    const bool pageSizeValid = pageSize >= 512 && pageSize <= 65536 && (pageSize & (pageSize - 1)) == 0;
-    // The header's page count holds when it was written by the same change
-    // as the "valid for" number.
-    const quint64 pages = bigEndian(head, 28, 4);
-    const bool countHolds = isSQLite && pages > 0 && bigEndian(head, 24, 4) == bigEndian(head, 92, 4);
-    if (!isSQLite || !pageSizeValid || size % pageSize != 0 || (countHolds && size > pages * pageSize)) {
+    if (!backupDatabaseStartAgrees(head, size)) {
         logError(QStringLiteral("restore check"),
                  QStringLiteral("the content is no database of its declared size (%1 bytes)").arg(size));
         throw AppException(kCheckFailed);
@@ -418,8 +398,8 @@ void BackupSyncManager::prepareIncoming(const QString &source, const QString &ta
 {
     const QString incoming = target + kIncomingSuffix;
     // A file of the restore's own on the same volume is renamed, not copied.
-    const bool moved = mayMove
-        && std::rename(QFile::encodeName(source).constData(), QFile::encodeName(incoming).constData()) == 0;
+    const bool moved
+        = mayMove && std::rename(QFile::encodeName(source).constData(), QFile::encodeName(incoming).constData()) == 0;
     if (!moved)
         copyOver(source, incoming);
     syncToDisk(incoming);

@@ -12,6 +12,7 @@
 #include "core/db/db.h"
 #include "core/db/schema.h"
 #include "core/db/sql_connection.h"
+#include "core/managers/backup_file_check.h"
 #include "core/managers/backup_sync_manager.h"
 #include "platform/key_value_store.h"
 #include "platform/standard_directories.h"
@@ -794,6 +795,38 @@ protected:
         }
     }
 };
+
+TEST(BackupDatabaseStartTest, TheHeaderMustAgreeWithTheDeclaredSize)
+{
+    // A header of `pageSize` (as stored) counting `pages`, current or not.
+    const auto header = [](quint16 pageSize, quint32 pages, bool current) {
+        QByteArray head = QByteArray("SQLite format 3\0", 16) + QByteArray(84, '\0');
+        qToBigEndian(pageSize, head.data() + 16);
+        qToBigEndian(quint32(7), head.data() + 24);
+        qToBigEndian(pages, head.data() + 28);
+        qToBigEndian(quint32(current ? 7 : 6), head.data() + 92);
+        return head;
+    };
+    const struct
+    {
+        const char *name;
+        QByteArray head;
+        quint64 size;
+        bool agrees;
+    } cases[] = {
+        {"as many pages as counted", header(4096, 10, true), 40960, true},
+        {"fewer pages than counted", header(4096, 10, true), 8192, true},
+        {"more pages than counted", header(4096, 10, true), quint64(1500) << 20, false},
+        {"a count that is not current", header(4096, 10, false), quint64(1500) << 20, true},
+        {"not whole pages", header(4096, 10, true), 40961, false},
+        {"65536-byte pages stored as 1", header(1, 2, true), 131072, true},
+        {"no power of two", header(3000, 10, true), 30000, false},
+        {"too short to hold a header", header(4096, 10, true).left(40), 40960, false},
+        {"no header at all", QByteArray(100, '\0'), 40960, false},
+    };
+    for (const auto &entry : cases)
+        EXPECT_EQ(backupDatabaseStartAgrees(entry.head, entry.size), entry.agrees) << entry.name;
+}
 
 TEST_F(BackupStreamTest, BombsAndLyingSizesAreRefusedBeforeTheirBytesReachTheDisk)
 {
