@@ -3,6 +3,7 @@
 
 #include "common/confirm_dialog.h"
 #include "common/date_time_utils.h"
+#include "common/errors.h"
 #include "common/file_logger.h"
 #include "common/gzip_text.h"
 #include "common/num_extension.h"

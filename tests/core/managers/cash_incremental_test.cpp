@@ -4,6 +4,7 @@
 #include "common/app_event_bus.h"
 #include "common/app_events.h"
 #include "common/keyed_timers.h"
+#include "core/db/change_stream.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
 #include "core/managers/bill_controller.h"
