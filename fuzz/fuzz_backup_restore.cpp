@@ -1,6 +1,8 @@
 // What a restore reads of a file before it touches the live database: the
-// name rules, the header test, the read-only validation of the database and
-// the rebuild of its rows into a new file of the application's own making.
+// name rules, the header test, the look at an unpacked database's first bytes
+// with the size an archive declares for it, the read-only validation of the
+// database and the rebuild of its rows into a new file of the application's
+// own making.
 // The first byte gives the length of the file name; the rest is the file.
 // A rebuilt file must hold nothing the application does not make itself.
 #include "fuzz_support.h"
@@ -14,6 +16,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <QtEndian>
 
 namespace {
 
@@ -87,5 +90,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     removeDatabaseFile(target);
     removeDatabaseFile(path);
+    // The look at the unpacked content's first bytes, with the size an
+    // archive would declare for it; a header that passes shows SQLite's text.
+    const QByteArray content(reinterpret_cast<const char *>(data + 1 + nameLength), qsizetype(size - 1 - nameLength));
+    const quint64 declared = content.size() >= 8 ? qFromLittleEndian<quint64>(content.constData() + content.size() - 8)
+                                                 : quint64(content.size());
+    if (backupDatabaseStartAgrees(content.left(100), declared) && !content.startsWith("SQLite format 3"))
+        __builtin_trap();
+    (void)backupDatabaseStartAgrees(content.left(100), quint64(content.size()));
     return 0;
 }

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Kills a backup and a restore with SIGKILL at 20 random moments each, and a
-# restore at 20 random moments inside its rebuild of the unpacked database
-# (the live data must then be the previous round's), and checks, at the next start, that the database is whole (integrity_check
-# "ok"), holds the bills of one of the two versions exactly, and that no
-# temporary or snapshot file is left behind.
+# restore at 20 random moments inside its rebuild of the unpacked database on
+# the restore's worker thread (the live data must then be the previous
+# round's), and checks, at the next start, that the database is whole
+# (integrity_check "ok"), holds the bills of one of the two versions exactly,
+# and that no temporary or snapshot file is left behind.
 #   scripts/backup_kill_test.sh [build folder] [kills per mode]
 set -euo pipefail
 build=${1:-build}

@@ -30,14 +30,6 @@ QString baseName(const QString &path)
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-QByteArray readWholeFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FormatError(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
-    return file.readAll();
-}
-
 bool isInside(const QString &path, const QString &folder)
 {
     return path.startsWith(folder + QLatin1Char('/'));
@@ -316,17 +308,116 @@ QString FileUtil::sniffUploadImageTypeFromBytes(const QByteArray &bytes)
 
 // --- backup files ----------------------------------------------------------
 
+namespace {
+
+constexpr qint64 kPieceSize = AesCryptFile::kPieceSize;
+// What a backup's content check is shown of its start: SQLite's header.
+constexpr qint64 kHeadLength = 100;
+
+// An owner-only output file that is removed again unless it was completed:
+// every way out of a failed step leaves nothing of it.
+class PrivateOutput
+{
+public:
+    explicit PrivateOutput(const QString &path)
+        : file_(path)
+    {
+        if (QFileInfo::exists(path) && !QFile::remove(path))
+            throw FormatError(QStringLiteral("cannot replace %1").arg(path));
+        if (!file_.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            throw FormatError(QStringLiteral("cannot write %1: %2").arg(path, file_.errorString()));
+    }
+    ~PrivateOutput()
+    {
+        if (!done_) {
+            file_.close();
+            QFile::remove(file_.fileName());
+        }
+    }
+    PrivateOutput(const PrivateOutput &) = delete;
+    PrivateOutput &operator=(const PrivateOutput &) = delete;
+
+    void write(const char *data, qint64 size)
+    {
+        if (file_.write(data, size) != size)
+            throw FormatError(QStringLiteral("cannot write %1: %2").arg(file_.fileName(), file_.errorString()));
+    }
+    AesCryptFile::Sink sink()
+    {
+        return [this](const char *data, qint64 size) { write(data, size); };
+    }
+    void complete()
+    {
+        if (!file_.flush())
+            throw FormatError(QStringLiteral("cannot write %1: %2").arg(file_.fileName(), file_.errorString()));
+        file_.close();
+        if (file_.error() != QFileDevice::NoError)
+            throw FormatError(QStringLiteral("cannot write %1: %2").arg(file_.fileName(), file_.errorString()));
+        done_ = true;
+    }
+
+private:
+    QFile file_;
+    bool done_ = false;
+};
+
+void openForReading(QFile &file)
+{
+    if (!file.open(QIODevice::ReadOnly))
+        throw FormatError(QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString()));
+}
+
+// Hands a file to `write` piece by piece, telling `progress` after each.
+void readInPieces(QFile &file, const std::function<void(const char *, qint64)> &write,
+                  const FileUtil::FileProgress &progress)
+{
+    const qint64 total = file.size();
+    QByteArray piece(kPieceSize, Qt::Uninitialized);
+    for (qint64 done = 0;;) {
+        const qint64 read = file.read(piece.data(), kPieceSize);
+        if (read < 0)
+            throw FormatError(QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString()));
+        if (read == 0)
+            break;
+        write(piece.constData(), read);
+        done += read;
+        if (progress)
+            progress(done, total);
+    }
+}
+
+QString backupPassword()
+{
+    const QString password = AppSettings::instance().backupFilePassword();
+    if (password.isEmpty())
+        throw StateError(QStringLiteral("the backup-file password is not configured"));
+    return password;
+}
+
+QString entryNameFor(const QString &path)
+{
+    QString name = baseName(path);
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return name;
+}
+
+const QString kTooLarge = QStringLiteral("文件过大，解压后会超出可用空间或上限");
+
+} // namespace
+
 QString FileUtil::zipFile(const QString &path)
 {
     if (!QFileInfo(path).isFile())
         throw AppException(QStringLiteral("文件不存在"));
     try {
-        const QByteArray content = readWholeFile(path);
-        QString entryName = baseName(path);
-        entryName.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        const QByteArray archive = ZipArchive::packOne(entryName, content);
+        QFile source(path);
+        openForReading(source);
         const QString target = generateCacheFilePath(QStringLiteral("zip"));
-        writePrivateFile(target, archive);
+        PrivateOutput output(target);
+        ZipArchive::Writer archive(entryNameFor(path), output.sink());
+        readInPieces(source, [&](const char *data, qint64 size) { archive.write(data, size); }, {});
+        archive.finish();
+        output.complete();
         QFile::remove(path);
         return target;
     } catch (const std::exception &error) {
@@ -339,10 +430,14 @@ QString FileUtil::encryptFile(const QString &path)
 {
     const QString target = path + QStringLiteral(".velnor");
     try {
-        const QString password = AppSettings::instance().backupFilePassword();
-        if (password.isEmpty())
-            throw StateError(QStringLiteral("the backup-file password is not configured"));
-        writePrivateFile(target, AesCryptFile::encrypt(readWholeFile(path), password));
+        const QString password = backupPassword();
+        QFile source(path);
+        openForReading(source);
+        PrivateOutput output(target);
+        AesCryptFile::Writer encrypted(password, output.sink());
+        readInPieces(source, [&](const char *data, qint64 size) { encrypted.write(data, size); }, {});
+        encrypted.finish();
+        output.complete();
         QFile::remove(path);
         return target;
     } catch (const std::exception &error) {
@@ -355,10 +450,13 @@ QString FileUtil::decryptFile(const QString &path)
 {
     const QString target = generateCacheFilePath(QStringLiteral("tmp"));
     try {
-        const QString password = AppSettings::instance().backupFilePassword();
-        if (password.isEmpty())
-            throw StateError(QStringLiteral("the backup-file password is not configured"));
-        writePrivateFile(target, AesCryptFile::decrypt(readWholeFile(path), password));
+        const QString password = backupPassword();
+        QFile source(path);
+        openForReading(source);
+        AesCryptFile::Reader reader(source, password);
+        PrivateOutput output(target);
+        reader.readAll(output.sink());
+        output.complete();
         return target;
     } catch (const std::exception &error) {
         logError(QStringLiteral("decryptFile"), error);
@@ -383,9 +481,139 @@ QString FileUtil::unzipFile(const QString &path)
         throw;
     } catch (const ExpandedSizeError &error) {
         logError(QStringLiteral("unzipFile"), error);
-        throw AppException(QStringLiteral("文件过大，解压后会超出可用空间或上限"));
+        throw AppException(kTooLarge);
     } catch (const std::exception &error) {
         logError(QStringLiteral("unzipFile"), error);
         throw AppException(QStringLiteral("解压文件失败"));
+    }
+}
+
+QString FileUtil::packBackupFile(const QString &path, const FileProgress &progress)
+{
+    if (!QFileInfo(path).isFile())
+        throw AppException(QStringLiteral("文件不存在"));
+    // The password first: without it nothing is written at all.
+    QString password;
+    try {
+        password = backupPassword();
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("encryptFile"), error);
+        throw AppException(QStringLiteral("加密文件失败"));
+    }
+    const QString target = generateCacheFilePath(QStringLiteral("zip")) + QStringLiteral(".velnor");
+    // Which layer a failure belongs to, for its text.
+    bool encrypting = false;
+    try {
+        QFile source(path);
+        openForReading(source);
+        PrivateOutput output(target);
+        AesCryptFile::Writer encrypted(password, [&](const char *data, qint64 size) {
+            encrypting = true;
+            output.write(data, size);
+            encrypting = false;
+        });
+        ZipArchive::Writer archive(entryNameFor(path),
+                                   [&](const char *data, qint64 size) { encrypted.write(data, size); });
+        readInPieces(
+            source, [&](const char *data, qint64 size) { archive.write(data, size); }, progress);
+        archive.finish();
+        encrypting = true;
+        encrypted.finish();
+        output.complete();
+        QFile::remove(path);
+        return target;
+    } catch (const AppException &) {
+        throw;
+    } catch (const std::exception &error) {
+        logError(encrypting ? QStringLiteral("encryptFile") : QStringLiteral("zipFile"), error);
+        throw AppException(encrypting ? QStringLiteral("加密文件失败") : QStringLiteral("压缩文件失败"));
+    }
+}
+
+QString FileUtil::unpackBackupFile(const QString &path, bool zipped, const ContentCheck &check,
+                                   const FileProgress &progress)
+{
+    const QString decryptFailed = QStringLiteral("解密文件失败");
+    const QString unzipFailed = QStringLiteral("解压文件失败");
+    // The step a failure belongs to, for its log line and text.
+    QString failedText = decryptFailed;
+    QString failedStep = QStringLiteral("decryptFile");
+    const auto inArchive = [&] {
+        failedText = unzipFailed;
+        failedStep = QStringLiteral("unzipFile");
+    };
+    const auto inDecryption = [&] {
+        failedText = decryptFailed;
+        failedStep = QStringLiteral("decryptFile");
+    };
+    try {
+        const QString password = backupPassword();
+        QFile source(path);
+        openForReading(source);
+        AesCryptFile::Reader reader(source, password);
+        const ZipArchive::ReadAt readAt
+            = [&reader](quint64 offset, qint64 length) { return reader.readAt(offset, length); };
+        const quint64 limit = ZipArchive::expandedSizeLimit(appTemporaryPath());
+
+        std::optional<ZipArchive::EntryInfo> entry;
+        quint64 size = reader.plainSize();
+        QByteArray head;
+        if (zipped) {
+            inArchive();
+            entry = ZipArchive::firstFileInfo(reader.plainSize(), readAt);
+            if (!entry) {
+                logError(QStringLiteral("unzipFile"), QStringLiteral("解压失败"));
+                throw AppException(unzipFailed);
+            }
+            size = entry->uncompressedSize;
+        }
+        if (size > limit)
+            throw ExpandedSizeError(
+                QStringLiteral("the content declares %1 bytes, past the limit of %2").arg(size).arg(limit));
+        head = entry ? ZipArchive::entryStart(*entry, readAt, kHeadLength) : reader.readAt(0, kHeadLength);
+        if (check)
+            check(head, size);
+
+        inDecryption();
+        const QString target = generateCacheFilePath(QStringLiteral("tmp"));
+        PrivateOutput output(target);
+        std::optional<ZipArchive::EntryReader> unpacker;
+        if (entry)
+            unpacker.emplace(*entry, output.sink());
+        // An archive that fails midway is only reported once the whole file
+        // was read: damage to the encrypted bytes shows as such.
+        std::exception_ptr archiveFailure;
+        qint64 done = 0;
+        const qint64 total = qint64(reader.plainSize());
+        reader.readAll([&](const char *data, qint64 length) {
+            if (!unpacker)
+                output.write(data, length);
+            else if (!archiveFailure) {
+                try {
+                    unpacker->feed(data, length);
+                } catch (const FormatError &) {
+                    archiveFailure = std::current_exception();
+                }
+            }
+            done += length;
+            if (progress)
+                progress(done, total);
+        });
+        if (unpacker) {
+            inArchive();
+            if (archiveFailure)
+                std::rethrow_exception(archiveFailure);
+            unpacker->finish();
+        }
+        output.complete();
+        return target;
+    } catch (const AppException &) {
+        throw;
+    } catch (const ExpandedSizeError &error) {
+        logError(failedStep, error);
+        throw AppException(kTooLarge);
+    } catch (const std::exception &error) {
+        logError(failedStep, error);
+        throw AppException(failedText);
     }
 }

@@ -7,6 +7,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <optional>
 
 // Output formats of the image compression.
@@ -105,11 +106,39 @@ public:
     // --- backup files ------------------------------------------------------
 
     // Each completes with the path it produced or throws AppException with
-    // the failure's source text; failures leave no partial output.
+    // the failure's source text; failures leave no partial output. They read
+    // and write piece by piece, so a file of any size passes through a few
+    // hundred KiB of memory, and they may run on a worker thread.
     static QString zipFile(const QString &path);
     static QString encryptFile(const QString &path);
     static QString decryptFile(const QString &path);
     static QString unzipFile(const QString &path);
+
+    // Told the bytes done of a total after each piece of a long file
+    // operation; throwing from it (a cancel) stops the operation, which
+    // then removes its output and passes the exception on unchanged.
+    using FileProgress = std::function<void(qint64 done, qint64 total)>;
+    // Zips and encrypts in one pass: the backup file
+    // "<10 random characters>.zip.velnor" in the temporary folder, whose
+    // archive entry is named after `path`; the readable archive never lies
+    // on the disk. Deletes `path` once done. The texts of zipFile and
+    // encryptFile.
+    static QString packBackupFile(const QString &path, const FileProgress &progress = {});
+    // Looks at the start of a backup's content before unpacking it:
+    // `head` holds its first bytes (up to 100), `size` its declared length;
+    // it throws to refuse.
+    using ContentCheck = std::function<void(const QByteArray &head, quint64 size)>;
+    // Takes the layers a backup file's name shows off in one pass, into a
+    // new "<10 random characters>.tmp" in the temporary folder; the file at
+    // `path` stays. Before anything is written it reads the encryption
+    // header and the archive's directory, refuses a declared size past the
+    // extraction limit, and hands the content's first bytes to `check`; no
+    // more than the declared size is ever written. The decrypted file is
+    // returned only after the file's HMAC was found right. The texts of
+    // decryptFile and unzipFile, "文件过大，解压后会超出可用空间或上限", or
+    // whatever `check` or `progress` threw.
+    static QString unpackBackupFile(const QString &path, bool zipped, const ContentCheck &check,
+                                    const FileProgress &progress = {});
 
 private:
     // Writes `bytes` to `path` atomically with owner-only permissions.

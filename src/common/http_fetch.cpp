@@ -2,10 +2,12 @@
 
 #include "common/private_files.h"
 
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSaveFile>
 
+#include <memory>
 #include <utility>
 
 #include <QCoro/QCoroNetworkReply>
@@ -28,15 +30,12 @@ void HttpCancelToken::attach(QNetworkReply *reply)
         reply->abort();
 }
 
-QCoro::Task<HttpAnswer> sendHttpRequest(QNetworkAccessManager *network, QNetworkRequest request, QByteArray verb,
-                                        QByteArray body, std::shared_ptr<HttpCancelToken> cancel)
+namespace {
+
+// Waits for the whole answer of a sent request.
+QCoro::Task<HttpAnswer> answerOf(QNetworkReply *reply, std::shared_ptr<HttpCancelToken> cancel)
 {
     HttpAnswer answer;
-    if (cancel && cancel->isCancelled()) {
-        answer.errorString = QStringLiteral("cancelled");
-        co_return answer;
-    }
-    QNetworkReply *reply = network->sendCustomRequest(request, verb, body);
     if (cancel)
         cancel->attach(reply);
     if (!reply->isFinished())
@@ -50,10 +49,39 @@ QCoro::Task<HttpAnswer> sendHttpRequest(QNetworkAccessManager *network, QNetwork
     co_return answer;
 }
 
+} // namespace
+
+QCoro::Task<HttpAnswer> sendHttpRequest(QNetworkAccessManager *network, QNetworkRequest request, QByteArray verb,
+                                        QByteArray body, std::shared_ptr<HttpCancelToken> cancel)
+{
+    if (cancel && cancel->isCancelled()) {
+        HttpAnswer answer;
+        answer.errorString = QStringLiteral("cancelled");
+        co_return answer;
+    }
+    co_return co_await answerOf(network->sendCustomRequest(request, verb, body), cancel);
+}
+
 QCoro::Task<HttpAnswer> fetchOnce(QNetworkRequest request, QByteArray verb, QByteArray body)
 {
     auto *network = new QNetworkAccessManager;
     const HttpAnswer answer = co_await sendHttpRequest(network, request, verb, body);
+    network->deleteLater();
+    co_return answer;
+}
+
+QCoro::Task<HttpAnswer> fetchOnceWithFile(QNetworkRequest request, QByteArray verb, QString bodyPath)
+{
+    auto body = std::make_unique<QFile>(bodyPath);
+    if (!body->open(QIODevice::ReadOnly)) {
+        HttpAnswer answer;
+        answer.errorString = QStringLiteral("cannot read %1: %2").arg(bodyPath, body->errorString());
+        co_return answer;
+    }
+    auto *network = new QNetworkAccessManager;
+    QNetworkReply *reply = network->sendCustomRequest(request, verb, body.get());
+    body.release()->setParent(reply);
+    const HttpAnswer answer = co_await answerOf(reply, nullptr);
     network->deleteLater();
     co_return answer;
 }

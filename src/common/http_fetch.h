@@ -47,6 +47,10 @@ QCoro::Task<HttpAnswer> sendHttpRequest(QNetworkAccessManager *network, QNetwork
                                         std::shared_ptr<HttpCancelToken> cancel = nullptr);
 // The same on a fresh network access with default settings.
 QCoro::Task<HttpAnswer> fetchOnce(QNetworkRequest request, QByteArray verb = "GET", QByteArray body = QByteArray());
+// The same with the body read from the file at `bodyPath` as it is sent, so
+// that a large file never sits in memory whole; an answer with only an
+// errorString when the file cannot be read.
+QCoro::Task<HttpAnswer> fetchOnceWithFile(QNetworkRequest request, QByteArray verb, QString bodyPath);
 
 // Streams a GET of `request` into `path` through a temporary file in the same
 // folder (owner-only), which replaces `path` only once the whole body arrived

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -223,6 +224,44 @@ TEST_F(ZipArchiveTest, ExtractionStreamsToTheTargetAndStopsAtTheLimit)
         }
     }
     EXPECT_LE(ZipArchive::expandedSizeLimit(directories().temporaryPath()), ZipArchive::kExpandedSizeCeiling);
+}
+
+// Archives of other writers that a restore may meet: `zip` writing to a pipe
+// (sizes after the data, 64-bit fields in the local header) and Python's
+// zipfile with the 64-bit extension forced.
+TEST_F(ZipArchiveTest, StreamedAndSixtyFourBitArchivesOfOtherWritersAreRead)
+{
+    const QByteArray content = QByteArray("SQLite format 3\0", 16).repeated(3000);
+    const struct
+    {
+        const char *name;
+        QString program;
+        QStringList arguments;
+    } writers[] = {
+        {"zip from a pipe", QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-"), QStringLiteral("-")}},
+        {"zipfile, zip64 forced",
+         QStringLiteral("python3"),
+         {QStringLiteral("-c"),
+          QStringLiteral("import sys, zipfile, io\n"
+                         "out = io.BytesIO()\n"
+                         "with zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                         "    with z.open('x.db', 'w', force_zip64=True) as f: f.write(sys.stdin.buffer.read())\n"
+                         "sys.stdout.buffer.write(out.getvalue())")}},
+    };
+    for (const auto &writer : writers) {
+        SCOPED_TRACE(writer.name);
+        QProcess process;
+        process.start(writer.program, writer.arguments);
+        ASSERT_TRUE(process.waitForStarted());
+        process.write(content);
+        process.closeWriteChannel();
+        ASSERT_TRUE(process.waitForFinished(60000));
+        ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        const QString archive = writeTemporaryFile(QStringLiteral("other.zip"), process.readAllStandardOutput());
+        const QString extracted = FileUtil::unzipFile(archive);
+        EXPECT_EQ(readTestFile(extracted), content);
+        QFile::remove(extracted);
+    }
 }
 
 TEST_F(ZipArchiveTest, MissingFilesFailBeforeAnyWork)

@@ -88,7 +88,8 @@ QCoro::Task<int> backupForever()
 
 // Kills the process at a random point of the rebuild of the unpacked
 // database (its copy, its indexes, its upgrade), before the live file is
-// touched.
+// touched. The rebuild reports its percentages on the restore's worker
+// thread; SIGKILL ends the whole process from there as from any thread.
 void killDuringRebuild()
 {
     const int at = int(QRandomGenerator::global()->bounded(100));

@@ -44,8 +44,14 @@ std::optional<QDateTime> timeOf(const nlohmann::ordered_json &json, const char *
     std::optional<qint64> number;
     if (found->is_number_integer())
         number = found->get<qint64>();
-    else if (found->is_number())
-        number = qint64(std::trunc(found->get<double>()));
+    else if (found->is_number()) {
+        // Past ±2^63 a number of milliseconds is no time at all, and its
+        // conversion would be undefined.
+        const double value = std::trunc(found->get<double>());
+        if (!std::isfinite(value) || std::fabs(value) >= 9.2e18)
+            throw ArgumentError(QStringLiteral("invoice time out of range: %1").arg(value));
+        number = qint64(value);
+    }
     else if (found->is_string()) {
         const QString text = QString::fromStdString(found->get<std::string>()).trimmed();
         bool ok = false;

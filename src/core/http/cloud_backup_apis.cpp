@@ -14,6 +14,7 @@
 #include "platform/key_value_store.h"
 #include "platform/platform_registry.h"
 
+#include <QFileInfo>
 
 namespace {
 
@@ -76,9 +77,9 @@ QString deviceName()
     return QStringLiteral("Unknown MacOS");
 }
 
-QCoro::Task<std::optional<std::pair<QString, QString>>> uploadBackup(QByteArray bytes, QString fileName)
+QCoro::Task<std::optional<std::pair<QString, QString>>> uploadBackup(QString localPath, QString fileName)
 {
-    Json params {{"filename", fileName.toStdString()}, {"tag", "db"}, {"filesize", bytes.size()}};
+    Json params {{"filename", fileName.toStdString()}, {"tag", "db"}, {"filesize", QFileInfo(localPath).size()}};
     if (const std::optional<bool> overseas = Apis::isOverseas())
         params["is_overseas"] = *overseas;
     RequestOptions options;
@@ -107,7 +108,7 @@ QCoro::Task<std::optional<std::pair<QString, QString>>> uploadBackup(QByteArray 
         const COSClient client(COSConfig {credentials.tmpSecretId, credentials.tmpSecretKey, host});
         const QString path = credentials.cosPath.startsWith(QLatin1Char('/')) ? credentials.cosPath
                                                                              : QLatin1Char('/') + credentials.cosPath;
-        const QString key = co_await client.putObjectWithFileData(path, bytes, QStringLiteral("text/plain"),
+        const QString key = co_await client.putObjectWithFile(path, localPath, QStringLiteral("text/plain"),
                                                                   credentials.startTime, credentials.expiredTime,
                                                                   credentials.sessionToken);
         co_return std::pair {key, credentials.cosUrl};

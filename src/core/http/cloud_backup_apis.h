@@ -30,11 +30,11 @@ QCoro::Task<ResponseBean> setBackup(QString fileKey, QString dataHash, QString c
                                     qint64 billCount);
 // DELETE "users/encrypted_backup"; the whole envelope.
 QCoro::Task<ResponseBean> deleteBackup();
-// Puts the bytes into the object storage with the credentials of
-// "users/qcloud_token_v1" (tag "db"): the object key and the download
-// address, or none after a refusal (tip dialog "上传备份失败") or a failure
-// (toast "上传备份文件失败").
-QCoro::Task<std::optional<std::pair<QString, QString>>> uploadBackup(QByteArray bytes, QString fileName);
+// Puts the file at `localPath` into the object storage with the credentials
+// of "users/qcloud_token_v1" (tag "db"), read as it is sent: the object key
+// and the download address, or none after a refusal (tip dialog
+// "上传备份失败") or a failure (toast "上传备份文件失败").
+QCoro::Task<std::optional<std::pair<QString, QString>>> uploadBackup(QString localPath, QString fileName);
 // The computer's name for the server, "Unknown MacOS" without one.
 QString deviceName();
 

@@ -1,10 +1,12 @@
 #include "core/http/cos_client.h"
 
 #include "common/errors.h"
+#include "common/http_fetch.h"
 #include "core/http/http_controller.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QMessageAuthenticationCode>
 #include <QStringDecoder>
 #include <QUrl>
@@ -143,12 +145,26 @@ QCoro::Task<QString> COSClient::putObjectWithFileData(QString path, QByteArray d
     const QMap<QString, QString> headers {{QStringLiteral("content-type"), contentType},
                                           {QStringLiteral("content-length"), QString::number(data.size())}};
     const QNetworkRequest request = getRequest(path, headers, startTime, expiryTime, securityToken);
-    const HttpAnswer answer = co_await fetchOnce(request, "PUT", data);
+    co_return storedPath(co_await fetchOnce(request, "PUT", data), path);
+}
+
+QCoro::Task<QString> COSClient::putObjectWithFile(QString path, QString localFile, QString contentType,
+                                                  std::optional<qint64> startTime, std::optional<qint64> expiryTime,
+                                                  std::optional<QString> securityToken) const
+{
+    const QMap<QString, QString> headers {{QStringLiteral("content-type"), contentType},
+                                          {QStringLiteral("content-length"), QString::number(QFileInfo(localFile).size())}};
+    const QNetworkRequest request = getRequest(path, headers, startTime, expiryTime, securityToken);
+    co_return storedPath(co_await fetchOnceWithFile(request, "PUT", localFile), path);
+}
+
+QString COSClient::storedPath(const HttpAnswer &answer, const QString &path)
+{
     const int status = answer.status;
     if (!answer.hasAnswer())
         throw NetworkError(answer.errorString.toStdString());
     if (status == 200)
-        co_return path;
+        return path;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString body = utf8.decode(answer.body);
     if (utf8.hasError())

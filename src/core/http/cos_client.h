@@ -66,6 +66,8 @@ private:
     COSConfig config_;
 };
 
+struct HttpAnswer;
+
 class COSClient : public COSClientBase
 {
 public:
@@ -77,4 +79,14 @@ public:
                                                std::optional<qint64> startTime = std::nullopt,
                                                std::optional<qint64> expiryTime = std::nullopt,
                                                std::optional<QString> securityToken = std::nullopt) const;
+    // The same with the body read from the file at `localFile` as it is
+    // sent, for files too large to hold in memory.
+    QCoro::Task<QString> putObjectWithFile(QString path, QString localFile, QString contentType,
+                                           std::optional<qint64> startTime = std::nullopt,
+                                           std::optional<qint64> expiryTime = std::nullopt,
+                                           std::optional<QString> securityToken = std::nullopt) const;
+
+private:
+    // `path` for an answer of status 200; the throws above otherwise.
+    static QString storedPath(const HttpAnswer &answer, const QString &path);
 };

@@ -7,6 +7,7 @@
 #include "core/http/webdav_exception.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -163,7 +165,18 @@ QCoro::Task<WebdavClient::Answer> WebdavClient::sendOnce(const QByteArray &metho
         co_return answer;
     }
 
-    QNetworkReply *reply = network_->sendCustomRequest(request, method, options.data);
+    QNetworkReply *reply = nullptr;
+    if (!options.uploadPath.isEmpty()) {
+        // A file goes up as it is read, a fresh reading for every attempt:
+        // a backup of any size never sits in memory whole.
+        auto body = std::make_unique<QFile>(options.uploadPath);
+        if (!body->open(QIODevice::ReadOnly))
+            throw ArgumentError(QStringLiteral("cannot read %1: %2").arg(options.uploadPath, body->errorString()));
+        reply = network_->sendCustomRequest(request, method, body.get());
+        body.release()->setParent(reply);
+    } else {
+        reply = network_->sendCustomRequest(request, method, options.data);
+    }
     if (cancel_)
         cancel_->attach(reply);
     bool tooLarge = false;
@@ -258,10 +271,11 @@ QCoro::Task<> WebdavClient::upload(QByteArray data, QString remotePath)
 
 QCoro::Task<> WebdavClient::uploadFile(QString localPath, QString remotePath)
 {
-    QFile file(localPath);
-    if (!file.open(QIODevice::ReadOnly))
-        throw ArgumentError(QStringLiteral("cannot read %1: %2").arg(localPath, file.errorString()));
-    co_await upload(file.readAll(), remotePath);
+    if (!QFileInfo(localPath).isFile())
+        throw ArgumentError(QStringLiteral("cannot read %1: no such file").arg(localPath));
+    SendOptions options;
+    options.uploadPath = localPath;
+    co_await send("PUT", remotePath, {200, 201, 204}, options);
 }
 
 QCoro::Task<> WebdavClient::download(QString remotePath, QString localPath)

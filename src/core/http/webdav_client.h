@@ -93,6 +93,8 @@ private:
         qint64 maxBodyBytes = 0;
         // GET streamed into this file instead of memory.
         QString downloadPath;
+        // A body read from this file as it is sent, instead of `data`.
+        QString uploadPath;
     };
 
     QCoro::Task<Answer> send(QByteArray method, QString path, QList<int> accepted, SendOptions options);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // How a backup file's name says it was packed: ".velnor" anywhere in the
@@ -20,3 +21,10 @@ bool hasSQLiteHeader(const QString &path);
 // 1 to the current one and the main tables. The file is outside input until
 // it passed; nothing in it runs and nothing is written.
 bool isUsableAppDatabase(const QString &path);
+
+// Whether the first bytes of a backup's database (`head`, up to 100) show
+// SQLite's header and agree with the size the archive declares for it: a
+// whole number of pages, and no more than the pages the header counts when
+// that count is current. Looked at before anything is unpacked, so that an
+// archive that would fill the disk with something else stops there.
+bool backupDatabaseStartAgrees(const QByteArray &head, quint64 size);

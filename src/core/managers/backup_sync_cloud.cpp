@@ -266,16 +266,11 @@ QCoro::Task<std::optional<BackupBean>> BackupSyncManager::uploadBackup(QString d
     // The upload and its registration run to their end once begun.
     setLoadingCancel({});
 
-    QByteArray bytes;
-    {
-        QFile input(file);
-        if (!input.open(QIODevice::ReadOnly))
-            throw AppException(QStringLiteral("上传备份文件失败"));
-        bytes = input.readAll();
-    }
-    const qint64 size = bytes.size();
+    if (!QFileInfo(file).isFile())
+        throw AppException(QStringLiteral("上传备份文件失败"));
+    const qint64 size = QFileInfo(file).size();
     const std::optional<std::pair<QString, QString>> uploaded
-        = co_await Apis::uploadBackup(std::move(bytes), QFileInfo(file).fileName());
+        = co_await Apis::uploadBackup(file, QFileInfo(file).fileName());
     if (!uploaded)
         throw AppException(QStringLiteral("上传备份文件失败"));
     const auto &[fileKey, fileUrl] = *uploaded;

@@ -5,6 +5,7 @@
 #include "common/file_logger.h"
 #include "common/file_util.h"
 #include "common/http_fetch.h"
+#include "common/off_thread.h"
 #include "common/pin_code_prompt.h"
 #include "common/tip_dialog.h"
 #include "common/toast.h"
@@ -23,9 +24,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QScopeGuard>
 #include <QUrl>
 
 #include <QCoro/QCoroTimer>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -75,6 +79,49 @@ void showStep(const char *text)
 {
     if (isLoadingShown())
         showLoading(translate(QString::fromUtf8(text)));
+}
+
+const QString kCancelled = QStringLiteral("操作已取消");
+
+// A compact, consistent copy of the database file at `source` written to
+// `destination` by "VACUUM INTO" on a connection of its own, so that it runs
+// on a worker thread while the window goes on using its connection. A cancel
+// interrupts it at SQLite's next check.
+void vacuumInto(const QString &source, const QString &destination, const std::atomic<bool> &cancelled)
+{
+    sqlite3 *handle = nullptr;
+    const auto close = qScopeGuard([&] { sqlite3_close_v2(handle); });
+    if (sqlite3_open_v2(QFile::encodeName(source).constData(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                        nullptr)
+        != SQLITE_OK)
+        throw StateError(QStringLiteral("cannot open the database to copy it: %1")
+                             .arg(QString::fromUtf8(handle ? sqlite3_errmsg(handle) : "out of memory")));
+    sqlite3_busy_timeout(handle, 5000);
+    sqlite3_progress_handler(
+        handle, 1000, [](void *flag) { return static_cast<const std::atomic<bool> *>(flag)->load() ? 1 : 0; },
+        const_cast<std::atomic<bool> *>(&cancelled));
+    sqlite3_stmt *statement = nullptr;
+    const auto finalize = qScopeGuard([&] { sqlite3_finalize(statement); });
+    const QByteArray target = destination.toUtf8();
+    if (sqlite3_prepare_v2(handle, "VACUUM INTO ?1", -1, &statement, nullptr) != SQLITE_OK
+        || sqlite3_bind_text(statement, 1, target.constData(), int(target.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+        throw StateError(QStringLiteral("VACUUM INTO: %1").arg(QString::fromUtf8(sqlite3_errmsg(handle))));
+    const int result = sqlite3_step(statement);
+    if (result == SQLITE_INTERRUPT && cancelled.load())
+        throw AppException(kCancelled);
+    if (result != SQLITE_DONE)
+        throw StateError(QStringLiteral("VACUUM INTO: %1").arg(QString::fromUtf8(sqlite3_errmsg(handle))));
+    QFile::setPermissions(destination, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// The first bytes of a backup's database, looked at before it is unpacked.
+void checkDatabaseStart(const QByteArray &head, quint64 size)
+{
+    if (!backupDatabaseStartAgrees(head, size)) {
+        logError(QStringLiteral("restore check"),
+                 QStringLiteral("the content is no database of its declared size (%1 bytes)").arg(size));
+        throw AppException(kCheckFailed);
+    }
 }
 
 } // namespace
@@ -128,7 +175,13 @@ void BackupSyncManager::throwIfCancelled()
     if (!cancelRequested_)
         return;
     cancelRequested_ = false;
-    throw AppException(QStringLiteral("操作已取消"));
+    throw AppException(kCancelled);
+}
+
+void BackupSyncManager::throwIfCancelledOffThread() const
+{
+    if (cancelRequested_)
+        throw AppException(kCancelled);
 }
 
 void BackupSyncManager::setSleeper(Sleeper sleeper)
@@ -157,6 +210,7 @@ QCoro::Task<QString> BackupSyncManager::backup()
 {
     const AsyncMutex::Guard guard = co_await fileLock_->lock();
     cancelRequested_ = false;
+    const auto forgetCancel = qScopeGuard([this] { cancelRequested_ = false; });
     const QString copy = FileUtil::generateCacheFilePath(QStringLiteral("db"));
     showStep("正在复制数据库");
     try {
@@ -164,21 +218,28 @@ QCoro::Task<QString> BackupSyncManager::backup()
         probe(QStringLiteral("zip"));
         throwIfCancelled();
     } catch (...) {
-        FileUtil::deleteFile(copy);
+        removeDatabaseFile(copy);
         throw;
     }
+    // Packed and encrypted in one pass on a worker: the readable archive
+    // never reaches the disk, and the copy goes whatever happens.
     showStep("正在压缩备份文件");
-    const QString archive = FileUtil::zipFile(copy);
+    QString encrypted;
     try {
+        encrypted = co_await runOffThread([this, copy] {
+            return FileUtil::packBackupFile(copy, [this](qint64, qint64) {
+                probe(QStringLiteral("pack"));
+                throwIfCancelledOffThread();
+            });
+        });
         probe(QStringLiteral("encrypt"));
         throwIfCancelled();
     } catch (...) {
-        FileUtil::deleteFile(archive);
+        FileUtil::deleteFile(copy);
+        if (!encrypted.isEmpty())
+            FileUtil::deleteFile(encrypted);
         throw;
     }
-    showStep("正在加密备份文件");
-    const QString encrypted = FileUtil::encryptFile(archive);
-    cancelRequested_ = false;
     co_return encrypted;
 }
 
@@ -187,12 +248,18 @@ QCoro::Task<> BackupSyncManager::backupToPath(QString destination)
     if (isSQLiteVersionSupportingVacuumInto()) {
         try {
             probe(QStringLiteral("vacuum_into"));
-            DB::instance().sql().execute(QStringLiteral("VACUUM INTO ?"), {destination});
+            const QString source = DB::instance().dbPath();
+            co_await runOffThread([this, source, destination] { vacuumInto(source, destination, cancelRequested_); });
             co_return;
+        } catch (const AppException &) {
+            // A cancel: no other way is tried.
+            removeDatabaseFile(destination);
+            throw;
         } catch (const std::exception &error) {
             logError(QStringLiteral("Failed to backup using VACUUM INTO"), error);
-            // A half-written copy would make the file copy refuse its target.
-            FileUtil::deleteFile(destination);
+            // A half-written copy (and the journal SQLite wrote beside it)
+            // would make the file copy refuse its target.
+            removeDatabaseFile(destination);
         }
     }
     co_await backupUsingFileCopy(destination);
@@ -329,16 +396,31 @@ void BackupSyncManager::deleteDbSidecars(const QString &databasePath)
     }
 }
 
-void BackupSyncManager::replaceFile(const QString &source, const QString &target)
+void BackupSyncManager::prepareIncoming(const QString &source, const QString &target, bool mayMove)
 {
     const QString incoming = target + kIncomingSuffix;
-    copyOver(source, incoming);
+    // A file of the restore's own on the same volume is renamed, not copied.
+    const bool moved
+        = mayMove && std::rename(QFile::encodeName(source).constData(), QFile::encodeName(incoming).constData()) == 0;
+    if (!moved)
+        copyOver(source, incoming);
     syncToDisk(incoming);
+}
+
+void BackupSyncManager::moveIncomingInPlace(const QString &target)
+{
+    const QString incoming = target + kIncomingSuffix;
     if (std::rename(QFile::encodeName(incoming).constData(), QFile::encodeName(target).constData()) != 0) {
         QFile::remove(incoming);
         throw StateError(QStringLiteral("cannot rename into %1").arg(QFileInfo(target).fileName()));
     }
     syncToDisk(QFileInfo(target).absolutePath());
+}
+
+void BackupSyncManager::replaceFile(const QString &source, const QString &target)
+{
+    prepareIncoming(source, target, false);
+    moveIncomingInPlace(target);
 }
 
 void BackupSyncManager::removeInterruptedRestoreFiles()
@@ -367,6 +449,40 @@ QCoro::Task<> BackupSyncManager::restore(QString path)
     cancelRequested_ = false;
 }
 
+QString BackupSyncManager::fileToPutInPlace(const QString &unpacked, const WebDavManager::LiveServer &live,
+                                            const std::function<bool()> &cancelled) const
+{
+    if (cancelled())
+        throw AppException(kCancelled);
+    // The rebuild's own check (read-only, quick_check, version, main tables)
+    // is the one of a usable database: the header is all to look at first.
+    if (!validateDbFile(unpacked))
+        throw AppException(kCheckFailed);
+    // The unpacked file is outside input: only its rows reach the live file,
+    // through a new file of this application's own making.
+    const QString rebuilt = FileUtil::generateCacheFilePath(QStringLiteral("db"));
+    try {
+        probe(QStringLiteral("rebuild"));
+        // The percentages reach the step probe only, here on the worker (the
+        // kill test stops the process inside the rebuild with them); the
+        // overlay keeps its step text, which only the window's thread sets.
+        RestoredDatabase::rebuild(
+            unpacked, rebuilt,
+            {.cancelled = cancelled,
+             .progress = [this](int percent) { probe(QStringLiteral("rebuild %1").arg(percent)); }});
+        WebDavManager::holdRestoredServer(rebuilt, live);
+    } catch (const RestoredDatabase::Cancelled &) {
+        removeDatabaseFile(rebuilt);
+        throw AppException(kCancelled);
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("restore rebuild"), error);
+        // The rebuild removes its file when it fails, not when the hold does.
+        removeDatabaseFile(rebuilt);
+        throw AppException(kCheckFailed);
+    }
+    return rebuilt;
+}
+
 QCoro::Task<> BackupSyncManager::restoreLocked(QString path)
 {
     const auto [encrypted, zipped] = backupFileLayers(path);
@@ -377,57 +493,43 @@ QCoro::Task<> BackupSyncManager::restoreLocked(QString path)
 
     QString working = path;
     QString temporaryWorking;
+    // With the files SQLite keeps beside it: the rebuild's read-only look at
+    // an unpacked file in WAL mode leaves its log and index there.
     const auto dropWorking = [&] {
         if (!temporaryWorking.isEmpty())
-            FileUtil::deleteFile(temporaryWorking);
+            removeDatabaseFile(temporaryWorking);
     };
     try {
         probe(QStringLiteral("decrypt"));
         throwIfCancelled();
         if (encrypted) {
             showStep("正在解密备份文件");
-            temporaryWorking = working = FileUtil::decryptFile(working);
+            // Both layers come off in one pass on a worker, after a look at
+            // the headers and the database's first bytes.
+            temporaryWorking = working = co_await runOffThread([this, path, zipped = zipped] {
+                return FileUtil::unpackBackupFile(path, zipped, checkDatabaseStart, [this](qint64, qint64) {
+                    probe(QStringLiteral("unpack"));
+                    throwIfCancelledOffThread();
+                });
+            });
         }
         throwIfCancelled();
-        if (zipped)
-            // Deletes its input, the decrypted file.
-            temporaryWorking = working = FileUtil::unzipFile(working);
+        showStep("正在校验备份数据");
+        // What the restored WebDAV settings are compared with is read here:
+        // the live connection is this thread's.
+        const WebDavManager::LiveServer live = WebDavManager::liveServer();
+        const QString unpacked = working;
+        working = co_await runOffThread([this, unpacked, live] {
+            return fileToPutInPlace(unpacked, live, [this] { return cancelRequested_.load(); });
+        });
+        // The unpacked file has served; the rebuilt one is the restore's now.
+        dropWorking();
+        temporaryWorking = working;
+        // The last moment to stop: from here on the local data are replaced.
         throwIfCancelled();
     } catch (...) {
         dropWorking();
         throw;
-    }
-    showStep("正在校验备份数据");
-    if (!validateDbFile(working)) {
-        dropWorking();
-        throw AppException(kCheckFailed);
-    }
-    // The unpacked file is outside input: only its rows reach the live file,
-    // through a new file of this application's own making.
-    const QString rebuilt = FileUtil::generateCacheFilePath(QStringLiteral("db"));
-    try {
-        probe(QStringLiteral("rebuild"));
-        RestoredDatabase::rebuild(
-            working, rebuilt,
-            {.cancelled = [this] { return cancelRequested_; },
-             .progress = [this](int percent) { probe(QStringLiteral("rebuild %1").arg(percent)); }});
-        WebDavManager::holdRestoredServer(rebuilt);
-    } catch (const RestoredDatabase::Cancelled &) {
-        dropWorking();
-        cancelRequested_ = false;
-        throw AppException(QStringLiteral("操作已取消"));
-    } catch (const std::exception &error) {
-        logError(QStringLiteral("restore rebuild"), error);
-        dropWorking();
-        FileUtil::deleteFile(rebuilt);
-        throw AppException(kCheckFailed);
-    }
-    dropWorking();
-    temporaryWorking = working = rebuilt;
-    // The last moment to stop: from here on the local data are replaced.
-    if (cancelRequested_) {
-        dropWorking();
-        throwIfCancelled();
     }
     setLoadingCancel({});
 
@@ -451,13 +553,19 @@ QCoro::Task<> BackupSyncManager::restoreLocked(QString path)
         probe(QStringLiteral("snapshot"));
         co_await backupToPath(snapshot);
         snapshotTaken = true;
+        // The long copy lands beside the database while it is still open;
+        // once it is closed nothing waits on the event loop (whatever runs
+        // there would find no database) until it is open again.
+        const bool ownFile = working == temporaryWorking;
+        co_await runOffThread([working, databasePath, ownFile] { prepareIncoming(working, databasePath, ownFile); });
         probe(QStringLiteral("close"));
         db.close();
         closed = true;
         deleteDbSidecars(databasePath);
         probe(QStringLiteral("copy"));
-        replaceFile(working, databasePath);
+        moveIncomingInPlace(databasePath);
     } catch (const std::exception &error) {
+        FileUtil::deleteFile(databasePath + kIncomingSuffix);
         logError(QStringLiteral("restore"), error);
         failed = true;
         if (closed)

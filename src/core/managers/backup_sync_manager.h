@@ -2,11 +2,13 @@
 
 #include "common/observable.h"
 #include "core/db/beans/shopping_records.h"
+#include "core/managers/webdav_manager.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QStringList>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -163,7 +165,10 @@ public:
     // app layer installs it. Without one none is.
     void setSyncSwitchesReader(std::function<bool()> reader) { syncSwitches_ = std::move(reader); }
     // Called with each step's name just before it runs, so a test can make
-    // that step fail by throwing.
+    // that step fail by throwing. "pack" and "unpack" are called after each
+    // piece of the backup file is written or read, "rebuild" before the
+    // rebuild of the unpacked database and "rebuild <percent>" as it goes,
+    // all on the worker thread.
     void setStepProbe(std::function<void(const QString &step)> probe) { stepProbe_ = std::move(probe); }
 
 Q_SIGNALS:
@@ -189,10 +194,30 @@ private:
     // Puts `source` in place of `target` through a neighbouring temporary
     // name, so `target` is whole at every moment.
     static void replaceFile(const QString &source, const QString &target);
+    // The two halves of replaceFile: the copy to the neighbouring name
+    // (long, on a worker while the database is open), and the rename.
+    // `mayMove`: `source` is the restore's own temporary file, which may be
+    // renamed there instead of copied.
+    static void prepareIncoming(const QString &source, const QString &target, bool mayMove);
+    static void moveIncomingInPlace(const QString &target);
     void probe(const QString &step) const;
     // AppException "操作已取消" once a cancel was asked for.
     void throwIfCancelled();
+    // The same for the work on a worker thread; the cancel stays asked for
+    // until the window's thread takes it up.
+    void throwIfCancelledOffThread() const;
     QCoro::Task<> restoreLocked(QString path);
+    // The one place where the file unpacked from a backup becomes the file
+    // that is put in place of the live database: the unpacked file is
+    // rebuilt (RestoredDatabase::rebuild) into a new temporary file, which
+    // the restore then owns, and restored WebDAV settings of another server
+    // than `live` names are held there. AppException "数据库校验失败" for a
+    // file that is refused or cannot be rebuilt, "操作已取消" once
+    // `cancelled` says so; the new file is gone again on both, the unpacked
+    // one stays the caller's. Runs on a worker thread: it touches no
+    // connection of the window's thread.
+    QString fileToPutInPlace(const QString &unpacked, const WebDavManager::LiveServer &live,
+                             const std::function<bool()> &cancelled) const;
 
     QMetaObject::Connection dbChangeSubscription_;
     QStringList dataHashChain_;
@@ -208,7 +233,7 @@ private:
     std::function<QString()> uuidReader_;
     TimerSource *timers_ = nullptr;
     std::unique_ptr<AsyncMutex> fileLock_;
-    bool cancelRequested_ = false;
+    std::atomic<bool> cancelRequested_ = false;
     std::shared_ptr<HttpCancelToken> transferCancel_;
     Sleeper sleeper_;
     std::function<QString()> versionReader_;

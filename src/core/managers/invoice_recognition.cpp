@@ -1,6 +1,7 @@
 #include "core/managers/invoice_recognition.h"
 
 #include "common/errors.h"
+#include "common/file_logger.h"
 #include "core/accessibility/ecma_pattern.h"
 
 #include <QRegularExpression>
@@ -214,7 +215,12 @@ InvoiceOcrParsed InvoiceRecognition::parsedFromLocal(std::optional<double> local
 void InvoiceRecognition::mergeParsedIntoInvoice(InvoiceBean &invoice, const InvoiceOcrParsed &parsed,
                                                 const QString &filePath)
 {
-    if (!filePath.isEmpty()) {
+    // The attachments are stored as one comma-separated text: a path that
+    // holds a comma would come back as several attachments, none of them
+    // the file, so it is not attached.
+    if (!filePath.isEmpty() && filePath.contains(QLatin1Char(',')))
+        logInfo(QStringLiteral("an attachment path with a comma is not attached"), QStringLiteral("invoice"));
+    else if (!filePath.isEmpty()) {
         QStringList files = invoice.fileUrls();
         files.append(filePath);
         invoice.setFileUrls(files.mid(0, kMaxAttachments));

@@ -75,8 +75,19 @@ public:
     // the live settings and hold as app_kv holds them.
     static void holdRestoredServer(SqlConnection &restored, const std::optional<QString> &liveConfig,
                                    const std::optional<QString> &liveHold);
-    // The same for the file at `path` and the live database's own values.
-    static void holdRestoredServer(const QString &path);
+    // The live settings and hold as app_kv holds them, what the restored
+    // ones are compared with. Reads the live connection, so on its thread
+    // (the window's), before the restore's work goes to a worker.
+    struct LiveServer
+    {
+        std::optional<QString> config;
+        std::optional<QString> hold;
+    };
+    static LiveServer liveServer();
+    // The same hold for the file at `path`, on a connection of its own that
+    // is closed again: it runs on the restore's worker and touches nothing
+    // of the live database.
+    static void holdRestoredServer(const QString &path, const LiveServer &live);
     // The held server's address, none when nothing is held.
     std::optional<QString> heldHost() const;
     // The user's answer: true takes the held settings (automatic backup

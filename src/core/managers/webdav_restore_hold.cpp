@@ -82,13 +82,16 @@ void WebDavManager::holdRestoredServer(SqlConnection &restored, const std::optio
     });
 }
 
-void WebDavManager::holdRestoredServer(const QString &path)
+WebDavManager::LiveServer WebDavManager::liveServer()
 {
     SqlConnection &live = DB::instance().sql();
-    const std::optional<QString> liveConfig = storedValue(live, KVManager::kWebDavConfigKey);
-    const std::optional<QString> liveHold = storedValue(live, KVManager::kWebDavHoldKey);
+    return {storedValue(live, KVManager::kWebDavConfigKey), storedValue(live, KVManager::kWebDavHoldKey)};
+}
+
+void WebDavManager::holdRestoredServer(const QString &path, const LiveServer &live)
+{
     SqlConnection restored(path);
-    holdRestoredServer(restored, liveConfig, liveHold);
+    holdRestoredServer(restored, live.config, live.hold);
     // The file is copied into place as it is: nothing of it may wait in a log.
     restored.checkpoint();
     restored.close();

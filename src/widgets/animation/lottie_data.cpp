@@ -150,6 +150,13 @@ std::unique_ptr<LottieData> LottieData::parse(const QByteArray &json)
     // The cache key keeps equal texts in one parsed copy; the library's own
     // cache is off, as a server may send any number of different texts.
     const QByteArray key = QCryptographicHash::hash(json, QCryptographicHash::Sha256).toHex();
+    // Models loaded with a key stay in the library's cache past their
+    // animation unless the cache is switched off as a whole.
+    static const bool cacheOff = [] {
+        rlottie::configureModelCacheSize(0);
+        return true;
+    }();
+    (void)cacheOff;
     std::unique_ptr<rlottie::Animation> animation
         = rlottie::Animation::loadFromData(json.toStdString(), key.toStdString(), std::string(), false);
     if (!animation)

@@ -35,6 +35,9 @@ TEST(EInvoiceOcrResultTest, InvoiceResultReadsLooseValues)
     EXPECT_EQ(dated.invoiceTime->date(), QDate(2024, 3, 5));
     EXPECT_FALSE(EInvoiceOcrResult::fromJson({{"amount_total", "12abc"}}).amountTotal);
     EXPECT_THROW(EInvoiceOcrResult::fromJson({{"invoice_time", 9'000'000'000'000'000'000LL}}), ArgumentError);
+    // Numbers past what 64 bits hold arrive as floating point.
+    for (const double huge : {9e19, -9e19, 1e308})
+        EXPECT_THROW(EInvoiceOcrResult::fromJson({{"invoice_time", huge}}), ArgumentError) << huge;
 }
 
 } // namespace

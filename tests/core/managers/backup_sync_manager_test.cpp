@@ -9,9 +9,11 @@
 #include "common/tip_dialog.h"
 #include "common/toast.h"
 #include "common/translation_service.h"
+#include "common/zip_archive.h"
 #include "core/db/db.h"
 #include "core/db/schema.h"
 #include "core/db/sql_connection.h"
+#include "core/managers/backup_file_check.h"
 #include "core/managers/backup_sync_manager.h"
 #include "platform/key_value_store.h"
 #include "platform/standard_directories.h"
@@ -23,16 +25,25 @@
 #include "support/test_environment.h"
 #include "support/reference_aes_crypt.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QtEndian>
 
 #include <QCoro/QCoroTimer>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/resource.h>
 
 namespace backup_sync_test {
 namespace {
@@ -151,11 +162,15 @@ protected:
         return path;
     }
 
+    // The restore's own files in the temporary folder, with the log and
+    // index SQLite keeps beside a database it opened.
     static QStringList leftovers()
     {
         QStringList found;
         const QDir temporary(directories().temporaryPath());
-        for (const QString &name : temporary.entryList({QStringLiteral("*.tmp"), QStringLiteral("*.db")}, QDir::Files))
+        for (const QString &name : temporary.entryList(
+                 {QStringLiteral("*.tmp"), QStringLiteral("*.db"), QStringLiteral("*.tmp-*"), QStringLiteral("*.db-*")},
+                 QDir::Files | QDir::Hidden))
             found.append(name);
         if (QFileInfo::exists(DB::instance().dbPath() + QStringLiteral(".restoring")))
             found.append(QStringLiteral(".restoring"));
@@ -659,8 +674,16 @@ TEST_F(BackupRestoreTest, ACancelStopsAtTheNextCleanStepAndLeavesNothingBehind)
          {QStringLiteral("zip"), QStringLiteral("encrypt"), QStringLiteral("decrypt"), QStringLiteral("rebuild 50")}) {
         SCOPED_TRACE(step.toStdString());
         manager().setStepProbe([step](const QString &reached) {
-            if (reached == step)
+            if (reached != step)
+                return;
+            // The rebuild reports its steps on the restore's worker; the
+            // cancel comes from the window's thread, as the overlay's
+            // button sends it.
+            if (QThread::currentThread() == qApp->thread())
                 BackupSyncManager::instance().requestCancel();
+            else
+                QMetaObject::invokeMethod(
+                    qApp, [] { BackupSyncManager::instance().requestCancel(); }, Qt::BlockingQueuedConnection);
         });
         const QStringList velnorBefore
             = QDir(directories().temporaryPath()).entryList({QStringLiteral("*.velnor")}, QDir::Files);
@@ -722,6 +745,290 @@ TEST_F(BackupRestoreTest, ACancelAbortsARunningDownloadAndTheDataStay)
     EXPECT_EQ(dumpTables(sql()), before);
     EXPECT_EQ(files(), existing);
     server.releaseHeld();
+}
+
+} // namespace
+} // namespace backup_sync_test
+
+namespace backup_sync_test {
+namespace {
+
+const QString kTooLarge = QStringLiteral("文件过大，解压后会超出可用空间或上限");
+
+// Keeps the files this process may write below `bytes` while it lives, as a
+// full disk would: a write past it fails (EFBIG) instead of ending the
+// process.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &before_);
+        rlimit limit = before_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &before_); }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit before_ {};
+};
+
+// Every file below the cache folder (the temporary folder lies in it) and
+// beside the database, with its size, except the log.
+QStringList cacheAndDatabaseFiles()
+{
+    QStringList found;
+    for (const QString &root : {QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation),
+                                QFileInfo(DB::instance().dbPath()).absolutePath()}) {
+        QDirIterator walk(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (walk.hasNext()) {
+            walk.next();
+            if (walk.fileName() == QStringLiteral("velnor.log"))
+                continue;
+            found.append(QDir(root).relativeFilePath(walk.filePath()));
+        }
+    }
+    found.sort();
+    return found;
+}
+
+class BackupStreamTest : public BackupRestoreTest
+{
+protected:
+    // The archive inside a backup, through the reference reader.
+    static QByteArray archiveOf(const QString &backup)
+    {
+        const std::optional<QByteArray> archive
+            = reference_aes::referenceDecrypt(readFile(backup), AppSettings::instance().backupFilePassword());
+        EXPECT_TRUE(archive);
+        return archive.value_or(QByteArray());
+    }
+
+    // A backup file holding `archive`, encrypted as every installation does.
+    QString backupOf(const QString &name, const QByteArray &archive)
+    {
+        const QString path = folder.filePath(name + QStringLiteral(".zip.velnor"));
+        writeFile(path, AesCryptFile::encrypt(archive, AppSettings::instance().backupFilePassword()));
+        return path;
+    }
+
+    // Sets the sizes the central directory declares for the first entry.
+    static void declareSize(QByteArray &archive, quint32 uncompressed)
+    {
+        const qsizetype central = archive.indexOf(QByteArray("PK\x01\x02", 4));
+        ASSERT_GT(central, 0);
+        qToLittleEndian(uncompressed, archive.data() + central + 24);
+    }
+
+    // An archive whose one entry is `head` and then `zeros` zero bytes,
+    // deflated as it is written: a few MB that expand a thousandfold.
+    static QByteArray bombArchive(const QByteArray &head, qint64 zeros)
+    {
+        QByteArray archive;
+        ZipArchive::Writer writer(QStringLiteral("bomb.db"),
+                                  [&archive](const char *data, qint64 size) { archive.append(data, size); });
+        writer.write(head.constData(), head.size());
+        const QByteArray piece(1 << 20, '\0');
+        for (qint64 left = zeros; left > 0; left -= piece.size())
+            writer.write(piece.constData(), std::min<qint64>(left, piece.size()));
+        writer.finish();
+        return archive;
+    }
+
+    // Runs a backup; its failure text, or none when it made a file (which
+    // is deleted).
+    static std::optional<QString> backupFailure()
+    {
+        try {
+            FileUtil::deleteFile(awaitTask(manager().backup()));
+            return std::nullopt;
+        } catch (const AppException &error) {
+            return error.message();
+        }
+    }
+};
+
+TEST(BackupDatabaseStartTest, TheHeaderMustAgreeWithTheDeclaredSize)
+{
+    // A header of `pageSize` (as stored) counting `pages`, current or not.
+    const auto header = [](quint16 pageSize, quint32 pages, bool current) {
+        QByteArray head = QByteArray("SQLite format 3\0", 16) + QByteArray(84, '\0');
+        qToBigEndian(pageSize, head.data() + 16);
+        qToBigEndian(quint32(7), head.data() + 24);
+        qToBigEndian(pages, head.data() + 28);
+        qToBigEndian(quint32(current ? 7 : 6), head.data() + 92);
+        return head;
+    };
+    const struct
+    {
+        const char *name;
+        QByteArray head;
+        quint64 size;
+        bool agrees;
+    } cases[] = {
+        {"as many pages as counted", header(4096, 10, true), 40960, true},
+        {"fewer pages than counted", header(4096, 10, true), 8192, true},
+        {"more pages than counted", header(4096, 10, true), quint64(1500) << 20, false},
+        {"a count that is not current", header(4096, 10, false), quint64(1500) << 20, true},
+        {"not whole pages", header(4096, 10, true), 40961, false},
+        {"65536-byte pages stored as 1", header(1, 2, true), 131072, true},
+        {"no power of two", header(3000, 10, true), 30000, false},
+        {"too short to hold a header", header(4096, 10, true).left(40), 40960, false},
+        {"no header at all", QByteArray(100, '\0'), 40960, false},
+    };
+    for (const auto &entry : cases)
+        EXPECT_EQ(backupDatabaseStartAgrees(entry.head, entry.size), entry.agrees) << entry.name;
+}
+
+TEST_F(BackupStreamTest, BombsAndLyingSizesAreRefusedBeforeTheirBytesReachTheDisk)
+{
+    addData(QStringLiteral("kept"));
+    const QString real = awaitTask(manager().backup());
+    const QByteArray archive = archiveOf(real);
+    const std::optional<ZipArchive::Entry> entry = ZipArchive::firstFile(archive);
+    ASSERT_TRUE(entry);
+    const QByteArray database = entry->content;
+    ASSERT_TRUE(database.startsWith("SQLite format 3"));
+    const quint32 pageSize = (quint32(uchar(database[16])) << 8) | uchar(database[17]);
+
+    // 1.5 GB behind a database header that counts one page.
+    QByteArray onePage = database.left(100);
+    qToBigEndian(quint32(1), onePage.data() + 28);
+    const QByteArray bomb = bombArchive(onePage, qint64(1500) << 20);
+    ASSERT_LT(bomb.size(), 2 << 20);
+    QByteArray zeros = bombArchive(QByteArray(), qint64(64) << 20);
+    // The real database said to be half as long as it is.
+    QByteArray lying = archive;
+    const quint32 half = quint32(database.size() / 2 / pageSize * pageSize);
+    declareSize(lying, half);
+    // More than any restore takes, and more than the compressed bytes give.
+    QByteArray huge = archive;
+    declareSize(huge, 0xF0000000u);
+
+    const QStringList before = dumpTables(sql());
+    const struct
+    {
+        const char *name;
+        QString path;
+        QString failure;
+        // The most the restore may write meanwhile; a write past it fails
+        // with another text.
+        rlim_t written;
+    } cases[] = {
+        // A disk without the room says so first.
+        {"1.5 GB bomb with a database header", backupOf(QStringLiteral("bomb"), bomb),
+         ZipArchive::expandedSizeLimit(directories().temporaryPath()) >= (quint64(1500) << 20) ? kCheckFailed
+                                                                                               : kTooLarge,
+         1 << 20},
+        {"zeros", backupOf(QStringLiteral("zeros"), zeros), kCheckFailed, 1 << 20},
+        {"declared half", backupOf(QStringLiteral("lying"), lying), kTooLarge, half},
+        {"declared past the limit", backupOf(QStringLiteral("huge"), huge), kTooLarge, 1 << 20},
+    };
+    const QStringList files = cacheAndDatabaseFiles();
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(entry.name);
+        steps.clear();
+        std::optional<QString> failure;
+        {
+            const FileSizeLimit limit(entry.written + (64 << 10));
+            failure = restoreFailure(entry.path);
+        }
+        EXPECT_EQ(failure, entry.failure);
+        EXPECT_FALSE(steps.contains(QStringLiteral("snapshot")));
+        EXPECT_EQ(dumpTables(sql()), before);
+        EXPECT_EQ(cacheAndDatabaseFiles(), files);
+    }
+    // The real one still goes through.
+    addData(QStringLiteral("later"));
+    EXPECT_EQ(restoreFailure(real), std::nullopt);
+    EXPECT_EQ(dumpTables(sql()), before);
+    FileUtil::deleteFile(real);
+}
+
+TEST_F(BackupStreamTest, EveryFailedStepLeavesTheFoldersAsTheyWere)
+{
+    addData(QStringLiteral("kept"));
+    // Random bytes that do not deflate: the backup takes many pieces.
+    sql().execute(QStringLiteral("INSERT INTO app_kv (`key`, value) VALUES ('padding', hex(randomblob(1500000)))"));
+    const QString backup = awaitTask(manager().backup());
+    ASSERT_GT(QFileInfo(backup).size(), 3 * AesCryptFile::kPieceSize);
+    const QString moved = folder.filePath(QStringLiteral("kept.zip.velnor"));
+    ASSERT_TRUE(QFile::rename(backup, moved));
+    addData(QStringLiteral("later"));
+    const QStringList before = dumpTables(sql());
+    const QStringList files = cacheAndDatabaseFiles();
+
+    const QString settings = folder.filePath(QStringLiteral("no_password.json"));
+    writeFile(settings, "{}");
+    const QByteArray settingsBefore = qgetenv("PIMO_APP_SETTINGS");
+    const auto withoutPassword = [&](bool on) {
+        if (on)
+            qputenv("PIMO_APP_SETTINGS", settings.toUtf8());
+        else if (settingsBefore.isEmpty())
+            qunsetenv("PIMO_APP_SETTINGS");
+        else
+            qputenv("PIMO_APP_SETTINGS", settingsBefore);
+        AppSettings::instance().reload();
+    };
+    std::optional<FileSizeLimit> limit;
+    // At a step, what goes wrong: a full disk (writes fail past a few KB
+    // from here on) or the user's cancel, asked for while the worker runs.
+    const auto fullDiskAt = [&](const QString &at) {
+        return [&limit, at](const QString &step) {
+            if (step == at && !limit)
+                limit.emplace(8 << 10);
+        };
+    };
+    const auto cancelAt = [](const QString &at) {
+        return [at](const QString &step) {
+            if (step == at)
+                QMetaObject::invokeMethod(
+                    qApp, [] { BackupSyncManager::instance().requestCancel(); }, Qt::BlockingQueuedConnection);
+        };
+    };
+    const struct
+    {
+        const char *name;
+        bool backingUp;
+        std::function<void(const QString &)> probe;
+        bool noPassword;
+        QString failure;
+    } cases[] = {
+        {"backup without the password", true, {}, true, QStringLiteral("加密文件失败")},
+        {"backup, disk full at the copy", true, fullDiskAt(QStringLiteral("vacuum_into")), false,
+         QStringLiteral("备份失败，请重试")},
+        {"backup, disk full at the pack", true, fullDiskAt(QStringLiteral("zip")), false,
+         QStringLiteral("加密文件失败")},
+        {"backup, cancel during the pack", true, cancelAt(QStringLiteral("pack")), false, QStringLiteral("操作已取消")},
+        {"restore without the password", false, {}, true, QStringLiteral("解密文件失败")},
+        {"restore, disk full at the unpack", false, fullDiskAt(QStringLiteral("decrypt")), false,
+         QStringLiteral("解压文件失败")},
+        {"restore, cancel during the unpack", false, cancelAt(QStringLiteral("unpack")), false,
+         QStringLiteral("操作已取消")},
+        {"restore, disk full at the rebuild", false, fullDiskAt(QStringLiteral("rebuild")), false, kCheckFailed},
+        {"restore, cancel during the rebuild", false, cancelAt(QStringLiteral("rebuild 50")), false,
+         QStringLiteral("操作已取消")},
+    };
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(entry.name);
+        manager().setStepProbe(entry.probe);
+        withoutPassword(entry.noPassword);
+        const std::optional<QString> failure = entry.backingUp ? backupFailure() : restoreFailure(moved);
+        limit.reset();
+        withoutPassword(false);
+        manager().setStepProbe({});
+        EXPECT_EQ(failure, entry.failure);
+        EXPECT_EQ(dumpTables(sql()), before);
+        const QStringList after = cacheAndDatabaseFiles();
+        EXPECT_EQ(after, files);
+        std::printf("%s: %s\n", entry.name, qPrintable(after.join(QStringLiteral(", "))));
+    }
+    EXPECT_FALSE(manager().isBusy());
+    EXPECT_EQ(restoreFailure(moved), std::nullopt);
 }
 
 } // namespace

@@ -179,6 +179,15 @@ TEST(InvoiceRecognitionTest, MergeKeepsThreeAttachmentsAndMarksIssued)
     EXPECT_EQ(full.amount, 3.0);
     EXPECT_FALSE(full.invoiceTime);
     EXPECT_EQ(full.status, 1);
+
+    // A path with commas would come back from the stored list as several
+    // attachments, none of them the file.
+    InvoiceBean one;
+    one.files = QStringLiteral("https://x/1.pdf");
+    InvoiceRecognition::mergeParsedIntoInvoice(one, parsed, QStringLiteral("/scans/a,b,c,d.pdf"));
+    EXPECT_EQ(one.fileUrls(), QStringList {QStringLiteral("https://x/1.pdf")});
+    EXPECT_EQ(one.amount, 8.0);
+    EXPECT_EQ(one.status, 1);
 }
 
 } // namespace

@@ -31,11 +31,13 @@
 #include "support/test_environment.h"
 
 #include <QDir>
-#include <QLabel>
-#include <QRegularExpression>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "platform/key_value_store.h"
 #include "common/app_event_bus.h"
@@ -43,6 +45,9 @@
 #include <QPushButton>
 #include "widgets/my_list_tile.h"
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
 
 namespace backup_page_test {
 namespace {
@@ -174,6 +179,68 @@ TEST_F(BackupPageTest, ExportsAWholeBackupWhereTheUserSaysAndRestoresAPickedFile
     awaitTask(page.restoreFromFile());
     EXPECT_EQ(toasts.messages, QStringList {QStringLiteral("数据已恢复")});
     EXPECT_EQ(billCount(), 2);
+}
+
+// Repaints a page every 10 ms of the event loop, as a running animation
+// does, and notes how many frames it got to and the longest time between two.
+class FrameClock : public QObject
+{
+public:
+    explicit FrameClock(QWidget *page)
+    {
+        connect(&timer_, &QTimer::timeout, page, [this, page] {
+            page->repaint();
+            const qint64 now = clock.elapsed();
+            if (frames > 0)
+                longestGap = std::max(longestGap, now - lastFrame);
+            lastFrame = now;
+            ++frames;
+        });
+        clock.start();
+        timer_.start(10);
+    }
+
+    QElapsedTimer clock;
+    int frames = 0;
+    qint64 lastFrame = 0;
+    qint64 longestGap = 0;
+
+private:
+    QTimer timer_;
+};
+
+TEST_F(BackupPageTest, ThePageKeepsPaintingWhileAHundredThousandBillsAreBackedUp)
+{
+    DB::instance().sql().execute(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+                       "INSERT INTO bill_record (bid, income, amount, billTime, remark) "
+                       "SELECT 1, i % 2, i * 0.37, 1700000000000 + i * 600000, 'bill ' || i FROM n"));
+    ASSERT_EQ(billCount(), 100000);
+    BackupPage page;
+    page.resize(420, 900);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    const QString target = folder.filePath(QStringLiteral("large.zip.velnor"));
+    selector->next = target;
+    std::optional<FrameClock> frames;
+    frames.emplace(&page);
+    awaitTask(page.exportBackupFile());
+    const qint64 took = frames->clock.elapsed();
+    const int framesDone = frames->frames;
+    const qint64 longestGap = frames->longestGap;
+    frames.reset();
+    ASSERT_TRUE(QFile::exists(target));
+    std::printf("backup of 100,000 bills: %lld ms, %d frames, longest gap %lld ms\n", (long long)took, framesDone,
+                (long long)longestGap);
+    // While the work ran the event loop went on painting: a frame at least
+    // every few tenths of a second however loaded the machine is, where a
+    // backup on the window's thread gives none between its start and end.
+    EXPECT_GE(framesDone, std::max<qint64>(3, took / 500));
+    EXPECT_LT(longestGap, std::max<qint64>(1000, took / 3));
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(queryInsideBackup(file.readAll(), QStringLiteral("SELECT count(*) FROM bill_record")),
+              QByteArray("100000"));
 }
 
 } // namespace
