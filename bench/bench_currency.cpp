@@ -1,9 +1,10 @@
-// Currency rewrites over a 100,000-bill database whose bills carry currency
-// columns (40,000 of them paid in USD, HKD or EUR): the base change from the
-// confirmed rates until the broad bill event arrives, timed against the same
-// updates run through one prepared statement in one transaction straight
-// through SQLite (reported as "ratio"); and a deleted user-defined currency's
-// conversion over 10,000 bills. Every iteration starts from the same columns.
+// Currency rewrites over the generated database (100,000 bills, or fewer when
+// PIMO_BENCH_BILLS asks for fewer) whose bills carry currency columns (two in five paid
+// in USD, HKD or EUR): the base change from the confirmed rates until the
+// broad bill event arrives, timed against the same updates run through one
+// prepared statement in one transaction straight through SQLite (reported as
+// "ratio"); and a deleted user-defined currency's conversion over a tenth of
+// the bills. Every iteration starts from the same columns.
 #include "support/bench_main.h"
 #include "support/data_generator.h"
 #include "support/db_bench_data.h"
@@ -23,11 +24,17 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
 
-constexpr int kBills = 100000;
+// The program makes its own currency columns and runs the same at both of
+// bench.sh's sizes; a smaller size is for a quick look.
+int currencyBills()
+{
+    return std::min(benchBillCount(), 100000);
+}
 
 struct Foreign
 {
@@ -38,7 +45,7 @@ constexpr Foreign kForeign[] = {{"USD", 7.14}, {"HKD", 0.91}, {"EUR", 7.8}};
 
 // Fills the database once: every bill in CNY; two in five paid in a foreign
 // currency (its pay and own columns, and the rate); bills whose rid ends in 7
-// are in the user-defined "XYZ" instead (10,000). The columns are kept in a
+// are in the user-defined "XYZ" instead (a tenth). The columns are kept in a
 // side table that `restoreColumns` copies back.
 void useDatabase()
 {
@@ -46,7 +53,7 @@ void useDatabase()
     if (ready)
         return;
     DataGenerator::Shape shape;
-    shape.bills = kBills;
+    shape.bills = currencyBills();
     openGeneratedBenchDatabase(shape);
     SqlConnection &sql = DB::instance().sql();
     sql.transaction([&] {
@@ -119,7 +126,6 @@ bool straightSqliteChange(const QByteArray &path, const BaseCurrencyRewrite::Rat
         std::optional<double> payAmount;
     };
     QList<Row> rows;
-    rows.reserve(kBills);
     sqlite3_stmt *read = nullptr;
     sqlite3_prepare_v2(handle,
                        "SELECT rid, amount, baseCode, currencyCode, currencyAmount, payCode, payAmount FROM "
@@ -220,15 +226,18 @@ void BM_BaseCurrencyChange(benchmark::State &state)
     }
     AppEventBus::instance().cancel(subscription);
     restoreColumns();
-    state.counters["bills"] = kBills;
+    state.counters["bills"] = currencyBills();
     if (straightSeconds > 0)
         state.counters["ratio"] = engineSeconds / straightSeconds;
     state.counters["straight_ms"] = state.iterations() ? straightSeconds * 1000 / double(state.iterations()) : 0;
 }
-BENCHMARK(BM_BaseCurrencyChange)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)
-    ->ReportAggregatesOnly(false);
+// Each iteration rewrites every bill four times (two restores, the change and
+// the straight run), and each rewrite of a bill's amount goes through the
+// month sums' triggers: three iterations give a figure in about a minute at
+// 100,000 bills, where five times three took over nine.
+BENCHMARK(BM_BaseCurrencyChange)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// A deleted user-defined currency: its 10,000 bills converted into CNY.
+// A deleted user-defined currency: its bills (a tenth) converted into CNY.
 void BM_DeletedCurrencyConversion(benchmark::State &state)
 {
     useDatabase();
@@ -244,7 +253,7 @@ void BM_DeletedCurrencyConversion(benchmark::State &state)
     restoreColumns();
     state.counters["bills"] = double(converted);
 }
-BENCHMARK(BM_DeletedCurrencyConversion)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
+BENCHMARK(BM_DeletedCurrencyConversion)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

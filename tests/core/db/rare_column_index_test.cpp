@@ -5,6 +5,7 @@
 // list), so each lookup the program makes on them is checked here, on the
 // statements it really runs; the contacts' and merchants' lookups, whose
 // indexes cover every bill, are checked the same way.
+#include "support/statement_trace.h"
 #include "support/test_database.h"
 #include "support/test_environment.h"
 
@@ -23,39 +24,12 @@
 
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
-
-// Every statement the program's connection finishes while a lookup runs,
-// as SQLite holds its text, with the number of values it binds.
-struct TracedStatement
-{
-    QString sql;
-    int parameters = 0;
-};
-std::vector<TracedStatement> *rareColumnTrace = nullptr;
-
-int traceRareColumnStatement(unsigned kind, void *, void *statement, void *)
-{
-    if (kind == SQLITE_TRACE_PROFILE && rareColumnTrace) {
-        auto *handle = static_cast<sqlite3_stmt *>(statement);
-        rareColumnTrace->push_back({QString::fromUtf8(sqlite3_sql(handle)), sqlite3_bind_parameter_count(handle)});
-    }
-    return 0;
-}
-
-int installRareColumnTrace(sqlite3 *connection, const char **, const void *)
-{
-    sqlite3_trace_v2(connection, SQLITE_TRACE_PROFILE, &traceRareColumnStatement, nullptr);
-    return SQLITE_OK;
-}
-
-using AutoExtension = void (*)();
 
 class RareColumnIndexTest : public FreshDatabaseTest
 {
@@ -64,27 +38,24 @@ protected:
     {
         FreshDatabaseTest::SetUp();
         // The program's connection is traced from its next open on.
-        sqlite3_auto_extension(reinterpret_cast<AutoExtension>(&installRareColumnTrace));
+        trace_.emplace();
         DB::instance().close();
         DB::instance().ensureInitialized();
     }
     void TearDown() override
     {
-        rareColumnTrace = nullptr;
-        sqlite3_cancel_auto_extension(reinterpret_cast<AutoExtension>(&installRareColumnTrace));
+        trace_.reset();
         FreshDatabaseTest::TearDown();
     }
 
     static SqlConnection &sql() { return DB::instance().sql(); }
 
     // The statements `lookup` runs.
-    static std::vector<TracedStatement> statementsOf(const std::function<void()> &lookup)
+    std::vector<TracedStatement> statementsOf(const std::function<void()> &lookup)
     {
-        std::vector<TracedStatement> traced;
-        rareColumnTrace = &traced;
+        trace_->take();
         lookup();
-        rareColumnTrace = nullptr;
-        return traced;
+        return trace_->take();
     }
 
     static QString planOf(const TracedStatement &statement)
@@ -103,6 +74,8 @@ protected:
                                    .arg(column),
                                {value});
     }
+
+    std::optional<StatementTrace> trace_;
 };
 
 // The columns the indexes of this kind cover, as their definitions say: one

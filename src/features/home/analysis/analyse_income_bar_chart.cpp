@@ -29,6 +29,10 @@ AnalyseIncomeBarChart::AnalyseIncomeBarChart(const BillQueryFilter &filter, Anal
             const bool first = !delivered_;
             rows_ = *snapshot.data;
             delivered_ = true;
+            // A new query's builder first sees the rows of the one before.
+            const bool answered = snapshot.connectionState == ConnectionState::active;
+            if (answered)
+                awaiting_ = false;
             // The chart shown moves to the new figures; the first ones are
             // drawn as they are, as nothing was shown before them.
             if (chart_ && !first)
@@ -36,6 +40,8 @@ AnalyseIncomeBarChart::AnalyseIncomeBarChart(const BillQueryFilter &filter, Anal
                                   filter_.range.end.value_or(QDateTime()));
             else
                 rebuild();
+            if (answered)
+                Q_EMIT rowsDelivered(rows_);
             return nullptr;
         },
         std::nullopt, this);
@@ -58,11 +64,8 @@ void AnalyseIncomeBarChart::setInputs(const BillQueryFilter &filter, AnalyseDate
     keys.append(int(groupOf(unit_)));
     query_->rebuild(keys, [this] {
         ++queriesMade_;
-        IncomeQuery query;
-        query.where = AnalyseBase::whereOf(filter_);
-        query.where.noStatistics = false;
-        query.group = groupOf(unit_);
-        return BillController::instance().queryIncomeStream(query);
+        awaiting_ = true;
+        return BillController::instance().queryIncomeStream(periodQuery(filter_, groupOf(unit_)));
     });
 }
 
@@ -72,6 +75,16 @@ GroupUnit AnalyseIncomeBarChart::groupOf(AnalyseDateUnit unit)
 {
     // The chart keys quarters by day, so they are queried by day as well.
     return unit == AnalyseDateUnit::Year ? GroupUnit::month : GroupUnit::day;
+}
+
+IncomeQuery AnalyseIncomeBarChart::periodQuery(const BillQueryFilter &filter, GroupUnit group)
+{
+    IncomeQuery query;
+    query.where = AnalyseBase::whereOf(filter);
+    query.where.noStatistics = false;
+    query.excludeRefund = true;
+    query.group = group;
+    return query;
 }
 
 LineChartMode AnalyseIncomeBarChart::mode() const

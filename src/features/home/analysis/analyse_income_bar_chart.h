@@ -2,6 +2,7 @@
 
 #include "core/beans/bill_query_filter.h"
 #include "core/beans/sql_income_bean.h"
+#include "core/managers/bill_controller.h"
 #include "features/home/analysis/analyse_base.h"
 
 #include <QWidget>
@@ -24,6 +25,9 @@ public:
     ~AnalyseIncomeBarChart() override;
 
     static GroupUnit groupOf(AnalyseDateUnit unit);
+    // The trend's grouped statement; the period list grouping by the same
+    // unit would run the very same one, so it takes the trend's rows instead.
+    static IncomeQuery periodQuery(const BillQueryFilter &filter, GroupUnit group);
     int series() const { return series_; }
     void setSeries(int series);
     LineChartMode mode() const;
@@ -33,6 +37,13 @@ public:
     // its query differs; new rows move the shown chart to them.
     void setInputs(const BillQueryFilter &filter, AnalyseDateUnit unit);
     int queriesMade() const { return queriesMade_; }
+    // The rows of the latest query, none before its first delivery or while
+    // a query with new keys has not delivered yet.
+    const QList<SQLIncomeBean> *currentRows() const { return awaiting_ ? nullptr : &rows_; }
+
+Q_SIGNALS:
+    // Each delivery of the query, the first and every one after a change.
+    void rowsDelivered(const QList<SQLIncomeBean> &rows);
 
 private:
     void rebuild();
@@ -45,6 +56,7 @@ private:
     KeyedStreamBuilder<QList<SQLIncomeBean>> *query_ = nullptr;
     int queriesMade_ = 0;
     bool delivered_ = false;
+    bool awaiting_ = true;
     QWidget *body_ = nullptr;
     BillLineChart *chart_ = nullptr;
     QVBoxLayout *layout_;

@@ -9,6 +9,7 @@
 #include "common/translation_service.h"
 #include "core/managers/bill_controller.h"
 #include "features/home/analysis/analyse_base.h"
+#include "features/home/analysis/analyse_income_bar_chart.h"
 #include "widgets/app_icons.h"
 #include "widgets/empty_view.h"
 #include "widgets/zy_gesture_detector.h"
@@ -72,14 +73,21 @@ QString incomeListAmount(double value)
 
 } // namespace
 
-AnalyseIncomeList::AnalyseIncomeList(const BillQueryFilter &filter, AnalyseDateUnit unit, QWidget *parent)
+AnalyseIncomeList::AnalyseIncomeList(const BillQueryFilter &filter, AnalyseDateUnit unit, AnalyseIncomeBarChart *trend,
+                                     QWidget *parent)
     : QWidget(parent)
     , filter_(filter)
     , unit_(unit)
     , group_(defaultGroup(unit, isCustomRange(unit, filter)))
+    , trend_(trend)
     , layout_(new QVBoxLayout(this))
 {
     layout_->setContentsMargins(0, 10, 0, 0);
+    if (trend_)
+        connect(trend_, &AnalyseIncomeBarChart::rowsDelivered, this, [this](const QList<SQLIncomeBean> &rows) {
+            if (sharesTrend())
+                takeRows(rows);
+        });
     buildIncomeStream();
     rebuild();
 }
@@ -240,21 +248,34 @@ void AnalyseIncomeList::setGroup(GroupUnit group)
     rebuild();
 }
 
+bool AnalyseIncomeList::sharesTrend() const
+{
+    return trend_ && group_ == AnalyseIncomeBarChart::groupOf(unit_);
+}
+
+void AnalyseIncomeList::takeRows(const QList<SQLIncomeBean> &rows)
+{
+    rows_ = rows;
+    delivered_ = true;
+    rebuild();
+}
+
 void AnalyseIncomeList::buildIncomeStream()
 {
     rows_.clear();
     delivered_ = false;
-    IncomeQuery query;
-    query.where = AnalyseBase::whereOf(filter_);
-    query.where.noStatistics = false;
-    query.excludeRefund = true;
-    query.group = group_;
-    incomeStream_ = BillController::instance().queryIncomeStream(query);
-    incomeStream_->listen(this, [this](const QList<SQLIncomeBean> &rows) {
-        rows_ = rows;
-        delivered_ = true;
-        rebuild();
-    });
+    if (sharesTrend()) {
+        // The page gave the trend these inputs first: it either holds their
+        // rows already or delivers them with its query.
+        incomeStream_.reset();
+        if (const QList<SQLIncomeBean> *rows = trend_->currentRows()) {
+            rows_ = *rows;
+            delivered_ = true;
+        }
+        return;
+    }
+    incomeStream_ = BillController::instance().queryIncomeStream(AnalyseIncomeBarChart::periodQuery(filter_, group_));
+    incomeStream_->listen(this, [this](const QList<SQLIncomeBean> &rows) { takeRows(rows); });
 }
 
 void AnalyseIncomeList::rebuild()

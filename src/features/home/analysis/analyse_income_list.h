@@ -5,10 +5,12 @@
 #include "features/home/analysis/analyse_base.h"
 #include "features/home/analysis/analyse_bill_list_page.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
 
+class AnalyseIncomeBarChart;
 class QVBoxLayout;
 template<class T> class WatchedQuery;
 
@@ -28,7 +30,11 @@ class AnalyseIncomeList : public QWidget
 {
     Q_OBJECT
 public:
-    AnalyseIncomeList(const BillQueryFilter &filter, AnalyseDateUnit unit, QWidget *parent = nullptr);
+    // With `trend`, the trend of the same page and inputs: while the list
+    // groups as the trend does, it shows the trend's rows rather than running
+    // the same grouped statement a second time.
+    AnalyseIncomeList(const BillQueryFilter &filter, AnalyseDateUnit unit, AnalyseIncomeBarChart *trend = nullptr,
+                      QWidget *parent = nullptr);
     ~AnalyseIncomeList() override;
 
     static bool isCustomRange(AnalyseDateUnit unit, const BillQueryFilter &filter);
@@ -61,6 +67,8 @@ public:
 
 private:
     void buildIncomeStream();
+    bool sharesTrend() const;
+    void takeRows(const QList<SQLIncomeBean> &rows);
     void rebuild();
 
     BillQueryFilter filter_;
@@ -70,6 +78,7 @@ private:
     QList<AnalyseIncomeEntry> entries_;
     bool delivered_ = false;
     std::unique_ptr<WatchedQuery<QList<SQLIncomeBean>>> incomeStream_;
+    QPointer<AnalyseIncomeBarChart> trend_;
     QList<QWidget *> periodRows_;
     QWidget *body_ = nullptr;
     QVBoxLayout *layout_;

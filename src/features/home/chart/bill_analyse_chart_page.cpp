@@ -733,9 +733,12 @@ QWidget *BillAnalyseChartPage::buildRootPage(int block)
     column->setSpacing(0);
     if (block == 0) {
         column->addWidget(new AnalyseIncome(filter));
-        if (unit != AnalyseDateUnit::All)
-            column->addWidget(new AnalyseIncomeBarChart(filter, unit));
-        column->addWidget(new AnalyseIncomeList(filter, unit));
+        AnalyseIncomeBarChart *trend = nullptr;
+        if (unit != AnalyseDateUnit::All) {
+            trend = new AnalyseIncomeBarChart(filter, unit);
+            column->addWidget(trend);
+        }
+        column->addWidget(new AnalyseIncomeList(filter, unit, trend));
     } else if (block == 1) {
         column->addWidget(new AnalyseTypePieChart(unit, filter));
     } else if (block == 2) {

@@ -20,6 +20,7 @@
 #include "platform/key_value_store.h"
 #include "support/dictionary_builders.h"
 #include "support/manager_test_support.h"
+#include "support/statement_trace.h"
 #include "support/test_environment.h"
 #include "widgets/zy_arrow_popup_trigger.h"
 
@@ -27,6 +28,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
 
 using namespace DictionaryBuilders;
 
@@ -384,3 +388,125 @@ TEST_F(BillAnalyseChartPageTest, AttributeBlocksShowUnderTheirEntriesAndFollowTh
 }
 
 } // namespace
+
+namespace {
+
+// The same page with every statement of the program's connections traced
+// from the database's open on.
+class BillAnalyseChartStatementsTest : public BillAnalyseChartPageTest
+{
+protected:
+    void SetUp() override
+    {
+        trace_.emplace();
+        BillAnalyseChartPageTest::SetUp();
+    }
+    void TearDown() override
+    {
+        BillAnalyseChartPageTest::TearDown();
+        trace_.reset();
+    }
+    std::optional<StatementTrace> trace_;
+};
+
+// The entries as text, so that two lists compare whole and print readably.
+QStringList entryTexts(const QList<AnalyseIncomeEntry> &entries)
+{
+    QStringList texts;
+    for (const AnalyseIncomeEntry &entry : entries)
+        texts.append(QStringLiteral("%1 %2 %3 %4").arg(entry.key).arg(entry.income).arg(entry.payout).arg(entry.count));
+    return texts;
+}
+
+} // namespace
+
+// Where the trend and the period list group alike (a year by month, a month
+// and a week by day), their one grouped statement runs once when the page
+// opens, once after a saved bill and once after the unit changes, and the
+// list shows what a list querying alone shows; a quarter's trend by day and
+// list by month run a statement each.
+TEST_F(BillAnalyseChartStatementsTest, TheTrendAndThePeriodListRunTheirGroupedStatementOnce)
+{
+    const ScopedFixedClock clock(QDateTime(QDate(2024, 6, 12), QTime(10, 0)));
+    saveExpenseAt(QDateTime(QDate(2024, 5, 20), QTime(9, 0)), 30);
+    saveExpenseAt(QDateTime(QDate(2024, 6, 2), QTime(23, 59, 59, 999)), 12.5);
+    saveExpenseAt(QDateTime(QDate(2024, 6, 11), QTime(0, 0)), 4);
+    saveExpenseAt(QDateTime(QDate(2023, 12, 31), QTime(23, 0)), 7);
+    drainEvents();
+    const auto listReady = [](BillAnalyseChartPage *page) {
+        return processEventsUntil([page] {
+            const QWidget *root = page->rootPage();
+            const auto *income = root ? root->findChild<AnalyseIncome *>() : nullptr;
+            const auto *list = root ? root->findChild<AnalyseIncomeList *>() : nullptr;
+            return income && income->hasFigures() && list && list->hasRows();
+        });
+    };
+    // How often the grouped statement of each group ran since the last look.
+    const auto runs = [this](BillAnalyseChartPage *page, const QList<GroupUnit> &groups) {
+        BillAnalyseChartController *controller = page->controller();
+        const BillQueryFilter filter = controller->analyseFilter.get().copyWith({.range = controller->dateRange()});
+        const std::vector<TracedStatement> traced = trace_->take();
+        QList<int> counts;
+        for (const GroupUnit group : groups) {
+            const QString text
+                = BillController::incomeStatement(AnalyseIncomeBarChart::periodQuery(filter, group)).text;
+            counts.append(int(std::count_if(traced.begin(), traced.end(),
+                                            [&text](const TracedStatement &statement) { return statement.sql == text; })));
+        }
+        return counts;
+    };
+    const auto aloneEntries = [](BillAnalyseChartPage *page) {
+        BillAnalyseChartController *controller = page->controller();
+        AnalyseIncomeList alone(controller->analyseFilter.get().copyWith({.range = controller->dateRange()}),
+                                controller->analyseUnit());
+        EXPECT_TRUE(processEventsUntil([&alone] { return alone.hasRows(); }));
+        return entryTexts(alone.shownEntries());
+    };
+    for (const AnalyseDateUnit unit : {AnalyseDateUnit::Year, AnalyseDateUnit::Month, AnalyseDateUnit::Week}) {
+        SCOPED_TRACE(analyseDateUnitStoredForm(unit).toStdString());
+        KeyValueStore::instance().write(QString::fromLatin1(BillAnalyseChartController::kStorageUnitKey),
+                                        analyseDateUnitStoredForm(unit).toStdString());
+        const GroupUnit group = AnalyseIncomeBarChart::groupOf(unit);
+        trace_->take();
+        QWidget window;
+        BillAnalyseChartPage *page = openPage(window);
+        ASSERT_TRUE(listReady(page));
+        drainEvents();
+        EXPECT_EQ(runs(page, {group}), QList<int> {1});
+        const AnalyseIncomeList *list = page->rootPage()->findChild<AnalyseIncomeList *>();
+        const QStringList opened = entryTexts(list->shownEntries());
+        EXPECT_GT(opened.size(), 2);
+        EXPECT_EQ(opened, aloneEntries(page));
+
+        // A saved bill of the period: the trend's statement runs once more
+        // and the list shows the bill.
+        trace_->take();
+        saveExpenseAt(QDateTime(QDate(2024, 6, 12), QTime(8, 0)), 100);
+        ASSERT_TRUE(processEventsUntil([list, &opened] { return entryTexts(list->shownEntries()) != opened; }));
+        drainEvents();
+        EXPECT_EQ(runs(page, {group}), QList<int> {1});
+        EXPECT_EQ(entryTexts(list->shownEntries()), aloneEntries(page));
+    }
+
+    // The unit changed on the open page: its blocks take the new inputs.
+    QWidget window;
+    BillAnalyseChartPage *page = openPage(window);
+    ASSERT_TRUE(listReady(page));
+    const QPointer<AnalyseIncomeList> list = page->rootPage()->findChild<AnalyseIncomeList *>();
+    for (const AnalyseDateUnit unit : {AnalyseDateUnit::Year, AnalyseDateUnit::Quarter, AnalyseDateUnit::Month}) {
+        SCOPED_TRACE(analyseDateUnitStoredForm(unit).toStdString());
+        drainEvents();
+        trace_->take();
+        page->controller()->setAnalyseUnit(unit);
+        ASSERT_TRUE(listReady(page));
+        drainEvents();
+        ASSERT_EQ(page->rootPage()->findChild<AnalyseIncomeList *>(), list.data());
+        const GroupUnit trendGroup = AnalyseIncomeBarChart::groupOf(unit);
+        const GroupUnit listGroup = AnalyseIncomeList::defaultGroup(unit, false);
+        if (trendGroup == listGroup)
+            EXPECT_EQ(runs(page, {trendGroup}), QList<int> {1});
+        else
+            EXPECT_EQ(runs(page, {trendGroup, listGroup}), (QList<int> {1, 1}));
+        EXPECT_EQ(entryTexts(list->shownEntries()), aloneEntries(page));
+    }
+}
