@@ -14,6 +14,8 @@
 //                                              and again, until killed
 //   share_sync_kill_driver sync                syncs until nothing is left to send
 //   share_sync_kill_driver check               prints the shared bills as JSON
+#include "kill_driver_main.h"
+
 #include "common/errors.h"
 #include "common/random_id.h"
 #include "core/controllers/user_controller.h"
@@ -32,9 +34,7 @@
 #include "platform/platform_registry.h"
 #include "platform/standard_directories.h"
 
-#include <QCoreApplication>
 #include <QRandomGenerator>
-#include <QTimer>
 
 #include <QCoro/QCoroTask>
 
@@ -241,21 +241,5 @@ QCoro::Task<int> run(QStringList arguments)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication application(argc, argv);
-    int status = 1;
-    QTimer::singleShot(0, [&] {
-        [](QStringList arguments, int &result) -> QCoro::Task<> {
-            try {
-                result = co_await run(arguments);
-            } catch (const std::exception &error) {
-                std::fprintf(stderr, "failed: %s\n", error.what());
-                result = 1;
-            }
-            QCoreApplication::exit(0);
-        }(QCoreApplication::arguments(), status);
-    });
-    application.exec();
-    DB::instance().close();
-    KeyValueStore::instance().save();
-    return status;
+    return runKillDriver(argc, argv, run);
 }
