@@ -101,6 +101,21 @@ qint64 CashPassTest::addAccount(const CashBean &cash)
     return DB::instance().database().dao<CashDao>().insertCash(cash);
 }
 
+void CashPassTest::arrangeAccountsAndLoans()
+{
+    addAccount(account(1, 100));
+    addAccount(account(2, 50, 2));
+    CashBean credit = account(3, 5000);
+    credit.isCredit = true;
+    credit.creditLimit = 5000;
+    addAccount(credit);
+    CashBean uncounted = account(4, 10);
+    uncounted.reckon = false;
+    addAccount(uncounted);
+    sql().execute(QStringLiteral("INSERT INTO loan (lid, name, loanType, amount, reckon, date) VALUES "
+                                 "(1, '1', 1, 0, 1, 0), (2, '2', 2, 0, 0, 0)"));
+}
+
 CashGroupBean CashPassTest::storedGroup(const QString &name, qint64 sort)
 {
     CashGroupBean group;

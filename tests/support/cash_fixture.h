@@ -39,6 +39,9 @@ protected:
     static qint64 saveCombined(BillBean head, const QList<double> &parts);
     // Stores the account (with its cid when it has one); returns the cid.
     static qint64 addAccount(const CashBean &cash);
+    // Accounts 1 to 4 over two books, 3 a credit account, 4 not counted; a
+    // counted loan 1 and a loan 2 not counted.
+    static void arrangeAccountsAndLoans();
     // Stores a new account group through the account manager.
     static CashGroupBean storedGroup(const QString &name, qint64 sort);
     // The cached currency list of `base`: units of each code per one unit of

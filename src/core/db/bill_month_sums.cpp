@@ -1,6 +1,7 @@
 #include "core/db/bill_month_sums.h"
 
 #include "common/file_logger.h"
+#include "core/db/bill_account_sums.h"
 #include "core/db/countable_amount.h"
 #include "core/db/sql_connection.h"
 
@@ -274,6 +275,8 @@ void addInserted(SqlConnection &connection, const QList<qint64> &rids)
                                       "(month) DO UPDATE SET writes = writes + excluded.writes")
                            .arg(monthSql(QStringLiteral("B.")), bills),
                        args);
+    // The account and loan totals' insert trigger waits on the same pause.
+    BillAccountSums::addInserted(connection, idRunsJson(rids));
 }
 
 } // namespace
@@ -298,7 +301,7 @@ QList<qint64> insertPaused(SqlConnection &connection, const std::function<QList<
 
 QStringList definitions()
 {
-    return schemaStatements();
+    return schemaStatements() + BillAccountSums::definitions();
 }
 
 void create(SqlConnection &connection)
@@ -306,6 +309,7 @@ void create(SqlConnection &connection)
     for (const QString &statement : schemaStatements())
         connection.execute(statement);
     rebuild(connection);
+    BillAccountSums::create(connection);
 }
 
 void rebuild(SqlConnection &connection)
@@ -325,7 +329,10 @@ void ensure(SqlConnection &connection, QStringList *deferredIndexes)
         && hasSchemaObject(connection, QStringLiteral("table"), kZoneTable);
     if (!made) {
         connection.execute(QStringLiteral("DROP TABLE IF EXISTS `bill_month_sum`"));
-        create(connection);
+        for (const QString &statement : schemaStatements())
+            connection.execute(statement);
+        rebuild(connection);
+        BillAccountSums::ensure(connection, false);
         return;
     }
     // A missing trigger or index is made again; the sums are then rebuilt,
@@ -374,6 +381,7 @@ void ensure(SqlConnection &connection, QStringList *deferredIndexes)
     // writer's lock never holds it up.
     const bool leftPaused
         = !connection.rawQuery(QStringLiteral("SELECT 1 FROM `%1` LIMIT 1").arg(kPauseTable)).isEmpty();
+    BillAccountSums::ensure(connection, leftPaused);
     if (leftPaused)
         connection.execute(QStringLiteral("DELETE FROM `%1`").arg(kPauseTable));
     const QList<SqlRow> stored = connection.rawQuery(QStringLiteral("SELECT zone FROM bill_month_sum_zone"));

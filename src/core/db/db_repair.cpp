@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "common/file_logger.h"
+#include "core/db/bill_account_sums.h"
 #include "core/db/bill_month_sums.h"
 #include "core/db/change_stream.h"
 #include "core/db/countable_amount.h"
@@ -259,6 +260,7 @@ void repair(SqlConnection &db, const FixOptions &options)
     // repaired here may have been written by something that bypassed them.
     BillMonthSums::ensure(db);
     BillMonthSums::rebuild(db);
+    BillAccountSums::rebuild(db);
 }
 
 } // namespace

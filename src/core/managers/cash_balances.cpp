@@ -13,6 +13,7 @@
 #include "core/controllers/recycle_controller.h"
 #include "core/core_settings.h"
 #include "core/db/app_database.h"
+#include "core/db/bill_account_sums.h"
 #include "core/db/change_stream.h"
 #include "core/db/countable_amount.h"
 #include "core/db/beans/asset_bean.h"
@@ -289,6 +290,13 @@ double CashManager::excuteAmountSql(const QString &sql) const
 }
 
 double CashManager::billAmount(std::optional<qint64> cid) const
+{
+    if (!cid)
+        return 0.0;
+    return excuteAmountSql(QStringLiteral("SELECT %1 AS total").arg(BillAccountSums::accountTotalSql(QString::number(*cid))));
+}
+
+double CashManager::billAmountOverBills(std::optional<qint64> cid) const
 {
     if (!cid)
         return 0.0;

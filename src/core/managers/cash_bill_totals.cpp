@@ -3,6 +3,7 @@
 #include "core/db/sql_connection.h"
 
 #include "core/db/beans/bill_bean.h"
+#include "core/db/bill_account_sums.h"
 #include "core/db/beans/json_kinds.h"
 #include "core/db/countable_amount.h"
 #include "core/db/daos/placeholders.h"
@@ -103,53 +104,15 @@ double ExactSum::value() const
 
 namespace {
 
-// The terms of billAmount, once with each bill's own account in the place of
-// the account asked for, once with its target account when that is another
-// one: each bill counts for exactly the accounts billAmount counts it for.
-// Both statements are read from their covering indexes.
-const QString kSourceShares = QStringLiteral("SELECT A.rid AS rid, A.cid AS account, CAST(case")
-    + CashBillTotals::accountFreeTerms() + QStringLiteral(R"(
-    when A.income = 3 and (A.toCid IS NULL OR A.toCid!=A.cid) then -IFNULL(A.payAmount, A.amount)
-    else 0
-  end AS REAL) AS share FROM bill_record AS A WHERE A.cid IS NOT NULL)");
-
-const QString kTargetShares = QStringLiteral("SELECT A.rid AS rid, A.toCid AS account, CAST(case")
-    + CashBillTotals::accountFreeTerms() + QStringLiteral(R"(
-    when A.income = 3 then IFNULL(A.currencyAmount, A.amount)
-    else 0
-  end AS REAL) AS share FROM bill_record AS A WHERE A.toCid IS NOT NULL AND (A.cid IS NULL OR A.cid!=A.toCid))");
-
-// The bills of counted, undeleted loans, with their terms of loanAmount.
-const QString kLoanShares = QStringLiteral(R"(SELECT A.rid AS rid, L.lid AS lid,
-  CAST(case
-      when A.income=4 and A.tid=501 then A.amount
-      when A.income=4 and A.tid=509 then -A.amount
-      else 0
-    end AS REAL) AS loanIn,
-  CAST(case
-      when A.income=4 and A.tid=502 then A.amount
-      when A.income=4 and A.tid=508 then -A.amount
-      else 0
-    end AS REAL) AS loanOut
-FROM bill_record as A join loan as L on L.lid = A.extend3
-WHERE A.tid IN (501, 502, 508, 509) and L.del is null and (L.reckon=1 or L.reckon is null))");
-
 // Of each pending bill only what its base amount and its book need.
 const QString kPendingBills
     = QStringLiteral("SELECT rid, bid, tid, amount, combine, extend2, bnplPreCid FROM bill_record WHERE payState = 1");
-
-const QString kAmongRids = QStringLiteral(" AND A.rid IN (SELECT value FROM json_each(?1))");
 
 } // namespace
 
 QString CashBillTotals::accountFreeTerms()
 {
-    return QStringLiteral(R"(
-    when A.income = 4 and A.tid in (501, 508) then IFNULL(A.payAmount, A.amount)
-    when A.income = 4 and A.tid in (502, 509) then -IFNULL(A.payAmount, A.amount)
-    when A.income = 2 then -IFNULL(A.payAmount, A.amount)
-    when A.income = 1 then IFNULL(A.payAmount, A.amount)
-    when A.income = 5 and A.tid = 498 then IFNULL(A.payAmount, A.amount))");
+    return BillAccountSums::accountFreeTerms();
 }
 
 QString CashBillTotals::leftOutBillsSql()
@@ -163,9 +126,6 @@ QString CashBillTotals::leftOutBillsSql()
 void CashBillTotals::clear()
 {
     complete_ = false;
-    sourceShares_.clear();
-    targetShares_.clear();
-    loanShares_.clear();
     accountTotals_.clear();
     loanTotals_.clear();
     pending_.clear();
@@ -173,14 +133,8 @@ void CashBillTotals::clear()
 
 void CashBillTotals::capture(const QueryAdapter &queries)
 {
-    // Room for as many shares as the last reading held, so a full reading
-    // does not grow the tables step by step.
-    const std::size_t sources = sourceShares_.size();
-    const std::size_t targets = targetShares_.size();
     clear();
-    sourceShares_.reserve(sources);
-    targetShares_.reserve(targets);
-    readShares(queries, QString(), {});
+    readKept(queries);
     readPending(queries, QString(), {});
     complete_ = true;
 }
@@ -190,12 +144,10 @@ void CashBillTotals::update(const QueryAdapter &queries, const QSet<qint64> &nam
     if (named.isEmpty())
         return;
     const QList<qint64> rids(named.cbegin(), named.cend());
-    // Half-updated shares are no shares: a failure below leaves the next
-    // pass to read every bill again.
+    // Half-updated figures are no figures: a failure below leaves the next
+    // pass to read everything again.
     complete_ = false;
-    for (const qint64 rid : rids)
-        dropShares(rid);
-    readShares(queries, kAmongRids, rids);
+    readKept(queries);
 
     // A pending bill's amount includes its parts and refunds: it is read
     // again when one of them was named.
@@ -216,69 +168,19 @@ void CashBillTotals::update(const QueryAdapter &queries, const QSet<qint64> &nam
     complete_ = true;
 }
 
-void CashBillTotals::dropShares(qint64 rid)
+void CashBillTotals::readKept(const QueryAdapter &queries)
 {
-    if (const Share *source = sourceShares_.find(rid)) {
-        accountTotals_[source->account].subtract(source->amount);
-        sourceShares_.erase(rid);
-    }
-    if (const Share *target = targetShares_.find(rid)) {
-        accountTotals_[target->account].subtract(target->amount);
-        targetShares_.erase(rid);
-    }
-    if (const LoanShare *loan = loanShares_.find(rid)) {
-        LoanSums &sums = loanTotals_[loan->lid];
-        sums.loanIn.subtract(loan->loanIn);
-        sums.loanOut.subtract(loan->loanOut);
-        loanShares_.erase(rid);
-    }
-}
-
-void CashBillTotals::readShares(const QueryAdapter &queries, const QString &where, const QList<qint64> &rids)
-{
-    // Columns by position: these are the statements' own columns, and a
-    // full read goes through every bill.
-    const SqlArgs args = rids.isEmpty() ? SqlArgs() : SqlArgs {idListJson(rids)};
-    // A reading of every bill fills the emptied tables in bulk.
-    const bool bulk = rids.isEmpty();
-    // A bill counts for no account when any of its money columns cannot be
-    // counted (a refund amount, a rate or a discount as well as the share's
-    // own money), as in the statements over the account's bills; the
-    // shares' covering indexes do not hold those other columns.
-    QSet<qint64> leftOut;
-    queries.queryNumbers(leftOutBillsSql() + where, args,
-                         [&](const SqlNumericRow &row) { leftOut.insert(row.integer(0)); });
-    const auto readInto = [&](const QString &sql, RidTable<Share> &shares) {
-        qint64 lastAccount = 0;
-        ExactSum *total = nullptr;
-        // Streamed: a full read goes through every bill, and building a row
-        // object for each would cost more than SQLite's own work.
-        queries.queryNumbers(sql + where, args, [&](const SqlNumericRow &row) {
-            const qint64 rid = row.integer(0);
-            const Share share {row.integer(1), !leftOut.isEmpty() && leftOut.contains(rid) ? 0.0 : row.real(2)};
-            if (bulk)
-                shares.append(rid, share);
-            else
-                shares.insertOrAssign(rid, share);
-            // The bills come by account: one lookup per account, not per bill.
-            if (!total || share.account != lastAccount) {
-                total = &accountTotals_[share.account];
-                lastAccount = share.account;
-            }
-            total->add(share.amount);
-        });
-    };
-    readInto(kSourceShares, sourceShares_);
-    readInto(kTargetShares, targetShares_);
-    queries.queryNumbers(kLoanShares + where, args, [&](const SqlNumericRow &row) {
-        const LoanShare share {row.integer(1), row.real(2), row.real(3)};
-        if (bulk)
-            loanShares_.append(row.integer(0), share);
-        else
-            loanShares_.insertOrAssign(row.integer(0), share);
-        LoanSums &sums = loanTotals_[share.lid];
-        sums.loanIn.add(share.loanIn);
-        sums.loanOut.add(share.loanOut);
+    // The database keeps these in the transaction of every write, whoever
+    // writes: a handful of rows, read whole each time.
+    accountTotals_.clear();
+    queries.queryNumbers(BillAccountSums::accountTotalsSql(), {}, [&](const SqlNumericRow &row) {
+        accountTotals_.insert(row.integer(0), row.real(1));
+    });
+    loanTotals_.clear();
+    queries.queryNumbers(BillAccountSums::countedLoanTotalsSql(), {}, [&](const SqlNumericRow &row) {
+        LoanSums &sums = loanTotals_[row.integer(0)];
+        sums.loanIn.add(row.real(1));
+        sums.loanOut.add(row.real(2));
     });
 }
 
@@ -325,8 +227,7 @@ void CashBillTotals::readPending(const QueryAdapter &queries, const QString &whe
 
 double CashBillTotals::billTotal(qint64 cid) const
 {
-    const auto found = accountTotals_.constFind(cid);
-    return found == accountTotals_.cend() ? 0.0 : found->value();
+    return accountTotals_.value(cid, 0.0);
 }
 
 std::pair<double, double> CashBillTotals::loanTotals(const QList<qint64> &lids) const

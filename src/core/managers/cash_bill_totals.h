@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/managers/rid_table.h"
-
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -36,11 +34,11 @@ private:
     void addSpecial(double value, int step);
 };
 
-// What the balance pass takes from bill_record, kept bill by bill between
-// passes so that a pass after a few saved bills re-reads only those: each
-// bill's share in its account's and its target account's bill total, in its
-// loan's outstanding amounts, and, while pending, its pay-later amount.
-// Nothing of it is stored.
+// What the balance pass takes from bill_record: each account's bill total
+// and each loan's outstanding amounts, read from the totals the database
+// keeps beside the bills (a few rows, whatever the number of bills), and
+// the pending pay-later bills with their amounts, read again bill by bill
+// for the bills an event names.
 class CashBillTotals
 {
 public:
@@ -59,16 +57,17 @@ public:
     static QString accountFreeTerms();
     // The bills whose money, in any of its columns, cannot be counted: the
     // statements over an account's bills leave them out, and so do the
-    // shares. Read from the partial index of those bills alone (normally
-    // empty), so its condition is the index's own.
+    // kept totals. Read from the partial index of those bills alone
+    // (normally empty), so its condition is the index's own.
     static QString leftOutBillsSql();
 
-    // Reads every bill again.
+    // Reads the kept totals and every pending bill again.
     void capture(const QueryAdapter &queries);
-    // Reads these bills again (a deleted one counts no more), and the
-    // pending bills whose amount includes one of them. Only after capture.
+    // Reads the kept totals again, and these bills (a deleted one counts no
+    // more) and the pending bills whose amount includes one of them. Only
+    // after capture.
     void update(const QueryAdapter &queries, const QSet<qint64> &rids);
-    // Whether the shares are those of every bill as last read.
+    // Whether the figures are those of every bill as last read.
     bool isComplete() const { return complete_; }
     void clear();
 
@@ -79,33 +78,17 @@ public:
     const std::map<qint64, PendingBill> &pendingBills() const { return pending_; }
 
 private:
-    struct Share
-    {
-        qint64 account = 0;
-        double amount = 0;
-    };
-    struct LoanShare
-    {
-        qint64 lid = 0;
-        double loanIn = 0;
-        double loanOut = 0;
-    };
     struct LoanSums
     {
         ExactSum loanIn;
         ExactSum loanOut;
     };
 
-    void readShares(const QueryAdapter &queries, const QString &where, const QList<qint64> &rids);
+    void readKept(const QueryAdapter &queries);
     void readPending(const QueryAdapter &queries, const QString &where, const QList<qint64> &rids);
-    void dropShares(qint64 rid);
 
     bool complete_ = false;
-    // By rid: the share in its own account, in its target account, in its loan.
-    RidTable<Share> sourceShares_;
-    RidTable<Share> targetShares_;
-    RidTable<LoanShare> loanShares_;
-    QHash<qint64, ExactSum> accountTotals_;
+    QHash<qint64, double> accountTotals_;
     QHash<qint64, LoanSums> loanTotals_;
     std::map<qint64, PendingBill> pending_;
 };

@@ -2,6 +2,7 @@
 
 #include "common/file_logger.h"
 #include "core/db/app_database.h"
+#include "core/db/bill_account_sums.h"
 #include "core/db/change_stream.h"
 #include "core/db/daos/bill_dao.h"
 #include "core/db/db.h"
@@ -15,26 +16,12 @@
 namespace {
 
 // The balance of the `cash` row in its own currency: the initial amount
-// (less a positive credit limit) plus the net effect of its bills, term by
-// term as in billAmount.
+// (less a positive credit limit) plus the net effect of its bills, as the
+// database keeps it beside the bills (the terms of billAmount).
 const QString kCashStartSql
     = QStringLiteral("(CASE WHEN isCredit=1 AND IFNULL(creditLimit,0) > 0 THEN amount-creditLimit ELSE amount END)");
-const QString kCashBalanceSql = kCashStartSql + QStringLiteral(R"( +
-          (SELECT
-            TOTAL(
-              CASE
-                WHEN income = 4 AND tid IN (501, 508) THEN IFNULL(payAmount, amount)
-                WHEN income = 4 AND tid IN (502, 509) THEN -IFNULL(payAmount, amount)
-                WHEN income = 1 THEN IFNULL(payAmount, amount)
-                WHEN income = 2 THEN -IFNULL(payAmount, amount)
-                WHEN income = 5 AND tid=498 THEN IFNULL(payAmount, amount)
-                WHEN income = 3 and cid=cash.cid and (toCid IS NULL OR toCid!=cash.cid) then -IFNULL(payAmount, amount)
-                when income = 3 and (cid IS NULL OR cid!=cash.cid) and toCid=cash.cid then IFNULL(currencyAmount, amount)
-                ELSE 0
-              END
-            ) AS total
-            FROM bill_record WHERE (cid=cash.cid or toCid=cash.cid) AND )") + CountableAmount::billRowSql() + QStringLiteral(R"(
-          ))");
+const QString kCashBalanceSql
+    = kCashStartSql + QStringLiteral(" + ") + BillAccountSums::accountTotalSql(QStringLiteral("cash.cid"));
 
 // A paid pay-later bill counts when it was paid.
 const QString kFlowTimeSql
@@ -109,56 +96,30 @@ double visibleAccountsNetAssets(const QueryAdapter &queries, const CashManager &
     return sum;
 }
 
-// The balance of one account, again after every change of bill_record. Its
-// bill total is the one the balance pass keeps whenever that holds every
-// write announced so far, the first reading included. A save announces its
-// write before its bill event patches the kept totals, so a reading that
-// finds them behind waits one turn of the event loop, behind the events
-// posted by then; only when they are still behind after it (a write that no
-// event accounts for, a pass under way) does it go through the account's
-// whole history.
+// The balance of one account, again after every change of bill_record:
+// its start and the bill total the database keeps in the transaction of
+// every write, so that one row answers whoever wrote and whether or not an
+// event named the bills.
 class AccountBalanceQuery final : public WatchedQuery<std::optional<double>>
 {
 public:
-    AccountBalanceQuery(ChangeStream *stream, const CashManager &manager, const QueryAdapter &queries, qint64 cid)
+    AccountBalanceQuery(ChangeStream *stream, const QueryAdapter &queries, qint64 cid)
         : WatchedQuery(stream, QStringLiteral("bill_record"), {})
-        , manager_(manager)
         , queries_(queries)
-        , cid_(cid)
+        // total(): no row for an account that is gone, whose balance reads 0.
         , sql_(QStringLiteral("SELECT total(%1) as total FROM cash WHERE cid=%2").arg(kCashBalanceSql).arg(cid))
-        // No row for an account that is gone, whose balance reads 0.
-        , startSql_(QStringLiteral("SELECT %1 as total FROM cash WHERE cid=%2").arg(kCashStartSql).arg(cid))
     {
     }
 
 private:
-    void runAndDeliver() override { read(false); }
-
     // Nothing of this object is touched after deliver: a listener may
     // destroy it.
-    void read(bool waited)
+    void runAndDeliver() override
     {
-        if (!waited && !manager_.knownBillAmount(cid_)) {
-            // A reading already waits: it comes after this change as well.
-            if (waiting_)
-                return;
-            waiting_ = true;
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    waiting_ = false;
-                    if (!isClosed() && listenerCount() > 0)
-                        read(true);
-                },
-                Qt::QueuedConnection);
-            return;
-        }
         std::optional<double> result;
         try {
-            const std::optional<double> bills = manager_.knownBillAmount(cid_);
-            const std::optional<SqlRow> row = queries_.queryRow(bills ? startSql_ : sql_);
-            const double total = row ? row->optReal(QStringLiteral("total")).value_or(0.0) : 0.0;
-            result = bills && row ? total + *bills : total;
+            const std::optional<SqlRow> row = queries_.queryRow(sql_);
+            result = row ? row->optReal(QStringLiteral("total")).value_or(0.0) : 0.0;
         } catch (const std::exception &error) {
             deliverError(error);
             return;
@@ -166,12 +127,8 @@ private:
         deliver(&result);
     }
 
-    const CashManager &manager_;
     const QueryAdapter &queries_;
-    const qint64 cid_;
     const QString sql_;
-    const QString startSql_;
-    bool waiting_ = false;
 };
 
 } // namespace
@@ -192,7 +149,7 @@ std::unique_ptr<WatchedQuery<std::optional<double>>> CashManager::newAssetsStrea
     const QueryAdapter *queries = &database.dao<BillDao>().queryAdapter();
     ChangeStream *stream = &database.changeListener();
     if (cid != 0)
-        return std::make_unique<AccountBalanceQuery>(stream, *this, *queries, cid);
+        return std::make_unique<AccountBalanceQuery>(stream, *queries, cid);
     return std::make_unique<WatchedQuery<std::optional<double>>>(
         stream, QStringLiteral("bill_record"), [this, queries]() -> std::optional<double> {
             double total = visibleAccountsNetAssets(*queries, *this);

@@ -64,8 +64,12 @@ public:
     // Runs the pass that waits for its debounce at once; false when none
     // waits. For tests and benchmarks, which cannot wait 300 ms a step.
     bool loadPendingNow();
-    // The net effect of all bills on the account; 0 for none.
+    // The net effect of all bills on the account as the database keeps it;
+    // 0 for none.
     double billAmount(std::optional<qint64> cid) const;
+    // The same, summed over every bill of the account: what the kept total
+    // must equal.
+    double billAmountOverBills(std::optional<qint64> cid) const;
     // billAmount from the totals kept bill by bill, which every bill event
     // that names its bills patches at once; none while a change may not
     // have reached them (before the first pass, after a write whose event

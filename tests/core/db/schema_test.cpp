@@ -4,6 +4,7 @@
 #include "support/test_environment.h"
 
 #include "core/db/app_database.h"
+#include "core/db/bill_account_sums.h"
 #include "core/db/bill_month_sums.h"
 #include "core/db/countable_amount.h"
 #include "core/db/db.h"
@@ -144,9 +145,12 @@ TEST_F(SchemaTest, EveryTableHasExactlyItsColumns)
     for (const SqlRow &row : sql().rawQuery(
              QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'")))
         actualNames.append(row.text(QStringLiteral("name")));
-    // The bills' month sums stand beside the tables, kept by their triggers.
+    // The bills' month sums and account totals stand beside the tables,
+    // kept by their triggers.
     expectedNames << QLatin1String(BillMonthSums::kTable) << QStringLiteral("bill_month_sum_zone")
-                  << QStringLiteral("bill_month_sum_stamp") << QStringLiteral("bill_month_sum_pause");
+                  << QStringLiteral("bill_month_sum_stamp") << QStringLiteral("bill_month_sum_pause")
+                  << QLatin1String(BillAccountSums::kAccountTable) << QLatin1String(BillAccountSums::kLoanTable)
+                  << QStringLiteral("bill_account_sum_key");
     expectedNames.sort();
     actualNames.sort();
     EXPECT_EQ(actualNames, expectedNames);

@@ -1,6 +1,6 @@
-// The pass after saved bills that named themselves re-reads only those
-// bills; whatever it publishes must be what a pass reading every bill
-// publishes.
+// The pass after saved bills that named themselves re-reads the kept
+// totals and only those bills' pending amounts; whatever it publishes must
+// be what a pass reading everything again publishes.
 #include "common/app_event_bus.h"
 #include "common/app_events.h"
 #include "common/keyed_timers.h"
@@ -88,22 +88,7 @@ protected:
         return processEventsUntil([&] { return publishedPasses() > before; });
     }
 
-    // Four accounts over two books, one of them a credit account, one not
-    // counted; a counted and a not counted loan.
-    void arrange()
-    {
-        addAccount(account(1, 100));
-        addAccount(account(2, 50, 2));
-        CashBean credit = account(3, 5000);
-        credit.isCredit = true;
-        credit.creditLimit = 5000;
-        addAccount(credit);
-        CashBean uncounted = account(4, 10);
-        uncounted.reckon = false;
-        addAccount(uncounted);
-        sql().execute(QStringLiteral("INSERT INTO loan (lid, name, loanType, amount, reckon, date) VALUES "
-                                     "(1, '1', 1, 0, 1, 0), (2, '2', 2, 0, 0, 0)"));
-    }
+    void arrange() { arrangeAccountsAndLoans(); }
 };
 
 // One random bill of any kind the totals count: incomes, expenses (some
@@ -287,7 +272,7 @@ TEST_F(CashIncrementalTest, TheLiveHeaderBalanceNeverLagsBehindAWrite)
     auto stream = manager().newAssetsStream(1);
     stream->listen(&context, [&shown](const std::optional<double> &balance) { shown = balance; });
     ASSERT_TRUE(processEventsUntil([&shown] { return shown.has_value(); }));
-    const auto statement = [] { return 100 + manager().billAmount(1); };
+    const auto statement = [] { return 100 + manager().billAmountOverBills(1); };
     EXPECT_DOUBLE_EQ(*shown, statement());
 
     const auto storedRid = [] {
@@ -359,7 +344,7 @@ TEST_F(CashIncrementalTest, TheLiveHeaderBalanceNeverLagsBehindAWrite)
         EXPECT_DOUBLE_EQ(*shown, statement());
         EXPECT_EQ(manager().knownBillAmount(1).has_value(), c.kept);
         if (c.kept)
-            EXPECT_DOUBLE_EQ(*manager().knownBillAmount(1), manager().billAmount(1));
+            EXPECT_DOUBLE_EQ(*manager().knownBillAmount(1), manager().billAmountOverBills(1));
     }
 }
 
@@ -446,7 +431,7 @@ TEST_F(CashIncrementalTest, UncountableMoneyIsLeftOutOfTheKeptTotalsAsInTheState
     const auto expectAsTheStatement = [&](bool kept, bool passed) {
         for (const qint64 cid : {1, 2}) {
             SCOPED_TRACE(cid);
-            const double statement = manager().billAmount(cid);
+            const double statement = manager().billAmountOverBills(cid);
             ASSERT_EQ(manager().knownBillAmount(cid).has_value(), kept);
             if (kept)
                 EXPECT_DOUBLE_EQ(*manager().knownBillAmount(cid), statement);
@@ -500,18 +485,18 @@ TEST_F(CashIncrementalTest, TheBillsLeftOutAreFoundThroughTheirOwnIndex)
     EXPECT_TRUE(plan.contains(QStringLiteral("INDEX index_bill_record_uncountable"))) << plan.toStdString();
 }
 
-TEST_F(CashIncrementalTest, ABroadEventReadsEveryBillAndANamedOneOnlyItsOwn)
+TEST_F(CashIncrementalTest, EveryPassCountsEveryWriteWhetherAnEventNamedItOrNot)
 {
     addAccount(account(1, 100));
     startManager();
     const BillController &bills = BillController::instance();
 
-    // Written without an event: no pass knows of it yet.
+    // Written without an event: the totals the database keeps count it
+    // all the same, so the pass a named save schedules shows it too.
     saveBill(bill(1, 2, 1, 30));
-    // A named save reads only the bill it names.
     bills.createOrUpdateBill(bill(1, 1, 1, 5));
     ASSERT_TRUE(runScheduledPass());
-    EXPECT_DOUBLE_EQ(manager().cashes().first().billTotal, 5);
+    EXPECT_DOUBLE_EQ(manager().cashes().first().billTotal, 5 - 30);
 
     const struct
     {

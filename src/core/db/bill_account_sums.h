@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class SqlConnection;
+
+// Each account's bill total and each loan's borrowed and lent amounts, kept
+// beside bill_record by triggers in the transaction of every write, as the
+// month sums are (and paused with them by a batch insert, which adds its
+// bills in grouped statements), so that the balance pass and the account
+// headers read a few rows instead of every bill's share.
+//
+// A bill counts for its own account and, when it is another one, for its
+// target account, with the terms of the statement over an account's bills;
+// a bill whose money cannot be counted counts for neither. Amounts are kept
+// in whole cents plus the rest below a cent, so adding and taking away the
+// same bill leaves a total exactly as it was.
+//
+// A loan's rows are keyed by the bills' loan column as stored; whether the
+// loan is deleted or counted is the loan table's, joined when read.
+namespace BillAccountSums {
+
+inline constexpr const char *kAccountTable = "bill_account_sum";
+inline constexpr const char *kLoanTable = "bill_loan_sum";
+
+// The terms of a bill's effect on an account that do not depend on which
+// account it is (loans, expenses, incomes, the repayment settlement), over
+// bill_record as `alias`.
+QString accountFreeTerms(const QString &alias = QStringLiteral("A"));
+
+// The statements that make the tables and their triggers.
+QStringList definitions();
+
+// Makes the tables and triggers and fills them from every bill.
+void create(SqlConnection &connection);
+
+// Empties the tables and fills them again from every bill.
+void rebuild(SqlConnection &connection);
+
+// Makes what is missing and remakes a trigger of another definition; fills
+// the tables again when they were made, a trigger was missing or changed,
+// the stored fingerprint of the definitions is not this build's, or
+// `rebuildAnyway` (a batch's pause found committed).
+void ensure(SqlConnection &connection, bool rebuildAnyway);
+
+// Adds the bills of `idRunsJson` ("[[first,last],...]", bound as ?1),
+// written while the insert triggers were paused.
+void addInserted(SqlConnection &connection, const QString &idRunsJson);
+
+// An account's kept total as a SQL value: `cid` is an expression, 0 for an
+// account without bills.
+QString accountTotalSql(const QString &cid);
+
+// Rows of (cid, total) for every account with bills.
+QString accountTotalsSql();
+
+// Rows of (lid, loanIn, loanOut) for the loans that are not deleted and
+// count, as the balance pass reads them.
+QString countedLoanTotalsSql();
+
+} // namespace BillAccountSums
