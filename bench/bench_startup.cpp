@@ -3,7 +3,8 @@
 // painted, every manager has started and the first balance pass has
 // published its totals; and the program's resident memory at that moment.
 // Also the first start on a file of an earlier version, which lacks four of
-// the bill indexes and makes them during the open.
+// the bill indexes and makes them during the open, and on one without the
+// kept account totals, which the open fills from every bill.
 #include "support/bench_main.h"
 #include "support/data_generator.h"
 #include "support/db_bench_data.h"
@@ -50,9 +51,22 @@ void dropIndexesOfLaterVersions()
     }
 }
 
+// The file as a version before the kept account totals left it: without
+// their tables and triggers, which the open makes and fills from every bill.
+void dropKeptAccountTotals()
+{
+    SqlConnection connection(DB::instance().dbPath());
+    for (const char *trigger : {"bill_account_sum_insert", "bill_account_sum_delete", "bill_account_sum_update_old",
+                                "bill_account_sum_update_new"})
+        connection.execute(
+            QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(quotedIdentifier(QString::fromLatin1(trigger))));
+    for (const char *table : {"bill_account_sum", "bill_loan_sum", "bill_account_sum_key"})
+        connection.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quotedIdentifier(QString::fromLatin1(table))));
+}
+
 } // namespace
 
-enum class StartKind { returning, firstOpenOfAnEarlierFile };
+enum class StartKind { returning, firstOpenOfAnEarlierFile, firstOpenWithoutKeptTotals };
 
 static void startUntilFirstHomeFrame(benchmark::State &state, StartKind kind)
 {
@@ -63,6 +77,10 @@ static void startUntilFirstHomeFrame(benchmark::State &state, StartKind kind)
         if (kind == StartKind::firstOpenOfAnEarlierFile) {
             state.PauseTiming();
             dropIndexesOfLaterVersions();
+            state.ResumeTiming();
+        } else if (kind == StartKind::firstOpenWithoutKeptTotals) {
+            state.PauseTiming();
+            dropKeptAccountTotals();
             state.ResumeTiming();
         }
         QProcess program;
@@ -110,5 +128,11 @@ static void BM_StartupFirstOpenMakingIndexes(benchmark::State &state)
     startUntilFirstHomeFrame(state, StartKind::firstOpenOfAnEarlierFile);
 }
 BENCHMARK(BM_StartupFirstOpenMakingIndexes)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+static void BM_StartupFirstOpenFillingKeptTotals(benchmark::State &state)
+{
+    startUntilFirstHomeFrame(state, StartKind::firstOpenWithoutKeptTotals);
+}
+BENCHMARK(BM_StartupFirstOpenFillingKeptTotals)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 PIMO_BENCHMARK_MAIN();

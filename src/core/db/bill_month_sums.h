@@ -39,7 +39,8 @@ inline constexpr std::int64_t kNullKey = -4611686018427387904LL;
 
 // Makes the table, its triggers and the index of the bills left out where
 // the file lacks them, and fills the table when it was made or when the
-// local time zone differs from the one its months were worked out in. A
+// local time zone differs from the one its months were worked out in; then
+// the account and loan totals as BillAccountSums::ensure does. A
 // file without bill_record is left alone. With `deferredIndexes`, an index
 // that only speeds reading and is missing is handed there to be made later
 // instead of now.
@@ -54,11 +55,12 @@ void ensure(SqlConnection &connection, QStringList *deferredIndexes = nullptr);
 // Only for writers that insert and nothing else while it runs.
 QList<qint64> insertPaused(SqlConnection &connection, const std::function<QList<qint64>()> &insert);
 
-// The statements that make the table, its triggers and indexes.
+// The statements that make the table, its triggers and indexes, and those
+// of the account and loan totals kept beside it (BillAccountSums).
 QStringList definitions();
 
 // Makes the table, its triggers and index (kept when present) and fills it
-// from bill_record in one statement.
+// from bill_record in one statement; the account and loan totals with it.
 void create(SqlConnection &connection);
 
 // Empties the table and fills it again from bill_record in one statement.
