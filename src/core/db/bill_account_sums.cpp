@@ -136,6 +136,19 @@ QString touchesSql(const QString &prefix)
              column(prefix, "extend3"));
 }
 
+// True for an update that may move the bill's shares: a type changed
+// between two that count alike (a category moved to another) moves none.
+QString changedSql()
+{
+    QStringList terms;
+    for (const char *name : {"cid", "toCid", "income", "amount", "payAmount", "currencyAmount", "refundAmount",
+                             "exchangerate", "discount", "extend3"})
+        terms.append(QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(QLatin1String(name)));
+    terms.append(
+        QStringLiteral("(OLD.tid IS NOT NEW.tid AND (OLD.tid IN (498, %1) OR NEW.tid IN (498, %1)))").arg(kLoanTids));
+    return QLatin1Char('(') + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
 // The columns whose change moves a bill's shares.
 const QString kWatchedColumns = QStringLiteral(
     "cid, toCid, income, tid, amount, payAmount, currencyAmount, refundAmount, exchangerate, discount, extend3");
@@ -163,11 +176,13 @@ QStringList schemaStatements()
                  addSql(QStringLiteral("NEW."), QString(), QString(), 1, false)),
         QStringLiteral("CREATE TRIGGER IF NOT EXISTS `%1` AFTER DELETE ON `bill_record` WHEN %2 BEGIN %3 END")
             .arg(kTriggers.at(1), touchesSql(QStringLiteral("OLD.")), removeSql(QStringLiteral("OLD."))),
-        QStringLiteral("CREATE TRIGGER IF NOT EXISTS `%1` AFTER UPDATE OF %2 ON `bill_record` WHEN %3 BEGIN %4 END")
-            .arg(kTriggers.at(2), kWatchedColumns, touchesSql(QStringLiteral("OLD.")),
+        QStringLiteral(
+            "CREATE TRIGGER IF NOT EXISTS `%1` AFTER UPDATE OF %2 ON `bill_record` WHEN %3 AND %4 BEGIN %5 END")
+            .arg(kTriggers.at(2), kWatchedColumns, touchesSql(QStringLiteral("OLD.")), changedSql(),
                  removeSql(QStringLiteral("OLD."))),
-        QStringLiteral("CREATE TRIGGER IF NOT EXISTS `%1` AFTER UPDATE OF %2 ON `bill_record` WHEN %3 BEGIN %4 END")
-            .arg(kTriggers.at(3), kWatchedColumns, touchesSql(QStringLiteral("NEW.")),
+        QStringLiteral(
+            "CREATE TRIGGER IF NOT EXISTS `%1` AFTER UPDATE OF %2 ON `bill_record` WHEN %3 AND %4 BEGIN %5 END")
+            .arg(kTriggers.at(3), kWatchedColumns, touchesSql(QStringLiteral("NEW.")), changedSql(),
                  addSql(QStringLiteral("NEW."), QString(), QString(), 1, false)),
     };
 }

@@ -212,6 +212,14 @@ TEST_F(KeptBalancesTest, EveryKindOfWriteLeavesTheKeptTotalsAsSummedOverEveryBil
                                           "VALUES (?1, 1, 1, 2, 2, 9.99, 1700000000000)"),
                            {lastRid()});
          }},
+        {"a category's bills moved to another, a bill made a balance correction and then another settlement",
+         [&] {
+             sql().execute(QStringLiteral("UPDATE bill_record SET tid = 2 WHERE tid = 1"));
+             const qint64 rid = someRids(2).last();
+             sql().execute(QStringLiteral("UPDATE bill_record SET income = 5, tid = 498 WHERE rid = ?1"), {rid});
+             // Only the type changes: the correction's money leaves the account.
+             sql().execute(QStringLiteral("UPDATE bill_record SET tid = 499 WHERE rid = ?1"), {rid});
+         }},
         {"a loan deleted and a bill of it moved",
          [&] {
              sql().execute(QStringLiteral("UPDATE bill_record SET extend3 = '2' WHERE rid = (SELECT MIN(rid) FROM "
