@@ -55,10 +55,13 @@ QString centsAndRest(const QString &share, int sign, bool aggregate)
 
 // Each bill's (cid, share) for its own account and, when it is another
 // one, its target account, from the bills `prefix` names (`from` and
-// `where` empty for a trigger's row).
-QString accountSharesSql(const QString &prefix, const QString &from, const QString &where)
+// `where` empty for a trigger's row); `countable` the condition that the
+// bill's money can be counted, the one over its money columns unless given.
+QString accountSharesSql(const QString &prefix, const QString &from, const QString &where,
+                         QString countable = QString())
 {
-    const QString countable = CountableAmount::billRowSql(aliasOf(prefix));
+    if (countable.isEmpty())
+        countable = CountableAmount::billRowSql(aliasOf(prefix));
     const QString cid = column(prefix, "cid");
     const QString toCid = column(prefix, "toCid");
     const QString amount = column(prefix, "amount");
@@ -100,8 +103,9 @@ const QString kAddToLoan = QStringLiteral(
     "inRest + excluded.inRest, outCents = outCents + excluded.outCents, outRest = outRest + excluded.outRest");
 
 // The two statements that add (sign 1) or take away (-1) the bills of a
-// source, grouped when `aggregate`.
-QString addSql(const QString &prefix, const QString &from, const QString &where, int sign, bool aggregate)
+// source, grouped when `aggregate`; `countable` as for accountSharesSql.
+QString addSql(const QString &prefix, const QString &from, const QString &where, int sign, bool aggregate,
+               const QString &countable = QString())
 {
     const QString bills = aggregate ? QStringLiteral("count(*)") : QString::number(sign);
     const QString group = aggregate ? QStringLiteral(" GROUP BY 1") : QString();
@@ -110,7 +114,7 @@ QString addSql(const QString &prefix, const QString &from, const QString &where,
     return QStringLiteral("INSERT INTO bill_account_sum (cid, bills, cents, rest) SELECT S.cid, %1, %2 FROM (%3%4) AS "
                           "S WHERE true%5%6;")
                .arg(bills, centsAndRest(QStringLiteral("S.share"), sign, aggregate),
-                    accountSharesSql(prefix, from, where), limit, group, kAddToAccount)
+                    accountSharesSql(prefix, from, where, countable), limit, group, kAddToAccount)
         + QStringLiteral(
               " INSERT INTO bill_loan_sum (lid, bills, inCents, inRest, outCents, outRest) SELECT S.lid, %1, "
               "%2, %3 FROM (%4%5) AS S WHERE true%6%7;")
@@ -230,8 +234,14 @@ void rebuild(SqlConnection &connection)
 {
     connection.execute(QStringLiteral("DELETE FROM bill_account_sum"));
     connection.execute(QStringLiteral("DELETE FROM bill_loan_sum"));
+    // Every bill's shares from the account indexes alone, which hold the
+    // money columns of the shares but not the others a bill may not count
+    // by: those few bills are found through their own partial index, whose
+    // condition this is word for word.
+    const QString countable = QStringLiteral("B.rid NOT IN (SELECT A.rid FROM bill_record AS A WHERE NOT %1)")
+                                  .arg(CountableAmount::billRowSql(QStringLiteral("A")));
     for (const QString &statement :
-         addSql(QStringLiteral("B."), QStringLiteral("FROM bill_record AS B"), QString(), 1, true)
+         addSql(QStringLiteral("B."), QStringLiteral("FROM bill_record AS B"), QString(), 1, true, countable)
              .split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         if (!statement.trimmed().isEmpty())
             connection.execute(statement);

@@ -83,6 +83,15 @@ protected:
                 made.currencyAmount = *made.amount * 1.37;
             saveBill(made);
         }
+        // Money that cannot be counted leaves its bill out, whichever column
+        // holds it: the rebuild finds these bills apart from the others.
+        const std::pair<const char *, int> uncountable[]
+            = {{"refundAmount = 2e15", 0}, {"amount = '12abc'", 1}, {"payAmount = 9e999", 2}, {"discount = -3e15", 3}};
+        for (const auto &[stored, offset] : uncountable)
+            sql().execute(QStringLiteral("UPDATE bill_record SET %1 WHERE rid = (SELECT rid FROM bill_record WHERE "
+                                         "cid IS NOT NULL AND income = 3 ORDER BY rid LIMIT 1 OFFSET %2)")
+                              .arg(QLatin1String(stored))
+                              .arg(offset));
     }
 
     // The kept figures against the sums over every bill, the pass's
