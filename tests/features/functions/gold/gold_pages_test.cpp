@@ -25,6 +25,8 @@
 #include "support/recording_toasts.h"
 #include "support/test_database.h"
 #include "support/test_environment.h"
+#include "support/typed_number_entry.h"
+#include "support/widget_actions.h"
 #include "widgets/swipe_action_cell.h"
 
 #include <QPushButton>
@@ -39,6 +41,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 
 namespace GoldPagesTests {
@@ -420,6 +423,54 @@ TEST_F(GoldPagesTest, EditorSaveChecksInOrderAndWritesTheRow)
     EXPECT_EQ(saved->bid, 1);
     EXPECT_EQ(saved->date, at(2025, 4, 2, 9));
     EXPECT_FALSE(saved->photos.has_value());
+}
+
+TEST_F(GoldPagesTest, TypedGramsAndPricesReplaceTheStoredOnes)
+{
+    // Each figure opens on the stored one selected; what is typed replaces it.
+    const qint64 aid = insert(holding(QStringLiteral("戒指"), 2, 1000, at(2024, 5, 1)));
+    DialogTestWindow window;
+    auto *page = new GoldEditPage(dbInstance().dao<AssetBeanDao>().assetOf(aid), 0, true, {});
+    window.get()->layout()->addWidget(page);
+    drainEvents();
+    auto *weight = page->findChild<QLineEdit *>(QStringLiteral("goldWeight"));
+    ASSERT_NE(weight, nullptr);
+    clickCentre(weight);
+    ASSERT_TRUE(weight->hasFocus());
+    ASSERT_TRUE(processEventsUntil([&] { return weight->hasSelectedText(); }));
+    EXPECT_EQ(weight->selectedText(), QStringLiteral("2"));
+    QTest::keyClicks(weight, QStringLiteral("3"));
+    EXPECT_EQ(weight->text(), QStringLiteral("3"));
+    QTest::keyClick(weight, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(weight, QStringLiteral("4"));
+    EXPECT_EQ(weight->text(), QStringLiteral("4"));
+
+    clickCentre(page->findChild<QWidget *>(QStringLiteral("goldCostRow")));
+    retypeInNumberKeypad(QStringLiteral("1000"), QStringLiteral("1800"));
+    clickInside(page->findChild<QWidget *>(QStringLiteral("goldConfirm")));
+    ASSERT_TRUE(processEventsUntil([&] { return dbInstance().dao<AssetBeanDao>().assetOf(aid)->totalCost == 1800; }))
+        << toasts.messages.join(u'|').toStdString() << dbInstance().dao<AssetBeanDao>().assetOf(aid)->totalCost;
+    AssetBean saved = *dbInstance().dao<AssetBeanDao>().assetOf(aid);
+    EXPECT_DOUBLE_EQ(saved.quantity, 4);
+    EXPECT_DOUBLE_EQ(saved.unitPrice, 450);
+    window.waitUntilClear();
+    delete page;
+
+    // The net price per gram of the detailed mode.
+    page = new GoldEditPage(saved, 0, true, {});
+    window.get()->layout()->addWidget(page);
+    drainEvents();
+    auto *modes = page->findChild<QWidget *>(QStringLiteral("goldModes"));
+    ASSERT_NE(modes, nullptr);
+    QTest::mouseClick(modes, Qt::LeftButton, {}, QPoint(modes->width() / 2, modes->height() / 2));
+    ASSERT_TRUE(processEventsUntil([&] { return page->findChild<QWidget *>(QStringLiteral("goldPriceRow")); }));
+    clickCentre(page->findChild<QWidget *>(QStringLiteral("goldPriceRow")));
+    retypeInNumberKeypad(QStringLiteral("450"), QStringLiteral("480"));
+    clickInside(page->findChild<QWidget *>(QStringLiteral("goldConfirm")));
+    ASSERT_TRUE(processEventsUntil([&] { return dbInstance().dao<AssetBeanDao>().assetOf(aid)->unitPrice == 480; }));
+    EXPECT_DOUBLE_EQ(dbInstance().dao<AssetBeanDao>().assetOf(aid)->quantity, 4);
+    window.waitUntilClear();
+    delete page;
 }
 
 TEST_F(GoldPagesTest, AnEditorThatNeverSetAnExtraValueStoresNone)
