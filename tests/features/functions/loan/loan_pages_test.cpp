@@ -28,6 +28,7 @@
 #include "support/dialog_test_window.h"
 #include "support/manual_timer_source.h"
 #include "support/recording_toasts.h"
+#include "support/swipe_rows.h"
 #include "support/test_database.h"
 #include "support/test_environment.h"
 #include "support/widget_actions.h"
@@ -451,6 +452,27 @@ TEST_F(LoanPagesTest, KeysReachTheCardsOpenTheDetailAndAskBeforeDeleting)
     clickCentre(dialog->cancelButton());
     window.waitUntilClear();
     EXPECT_EQ(sql().rawQuery(QStringLiteral("SELECT lid FROM loan")).size(), 1);
+    delete page;
+}
+
+TEST_F(LoanPagesTest, AClickOnACardOpensItsDetailAndOnlyADragSlidesItsActionsOut)
+{
+    for (const qint64 kind : {2, 2, 2})
+        storeBill(storeLoan(kind), 501, 40);
+    drainEvents();
+    AppNavigator::setGlobal(nullptr);
+    auto *page = place(new LoanManagerPage(1));
+    checkSwipeRowsTapOnClickAndOpenOnDrag([page] { return page->cells(); },
+                                          [this] {
+                                              ZyDialogRoute *opened = window.settledTop();
+                                              const bool detail = opened
+                                                  && (qobject_cast<LoanDetailPage *>(opened->content())
+                                                      || opened->findChild<LoanDetailPage *>());
+                                              if (opened)
+                                                  window.pressEscape();
+                                              window.waitUntilClear();
+                                              return detail;
+                                          });
     delete page;
 }
 
