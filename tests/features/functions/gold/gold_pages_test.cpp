@@ -25,6 +25,7 @@
 #include "support/recording_toasts.h"
 #include "support/test_database.h"
 #include "support/test_environment.h"
+#include "support/text_field_dialog_use.h"
 #include "support/typed_number_entry.h"
 #include "support/widget_actions.h"
 #include "widgets/swipe_action_cell.h"
@@ -447,12 +448,17 @@ TEST_F(GoldPagesTest, TypedGramsAndPricesReplaceTheStoredOnes)
 
     clickCentre(page->findChild<QWidget *>(QStringLiteral("goldCostRow")));
     retypeInNumberKeypad(QStringLiteral("1000"), QStringLiteral("1800"));
+    // The name's text dialog, as the other text dialogs.
+    checkTextFieldDialogUse(window,
+                            {"name", [page] { clickInside(page->findChild<QWidget *>(QStringLiteral("goldNameRow"))); },
+                             QStringLiteral("戒指"), [page] { return page->controller()->gold.get().name; }});
     clickInside(page->findChild<QWidget *>(QStringLiteral("goldConfirm")));
     ASSERT_TRUE(processEventsUntil([&] { return dbInstance().dao<AssetBeanDao>().assetOf(aid)->totalCost == 1800; }))
         << toasts.messages.join(u'|').toStdString() << dbInstance().dao<AssetBeanDao>().assetOf(aid)->totalCost;
     AssetBean saved = *dbInstance().dao<AssetBeanDao>().assetOf(aid);
     EXPECT_DOUBLE_EQ(saved.quantity, 4);
     EXPECT_DOUBLE_EQ(saved.unitPrice, 450);
+    EXPECT_EQ(saved.name, QStringLiteral("Kept on"));
     window.waitUntilClear();
     delete page;
 
