@@ -48,6 +48,8 @@
 
 #include "widgets/crop_image_by_platform.h"
 
+#include "support/swipe_rows.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -507,6 +509,26 @@ TEST_F(SavingPlanPagesTest, ListPageSummaryCardsAndSwipes)
     page->archivePlan(open);
     processEventsUntil([&] { return page->activePlans().size() == 1; });
     EXPECT_EQ(stored(open).del, 1);
+}
+
+TEST_F(SavingPlanPagesTest, AClickOnAPlanOpensItsDetailAndOnlyADragSlidesItsActionsOut)
+{
+    freePlan(500, 100);
+    freePlan(0, 0);
+    auto *page = shown(new SavingBankManagerpage, QSize(480, 860));
+    processEventsUntil([&] { return page->activePlans().size() == 2; });
+    FakeResponsiveDialogs dialogs;
+    checkSwipeRowsTapOnClickAndOpenOnDrag(
+        [page] { return page->findChildren<SwipeActionCell *>(); },
+        [&dialogs] {
+            settleEvents();
+            const std::shared_ptr<FakeResponsiveDialogs::Dialog> opened = dialogs.last();
+            const bool detail = opened && !opened->closed && qobject_cast<SavingBankDetailPage *>(opened->content);
+            if (opened)
+                dialogs.dismiss(opened);
+            settleEvents();
+            return detail;
+        });
 }
 
 TEST_F(SavingPlanPagesTest, ArchivePageShowsOnlyDelOneAndRestoresWithoutToast)
