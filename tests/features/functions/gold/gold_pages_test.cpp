@@ -555,6 +555,48 @@ TEST_F(GoldPagesTest, KeysOnACardAskToDeleteAndOpenItsDetailSheet)
     delete opened();
 }
 
+TEST_F(GoldPagesTest, AClickOverEachCardsAmountOnlyOpensItAndADragSlidesItsActionsOut)
+{
+    // A click opened the card and slid its delete button over the amount,
+    // where a second click deleted.
+    for (const char *name : {"a", "b", "c"})
+        insert(holding(QString::fromLatin1(name), 10, 4000, at(2024, 5, 1)));
+    DialogTestWindow window;
+    auto *page = new GoldManagerPage;
+    window.get()->layout()->addWidget(page);
+    window.get()->resize(440, 860);
+    GoldCardList *list = page->list();
+    ASSERT_TRUE(processEventsUntil([&] { return list->count() == 3 && list->isVisible(); }));
+    QStringList opened;
+    list->setOnOpen([&opened](const AssetBean &gold) { opened.append(gold.name); });
+    for (int round = 0; round < 2; ++round) {
+        for (int row = 0; row < 3; ++row) {
+            const QRect card = list->rowRect(row);
+            QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(card.right() - 30, card.center().y()));
+            EXPECT_FALSE(list->actionsShown(row)) << row;
+            EXPECT_EQ(opened.value(opened.size() - 1), list->holdingAt(row).name) << row;
+        }
+    }
+    EXPECT_EQ(opened.size(), 6);
+    EXPECT_EQ(dbInstance().dao<AssetBeanDao>().availableAssetsOf(1).size(), 3);
+    for (int row = 0; row < 3; ++row) {
+        const QRect card = list->rowRect(row);
+        const QPoint from(card.right() - 30, card.center().y());
+        const QPoint to = from - QPoint(SwipeActionCell::kSwipeDistance + 4, 0);
+        QTest::mousePress(list, Qt::LeftButton, {}, from);
+        QMouseEvent drag(QEvent::MouseMove, QPointF(to), list->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                         {});
+        QApplication::sendEvent(list, &drag);
+        QTest::mouseRelease(list, Qt::LeftButton, {}, to);
+        EXPECT_TRUE(list->actionsShown(row)) << row;
+        // A click on the open card's body closes it and opens nothing.
+        QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(card.left() + 30, card.center().y()));
+        EXPECT_FALSE(list->actionsShown(row)) << row;
+    }
+    EXPECT_EQ(opened.size(), 6) << "neither a drag nor closing opens a card";
+    delete page;
+}
+
 TEST_F(GoldPagesTest, ListRowsTakeTabArrowsPointerAndAssistiveToolsAsSwipeCellsDid)
 {
     insert(holding(QStringLiteral("手镯"), 10, 4000, at(2024, 5, 1)));
