@@ -31,6 +31,7 @@
 #include "support/swipe_rows.h"
 #include "support/test_database.h"
 #include "support/test_environment.h"
+#include "support/typed_number_entry.h"
 #include "support/widget_actions.h"
 #include "widgets/bill_form/bill_template_mixin.h"
 #include "widgets/dialogs/standard_dialog_views.h"
@@ -473,6 +474,32 @@ TEST_F(LoanPagesTest, AClickOnACardOpensItsDetailAndOnlyADragSlidesItsActionsOut
                                               window.waitUntilClear();
                                               return detail;
                                           });
+    delete page;
+}
+
+TEST_F(LoanPagesTest, ATypedAmountReachesTheStoredLoan)
+{
+    // The amount row's keypad starts empty; what is typed is the amount,
+    // typed again it replaces the first.
+    AppNavigator::setGlobal(nullptr);
+    LoanBean loan;
+    loan.loanType = 1;
+    loan.bid = 1;
+    auto *page = place(new LoanEditPage(loan));
+    page->setContactId(3);
+    for (const char *typed : {"120", "250"}) {
+        clickInside(shown(page, QStringLiteral("BillFormAmount")));
+        retypeInNumberKeypad(QString(), QString::fromLatin1(typed));
+        window.waitUntilClear();
+    }
+    EXPECT_TRUE(labelTexts(shown(page, QStringLiteral("BillFormAmount"))).join(u' ').contains(QStringLiteral("250")));
+    clickInside(shown(page, QStringLiteral("LoanEditConfirm")));
+    ASSERT_TRUE(processEventsUntil([] { return !sql().rawQuery(QStringLiteral("SELECT lid FROM loan")).isEmpty(); }))
+        << toasts.messages.join(u'|').toStdString();
+    const QList<SqlRow> rows = sql().rawQuery(QStringLiteral("SELECT amount FROM loan"));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_DOUBLE_EQ(rows.first().real(QStringLiteral("amount")), 250);
+    window.waitUntilClear();
     delete page;
 }
 
