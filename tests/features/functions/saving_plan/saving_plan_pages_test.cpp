@@ -49,6 +49,8 @@
 #include "widgets/crop_image_by_platform.h"
 
 #include "support/swipe_rows.h"
+#include "support/typed_number_entry.h"
+#include "support/widget_actions.h"
 
 #include <gtest/gtest.h>
 
@@ -240,6 +242,31 @@ TEST_F(SavingPlanPagesTest, EditorChecksAndTheScheduleChangeRule)
         delete each;
     }
     Q_UNUSED(page);
+}
+
+TEST_F(SavingPlanPagesTest, TypedCountAndAmountReachTheStoredPlan)
+{
+    // The count opens on the stored one selected (52 typed as 30 became
+    // 5230); the amount opens empty.
+    SavingBankBean plan = weekPlan();
+    plan.savingId.reset();
+    plan.name = QStringLiteral("typed");
+    auto *page = shown(new SavingBankEditPage(plan));
+    clickInside(page->findChild<QWidget *>(QStringLiteral("savingEditTimes")));
+    retypeInNumberKeypad(QStringLiteral("52"), QStringLiteral("30"));
+    window.waitUntilClear();
+    clickInside(page->findChild<QWidget *>(QStringLiteral("savingEditAmount")));
+    retypeInNumberKeypad(QString(), QStringLiteral("20"));
+    window.waitUntilClear();
+    clickInside(page->findChild<QWidget *>(QStringLiteral("savingEditSave")));
+    QList<SqlRow> rows;
+    processEventsUntil([&] {
+        rows = sql().rawQuery(QStringLiteral("SELECT times, intervalMoney FROM saving_bank WHERE name = 'typed'"));
+        return !rows.isEmpty();
+    });
+    ASSERT_EQ(rows.size(), 1) << toasts.messages.join(u'|').toStdString();
+    EXPECT_EQ(rows.first().integer(QStringLiteral("times")), 30);
+    EXPECT_DOUBLE_EQ(rows.first().real(QStringLiteral("intervalMoney")), 20);
 }
 
 TEST_F(SavingPlanPagesTest, EditorSavesTenThousandCheckInsAndRefusesAnEndOnTheStartDay)
