@@ -32,6 +32,8 @@
 #include "support/swipe_rows.h"
 #include "support/test_database.h"
 #include "support/test_environment.h"
+#include "support/text_field_dialog_use.h"
+#include "support/widget_actions.h"
 #include "widgets/animation/floating_action_bubble.h"
 #include "widgets/bill_form/bill_template_mixin.h"
 #include "widgets/swipe_action_cell.h"
@@ -187,6 +189,25 @@ TEST_F(RecycleBillTest, SaveGeneratesTheDueBillsAtOnceWithOneBroadEvent)
     EXPECT_EQ(billsOf(stored[0].rbid), 8);
     EXPECT_EQ(broadEvents(), 1);
     EXPECT_FALSE(toasts.loading);
+}
+
+TEST_F(RecycleBillTest, TheNameTypedInItsDialogIsStoredWithTheRecord)
+{
+    const ScopedFixedClock clock(recycleTestAt(2024, 6, 20, 15));
+    DialogTestWindow window;
+    auto *page = new RecycleBillEditPage(dailyExpense(recycleTestAt(2024, 6, 13)));
+    window.get()->layout()->addWidget(page);
+    drainEvents();
+    checkTextFieldDialogUse(window,
+                            {"name",
+                             [page] { clickInside(page->findChild<QWidget *>(QStringLiteral("recycleNameRow"))); },
+                             QString(), [page] { return page->record().name.value_or(QString()); }});
+    EXPECT_TRUE(awaitTask(page->onSaveBtn()));
+    const QList<RecycleBillBean> stored = storedRecords();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].name, std::optional<QString>(QStringLiteral("Kept on")));
+    window.waitUntilClear();
+    delete page;
 }
 
 TEST_F(RecycleBillTest, SaveWithAFutureStartWritesTheRecordOnly)
