@@ -699,4 +699,35 @@ TEST(InstallmentSheetKeypadTest, TheFocusedFieldGetsItsDigitPadAndItsArrowsMoveO
     EXPECT_EQ(sheet.onSave()->amount, 5.5);
 }
 
+TEST(InstallmentSheetKeypadTest, ThePhysicalKeysAndTheDigitPadEditOneSelection)
+{
+    InstallmentComponent component;
+    component.peroid = 4;
+    component.amount = 100;
+    DialogTestWindow window;
+    auto *sheet = new InstallmentComponentSheet(component, false, std::nullopt);
+    window.get()->layout()->addWidget(sheet);
+    KeypadOverlay *keypad = sheet->keypad();
+    ASSERT_TRUE(processEventsUntil([keypad] { return keypad->isOpen() && keypad->isVisible(); }));
+    auto *keys = qobject_cast<NumericKeyboard *>(keypad->keypad());
+    ASSERT_NE(keys, nullptr);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    const QString start = sheet->principal().get();
+    ASSERT_FALSE(start.isEmpty());
+    // A key typed on the keyboard replaces the stored principal, the pad
+    // goes on after it; Ctrl+A selects again for the pad to replace, and
+    // Backspace on a selection clears it.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_8);
+    EXPECT_EQ(sheet->principal().get(), QStringLiteral("8"));
+    keys->onKeyTap(QLatin1Char('5'));
+    EXPECT_EQ(sheet->principal().get(), QStringLiteral("85"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    keys->onKeyTap(QLatin1Char('3'));
+    EXPECT_EQ(sheet->principal().get(), QStringLiteral("3"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    EXPECT_EQ(sheet->principal().get(), QString());
+    delete sheet;
+}
+
 } // namespace InstallmentEditTests
