@@ -16,6 +16,18 @@ inline void clickCentre(QWidget *widget)
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
 }
 
+// A left click in the middle of `widget` that lands where a pointer would:
+// on the innermost child under it, from which the press goes up to the
+// first that takes it.
+inline void clickInside(QWidget *widget)
+{
+    ASSERT_NE(widget, nullptr);
+    const QPoint centre = widget->rect().center();
+    QWidget *under = widget->childAt(centre);
+    QWidget *target = under ? under : widget;
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(widget, centre));
+}
+
 // The texts of every label below `root`, in the order of the widget tree.
 inline QStringList labelTexts(const QWidget *root)
 {

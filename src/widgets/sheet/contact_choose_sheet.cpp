@@ -68,9 +68,9 @@ Contact ContactChooseSheet::unspecified()
     return Contact(none);
 }
 
-std::function<void(QWidget *)> &ContactChooseSheet::managerOpener()
+ContactChooseSheet::ManagerOpener &ContactChooseSheet::managerOpener()
 {
-    static std::function<void(QWidget *)> opener;
+    static ManagerOpener opener;
     return opener;
 }
 
@@ -276,10 +276,20 @@ void ContactChooseSheet::choose(const Contact &contact)
 void ContactChooseSheet::openManager()
 {
     QWidget *context = window();
-    if (args_.hostPopupCloser)
+    // A pop-up that hosted the sheet has gone with it and took its answer:
+    // a contact added then is only added.
+    std::function<void(const Contact &)> onAdded;
+    if (args_.hostPopupCloser) {
         args_.hostPopupCloser();
+    } else {
+        QPointer<ContactChooseSheet> self(this);
+        onAdded = [self](const Contact &contact) {
+            if (self)
+                self->choose(contact);
+        };
+    }
     if (managerOpener())
-        managerOpener()(context);
+        managerOpener()(context, std::move(onAdded));
     else
         logInfo(QStringLiteral("no contact manager to open"), QStringLiteral("ContactChooseSheet"));
 }

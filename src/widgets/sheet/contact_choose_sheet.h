@@ -56,8 +56,10 @@ public:
     static QCoro::Task<std::optional<CommonGroupBean>> show(QWidget *context, std::optional<qint64> current);
 
     // Where the manage button leads and where the search button leads; the
-    // contact screens install them.
-    static std::function<void(QWidget *context)> &managerOpener();
+    // contact screens install them. The manager hands a contact added in it
+    // to `onAdded`: one added while choosing is the choice.
+    using ManagerOpener = std::function<void(QWidget *context, std::function<void(const Contact &)> onAdded)>;
+    static ManagerOpener &managerOpener();
     static std::function<void(QWidget *context)> &searchOpener();
 
     // The entries offered, "不指定" included, in the order of the view shown.

@@ -147,16 +147,23 @@ QCoro::Task<bool> ContactEditSheet::onSave()
         OwnImageFiles::removeOwn(*upload->pickedFile);
     deleteReplacedGroupPicture(initialIcon_, contact_.group().icon);
     initialIcon_ = contact_.group().icon;
-    closeZyDialog(this);
+    closeZyDialog(this, QVariant(contact_.group().cmgid.value_or(0)));
     co_return true;
 }
 
-QCoro::Task<> ContactEditSheet::show(QWidget *context, std::optional<Contact> current)
+QCoro::Task<std::optional<Contact>> ContactEditSheet::show(QWidget *context, std::optional<Contact> current)
 {
     ZyDialogOptions options;
     options.showHeader = false;
     options.barrierDismissible = true;
     options.barrierColor = QColor(Qt::transparent);
     options.constraintsType = ZyDialogConstraintsType::fixed400x70;
-    co_await showZyDialog(context, new ContactEditSheet(std::move(current)), options);
+    const std::optional<QVariant> saved
+        = co_await showZyDialog(context, new ContactEditSheet(std::move(current)), options);
+    if (!saved)
+        co_return std::nullopt;
+    const std::optional<CommonGroupBean> row = CommonGroupManager::instance().groupOf(saved->toLongLong());
+    if (!row)
+        co_return std::nullopt;
+    co_return Contact(*row);
 }

@@ -19,8 +19,8 @@ public:
     ~ContactEditSheet() override;
 
     // Opens the sheet in a dialog 400 wide without title bar; completes
-    // when it closes.
-    static QCoro::Task<> show(QWidget *context, std::optional<Contact> current = std::nullopt);
+    // with the stored contact, none when it was closed unsaved.
+    static QCoro::Task<std::optional<Contact>> show(QWidget *context, std::optional<Contact> current = std::nullopt);
 
     const Contact &contact() const { return contact_; }
     GroupEditForm *form() const { return form_; }

@@ -301,10 +301,8 @@ ContactManagerPage::ContactManagerPage(bool embedded, std::optional<int> level, 
     scaffold.actions = {add, search};
     scaffold.showBack = !embedded_;
     scaffold.onBack = [self] {
-        if (self && self->onBack_)
-            self->onBack_();
-        else if (self)
-            closeZyDialog(self);
+        if (self)
+            self->close();
     };
     GroupManagerParts::scaffold(this, body, scaffold);
 
@@ -424,9 +422,24 @@ QCoro::Task<bool> ContactManagerPage::remove(Contact contact)
     co_return done;
 }
 
+void ContactManagerPage::close()
+{
+    if (onBack_)
+        onBack_();
+    else
+        closeZyDialog(this);
+}
+
 QCoro::Task<> ContactManagerPage::addContact()
 {
-    co_await ContactEditSheet::show(this);
+    QPointer<ContactManagerPage> self(this);
+    const std::optional<Contact> added = co_await ContactEditSheet::show(this);
+    if (!self || !added || !self->onAdded_)
+        co_return;
+    // A copy: closing may delete this page.
+    const std::function<void(const Contact &)> onAdded = self->onAdded_;
+    self->close();
+    onAdded(*added);
 }
 
 void ContactManagerPage::searchBills()
@@ -458,12 +471,14 @@ QCoro::Task<> ContactManagerPage::openArchived()
         options);
 }
 
-QCoro::Task<> ContactManagerPage::show(QWidget *context)
+QCoro::Task<> ContactManagerPage::show(QWidget *context, std::function<void(const Contact &)> onAdded)
 {
     ZyDialogOptions options;
     options.showHeader = false;
     options.constraintsType = ZyDialogConstraintsType::fixed400x70;
-    co_await showZyDialog(context, new ContactManagerPage(false), options);
+    auto *page = new ContactManagerPage(false);
+    page->setOnAdded(std::move(onAdded));
+    co_await showZyDialog(context, page, options);
 }
 
 ArchivedContactPage::ArchivedContactPage(std::optional<int> level, std::optional<bool> isDialog,

@@ -91,7 +91,10 @@ public:
                                 QWidget *parent = nullptr);
     ~ContactManagerPage() override;
 
-    static QCoro::Task<> show(QWidget *context);
+    // `onAdded`: the manager was opened to choose a contact, so one added
+    // here is the choice: the manager closes and hands it over.
+    static QCoro::Task<> show(QWidget *context, std::function<void(const Contact &)> onAdded = {});
+    void setOnAdded(std::function<void(const Contact &)> onAdded) { onAdded_ = std::move(onAdded); }
 
     const QList<Contact> &contacts() const { return contacts_; }
     GroupAzList *list() const { return list_; }
@@ -111,11 +114,13 @@ public:
 private:
     void rebuild();
     void afterRemoval(qint64 id);
+    void close();
 
     bool embedded_;
     std::optional<int> level_;
     std::optional<bool> isDialog_;
     std::function<void()> onBack_;
+    std::function<void(const Contact &)> onAdded_;
     QList<Contact> contacts_;
     QStackedWidget *stack_ = nullptr;
     GroupAzList *list_ = nullptr;

@@ -23,18 +23,20 @@ void installContactMerchantScreens()
     MorePages::setPageBuilder(MoreEntry::merchant,
                               [](QWidget *, const QVariant &) -> QWidget * { return new MerchantManagerPage(true); });
 
-    ContactChooseSheet::managerOpener() = [](QWidget *context) {
+    ContactChooseSheet::managerOpener() = [](QWidget *context, std::function<void(const Contact &)> onAdded) {
         QPointer<QWidget> over(context ? context : AppNavigator::global());
         ResponsivePushOptions<bool> options;
-        options.fallback = [over]() -> QCoro::Task<std::optional<bool>> {
+        options.fallback = [over, onAdded]() -> QCoro::Task<std::optional<bool>> {
             if (over)
-                co_await ContactManagerPage::show(over);
+                co_await ContactManagerPage::show(over, onAdded);
             co_return std::nullopt;
         };
         QCoro::Task<std::optional<bool>> opening = ResponsiveLayoutPush::pushOrShow<bool>(
             over,
-            [](int level, bool isDialog, std::function<void()> close) -> QWidget * {
-                return new ContactManagerPage(false, level, isDialog, close);
+            [onAdded](int level, bool isDialog, std::function<void()> close) -> QWidget * {
+                auto *page = new ContactManagerPage(false, level, isDialog, close);
+                page->setOnAdded(onAdded);
+                return page;
             },
             options);
         Q_UNUSED(opening);

@@ -507,6 +507,27 @@ TEST_F(BudgetPagesTest, TheTypeSheetAsksForACategoryAndSavesWhatWasTyped)
     EXPECT_EQ(edit->amountField()->text(), QStringLiteral("12.5"));
 }
 
+TEST_F(BudgetPagesTest, ATypedCategoryAmountReplacesTheStoredOne)
+{
+    // 12.5 typed as 30 was kept as 12.530.
+    ScopedFixedClock clock(at(2024, 3, 15));
+    const BudgetManager rows(false, 1, 2, midnight(2024, 3, 1));
+    const BudgetBean stored = awaitTask(rows.createOrUpdateBudget(
+        BudgetBean {.type = 2, .bid = 1, .tid = 200, .amount = 12.5, .date = midnight(2024, 3, 1)}));
+    QCoro::Task<std::optional<BudgetBean>> editing = BudgetTypeSheet::show(window.get(), stored);
+    auto *sheet = window.settledView<BudgetTypeSheet>();
+    ASSERT_NE(sheet, nullptr);
+    QLineEdit *amount = sheet->amountField();
+    QTest::mouseClick(amount, Qt::LeftButton, {}, amount->rect().center());
+    ASSERT_TRUE(amount->hasFocus());
+    ASSERT_TRUE(processEventsUntil([&] { return amount->selectedText() == QStringLiteral("12.5"); }));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("30"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(processEventsUntil([&] { return editing.isReady(); }));
+    awaitTask(std::move(editing));
+    EXPECT_EQ(rows.getBookTypeBudget(200, midnight(2024, 3, 1))->amount, 30);
+}
+
 TEST_F(BudgetPagesTest, TheChooserOffersEveryOtherPeriodOnceNewestFirst)
 {
     ScopedFixedClock clock(at(2024, 3, 15));

@@ -11,6 +11,7 @@
 #include "features/functions/merchant/merchant_edit_dialog.h"
 #include "features/functions/merchant/merchant_manager_page.h"
 
+#include "app/app_navigator.h"
 #include "common/app_folders.h"
 #include "common/file_util.h"
 #include "common/keyed_timers.h"
@@ -32,12 +33,12 @@
 #include "platform/platform_registry.h"
 #include "platform/url_launcher.h"
 #include "support/dialog_test_window.h"
-#include "support/signed_in_user.h"
 #include "support/fake_image_store.h"
 #include "support/fake_server.h"
-#include "support/scoped_static_site.h"
 #include "support/manual_timer_source.h"
 #include "support/recording_toasts.h"
+#include "support/scoped_static_site.h"
+#include "support/signed_in_user.h"
 #include "support/test_database.h"
 #include "widgets/sheet/contact_choose_sheet.h"
 #include "widgets/sheet/group_az_list.h"
@@ -330,6 +331,35 @@ TEST_F(ContactMerchantScreensTest, ContactChooserDialogGivesTheUnspecifiedEntry)
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(chosen->cmgid, 0);
     EXPECT_EQ(chosen->name, QStringLiteral("不指定"));
+}
+
+TEST_F(ContactMerchantScreensTest, AContactAddedFromTheEmptyChooserIsTheChoice)
+{
+    AppNavigator::setGlobal(nullptr);
+    QCoro::Task<std::optional<CommonGroupBean>> shown
+        = ContactChooseSheet::show(window.get(), std::optional<qint64> {});
+    auto *sheet = window.settledView<ContactChooseSheet>();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(sheet->isEmptyShown());
+    QTest::mouseClick(sheet->findChild<QWidget *>(QStringLiteral("ContactChooseAdd")), Qt::LeftButton);
+    auto *manager = window.settledView<ContactManagerPage>();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_TRUE(manager->isEmptyShown());
+    auto *add = manager->findChild<QWidget *>(QStringLiteral("ContactManagerAdd"));
+    ASSERT_NE(add, nullptr);
+    QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
+    auto *editor = window.settledView<ContactEditSheet>();
+    ASSERT_NE(editor, nullptr);
+    QTest::mouseClick(editor->form()->nameField(), Qt::LeftButton);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Ann"));
+    QTest::mouseClick(editor->form()->saveButton(), Qt::LeftButton, {}, editor->form()->saveButton()->rect().center());
+    ASSERT_TRUE(processEventsUntil([&] { return shown.isReady(); }));
+    const std::optional<CommonGroupBean> chosen = awaitTask(std::move(shown));
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(chosen->name, QStringLiteral("Ann"));
+    EXPECT_GT(chosen->cmgid.value_or(0), 0);
+    window.waitUntilClear();
+    EXPECT_TRUE(window.routes().isEmpty());
 }
 
 TEST_F(ContactMerchantScreensTest, MerchantSearchAndTicks)

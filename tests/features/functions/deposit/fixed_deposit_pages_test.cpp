@@ -10,23 +10,29 @@
 #include "common/clock.h"
 #include "core/controllers/page_controller_registry.h"
 #include "core/controllers/recycle_controller.h"
+#include "core/db/app_database.h"
+#include "core/db/beans/fixed_deposit_calculator.h"
+#include "core/db/daos/recycle_bill_dao.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
+#include "features/functions/deposit/fixed_deposit_detail_controller.h"
+#include "features/functions/deposit/fixed_deposit_edit_controller.h"
+#include "features/functions/deposit/fixed_deposit_edit_page.h"
 #include "platform/key_value_store.h"
 #include "support/await_task.h"
 #include "support/cash_fixture.h"
-#include "support/dictionary_builders.h"
-#include "support/widget_actions.h"
-#include "features/functions/deposit/fixed_deposit_detail_controller.h"
-#include "features/functions/deposit/fixed_deposit_edit_controller.h"
 #include "support/dialog_test_window.h"
+#include "support/dictionary_builders.h"
+#include "support/text_field_dialog_use.h"
+#include "support/typed_number_entry.h"
+#include "support/widget_actions.h"
 #include "widgets/count_down_button.h"
 #include "widgets/dialogs/standard_dialog_views.h"
 #include "widgets/masked_amount.h"
 #include "widgets/pull_down_menu.h"
-#include "widgets/zy_icon_button.h"
 #include "widgets/zy_cupertino_button.h"
+#include "widgets/zy_icon_button.h"
 
 #include <nlohmann/json.hpp>
 
@@ -37,6 +43,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace FixedDepositPageTests {
 
@@ -94,6 +101,54 @@ protected:
         return ids;
     }
 };
+
+TEST_F(FixedDepositPagesTest, TypedPrincipalRateAndNameReachTheStoredDeposit)
+{
+    // A principal or rate typed over the one shown replaces it (5000 typed
+    // as 8000 was kept as 50008000).
+    DialogTestWindow window(QSize(900, 900));
+    auto *page = new FixedDepositEditPage(std::nullopt, 0, true, {});
+    window.get()->layout()->addWidget(page);
+    drainEvents();
+    FixedDepositExtra terms = page->controller()->extra.get();
+    DepositSettings::setCid(terms, 3);
+    page->controller()->extra.replace(terms);
+    drainEvents();
+    checkTextFieldDialogUse(
+        window,
+        {"name", [page] { clickInside(page->findChild<QWidget *>(QStringLiteral("depositNameRow"))); }, QString(),
+         [page] { return page->controller()->fixedDeposit.get().name.value_or(QString()); }});
+    const struct
+    {
+        const char *control;
+        const char *start;
+        const char *typed;
+    } entries[] = {
+        {"depositAmountRow", "", "5000"},
+        {"depositAmountRow", "5000", "8000"},
+        {"depositRateStepper", "", "2"},
+        {"depositRateStepper", "2", "2.75"},
+    };
+    for (const auto &entry : entries) {
+        SCOPED_TRACE(entry.control);
+        clickInside(page->findChild<QWidget *>(QString::fromLatin1(entry.control)));
+        retypeInNumberKeypad(QString::fromLatin1(entry.start), QString::fromLatin1(entry.typed));
+        window.waitUntilClear();
+        drainEvents();
+    }
+    clickInside(page->findChild<QWidget *>(QStringLiteral("depositSave")));
+    QList<RecycleBillBean> stored;
+    processEventsUntil([&] {
+        stored = dbInstance().dao<RecycleBillDao>().findAvailableRecycles();
+        return !stored.isEmpty();
+    });
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first().name, std::optional<QString>(QStringLiteral("Kept on")));
+    EXPECT_DOUBLE_EQ(stored.first().fixedDeposit().amount(), 8000);
+    EXPECT_DOUBLE_EQ(DepositSettings::rate(stored.first().fixedDeposit()), 2.75);
+    window.waitUntilClear();
+    delete page;
+}
 
 TEST_F(FixedDepositPagesTest, TheFlowStartsAtNineHundredAndTilesStayWithinFourHundredSixty)
 {

@@ -25,6 +25,9 @@
 #include "support/recording_toasts.h"
 #include "support/test_database.h"
 #include "support/test_environment.h"
+#include "support/text_field_dialog_use.h"
+#include "support/typed_number_entry.h"
+#include "support/widget_actions.h"
 #include "widgets/swipe_action_cell.h"
 
 #include <QPushButton>
@@ -39,6 +42,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 
 namespace GoldPagesTests {
@@ -422,6 +426,59 @@ TEST_F(GoldPagesTest, EditorSaveChecksInOrderAndWritesTheRow)
     EXPECT_FALSE(saved->photos.has_value());
 }
 
+TEST_F(GoldPagesTest, TypedGramsAndPricesReplaceTheStoredOnes)
+{
+    // Each figure opens on the stored one selected; what is typed replaces it.
+    const qint64 aid = insert(holding(QStringLiteral("戒指"), 2, 1000, at(2024, 5, 1)));
+    DialogTestWindow window;
+    auto *page = new GoldEditPage(dbInstance().dao<AssetBeanDao>().assetOf(aid), 0, true, {});
+    window.get()->layout()->addWidget(page);
+    drainEvents();
+    auto *weight = page->findChild<QLineEdit *>(QStringLiteral("goldWeight"));
+    ASSERT_NE(weight, nullptr);
+    clickCentre(weight);
+    ASSERT_TRUE(weight->hasFocus());
+    ASSERT_TRUE(processEventsUntil([&] { return weight->hasSelectedText(); }));
+    EXPECT_EQ(weight->selectedText(), QStringLiteral("2"));
+    QTest::keyClicks(weight, QStringLiteral("3"));
+    EXPECT_EQ(weight->text(), QStringLiteral("3"));
+    QTest::keyClick(weight, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(weight, QStringLiteral("4"));
+    EXPECT_EQ(weight->text(), QStringLiteral("4"));
+
+    clickCentre(page->findChild<QWidget *>(QStringLiteral("goldCostRow")));
+    retypeInNumberKeypad(QStringLiteral("1000"), QStringLiteral("1800"));
+    // The name's text dialog, as the other text dialogs.
+    checkTextFieldDialogUse(window,
+                            {"name", [page] { clickInside(page->findChild<QWidget *>(QStringLiteral("goldNameRow"))); },
+                             QStringLiteral("戒指"), [page] { return page->controller()->gold.get().name; }});
+    clickInside(page->findChild<QWidget *>(QStringLiteral("goldConfirm")));
+    ASSERT_TRUE(processEventsUntil([&] { return dbInstance().dao<AssetBeanDao>().assetOf(aid)->totalCost == 1800; }))
+        << toasts.messages.join(u'|').toStdString() << dbInstance().dao<AssetBeanDao>().assetOf(aid)->totalCost;
+    AssetBean saved = *dbInstance().dao<AssetBeanDao>().assetOf(aid);
+    EXPECT_DOUBLE_EQ(saved.quantity, 4);
+    EXPECT_DOUBLE_EQ(saved.unitPrice, 450);
+    EXPECT_EQ(saved.name, QStringLiteral("Kept on"));
+    window.waitUntilClear();
+    delete page;
+
+    // The net price per gram of the detailed mode.
+    page = new GoldEditPage(saved, 0, true, {});
+    window.get()->layout()->addWidget(page);
+    drainEvents();
+    auto *modes = page->findChild<QWidget *>(QStringLiteral("goldModes"));
+    ASSERT_NE(modes, nullptr);
+    QTest::mouseClick(modes, Qt::LeftButton, {}, QPoint(modes->width() / 2, modes->height() / 2));
+    ASSERT_TRUE(processEventsUntil([&] { return page->findChild<QWidget *>(QStringLiteral("goldPriceRow")); }));
+    clickCentre(page->findChild<QWidget *>(QStringLiteral("goldPriceRow")));
+    retypeInNumberKeypad(QStringLiteral("450"), QStringLiteral("480"));
+    clickInside(page->findChild<QWidget *>(QStringLiteral("goldConfirm")));
+    ASSERT_TRUE(processEventsUntil([&] { return dbInstance().dao<AssetBeanDao>().assetOf(aid)->unitPrice == 480; }));
+    EXPECT_DOUBLE_EQ(dbInstance().dao<AssetBeanDao>().assetOf(aid)->quantity, 4);
+    window.waitUntilClear();
+    delete page;
+}
+
 TEST_F(GoldPagesTest, AnEditorThatNeverSetAnExtraValueStoresNone)
 {
     GoldEditPage page(std::nullopt, 0, true, {});
@@ -496,6 +553,48 @@ TEST_F(GoldPagesTest, KeysOnACardAskToDeleteAndOpenItsDetailSheet)
     ASSERT_TRUE(processEventsUntil([&] { return opened() != nullptr; }));
     EXPECT_EQ(opened()->shown()->name, QStringLiteral("手镯"));
     delete opened();
+}
+
+TEST_F(GoldPagesTest, AClickOverEachCardsAmountOnlyOpensItAndADragSlidesItsActionsOut)
+{
+    // A click opened the card and slid its delete button over the amount,
+    // where a second click deleted.
+    for (const char *name : {"a", "b", "c"})
+        insert(holding(QString::fromLatin1(name), 10, 4000, at(2024, 5, 1)));
+    DialogTestWindow window;
+    auto *page = new GoldManagerPage;
+    window.get()->layout()->addWidget(page);
+    window.get()->resize(440, 860);
+    GoldCardList *list = page->list();
+    ASSERT_TRUE(processEventsUntil([&] { return list->count() == 3 && list->isVisible(); }));
+    QStringList opened;
+    list->setOnOpen([&opened](const AssetBean &gold) { opened.append(gold.name); });
+    for (int round = 0; round < 2; ++round) {
+        for (int row = 0; row < 3; ++row) {
+            const QRect card = list->rowRect(row);
+            QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(card.right() - 30, card.center().y()));
+            EXPECT_FALSE(list->actionsShown(row)) << row;
+            EXPECT_EQ(opened.value(opened.size() - 1), list->holdingAt(row).name) << row;
+        }
+    }
+    EXPECT_EQ(opened.size(), 6);
+    EXPECT_EQ(dbInstance().dao<AssetBeanDao>().availableAssetsOf(1).size(), 3);
+    for (int row = 0; row < 3; ++row) {
+        const QRect card = list->rowRect(row);
+        const QPoint from(card.right() - 30, card.center().y());
+        const QPoint to = from - QPoint(SwipeActionCell::kSwipeDistance + 4, 0);
+        QTest::mousePress(list, Qt::LeftButton, {}, from);
+        QMouseEvent drag(QEvent::MouseMove, QPointF(to), list->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                         {});
+        QApplication::sendEvent(list, &drag);
+        QTest::mouseRelease(list, Qt::LeftButton, {}, to);
+        EXPECT_TRUE(list->actionsShown(row)) << row;
+        // A click on the open card's body closes it and opens nothing.
+        QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(card.left() + 30, card.center().y()));
+        EXPECT_FALSE(list->actionsShown(row)) << row;
+    }
+    EXPECT_EQ(opened.size(), 6) << "neither a drag nor closing opens a card";
+    delete page;
 }
 
 TEST_F(GoldPagesTest, ListRowsTakeTabArrowsPointerAndAssistiveToolsAsSwipeCellsDid)

@@ -5,36 +5,38 @@
 
 #include "common/app_event_bus.h"
 #include "common/app_events.h"
+#include "common/app_folders.h"
 #include "common/clock.h"
+#include "common/own_image_files.h"
 #include "common/toast.h"
 #include "core/controllers/recycle_controller.h"
 #include "core/db/app_database.h"
 #include "core/db/beans/installment_calculator.h"
+#include "core/db/beans/json_kinds.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
+#include "core/http/http_controller.h"
 #include "core/managers/bill_type_manager.h"
 #include "core/managers/cash_manager.h"
 #include "features/functions/installment/installment_bill_template_sheet.h"
 #include "features/functions/installment/installment_component_sheets.h"
 #include "support/await_task.h"
-#include "support/dictionary_builders.h"
-#include "support/test_database.h"
-#include "support/test_environment.h"
 #include "support/dialog_test_window.h"
+#include "support/dictionary_builders.h"
 #include "support/fake_image_store.h"
 #include "support/fake_server.h"
-#include "support/signed_in_user.h"
 #include "support/scoped_static_site.h"
-#include "common/app_folders.h"
-#include "common/own_image_files.h"
-#include "core/http/http_controller.h"
+#include "support/signed_in_user.h"
+#include "support/test_database.h"
+#include "support/test_environment.h"
+#include "support/text_field_dialog_use.h"
+#include "support/typed_number_entry.h"
 #include "support/widget_actions.h"
-#include "core/db/beans/json_kinds.h"
+#include "widgets/bill_form/bill_template_mixin.h"
 #include "widgets/dialogs/standard_dialog_views.h"
 #include "widgets/keypad_overlay.h"
 #include "widgets/numeric_keyboard.h"
 #include "widgets/zy_icon_button.h"
-#include "widgets/bill_form/bill_template_mixin.h"
 
 #include <QDir>
 #include <QFile>
@@ -208,6 +210,36 @@ TEST_F(InstallmentEditTest, ANewPlanIsStoredWithItsOpeningBillAndItsDuePeriods)
     drainEvents();
     ASSERT_FALSE(events.isEmpty());
     EXPECT_EQ(events.last().kind, BillChange::insertedBulk);
+}
+
+TEST_F(InstallmentEditTest, TypedCountAmountAndNameReachTheStoredPlan)
+{
+    // A count of 12 typed as 24 became 1224.
+    const ScopedFixedClock clock(editTestAt(2024, 3, 20));
+    DialogTestWindow window;
+    auto *page = new InstallmentEditPage(consumer());
+    window.get()->layout()->addWidget(page);
+    drainEvents();
+    page->setRepayCid(8);
+    checkTextFieldDialogUse(window,
+                            {"name",
+                             [page] { clickInside(page->findChild<QWidget *>(QStringLiteral("installmentNameRow"))); },
+                             QString(), [page] { return page->working().name.value_or(QString()); }});
+    clickInside(page->findChild<QWidget *>(QStringLiteral("installmentPeriodsRow")));
+    retypeInNumberKeypad(QStringLiteral("12"), QStringLiteral("24"));
+    // The amount opens empty; a typed one is taken as typed.
+    clickInside(page->findChild<QWidget *>(QStringLiteral("installmentAmountRow")));
+    retypeInNumberKeypad(QString(), QStringLiteral("3600"));
+    window.waitUntilClear();
+    clickInside(page->findChild<QWidget *>(QStringLiteral("installmentSave")));
+    ASSERT_TRUE(processEventsUntil([page] { return page->saved().has_value(); }));
+    const std::optional<InstallmentBean> stored = RecycleController::instance().installmentNow(*page->saved()->insId);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->periods, 24);
+    EXPECT_DOUBLE_EQ(stored->amount, 3600);
+    EXPECT_EQ(stored->name, std::optional<QString>(QStringLiteral("Kept on")));
+    window.waitUntilClear();
+    delete page;
 }
 
 TEST_F(InstallmentEditTest, AFutureStartStoresNoPeriodsButStillPostsTheEvent)
@@ -665,6 +697,37 @@ TEST(InstallmentSheetKeypadTest, TheFocusedFieldGetsItsDigitPadAndItsArrowsMoveO
     qobject_cast<NumericKeyboard *>(keypad->keypad())->onKeyTap(QLatin1Char('7'));
     EXPECT_EQ(sheet.interest().get(), QStringLiteral("7"));
     EXPECT_EQ(sheet.onSave()->amount, 5.5);
+}
+
+TEST(InstallmentSheetKeypadTest, ThePhysicalKeysAndTheDigitPadEditOneSelection)
+{
+    InstallmentComponent component;
+    component.peroid = 4;
+    component.amount = 100;
+    DialogTestWindow window;
+    auto *sheet = new InstallmentComponentSheet(component, false, std::nullopt);
+    window.get()->layout()->addWidget(sheet);
+    KeypadOverlay *keypad = sheet->keypad();
+    ASSERT_TRUE(processEventsUntil([keypad] { return keypad->isOpen() && keypad->isVisible(); }));
+    auto *keys = qobject_cast<NumericKeyboard *>(keypad->keypad());
+    ASSERT_NE(keys, nullptr);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    const QString start = sheet->principal().get();
+    ASSERT_FALSE(start.isEmpty());
+    // A key typed on the keyboard replaces the stored principal, the pad
+    // goes on after it; Ctrl+A selects again for the pad to replace, and
+    // Backspace on a selection clears it.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_8);
+    EXPECT_EQ(sheet->principal().get(), QStringLiteral("8"));
+    keys->onKeyTap(QLatin1Char('5'));
+    EXPECT_EQ(sheet->principal().get(), QStringLiteral("85"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    keys->onKeyTap(QLatin1Char('3'));
+    EXPECT_EQ(sheet->principal().get(), QStringLiteral("3"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    EXPECT_EQ(sheet->principal().get(), QString());
+    delete sheet;
 }
 
 } // namespace InstallmentEditTests

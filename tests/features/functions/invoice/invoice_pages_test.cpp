@@ -25,6 +25,7 @@
 #include "support/manager_test_support.h"
 #include "support/recording_toasts.h"
 #include "support/signed_in_user.h"
+#include "support/swipe_rows.h"
 #include "support/test_environment.h"
 #include "support/xlsx_reader.h"
 
@@ -320,6 +321,31 @@ TEST_F(InvoicePagesTest, ArchivedPageRestoresAndSaysWhatIsEmpty)
     awaitTask(page.restore(page.archivedInvoices().value(0)));
     EXPECT_FALSE(dbInstance().dao<InvoiceDao>().findWithId(*pending.invId)->del.has_value());
     EXPECT_EQ(page.emptyText(), QStringLiteral("还没有归档的发票~"));
+}
+
+TEST_F(InvoicePagesTest, AClickOnAnArchivedInvoiceOpensItOnceAndOnlyADragSlidesItsActionsOut)
+{
+    for (int i = 0; i < 3; ++i) {
+        InvoiceBean archived;
+        archived.del = 1;
+        stored(archived);
+    }
+    DialogTestWindow window(QSize(900, 900));
+    auto *page = new InvoiceHidePage;
+    window.get()->layout()->addWidget(page);
+    drainEvents();
+    checkSwipeRowsTapOnClickAndOpenOnDrag([page] { return page->findChildren<SwipeActionCell *>(); },
+                                          [&window] {
+                                              window.settledTop();
+                                              const bool once = window.routes().size() == 1;
+                                              while (!window.routes().isEmpty() && window.settledTop()) {
+                                                  window.pressEscape();
+                                                  window.waitUntilClear();
+                                              }
+                                              return once;
+                                          });
+    EXPECT_TRUE(window.routes().isEmpty()) << "a drag opens no invoice";
+    delete page;
 }
 
 TEST_F(InvoicePagesTest, LinkPanelSuggestsResetsAndStartsOnTheInvoicesTab)

@@ -464,6 +464,56 @@ TEST_F(ItemBatchTest, CardsPaintServedPhotosAndTheDefaultPictureForMissingOnes)
     EXPECT_LT(centreOf(1).red() - centreOf(1).green(), 100) << "the 404 shows the default picture, not red";
 }
 
+TEST_F(ItemBatchTest, AClickOnAnArchivedItemOpensItAndOnlyADragUncoversItsRestore)
+{
+    QList<AssetBean> items;
+    for (int i = 1; i <= 3; ++i) {
+        AssetBean item;
+        item.aid = i;
+        item.type = 4;
+        item.name = QStringLiteral("item %1").arg(i);
+        item.quantity = 1;
+        items.append(item);
+    }
+    ItemCardsView cards;
+    cards.resize(400, 600);
+    cards.show();
+    cards.setItems(items, 1, true, false);
+    ASSERT_FALSE(cards.isGrid());
+    QStringList opened;
+    QStringList restored;
+    ItemCardsView::Callbacks callbacks;
+    callbacks.onTap = [&opened](const AssetBean &item) { opened.append(item.name); };
+    callbacks.onUnarchive = [&restored](const AssetBean &item) { restored.append(item.name); };
+    cards.setCallbacks(callbacks);
+    // Over the end of the card, where the restore action would be uncovered.
+    for (int round = 0; round < 2; ++round) {
+        for (int row = 0; row < 3; ++row) {
+            const QRectF card = cards.cardRect(row);
+            QTest::mouseClick(&cards, Qt::LeftButton, {}, QPoint(int(card.right()) - 20, int(card.center().y())));
+            EXPECT_EQ(cards.swipedIndex(), -1) << row;
+            EXPECT_EQ(opened.value(opened.size() - 1), items.at(row).name) << row;
+        }
+    }
+    EXPECT_EQ(opened.size(), 6);
+    for (int row = 0; row < 3; ++row) {
+        const QRectF card = cards.cardRect(row);
+        const QPoint from(int(card.right()) - 20, int(card.center().y()));
+        const QPoint to = from - QPoint(40, 0);
+        QTest::mousePress(&cards, Qt::LeftButton, {}, from);
+        QMouseEvent drag(QEvent::MouseMove, QPointF(to), cards.mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                         {});
+        QApplication::sendEvent(&cards, &drag);
+        QTest::mouseRelease(&cards, Qt::LeftButton, {}, to);
+        EXPECT_EQ(cards.swipedIndex(), row);
+        // A click on the uncovered card's body covers it again.
+        QTest::mouseClick(&cards, Qt::LeftButton, {}, QPoint(int(card.left()) + 30, int(card.center().y())));
+        EXPECT_EQ(cards.swipedIndex(), -1) << row;
+    }
+    EXPECT_EQ(opened.size(), 6) << "neither a drag nor covering opens an item";
+    EXPECT_TRUE(restored.isEmpty());
+}
+
 TEST_F(ItemBatchTest, AQuickUseShowsOnItsCardWhereTheListWasScrolledTo)
 {
     for (int i = 0; i < 30; ++i) {

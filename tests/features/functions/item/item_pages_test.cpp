@@ -14,8 +14,12 @@
 #include "features/functions/item/item_detail_controller.h"
 #include "features/functions/item/item_edit_controller.h"
 #include "features/functions/item/item_edit_page.h"
+#include "support/typed_number_entry.h"
+#include "support/widget_actions.h"
 #include "widgets/response_layouts/responsive_dialog_opener.h"
 #include "widgets/zy_sliding_control.h"
+
+#include "widgets/zy_number_input.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +28,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -112,6 +117,34 @@ TEST_F(ItemPagesTest, TheEditorShowsTheRowsOfTheType)
         EXPECT_TRUE(page.photoGrid()->hasAddTile());
         EXPECT_FALSE(page.photoGrid()->offersCutout(0)) << "a stored picture is not cut out";
     }
+}
+
+TEST_F(ItemPagesTest, TypedPriceAndQuantityReplaceTheStoredOnes)
+{
+    // Each opens on the stored figure selected: 25 typed as 18 is 18, not
+    // 2518, and a quantity of 2 typed as 3 is 3.
+    const AssetBean item = stored([](AssetBean &record) {
+        record.totalCost = 25;
+        record.quantity = 2;
+    });
+    DialogTestWindow window;
+    auto *editor = new ItemEditPage(item, {}, true, {});
+    window.get()->layout()->addWidget(editor);
+    drainEvents();
+    clickInside(editor->rowNamed(QStringLiteral("价格")));
+    retypeInNumberKeypad(QStringLiteral("25"), QStringLiteral("18"));
+    window.waitUntilClear();
+    auto *quantity = editor->rowNamed(QStringLiteral("数量"))->findChild<ZyNumberInput *>();
+    ASSERT_NE(quantity, nullptr);
+    clickInside(quantity);
+    retypeInNumberKeypad(QStringLiteral("2"), QStringLiteral("3"));
+    window.waitUntilClear();
+    clickInside(editor->findChild<QWidget *>(QStringLiteral("ItemEditConfirm")));
+    ASSERT_TRUE(
+        processEventsUntil([&] { return dbInstance().dao<AssetBeanDao>().assetOf(*item.aid)->totalCost == 18; }));
+    EXPECT_DOUBLE_EQ(dbInstance().dao<AssetBeanDao>().assetOf(*item.aid)->quantity, 3);
+    window.waitUntilClear();
+    delete editor;
 }
 
 TEST_F(ItemPagesTest, TheDetailFiguresFollowTheItem)

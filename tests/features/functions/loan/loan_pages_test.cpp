@@ -2,14 +2,21 @@
 // archive, book move and delete; the cards; the archived page; the list's
 // tabs, statistics, archiving, reordering and keys; a saved repayment
 // reaching the list.
+#include "features/functions/contact/contact_edit_sheet.h"
+#include "features/functions/contact/contact_manager_page.h"
+#include "features/functions/contact/contact_page.h"
+#include "features/functions/contact/contact_screens_install.h"
+#include "features/functions/contact/group_edit_form.h"
 #include "features/functions/loan/loan_card.h"
 #include "features/functions/loan/loan_detail_page.h"
+#include "features/functions/loan/loan_edit_page.h"
 #include "features/functions/loan/loan_manager_page.h"
 #include "features/functions/loan/loan_pages.h"
 #include "features/functions/loan/loan_save.h"
 
 #include "app/app_navigator.h"
 #include "common/toast.h"
+#include "core/db/beans/side_ledger_computations.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
 #include "core/managers/bill_controller.h"
@@ -21,22 +28,26 @@
 #include "support/dialog_test_window.h"
 #include "support/manual_timer_source.h"
 #include "support/recording_toasts.h"
+#include "support/swipe_rows.h"
 #include "support/test_database.h"
 #include "support/test_environment.h"
+#include "support/typed_number_entry.h"
 #include "support/widget_actions.h"
 #include "widgets/bill_form/bill_template_mixin.h"
 #include "widgets/dialogs/standard_dialog_views.h"
 #include "widgets/pin_code_confirm.h"
 #include "widgets/pin_code_field.h"
+#include "widgets/sheet/contact_choose_sheet.h"
 #include "widgets/swipe_action_cell.h"
 #include "widgets/zy_bottom_actions.h"
 #include "widgets/zy_sliding_control.h"
 
 #include <gtest/gtest.h>
 
-#include <QPointer>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -442,6 +453,98 @@ TEST_F(LoanPagesTest, KeysReachTheCardsOpenTheDetailAndAskBeforeDeleting)
     clickCentre(dialog->cancelButton());
     window.waitUntilClear();
     EXPECT_EQ(sql().rawQuery(QStringLiteral("SELECT lid FROM loan")).size(), 1);
+    delete page;
+}
+
+TEST_F(LoanPagesTest, AClickOnACardOpensItsDetailAndOnlyADragSlidesItsActionsOut)
+{
+    for (const qint64 kind : {2, 2, 2})
+        storeBill(storeLoan(kind), 501, 40);
+    drainEvents();
+    AppNavigator::setGlobal(nullptr);
+    auto *page = place(new LoanManagerPage(1));
+    checkSwipeRowsTapOnClickAndOpenOnDrag([page] { return page->cells(); },
+                                          [this] {
+                                              ZyDialogRoute *opened = window.settledTop();
+                                              const bool detail = opened
+                                                  && (qobject_cast<LoanDetailPage *>(opened->content())
+                                                      || opened->findChild<LoanDetailPage *>());
+                                              if (opened)
+                                                  window.pressEscape();
+                                              window.waitUntilClear();
+                                              return detail;
+                                          });
+    delete page;
+}
+
+TEST_F(LoanPagesTest, ATypedAmountReachesTheStoredLoan)
+{
+    // The amount row's keypad starts empty; what is typed is the amount,
+    // typed again it replaces the first.
+    AppNavigator::setGlobal(nullptr);
+    LoanBean loan;
+    loan.loanType = 1;
+    loan.bid = 1;
+    auto *page = place(new LoanEditPage(loan));
+    page->setContactId(3);
+    for (const char *typed : {"120", "250"}) {
+        clickInside(shown(page, QStringLiteral("BillFormAmount")));
+        retypeInNumberKeypad(QString(), QString::fromLatin1(typed));
+        window.waitUntilClear();
+    }
+    EXPECT_TRUE(labelTexts(shown(page, QStringLiteral("BillFormAmount"))).join(u' ').contains(QStringLiteral("250")));
+    clickInside(shown(page, QStringLiteral("LoanEditConfirm")));
+    ASSERT_TRUE(processEventsUntil([] { return !sql().rawQuery(QStringLiteral("SELECT lid FROM loan")).isEmpty(); }))
+        << toasts.messages.join(u'|').toStdString();
+    const QList<SqlRow> rows = sql().rawQuery(QStringLiteral("SELECT amount FROM loan"));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_DOUBLE_EQ(rows.first().real(QStringLiteral("amount")), 250);
+    window.waitUntilClear();
+    delete page;
+}
+
+TEST_F(LoanPagesTest, ALenderAddedFromTheChooserIsChosenAndTheChooserCloses)
+{
+    // A lender added through the chooser's manager opened that contact's
+    // page and left the loan without one.
+    installContactMerchantScreens();
+    AppNavigator::setGlobal(nullptr);
+    LoanBean loan;
+    loan.loanType = 1;
+    loan.bid = 1;
+    auto *page = place(new LoanEditPage(loan));
+    clickCentre(shown(page, QStringLiteral("LoanEditContact")));
+    auto *chooser = window.settledView<ContactChooseSheet>();
+    ASSERT_NE(chooser, nullptr);
+    clickCentre(chooser->managerButton());
+    auto *manager = window.settledView<ContactManagerPage>();
+    ASSERT_NE(manager, nullptr);
+    clickCentre(manager->findChild<QWidget *>(QStringLiteral("ContactManagerAddAction")));
+    auto *editor = window.settledView<ContactEditSheet>();
+    ASSERT_NE(editor, nullptr);
+    clickCentre(editor->form()->nameField());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Li Si"));
+    clickCentre(editor->form()->saveButton());
+    window.waitUntilClear();
+
+    EXPECT_TRUE(window.routes().isEmpty());
+    EXPECT_TRUE(window.get()->findChildren<ContactPage *>().isEmpty());
+    const std::optional<CommonGroupBean> lender = CommonGroupManager::instance().groupOf(Loans::cmgid(page->loan()));
+    ASSERT_TRUE(lender.has_value());
+    EXPECT_EQ(lender->name, QStringLiteral("Li Si"));
+    EXPECT_TRUE(labelTexts(shown(page, QStringLiteral("LoanEditContact"))).contains(QStringLiteral("Li Si")));
+
+    // Closed without adding, the manager leaves the chooser to choose.
+    clickCentre(shown(page, QStringLiteral("LoanEditContact")));
+    chooser = window.settledView<ContactChooseSheet>();
+    ASSERT_NE(chooser, nullptr);
+    clickCentre(chooser->managerButton());
+    ASSERT_NE(window.settledView<ContactManagerPage>(), nullptr);
+    window.pressEscape();
+    EXPECT_EQ(window.settledView<ContactChooseSheet>(), chooser);
+    window.pressEscape();
+    window.waitUntilClear();
+    EXPECT_EQ(CommonGroupManager::instance().groupOf(Loans::cmgid(page->loan()))->name, QStringLiteral("Li Si"));
     delete page;
 }
 

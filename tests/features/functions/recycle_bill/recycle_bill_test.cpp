@@ -11,11 +11,11 @@
 #include "common/toast.h"
 #include "core/controllers/recycle_controller.h"
 #include "core/db/app_database.h"
+#include "core/db/beans/installment_calculator.h"
 #include "core/db/daos/recycle_bill_dao.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
 #include "core/db/watched_query.h"
-#include "core/db/beans/installment_calculator.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/bill_type_manager.h"
 #include "core/managers/book_manager.h"
@@ -26,12 +26,16 @@
 #include "features/functions/recycle_bill/recycle_bill_figures.h"
 #include "features/functions/recycle_bill/recycle_bill_list_page.h"
 #include "support/await_task.h"
+#include "support/dialog_test_window.h"
 #include "support/dictionary_builders.h"
 #include "support/scoped_time_zone.h"
+#include "support/swipe_rows.h"
 #include "support/test_database.h"
 #include "support/test_environment.h"
-#include "widgets/bill_form/bill_template_mixin.h"
+#include "support/text_field_dialog_use.h"
+#include "support/widget_actions.h"
 #include "widgets/animation/floating_action_bubble.h"
+#include "widgets/bill_form/bill_template_mixin.h"
 #include "widgets/swipe_action_cell.h"
 #include "widgets/zy_icon_button.h"
 
@@ -185,6 +189,25 @@ TEST_F(RecycleBillTest, SaveGeneratesTheDueBillsAtOnceWithOneBroadEvent)
     EXPECT_EQ(billsOf(stored[0].rbid), 8);
     EXPECT_EQ(broadEvents(), 1);
     EXPECT_FALSE(toasts.loading);
+}
+
+TEST_F(RecycleBillTest, TheNameTypedInItsDialogIsStoredWithTheRecord)
+{
+    const ScopedFixedClock clock(recycleTestAt(2024, 6, 20, 15));
+    DialogTestWindow window;
+    auto *page = new RecycleBillEditPage(dailyExpense(recycleTestAt(2024, 6, 13)));
+    window.get()->layout()->addWidget(page);
+    drainEvents();
+    checkTextFieldDialogUse(window,
+                            {"name",
+                             [page] { clickInside(page->findChild<QWidget *>(QStringLiteral("recycleNameRow"))); },
+                             QString(), [page] { return page->record().name.value_or(QString()); }});
+    EXPECT_TRUE(awaitTask(page->onSaveBtn()));
+    const QList<RecycleBillBean> stored = storedRecords();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].name, std::optional<QString>(QStringLiteral("Kept on")));
+    window.waitUntilClear();
+    delete page;
 }
 
 TEST_F(RecycleBillTest, SaveWithAFutureStartWritesTheRecordOnly)
@@ -782,6 +805,35 @@ TEST_F(RecycleBillTest, InstallmentContentShowsProgressOrTheRepaidTotal)
     EXPECT_EQ(running.findChild<QLabel *>(QStringLiteral("recycleStateBadge"))->text(), QStringLiteral("生效中"));
     EXPECT_EQ(running.findChild<QLabel *>(QStringLiteral("installmentPeriods"))->text(),
               QStringLiteral("分期数: 12 / 12 期"));
+}
+
+TEST_F(RecycleBillTest, AClickOnAnInstallmentCardOpensItsDetailAndOnlyADragSlidesItsActionsOut)
+{
+    DialogTestWindow window(QSize(900, 900));
+    const QList<InstallmentBean> plans {recycleTestPlan(2), recycleTestPlan(5), recycleTestPlan(0)};
+    QList<InstallmentCard *> cards;
+    for (const InstallmentBean &plan : plans) {
+        auto *card = new InstallmentCard(plan, plans);
+        window.get()->layout()->addWidget(card);
+        cards.append(card);
+    }
+    drainEvents();
+    checkSwipeRowsTapOnClickAndOpenOnDrag(
+        [&cards] {
+            QList<SwipeActionCell *> cells;
+            for (InstallmentCard *card : cards)
+                cells.append(card->cell());
+            return cells;
+        },
+        [&window] {
+            ZyDialogRoute *opened = window.settledTop();
+            const bool detail = opened && opened->findChild<InstallmentDetailPage *>();
+            if (opened)
+                window.pressEscape();
+            window.waitUntilClear();
+            return detail;
+        });
+    qDeleteAll(cards);
 }
 
 TEST_F(RecycleBillTest, AccountPageKeepsItsOwnPlansAndStartsRepaymentsFromTheDebt)

@@ -10,10 +10,14 @@
 #include "core/managers/book_manager.h"
 #include "support/await_task.h"
 #include "support/bill_fixture.h"
+#include "support/dialog_test_window.h"
 #include "support/test_database.h"
+#include "support/typed_number_entry.h"
+#include "support/widget_actions.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +86,33 @@ TEST_F(RefundPageTest, StartsWithTheOutstandingAmountAndSavesLinkedOnce)
     EXPECT_EQ(after.refundRids(), (QList<qint64> {*first.rid}));
     EXPECT_DOUBLE_EQ(after.refundAmount.value_or(0), 40);
     EXPECT_DOUBLE_EQ(stored(*first.rid).amount.value_or(0), 40);
+}
+
+TEST_F(RefundPageTest, TypedRefundAmountsReachTheStoredRefundAndItsSource)
+{
+    // The amount keypad opens empty, for a new refund and for a stored one.
+    BillBean source = expense(100);
+    DialogTestWindow window;
+    std::optional<BillBean> refund;
+    for (const char *typed : {"30", "45"}) {
+        SCOPED_TRACE(typed);
+        auto *page = new RefundPage(stored(*source.rid), refund);
+        window.get()->layout()->addWidget(page);
+        drainEvents();
+        clickInside(page->findChild<QWidget *>(QStringLiteral("refundAmountRow")));
+        retypeInNumberKeypad(QString(), QString::fromLatin1(typed));
+        window.waitUntilClear();
+        clickInside(page->findChild<QWidget *>(QStringLiteral("refundSave")));
+        const double expected = QString::fromLatin1(typed).toDouble();
+        ASSERT_TRUE(processEventsUntil([&] { return stored(*source.rid).refundAmount.value_or(0) == expected; }))
+            << stored(*source.rid).refundAmount.value_or(0);
+        const QList<qint64> links = stored(*source.rid).refundRids();
+        ASSERT_EQ(links.size(), 1);
+        refund = stored(links.first());
+        EXPECT_DOUBLE_EQ(refund->amount.value_or(0), expected);
+        window.waitUntilClear();
+        delete page;
+    }
 }
 
 TEST_F(RefundPageTest, RefundsAboveTheAmountStartAtZeroAndAreRefused)

@@ -3,6 +3,7 @@
 // telling "不选择" from a dismissal.
 #include "features/functions/reimburse/multi_reimburse_sheet.h"
 #include "features/functions/reimburse/reimburse_bill_list.h"
+#include "features/functions/reimburse/reimburse_group_card.h"
 #include "features/functions/reimburse/reimburse_group_manager_page.h"
 #include "features/functions/reimburse/reimburse_group_sheet.h"
 #include "features/functions/reimburse/reimburse_manager_page.h"
@@ -19,6 +20,7 @@
 #include "support/bill_fixture.h"
 #include "support/dialog_test_window.h"
 #include "support/manual_timer_source.h"
+#include "support/swipe_rows.h"
 #include "support/test_database.h"
 #include "support/test_environment.h"
 #include "widgets/swipe_action_cell.h"
@@ -363,6 +365,34 @@ TEST_F(ReimbursePagesTest, ProjectRowsKeepTheirActionsBehindThem)
     EXPECT_EQ(restoring->actionButtons()[0]->accessibleName(), QStringLiteral("取消归档"));
     restoring->runAction(0);
     ASSERT_TRUE(processEventsUntil([&] { return !archivedNow(); }));
+}
+
+TEST_F(ReimbursePagesTest, AClickOnAProjectOpensItOnceAndOnlyADragSlidesItsActionsOut)
+{
+    CommonGroupManager &groups = CommonGroupManager::instance();
+    for (const char *name : {"trip", "office", "party"}) {
+        CommonGroupBean group;
+        group.type = 1;
+        group.name = QString::fromLatin1(name);
+        groups.updateGroup(group);
+    }
+    groups.reload();
+    DialogTestWindow window;
+    auto *page = new ReimburseGroupManagerPage;
+    window.get()->layout()->addWidget(page);
+    drainEvents();
+    QStringList opened;
+    for (ReimburseGroupCard *card : page->findChildren<ReimburseGroupCard *>())
+        card->onTap = [&opened](const ReimburseGroup &group) { opened.append(group.bean.name); };
+    qsizetype seen = 0;
+    checkSwipeRowsTapOnClickAndOpenOnDrag([page] { return page->findChildren<SwipeActionCell *>(); },
+                                          [&opened, &seen] {
+                                              const bool once = opened.size() == seen + 1;
+                                              seen = opened.size();
+                                              return once;
+                                          });
+    EXPECT_EQ(opened.size(), 3) << "a drag opens no project: " << opened.join(u',').toStdString();
+    delete page;
 }
 
 TEST_F(ReimbursePagesTest, ProjectManagerReordersActiveProjectsAndLinksTheArchive)

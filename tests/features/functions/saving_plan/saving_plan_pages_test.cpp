@@ -48,6 +48,10 @@
 
 #include "widgets/crop_image_by_platform.h"
 
+#include "support/swipe_rows.h"
+#include "support/typed_number_entry.h"
+#include "support/widget_actions.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -238,6 +242,31 @@ TEST_F(SavingPlanPagesTest, EditorChecksAndTheScheduleChangeRule)
         delete each;
     }
     Q_UNUSED(page);
+}
+
+TEST_F(SavingPlanPagesTest, TypedCountAndAmountReachTheStoredPlan)
+{
+    // The count opens on the stored one selected (52 typed as 30 became
+    // 5230); the amount opens empty.
+    SavingBankBean plan = weekPlan();
+    plan.savingId.reset();
+    plan.name = QStringLiteral("typed");
+    auto *page = shown(new SavingBankEditPage(plan));
+    clickInside(page->findChild<QWidget *>(QStringLiteral("savingEditTimes")));
+    retypeInNumberKeypad(QStringLiteral("52"), QStringLiteral("30"));
+    window.waitUntilClear();
+    clickInside(page->findChild<QWidget *>(QStringLiteral("savingEditAmount")));
+    retypeInNumberKeypad(QString(), QStringLiteral("20"));
+    window.waitUntilClear();
+    clickInside(page->findChild<QWidget *>(QStringLiteral("savingEditSave")));
+    QList<SqlRow> rows;
+    processEventsUntil([&] {
+        rows = sql().rawQuery(QStringLiteral("SELECT times, intervalMoney FROM saving_bank WHERE name = 'typed'"));
+        return !rows.isEmpty();
+    });
+    ASSERT_EQ(rows.size(), 1) << toasts.messages.join(u'|').toStdString();
+    EXPECT_EQ(rows.first().integer(QStringLiteral("times")), 30);
+    EXPECT_DOUBLE_EQ(rows.first().real(QStringLiteral("intervalMoney")), 20);
 }
 
 TEST_F(SavingPlanPagesTest, EditorSavesTenThousandCheckInsAndRefusesAnEndOnTheStartDay)
@@ -507,6 +536,26 @@ TEST_F(SavingPlanPagesTest, ListPageSummaryCardsAndSwipes)
     page->archivePlan(open);
     processEventsUntil([&] { return page->activePlans().size() == 1; });
     EXPECT_EQ(stored(open).del, 1);
+}
+
+TEST_F(SavingPlanPagesTest, AClickOnAPlanOpensItsDetailAndOnlyADragSlidesItsActionsOut)
+{
+    freePlan(500, 100);
+    freePlan(0, 0);
+    auto *page = shown(new SavingBankManagerpage, QSize(480, 860));
+    processEventsUntil([&] { return page->activePlans().size() == 2; });
+    FakeResponsiveDialogs dialogs;
+    checkSwipeRowsTapOnClickAndOpenOnDrag(
+        [page] { return page->findChildren<SwipeActionCell *>(); },
+        [&dialogs] {
+            settleEvents();
+            const std::shared_ptr<FakeResponsiveDialogs::Dialog> opened = dialogs.last();
+            const bool detail = opened && !opened->closed && qobject_cast<SavingBankDetailPage *>(opened->content);
+            if (opened)
+                dialogs.dismiss(opened);
+            settleEvents();
+            return detail;
+        });
 }
 
 TEST_F(SavingPlanPagesTest, ArchivePageShowsOnlyDelOneAndRestoresWithoutToast)

@@ -448,6 +448,18 @@ TEST_F(SubscriptionPageTest, APointerOpensACardRunsItsButtonsAndASwipeOnlyReveal
     const QRect second = cards->cardRect(1);
     QTest::mouseClick(cards, Qt::LeftButton, {}, second.center() - QPoint(second.width() / 4, 0));
     EXPECT_EQ(opened, QList<QString> {QStringLiteral("row 1")});
+    // Over the price, where the delete button would slide out, a click on
+    // each card only opens it, a second click too.
+    for (int round = 0; round < 2; ++round) {
+        for (int row = 0; row < 3; ++row) {
+            const QRect card = cards->cardRect(row);
+            QTest::mouseClick(cards, Qt::LeftButton, {}, QPoint(card.right() - 30, card.center().y()));
+            EXPECT_TRUE(cards->actionRects(row).isEmpty()) << row;
+            EXPECT_EQ(opened.last(), cards->rowAt(row).name) << row;
+        }
+    }
+    EXPECT_EQ(opened.size(), 7);
+    opened = {QStringLiteral("row 1")};
 
     // A press dragged 24 points to the left shows the buttons and opens nothing.
     const QPoint from = cards->cardRect(2).center();

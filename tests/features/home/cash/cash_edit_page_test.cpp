@@ -3,11 +3,11 @@
 #include "features/home/cash/cash_edit_page.h"
 
 #include "app/data_center.h"
-#include "common/app_folders.h"
 #include "common/action_sheet_dialog.h"
+#include "common/app_folders.h"
 #include "common/confirm_dialog.h"
-#include "common/tip_dialog.h"
 #include "common/own_image_files.h"
+#include "common/tip_dialog.h"
 #include "core/controllers/cash_screens.h"
 #include "core/db/app_database.h"
 #include "core/db/daos/cash_dao.h"
@@ -21,13 +21,14 @@
 #include "support/cash_fixture.h"
 #include "support/dialog_test_window.h"
 #include "support/recording_toasts.h"
+#include "support/text_field_dialog_use.h"
 #include "support/widget_actions.h"
 #include "widgets/dialogs/number_dialog_widget.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/text_field_dialog.h"
+#include "widgets/my_list_tile.h"
 #include "widgets/sheet/cash_icon_choose_sheet.h"
 #include "widgets/zy_cupertino_button.h"
-#include "widgets/my_list_tile.h"
 #include "widgets/zy_gesture_detector.h"
 #include "widgets/zy_text_field.h"
 
@@ -260,6 +261,10 @@ TEST_F(CashEditPageTest, TheCardNumberPromptOpensOnTheNumberAndKeepsItOnCancel)
     QTest::mouseClick(prompt->cancelButton(), Qt::LeftButton);
     awaitTask(std::move(prompting));
     EXPECT_EQ(editor->cash().get().cardNo, QStringLiteral("62220001"));
+    checkTextFieldDialogUse(
+        window,
+        {"card number", [editor] { clickInside(editor->findChild<QWidget *>(QStringLiteral("CashEditCardNo"))); },
+         QStringLiteral("62220001"), [editor] { return editor->cash().get().cardNo.value_or(QString()); }});
 }
 
 TEST_F(CashEditPageTest, SavingWithoutIconGoesOnQuietlyWhenTheChooserIsClosed)
