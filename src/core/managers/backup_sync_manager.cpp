@@ -467,6 +467,11 @@ QString BackupSyncManager::fileToPutInPlace(const QString &unpacked, bool ownFil
         if (!ownFile) {
             taken = FileUtil::generateCacheFilePath(QStringLiteral("db"));
             copyOver(unpacked, taken);
+            // Rows a writer left in the file's write-ahead log are the
+            // file's too; SQLite rebuilds the log's index from the log.
+            const QString log = unpacked + QStringLiteral("-wal");
+            if (QFileInfo(log).size() > 0)
+                copyOver(log, taken + QStringLiteral("-wal"));
         }
         probe(QStringLiteral("rebuild"));
         // The percentages reach the step probe only, here on the worker (the
