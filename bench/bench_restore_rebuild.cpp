@@ -3,7 +3,8 @@
 // the application's own create path, every known row copied in one
 // transaction, the indexes and the month sums made; against the check alone
 // that the restore ran before it (read-only open, quick_check, version and
-// main tables), which the rebuild runs first as well.
+// main tables), which the rebuild runs first as well; and the take-in the
+// restore runs, which cleans a file of the current version where it lies.
 #include "support/bench_main.h"
 #include "support/db_bench_data.h"
 
@@ -13,6 +14,7 @@
 #include "platform/standard_directories.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <benchmark/benchmark.h>
@@ -68,6 +70,32 @@ void BM_RestoreRebuild(benchmark::State &state)
     state.counters["source_mib"] = double(QFileInfo(source).size()) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_RestoreRebuild)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// What the restore runs now: the unpacked file cleaned where it lies (or
+// rebuilt when it must be); the copy it works on is made outside the timing.
+void BM_RestoreTakeIn(benchmark::State &state)
+{
+    const QString &source = unpackedCopy();
+    const QString target = temporary(QStringLiteral("taken_bench.db"));
+    bool rebuilt = false;
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        removeDatabaseFile(target);
+        if (!QFile::copy(source, target))
+            state.SkipWithError("the copy failed");
+        state.ResumeTiming();
+        rebuilt = RestoredDatabase::takeIn(target).rebuilt;
+        state.PauseTiming();
+        bytes = QFileInfo(target).size();
+        removeDatabaseFile(target);
+        state.ResumeTiming();
+    }
+    state.counters["bills"] = benchBillCount();
+    state.counters["rebuilt"] = rebuilt ? 1 : 0;
+    state.counters["file_mib"] = double(bytes) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_RestoreTakeIn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 

@@ -2,7 +2,7 @@
 // name rules, the header test, the look at an unpacked database's first bytes
 // with the size an archive declares for it, the read-only validation of the
 // database and the rebuild of its rows into a new file of the application's
-// own making.
+// own making, and the take-in that cleans such a file where it lies.
 // The first byte gives the length of the file name; the rest is the file.
 // A rebuilt file must hold nothing the application does not make itself.
 #include "fuzz_support.h"
@@ -86,6 +86,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             // A file the check let through may still fail to read whole.
         } catch (const SqlError &) {
             // The same, or an upgrade step that refuses the rows.
+        }
+        removeDatabaseFile(target);
+        // The restore's take-in, which cleans a file of this version where
+        // it lies (and rebuilds any other): the same outcome.
+        if (QFile::copy(path, target)) {
+            try {
+                RestoredDatabase::takeIn(target);
+                checkRebuilt(target);
+            } catch (const RestoredDatabase::Unusable &) {
+            } catch (const SqlError &) {
+            }
         }
     }
     removeDatabaseFile(target);

@@ -24,16 +24,22 @@ std::optional<double> amountOf(const nlohmann::ordered_json &json, const char *k
     const auto found = json.find(key);
     if (found == json.end())
         return std::nullopt;
+    std::optional<double> value;
     if (found->is_number())
-        return found->get<double>();
-    if (found->is_string()) {
+        value = found->get<double>();
+    else if (found->is_string()) {
         bool ok = false;
-        const double value
+        const double read
             = QString::fromStdString(found->get<std::string>()).remove(QLatin1Char(',')).trimmed().toDouble(&ok);
         if (ok)
-            return value;
+            value = read;
     }
-    return std::nullopt;
+    // A number past what a double holds ("1e400") arrives as infinity, and
+    // the texts "inf" and "nan" read as such: no amount of money at all, as
+    // unreadable as any other text.
+    if (value && !std::isfinite(*value))
+        return std::nullopt;
+    return value;
 }
 
 std::optional<QDateTime> timeOf(const nlohmann::ordered_json &json, const char *key)

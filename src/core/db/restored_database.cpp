@@ -10,10 +10,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QUrl>
 
 #include <sqlite3.h>
+
+#include <cstdio>
 
 namespace RestoredDatabase {
 
@@ -119,6 +122,23 @@ private:
     sqlite3 *handle_ = nullptr;
     const Callbacks *callbacks_ = nullptr;
 };
+
+// Runs `work` in one transaction of `connection`, taken back on failure.
+template<typename Work> void inTransaction(Connection &connection, const Work &work)
+{
+    connection.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        work();
+        connection.execute(QStringLiteral("COMMIT"));
+    } catch (...) {
+        try {
+            connection.execute(QStringLiteral("ROLLBACK"));
+        } catch (const std::exception &) {
+            // The failure that brought us here is the one to report.
+        }
+        throw;
+    }
+}
 
 // `file:` address of a path for ATTACH, read-only: the outside file is never
 // written, whatever its header or schema ask for.
@@ -275,8 +295,7 @@ void copyRows(const QString &source, const QString &target, Outcome &outcome, co
     // leaves it to the start-up clean-up whatever state it is in.
     fresh.execute(QStringLiteral("PRAGMA synchronous = OFF"));
     fresh.execute(QStringLiteral("ATTACH DATABASE ?1 AS backup"), {readOnlyAddress(source)});
-    fresh.execute(QStringLiteral("BEGIN IMMEDIATE"));
-    try {
+    inTransaction(fresh, [&] {
         for (const QString &statement : SchemaHistory::tableStatements(outcome.version))
             fresh.execute(statement);
         fresh.execute(QStringLiteral("PRAGMA main.user_version = %1").arg(outcome.version));
@@ -311,16 +330,207 @@ void copyRows(const QString &source, const QString &target, Outcome &outcome, co
                 progress(int(50 + 35 * (i + 1) / statements.size()));
             }
         }
-        fresh.execute(QStringLiteral("COMMIT"));
+    });
+    fresh.execute(QStringLiteral("DETACH DATABASE backup"));
+}
+
+// What a new file of the current version holds: its objects by lower-case
+// name and its header settings, made once through the application's own
+// create path.
+struct ReferenceSchema
+{
+    struct Object
+    {
+        QString type;
+        QString sql;
+    };
+    QHash<QString, Object> objects;
+    QStringList header;
+};
+
+const QStringList kHeaderPragmas
+    = {QStringLiteral("page_size"), QStringLiteral("encoding"), QStringLiteral("auto_vacuum")};
+
+QStringList headerSettings(Connection &connection)
+{
+    QStringList settings;
+    for (const QString &pragma : kHeaderPragmas)
+        settings.append(connection.first(QStringLiteral("PRAGMA main.%1").arg(pragma)));
+    return settings;
+}
+
+ReferenceSchema makeReference(const QString &beside)
+{
+    const QString path = beside + QStringLiteral(".reference.db");
+    removeDatabaseFile(path);
+    ReferenceSchema reference;
+    try {
+        std::unique_ptr<AppDatabase> fresh = AppDatabase::open(path, appMigrations(), {});
+        while (fresh->makeNextDeferredIndex()) { }
+        fresh->close();
+        Connection connection(path, SQLITE_OPEN_READONLY);
+        if (!connection.isOpen())
+            throw SqlError(QStringLiteral("Cannot open '%1'").arg(path), SQLITE_CANTOPEN);
+        for (const QStringList &row : connection.query(QStringLiteral("SELECT type, name, sql FROM sqlite_master")))
+            reference.objects.insert(row.value(1).toLower(), {row.value(0), row.value(2)});
+        reference.header = headerSettings(connection);
     } catch (...) {
-        try {
-            fresh.execute(QStringLiteral("ROLLBACK"));
-        } catch (const std::exception &) {
-            // The failure that brought us here is the one to report.
-        }
+        removeDatabaseFile(path);
         throw;
     }
-    fresh.execute(QStringLiteral("DETACH DATABASE backup"));
+    removeDatabaseFile(path);
+    return reference;
+}
+
+// The same for every file of a run; made beside the first file taken in.
+const ReferenceSchema &referenceSchema(const QString &beside)
+{
+    static const ReferenceSchema reference = makeReference(beside);
+    return reference;
+}
+
+// Why the file cannot be cleaned where it lies; empty when it can.
+QString reasonToRebuild(Connection &file, const ReferenceSchema &reference, int version)
+{
+    if (version != kSchemaVersion)
+        return QStringLiteral("an earlier version");
+    if (headerSettings(file) != reference.header)
+        return QStringLiteral("other header settings");
+    QHash<QString, ReferenceSchema::Object> found;
+    for (const QStringList &row : file.query(QStringLiteral("SELECT type, name, sql FROM main.sqlite_master")))
+        found.insert(row.value(1).toLower(), {row.value(0), row.value(2)});
+    for (auto own = reference.objects.cbegin(); own != reference.objects.cend(); ++own) {
+        if (own->type != QLatin1String("table"))
+            continue;
+        const auto there = found.constFind(own.key());
+        if (there == found.cend() || there->type != own->type || there->sql != own->sql)
+            return QStringLiteral("the table %1 is missing or defined otherwise").arg(own.key());
+    }
+    for (auto there = found.cbegin(); there != found.cend(); ++there) {
+        // A virtual table's own tables cannot be dropped without its module.
+        if (there->type == QLatin1String("table")
+            && there->sql.trimmed().startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive))
+            return QStringLiteral("a virtual table");
+    }
+    return {};
+}
+
+// The objects of `file` that a new file does not hold exactly so, in the
+// order they can be dropped (triggers and views before the tables they name).
+QList<QPair<QString, QString>> strangers(Connection &file, const ReferenceSchema &reference)
+{
+    QList<QPair<QString, QString>> dropped;
+    for (const char *type : {"trigger", "view", "index", "table"}) {
+        for (const QStringList &row :
+             file.query(QStringLiteral("SELECT name, sql FROM main.sqlite_master WHERE type = ?1 ORDER BY rowid"),
+                        {QLatin1String(type)})) {
+            const QString &name = row.value(0);
+            // Indexes SQLite keeps for a table's keys go with their table.
+            if (row.value(1).isEmpty() && QLatin1String(type) == QLatin1String("index"))
+                continue;
+            const auto own = reference.objects.constFind(name.toLower());
+            if (own != reference.objects.cend() && own->type == QLatin1String(type) && own->sql == row.value(1))
+                continue;
+            dropped.append({QString::fromLatin1(type), name});
+        }
+    }
+    return dropped;
+}
+
+// Deletes the rows the rebuild would leave out: keys that are no whole
+// number of a safe size and, in sqlite_sequence, counters of tables that
+// have none or outside that range. NULL where a value is required and the
+// rest that the tables' definitions refuse were refused by quick_check.
+void deleteUnholdableRows(Connection &file, const ReferenceSchema &reference, Outcome &outcome)
+{
+    for (auto own = reference.objects.cbegin(); own != reference.objects.cend(); ++own) {
+        if (own->type != QLatin1String("table") || own.key().startsWith(QLatin1String("sqlite_")))
+            continue;
+        const QList<QStringList> columns = file.query(
+            QStringLiteral("SELECT name, upper(type) FROM pragma_table_info(?1, 'main') WHERE pk > 0"), {own.key()});
+        if (columns.size() != 1 || columns.first().value(1) != QLatin1String("INTEGER"))
+            continue;
+        const QString key = quotedIdentifier(columns.first().value(0));
+        // The row id itself (always a whole number) is searched by range;
+        // a key of another table may hold any value.
+        const bool rowid = !own->sql.contains(QLatin1String("WITHOUT ROWID"), Qt::CaseInsensitive);
+        const QString outside = rowid
+            ? QStringLiteral("%1 < %2 OR %1 > %3")
+            : QStringLiteral("NOT (%1 IS NULL OR (typeof(%1) = 'integer' AND %1 BETWEEN %2 AND %3))");
+        file.execute(QStringLiteral("DELETE FROM main.%1 WHERE %2")
+                         .arg(quotedIdentifier(own.key()), outside.arg(key).arg(-kLargestKey).arg(kLargestKey)));
+        if (const qint64 deleted = file.changes()) {
+            outcome.leftOutRows += deleted;
+            logInfo(QStringLiteral("restore: %1 rows of %2 cannot be held by the table and were left out")
+                        .arg(deleted)
+                        .arg(own.key()),
+                    kTag);
+        }
+    }
+    if (!reference.objects.contains(QStringLiteral("sqlite_sequence")))
+        return;
+    QStringList counted;
+    for (auto own = reference.objects.cbegin(); own != reference.objects.cend(); ++own) {
+        if (own->type == QLatin1String("table") && own->sql.contains(QLatin1String("AUTOINCREMENT")))
+            counted.append(QStringLiteral("'%1'").arg(QString(own.key()).replace(u'\'', QStringLiteral("''"))));
+    }
+    file.execute(QStringLiteral("DELETE FROM main.sqlite_sequence WHERE NOT (typeof(seq) = 'integer' AND seq BETWEEN 0 "
+                                "AND %1) OR lower(name) NOT IN (%2)")
+                     .arg(kLargestKey)
+                     .arg(counted.join(QStringLiteral(", "))));
+    // One counter a table, the highest.
+    file.execute(QStringLiteral("DELETE FROM main.sqlite_sequence WHERE rowid NOT IN (SELECT (SELECT T.rowid FROM "
+                                "main.sqlite_sequence AS T WHERE T.name = S.name ORDER BY T.seq DESC LIMIT 1) FROM "
+                                "main.sqlite_sequence AS S GROUP BY S.name)"));
+}
+
+// Cleans the file where it lies; false (the file as it was) when it must be
+// rebuilt instead.
+bool cleanInPlace(const QString &path, Outcome &outcome, const Callbacks &callbacks, Progress &progress)
+{
+    const ReferenceSchema &reference = referenceSchema(path);
+    Connection file(path, SQLITE_OPEN_READWRITE, &callbacks);
+    if (!file.isOpen())
+        throw SqlError(QStringLiteral("Cannot open '%1'").arg(path), SQLITE_CANTOPEN);
+    const QString reason = reasonToRebuild(file, reference, outcome.version);
+    if (!reason.isEmpty()) {
+        logInfo(QStringLiteral("restore: the backup's database is rebuilt: %1").arg(reason), kTag);
+        return false;
+    }
+    progress(20);
+    // The file is an intermediate one until it is synced into place.
+    file.execute(QStringLiteral("PRAGMA synchronous = OFF"));
+    bool tablesDropped = false;
+    inTransaction(file, [&] {
+        for (const auto &[type, name] : strangers(file, reference)) {
+            progress.checkCancel();
+            logInfo(
+                QStringLiteral("restore: the backup's %1 %2 is not the application's and is dropped").arg(type, name),
+                kTag);
+            file.execute(QStringLiteral("DROP %1 IF EXISTS main.%2").arg(type.toUpper(), quotedIdentifier(name)));
+            // SQLite's statistics are a few rows of figures about the others.
+            tablesDropped = tablesDropped
+                || (type == QLatin1String("table")
+                    && !name.startsWith(QLatin1String("sqlite_stat"), Qt::CaseInsensitive));
+        }
+        progress(50);
+        deleteUnholdableRows(file, reference, outcome);
+    });
+    progress(60);
+    // The pages of dropped tables would keep their bytes in the file.
+    if (tablesDropped)
+        file.execute(QStringLiteral("VACUUM"));
+    return true;
+}
+
+// The upgrade of an earlier version, the indexes and the month sums, as
+// every open makes them; what an open would defer is made now.
+void openAsAnOpenDoes(const QString &path, const Progress &progress)
+{
+    std::unique_ptr<AppDatabase> opened = AppDatabase::open(path, appMigrations(), {});
+    while (opened->makeNextDeferredIndex())
+        progress.checkCancel();
+    opened->close();
 }
 
 } // namespace
@@ -351,17 +561,27 @@ std::optional<int> usableVersion(const QString &path)
     }
 }
 
+namespace {
+
+// The version of a file that usableVersion() lets through; Unusable else.
+int checkedVersion(const QString &path, Progress &progress)
+{
+    progress(0);
+    const std::optional<int> version = usableVersion(path);
+    if (!version)
+        throw Unusable("the file is no whole database of this application");
+    progress.checkCancel();
+    return *version;
+}
+
+} // namespace
+
 Outcome rebuild(const QString &source, const QString &target, const Callbacks &callbacks)
 {
     Progress progress {callbacks};
     Outcome outcome;
     try {
-        progress(0);
-        const std::optional<int> version = usableVersion(source);
-        if (!version)
-            throw Unusable("the file is no whole database of this application");
-        outcome.version = *version;
-        progress.checkCancel();
+        outcome.version = checkedVersion(source, progress);
         try {
             copyRows(source, target, outcome, callbacks, progress);
         } catch (const SqlError &error) {
@@ -373,12 +593,7 @@ Outcome rebuild(const QString &source, const QString &target, const Callbacks &c
             throw;
         }
         progress.checkCancel();
-        // The upgrade of an earlier version, the indexes and the month sums,
-        // as every open makes them; what an open would defer is made now.
-        std::unique_ptr<AppDatabase> opened = AppDatabase::open(target, appMigrations(), {});
-        while (opened->makeNextDeferredIndex())
-            progress.checkCancel();
-        opened->close();
+        openAsAnOpenDoes(target, progress);
         progress(100);
     } catch (...) {
         removeDatabaseFile(target);
@@ -387,6 +602,57 @@ Outcome rebuild(const QString &source, const QString &target, const Callbacks &c
     logInfo(QStringLiteral("restore: rebuilt a version %1 database, %2 rows copied, %3 left out")
                 .arg(outcome.version)
                 .arg(outcome.copiedRows)
+                .arg(outcome.leftOutRows),
+            kTag);
+    return outcome;
+}
+
+Outcome takeIn(const QString &path, const Callbacks &callbacks)
+{
+    Progress progress {callbacks};
+    Outcome outcome;
+    try {
+        outcome.version = checkedVersion(path, progress);
+        bool cleaned = false;
+        try {
+            cleaned = cleanInPlace(path, outcome, callbacks, progress);
+        } catch (const SqlError &error) {
+            const int primary = error.code() & 0xFF;
+            if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
+                throw Unusable(error.what());
+            if (primary != SQLITE_ERROR && primary != SQLITE_CONSTRAINT)
+                throw;
+            // What cannot be dropped where it lies (an object another
+            // object names in a way SQLite refuses) goes with the rebuild.
+            logError(QStringLiteral("restore clean-up in place"), error);
+        }
+        progress.checkCancel();
+        if (!cleaned) {
+            // Named so that the start-up clean-up of the temporary folder
+            // finds it after a crash.
+            const QString rebuiltPath = path + QStringLiteral("-rebuilt.db");
+            Callbacks inner = callbacks;
+            // The rebuild's own 0 to 100 as this one's 20 to 100.
+            inner.progress = [&progress](int percent) { progress(20 + percent * 8 / 10); };
+            const Outcome rebuilt = rebuild(path, rebuiltPath, inner);
+            removeDatabaseFile(path);
+            if (std::rename(QFile::encodeName(rebuiltPath).constData(), QFile::encodeName(path).constData()) != 0) {
+                removeDatabaseFile(rebuiltPath);
+                throw SqlError(QStringLiteral("Cannot rename '%1'").arg(rebuiltPath), SQLITE_CANTOPEN);
+            }
+            outcome = rebuilt;
+            outcome.rebuilt = true;
+            progress(100);
+            return outcome;
+        }
+        openAsAnOpenDoes(path, progress);
+        progress(100);
+    } catch (...) {
+        removeDatabaseFile(path);
+        throw;
+    }
+    logInfo(QStringLiteral("restore: took in a version %1 database where it lay, %2 rows left out")
+                .arg(outcome.version)
                 .arg(outcome.leftOutRows),
             kTag);
     return outcome;

@@ -50,6 +50,10 @@ struct Outcome
     // number of a safe size, NULL where a value is required): left out and
     // logged.
     qint64 leftOutRows = 0;
+    // takeIn() only: the file could not be cleaned where it lay (an earlier
+    // version, other header settings, a table of another definition) and
+    // was rebuilt instead.
+    bool rebuilt = false;
 };
 
 // The schema version of the file when it opens read-only, with the schema's
@@ -66,5 +70,18 @@ std::optional<int> usableVersion(const QString &path);
 // when the new file cannot be written. On every failure `target` and the
 // files SQLite kept beside it are removed.
 Outcome rebuild(const QString &source, const QString &target, const Callbacks &callbacks = {});
+
+// Makes the file at `path`, a private copy of an outside database that may
+// be written, the file of the current version that holds its rows, with the
+// outcome of rebuild() at a fraction of its cost where the file allows: when
+// its version, header settings (page size, encoding, vacuum mode) and the
+// definition of every table the application makes are those of a new file,
+// everything else in it (triggers, views, indexes and tables the
+// application does not make or defines otherwise, SQLite's statistics) is
+// dropped where it lies, the rows no table of the application may hold
+// are deleted, and an open then makes what a new file has and the file
+// lacks. Any other file is rebuilt beside it and renamed over it. The same
+// exceptions as rebuild(); on every failure the file is removed.
+Outcome takeIn(const QString &path, const Callbacks &callbacks = {});
 
 } // namespace RestoredDatabase

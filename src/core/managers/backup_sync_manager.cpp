@@ -449,38 +449,48 @@ QCoro::Task<> BackupSyncManager::restore(QString path)
     cancelRequested_ = false;
 }
 
-QString BackupSyncManager::fileToPutInPlace(const QString &unpacked, const WebDavManager::LiveServer &live,
+QString BackupSyncManager::fileToPutInPlace(const QString &unpacked, bool ownFile,
+                                            const WebDavManager::LiveServer &live,
                                             const std::function<bool()> &cancelled) const
 {
     if (cancelled())
         throw AppException(kCancelled);
-    // The rebuild's own check (read-only, quick_check, version, main tables)
+    // The take-in's own check (read-only, quick_check, version, main tables)
     // is the one of a usable database: the header is all to look at first.
     if (!validateDbFile(unpacked))
         throw AppException(kCheckFailed);
-    // The unpacked file is outside input: only its rows reach the live file,
-    // through a new file of this application's own making.
-    const QString rebuilt = FileUtil::generateCacheFilePath(QStringLiteral("db"));
+    // The unpacked file is outside input: it is cleaned of all the
+    // application does not make (or rebuilt) before it goes anywhere. A file
+    // the user handed in is never written: a copy of it is.
+    QString taken = unpacked;
     try {
+        if (!ownFile) {
+            taken = FileUtil::generateCacheFilePath(QStringLiteral("db"));
+            copyOver(unpacked, taken);
+            // Rows a writer left in the file's write-ahead log are the
+            // file's too; SQLite rebuilds the log's index from the log.
+            const QString log = unpacked + QStringLiteral("-wal");
+            if (QFileInfo(log).size() > 0)
+                copyOver(log, taken + QStringLiteral("-wal"));
+        }
         probe(QStringLiteral("rebuild"));
         // The percentages reach the step probe only, here on the worker (the
-        // kill test stops the process inside the rebuild with them); the
+        // kill test stops the process inside the take-in with them); the
         // overlay keeps its step text, which only the window's thread sets.
-        RestoredDatabase::rebuild(
-            unpacked, rebuilt,
-            {.cancelled = cancelled,
-             .progress = [this](int percent) { probe(QStringLiteral("rebuild %1").arg(percent)); }});
-        WebDavManager::holdRestoredServer(rebuilt, live);
+        RestoredDatabase::takeIn(taken, {.cancelled = cancelled, .progress = [this](int percent) {
+                                             probe(QStringLiteral("rebuild %1").arg(percent));
+                                         }});
+        WebDavManager::holdRestoredServer(taken, live);
     } catch (const RestoredDatabase::Cancelled &) {
-        removeDatabaseFile(rebuilt);
+        removeDatabaseFile(taken);
         throw AppException(kCancelled);
     } catch (const std::exception &error) {
         logError(QStringLiteral("restore rebuild"), error);
-        // The rebuild removes its file when it fails, not when the hold does.
-        removeDatabaseFile(rebuilt);
+        // The take-in removes its file when it fails, not when the hold does.
+        removeDatabaseFile(taken);
         throw AppException(kCheckFailed);
     }
-    return rebuilt;
+    return taken;
 }
 
 QCoro::Task<> BackupSyncManager::restoreLocked(QString path)
@@ -519,11 +529,12 @@ QCoro::Task<> BackupSyncManager::restoreLocked(QString path)
         // the live connection is this thread's.
         const WebDavManager::LiveServer live = WebDavManager::liveServer();
         const QString unpacked = working;
-        working = co_await runOffThread([this, unpacked, live] {
-            return fileToPutInPlace(unpacked, live, [this] { return cancelRequested_.load(); });
+        const bool ownFile = !temporaryWorking.isEmpty();
+        // The unpacked file is cleaned where it lies; a file the user chose
+        // is copied first. Either way the one returned is the restore's.
+        working = co_await runOffThread([this, unpacked, ownFile, live] {
+            return fileToPutInPlace(unpacked, ownFile, live, [this] { return cancelRequested_.load(); });
         });
-        // The unpacked file has served; the rebuilt one is the restore's now.
-        dropWorking();
         temporaryWorking = working;
         // The last moment to stop: from here on the local data are replaced.
         throwIfCancelled();

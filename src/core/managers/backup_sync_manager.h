@@ -208,15 +208,17 @@ private:
     void throwIfCancelledOffThread() const;
     QCoro::Task<> restoreLocked(QString path);
     // The one place where the file unpacked from a backup becomes the file
-    // that is put in place of the live database: the unpacked file is
-    // rebuilt (RestoredDatabase::rebuild) into a new temporary file, which
-    // the restore then owns, and restored WebDAV settings of another server
-    // than `live` names are held there. AppException "数据库校验失败" for a
-    // file that is refused or cannot be rebuilt, "操作已取消" once
-    // `cancelled` says so; the new file is gone again on both, the unpacked
-    // one stays the caller's. Runs on a worker thread: it touches no
+    // that is put in place of the live database: the file is taken in
+    // (RestoredDatabase::takeIn: cleaned where it lies, or rebuilt) and
+    // restored WebDAV settings of another server than `live` names are held
+    // there. `ownFile` says the file is the restore's own to write; any
+    // other is copied to a new temporary file first. Gives the path of the
+    // file taken in, which the restore then owns. AppException "数据库校验失败"
+    // for a file that is refused or cannot be taken in, "操作已取消" once
+    // `cancelled` says so; the file taken in is gone on both (a file the
+    // caller handed in stays). Runs on a worker thread: it touches no
     // connection of the window's thread.
-    QString fileToPutInPlace(const QString &unpacked, const WebDavManager::LiveServer &live,
+    QString fileToPutInPlace(const QString &unpacked, bool ownFile, const WebDavManager::LiveServer &live,
                              const std::function<bool()> &cancelled) const;
 
     QMetaObject::Connection dbChangeSubscription_;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 TEST(EInvoiceOcrResultTest, InvoiceResultReadsLooseValues)
@@ -33,7 +35,19 @@ TEST(EInvoiceOcrResultTest, InvoiceResultReadsLooseValues)
     const auto dated = EInvoiceOcrResult::fromJson({{"invoice_time", "2024-03-05"}});
     ASSERT_TRUE(dated.invoiceTime);
     EXPECT_EQ(dated.invoiceTime->date(), QDate(2024, 3, 5));
-    EXPECT_FALSE(EInvoiceOcrResult::fromJson({{"amount_total", "12abc"}}).amountTotal);
+    // Texts and numbers that are no finite amount read as no amount (the
+    // parser refuses "1e400" written as a number; a reader of its own may
+    // hand on infinity).
+    const nlohmann::ordered_json noAmounts[] = {"12abc",
+                                                "1e400",
+                                                "inf",
+                                                "-inf",
+                                                "nan",
+                                                std::numeric_limits<double>::infinity(),
+                                                std::numeric_limits<double>::quiet_NaN()};
+    for (const nlohmann::ordered_json &value : noAmounts)
+        EXPECT_FALSE(EInvoiceOcrResult::fromJson({{"amount_total", value}}).amountTotal) << value.dump();
+    EXPECT_EQ(EInvoiceOcrResult::fromJson({{"amount_total", 1.7e308}}).amountTotal, 1.7e308);
     EXPECT_THROW(EInvoiceOcrResult::fromJson({{"invoice_time", 9'000'000'000'000'000'000LL}}), ArgumentError);
     // Numbers past what 64 bits hold arrive as floating point.
     for (const double huge : {9e19, -9e19, 1e308})

@@ -434,6 +434,28 @@ TEST_F(BackupRestoreTest, AFailedStepPutsTheOldDataBack)
     EXPECT_EQ(billCount(), 0);
 }
 
+// A database file the user chose is taken in through a copy: rows still in
+// its write-ahead log come along, and the file itself is never written.
+TEST_F(BackupRestoreTest, AChosenDatabaseFileIsTakenWithItsLogAndLeftAsItWas)
+{
+    addData(QStringLiteral("chosen"), 2);
+    const QString chosen = plainCopy(QStringLiteral("chosen.db"));
+    SqlConnection writer(chosen);
+    writer.rawQuery(QStringLiteral("PRAGMA journal_mode = WAL"));
+    writer.rawQuery(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+    writer.execute(QStringLiteral("UPDATE app_kv SET value = 'in the log' WHERE key = 'test_mark'"));
+    const QByteArray file = readFile(chosen);
+    const QByteArray log = readFile(chosen + QStringLiteral("-wal"));
+    ASSERT_FALSE(log.isEmpty());
+    addData(QStringLiteral("later"), 1);
+
+    EXPECT_EQ(restoreFailure(chosen), std::nullopt);
+    EXPECT_EQ(text(QStringLiteral("SELECT value FROM app_kv WHERE key = 'test_mark'")), QStringLiteral("in the log"));
+    EXPECT_EQ(readFile(chosen), file);
+    EXPECT_EQ(readFile(chosen + QStringLiteral("-wal")), log);
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
 TEST_F(BackupRestoreTest, FileCopyCarriesRowsStillInTheWriteAheadLog)
 {
     useVersion(QStringLiteral("3.26.0"));

@@ -315,6 +315,93 @@ TEST_F(RestoredBackupTest, AnEarlierVersionIsUpgradedWithItsRows)
     EXPECT_EQ(rids().size(), 121);
 }
 
+// The file the program's own backup unpacks to is cleaned where it lies
+// (the same outcome as a rebuild at a fraction of its cost); a file whose
+// tables or header settings differ from a new file's is rebuilt.
+TEST_F(RestoredBackupTest, AnUnpackedFileIsCleanedWhereItLiesUnlessItsTablesDiffer)
+{
+    // Bills with a time, which the month sums count.
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(saveOneBill().has_value());
+    const QString backup = realBackup();
+    const QList<qint64> backedUp = rids();
+    const QString unpacked = folder.filePath(QStringLiteral("unpacked.db"));
+    ASSERT_TRUE(crafted_backup::unpack(backup, unpacked));
+    const QStringList fresh = freshSchema(folder.path());
+    const auto monthSums = [](SqlConnection &connection) {
+        QStringList sums;
+        for (const SqlRow &row : connection.rawQuery(
+                 QStringLiteral("SELECT month || ':' || bid || ':' || tid || ':' || bills || ':' || payCents AS sum "
+                                "FROM bill_month_sum ORDER BY month, bid, tid, income")))
+            sums.append(row.text(QStringLiteral("sum")));
+        return sums;
+    };
+    QStringList sumsAsMade;
+    {
+        SqlConnection connection(unpacked);
+        sumsAsMade = monthSums(connection);
+    }
+    ASSERT_FALSE(sumsAsMade.isEmpty());
+
+    const struct
+    {
+        const char *name;
+        const char *sql;
+        bool rebuilt;
+    } cases[] = {
+        {"as_made", "", false},
+        {"strangers",
+         "CREATE TRIGGER wipe AFTER INSERT ON bill_record BEGIN DELETE FROM bill_record; END; CREATE VIEW all_bills AS "
+         "SELECT * FROM bill_record; CREATE INDEX stray_remark ON bill_record (remark); CREATE TABLE notes (text "
+         "TEXT); INSERT INTO notes VALUES ('a secret of the outside file'), (hex(randomblob(1500000))); ANALYZE;",
+         false},
+        // The application's own trigger of another body: the sums it kept
+        // cannot be trusted and are worked out again.
+        {"own_trigger_changed",
+         "DROP TRIGGER bill_month_sum_insert; CREATE TRIGGER bill_month_sum_insert AFTER INSERT ON bill_record BEGIN "
+         "SELECT 1; END; UPDATE bill_month_sum SET bills = 999, payCents = 1;",
+         false},
+        {"own_index_changed",
+         "DROP INDEX index_bill_record_tid; CREATE INDEX index_bill_record_tid ON bill_record (remark);", false},
+        {"unholdable_keys",
+         "INSERT INTO bill_record (rid, income, amount) VALUES (9007199254740993, 2, 1.0), (-9007199254740993, 2, "
+         "1.0); INSERT INTO tag (type, name) VALUES (1, 'old'); UPDATE sqlite_sequence SET seq = "
+         "9223372036854775807 WHERE name = 'tag'; INSERT INTO sqlite_sequence VALUES ('no_such_table', 5);",
+         false},
+        {"changed_table", "ALTER TABLE bill_record ADD COLUMN stray TEXT;", true},
+        {"view_for_a_table", "DROP TABLE tag; CREATE VIEW tag AS SELECT 1 AS tagId;", true},
+        {"other_page_size", "PRAGMA page_size = 8192; VACUUM;", true},
+    };
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(entry.name);
+        const QString path = folder.filePath(QString::fromUtf8(entry.name) + QStringLiteral(".db"));
+        removeDatabaseFile(path);
+        ASSERT_TRUE(QFile::copy(unpacked, path));
+        if (*entry.sql)
+            ASSERT_TRUE(crafted_backup::runTool(QStringLiteral("sqlite3"), {path, QString::fromUtf8(entry.sql)}));
+        const RestoredDatabase::Outcome outcome = RestoredDatabase::takeIn(path);
+        EXPECT_EQ(outcome.rebuilt, entry.rebuilt);
+        EXPECT_EQ(outcome.version, kSchemaVersion);
+        {
+            SqlConnection taken(path);
+            EXPECT_EQ(schemaObjects(taken), fresh);
+            QList<qint64> kept;
+            for (const SqlRow &row : taken.rawQuery(QStringLiteral("SELECT rid FROM bill_record ORDER BY rid")))
+                kept.append(row.integer(QStringLiteral("rid")));
+            EXPECT_EQ(kept, backedUp);
+            EXPECT_EQ(monthSums(taken), sumsAsMade);
+            EXPECT_NO_THROW(taken.execute(QStringLiteral("INSERT INTO tag (type, name) VALUES (1, 'new')")));
+        }
+        // Dropped tables leave none of their bytes in the file, nor its size.
+        const std::optional<QByteArray> bytes = crafted_backup::readAll(path);
+        ASSERT_TRUE(bytes.has_value());
+        EXPECT_FALSE(bytes->contains("a secret of the outside file"));
+        EXPECT_LT(bytes->size(), QFileInfo(unpacked).size() + 512 * 1024);
+        removeDatabaseFile(path);
+    }
+    FileUtil::deleteFile(backup);
+}
+
 TEST_F(RestoredBackupTest, TheRebuildStopsWhenCancelledAndLeavesNoFile)
 {
     const QString backup = realBackup();
