@@ -102,8 +102,9 @@ protected:
     }
 
     // Whether `control`, which holds the focus, is in sight and looks other
-    // than without the focus.
-    bool showsFocus(QWidget *control, const QString &picture)
+    // than without the focus. With `keep` the focused control and its
+    // surroundings are kept as a picture for a person to look at.
+    bool showsFocus(QWidget *control, const QString &picture, bool keep)
     {
         drainEvents();
         const QRect area = shownArea(control);
@@ -112,6 +113,8 @@ protected:
             return false;
         }
         const QImage focused = pictureOf(area);
+        if (keep)
+            keepPicture(pictureOf(area.adjusted(-24, -24, 24, 24).intersected(app->rect())), picture);
         // Painted at once, before the event loop runs: rows that fold away
         // once the keyboard leaves them do not get the chance.
         control->clearFocus();
@@ -139,10 +142,10 @@ protected:
         for (int stop = 0; stop < kMostStops; ++stop) {
             if (checkRings) {
                 QWidget *control = order.last();
-                EXPECT_TRUE(
-                    control
-                    && showsFocus(control,
-                                  pictureName(QStringLiteral("focus-") + page + QStringLiteral("-%1").arg(stop))))
+                EXPECT_TRUE(control
+                            && showsFocus(
+                                control, pictureName(QStringLiteral("focus-") + page + QStringLiteral("-%1").arg(stop)),
+                                stop < 3))
                     << page.toStdString() << ": no visible focus on " << describe(control).toStdString();
             }
             press(forward);
