@@ -155,9 +155,9 @@ void KeyboardFocusFrame::follow(QWidget *control)
         control_->removeEventFilter(this);
     control_ = control;
     if (!control_ || !control_->parentWidget()) {
+        // It waits, hidden, where it was; it goes with that place, and the
+        // next control gets a frame of its own then.
         hide();
-        // Not left inside a page that may go: the frame outlives its controls.
-        setParent(nullptr);
         return;
     }
     control_->installEventFilter(this);
@@ -167,12 +167,14 @@ void KeyboardFocusFrame::follow(QWidget *control)
 void KeyboardFocusFrame::place()
 {
     QWidget *parent = control_ ? control_->parentWidget() : nullptr;
+    // Always in some control's place, so that the frame goes with a window
+    // and is never left without an owner.
+    if (parent && parentWidget() != parent)
+        setParent(parent);
     if (!parent || !control_->isVisible()) {
         hide();
         return;
     }
-    if (parentWidget() != parent)
-        setParent(parent);
     setGeometry(control_->geometry().adjusted(-kMargin, -kMargin, kMargin, kMargin));
     show();
     raise();
