@@ -10,6 +10,7 @@
 #include "widgets/bill_type_icon.h"
 #include "widgets/button_keys.h"
 #include "widgets/dialogs/standard_dialogs.h"
+#include "widgets/focus_ring.h"
 #include "widgets/response_layouts/responsive_dialog_opener.h"
 #include "widgets/sheet/bill_members_sheet.h"
 
@@ -26,6 +27,8 @@ void installApplication(QWidget *window, HostPlatformOperations &hostOperations)
     installStandardDialogPresenters();
     // Enter presses the focused button, as Space does.
     installButtonKeys();
+    // Every control the keyboard reaches shows where the focus is.
+    KeyboardFocusFrame::install();
     installBillTypeIconPainter();
     // The member rows of the bill forms open the member chooser.
     installBillMembersSheetOpener();

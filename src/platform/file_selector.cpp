@@ -2,8 +2,10 @@
 
 #include "platform/system_prompt_guard.h"
 
+#include <QApplication>
 #include <QCoro/QCoroSignal>
 #include <QFileDialog>
+#include <QPointer>
 #include <QRegularExpression>
 
 #include <memory>
@@ -83,8 +85,19 @@ QCoro::Task<std::optional<QStringList>> runFileDialog(FileDialogMode mode, FileD
         dialog->setLabelText(QFileDialog::Accept, options.confirmButtonText);
 
     const SystemPromptGuard prompt;
+    // The control that asked for the dialog gets the keyboard back, in a
+    // window that is active again, so its shortcuts work without a click.
+    const QPointer<QWidget> opener = QApplication::focusWidget();
+    const QPointer<QWidget> window = opener ? opener->window() : QApplication::activeWindow();
     dialog->open();
     const int result = co_await qCoro(dialog.get(), &QDialog::finished);
+    dialog->hide();
+    if (window) {
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+        if (opener && opener->isVisible() && opener->isEnabled())
+            opener->setFocus(Qt::ActiveWindowFocusReason);
+    }
     if (result != QDialog::Accepted)
         co_return std::nullopt;
     QStringList paths = dialog->selectedFiles();

@@ -2,6 +2,7 @@
 
 #include "widgets/host_overlay.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
@@ -16,9 +17,46 @@ namespace FocusRing {
 // Whether focus given for `reason` came from the keyboard: only then does a
 // control show its ring, so a click leaves none behind.
 bool isKeyboardReason(Qt::FocusReason reason);
+// Paints the ring inside `outline`; `place` gives the colours and counts
+// from now on as a control that shows its own focus (see KeyboardFocusFrame).
 void paint(QPainter &painter, const QPainterPath &outline, const QWidget *place);
+// Marks `control` as one that draws its own ring, so the window's frame
+// leaves it alone.
+void setPaintsOwnRing(QWidget *control);
+bool paintsOwnRing(const QWidget *control);
 
 } // namespace FocusRing
+
+// The ring of every control that took the keyboard focus from the keyboard
+// and draws none of its own (lists' containers, headers, plain Qt controls):
+// one frame of the process, laid over the focused control in its parent, so
+// it scrolls and clips as the control does. It straddles the control's edge,
+// half outside and half inside, so it shows even where the parent clips the
+// outside half away. Colours are read when it paints.
+class KeyboardFocusFrame : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kMargin = 2;
+
+    // Follows the application's focus from now on; later calls do nothing.
+    static void install();
+    // The frame while one is installed (for tests).
+    static KeyboardFocusFrame *installed();
+    // The control the frame is laid over now; none while hidden.
+    QWidget *control() const { return control_; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    KeyboardFocusFrame();
+    void follow(QWidget *control);
+    void place();
+
+    QPointer<QWidget> control_;
+};
 
 // Draws the focus ring of a wrapper above the wrapper's own children (a
 // wrapper paints below them).

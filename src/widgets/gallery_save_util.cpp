@@ -8,11 +8,10 @@
 #include "common/file_logger.h"
 #include "common/http_fetch.h"
 
+#include "platform/file_selector.h"
 #include <QDateTime>
 #include <QDir>
-#include "platform/system_prompt_guard.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QUrlQuery>
@@ -24,14 +23,12 @@ constexpr int kDownloadTimeoutMs = 30000;
 GallerySaveUtil::FolderChooser &folderChooser()
 {
     static GallerySaveUtil::FolderChooser chooser = [](QString title) -> QCoro::Task<std::optional<QString>> {
-        QString folder;
-        {
-            const SystemPromptGuard prompt;
-            folder = QFileDialog::getExistingDirectory(nullptr, title);
-        }
-        if (folder.isEmpty())
+        FileDialogOptions options;
+        options.title = std::move(title);
+        const std::optional<QStringList> folders = co_await runFileDialog(FileDialogMode::directory, options);
+        if (!folders || folders->isEmpty())
             co_return std::nullopt;
-        co_return folder;
+        co_return folders->front();
     };
     return chooser;
 }

@@ -6,6 +6,7 @@
 #include "platform/key_value_store.h"
 #include "widgets/host_overlay.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -29,8 +30,9 @@ constexpr int kHintSize = 12;
 } // namespace
 
 // The tour's layer over the whole page: the dimmed page with a lit hole
-// around the current target and the step's bubble. It takes every press and
-// the keys while it is shown, so the page beneath does not react.
+// around the current target and the step's bubble. Presses go through it to
+// the page (the tour watches them); it holds the keyboard, and every key
+// moves the tour on without reaching the page.
 class GuidedTourOverlay : public HostOverlay
 {
 public:
@@ -38,7 +40,7 @@ public:
         : HostOverlay(scope)
         , tour_(tour)
     {
-        setAttribute(Qt::WA_TransparentForMouseEvents, false);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::StrongFocus);
         setAccessibleName(translate(QStringLiteral("点击任意处继续")));
     }
@@ -71,15 +73,6 @@ protected:
         paintBubble(painter, hole);
     }
 
-    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
-
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        event->accept();
-        if (event->button() == Qt::LeftButton && tour_)
-            tour_->next();
-    }
-
     void keyPressEvent(QKeyEvent *event) override
     {
         if (!tour_)
@@ -95,13 +88,20 @@ protected:
             tour_->finish();
             break;
         default:
+            // Any other key is a sign to go on as well.
+            tour_->next();
             break;
         }
         event->accept();
     }
 
-    // Tab stays on the layer: the page beneath waits until the tour ends.
-    bool focusNextPrevChild(bool) override { return false; }
+    // Tab moves the tour on too; the page's focus waits until the tour ends.
+    bool focusNextPrevChild(bool) override
+    {
+        if (tour_)
+            tour_->next();
+        return true;
+    }
 
 private:
     void paintBubble(QPainter &painter, const QRectF &hole)
@@ -178,6 +178,17 @@ bool GuidedTour::eventFilter(QObject *watched, QEvent *event)
     // A page that goes away in the middle of its tour takes the tour along.
     if (watched == scope_ && event->type() == QEvent::Hide && isRunning())
         stop();
+    // A press anywhere in the window moves the tour on and reaches what it
+    // was meant for. Qt hands an unaccepted press on to the parents one by
+    // one as copies of the same time: one press is one step.
+    if (event->type() == QEvent::MouseButtonPress && isRunning() && watched->isWidgetType() && scope_
+        && static_cast<QWidget *>(watched)->window() == scope_->window()) {
+        const quint64 time = static_cast<QMouseEvent *>(event)->timestamp();
+        if (!lastPressTime_ || *lastPressTime_ != time) {
+            lastPressTime_ = time;
+            next();
+        }
+    }
     return QObject::eventFilter(watched, event);
 }
 
@@ -239,6 +250,8 @@ bool GuidedTour::start()
     overlay_->show();
     overlay_->raise();
     overlay_->setFocus(Qt::OtherFocusReason);
+    lastPressTime_.reset();
+    qApp->installEventFilter(this);
     showStep(first);
     return true;
 }
@@ -275,6 +288,8 @@ void GuidedTour::finish()
 void GuidedTour::stop()
 {
     current_ = -1;
+    if (qApp)
+        qApp->removeEventFilter(this);
     if (overlay_) {
         overlay_->hide();
         overlay_->deleteLater();

@@ -6,11 +6,14 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 class GuidedTourOverlay;
 
 // A first-visit tour of a page: it dims the page and lights up the
 // page's controls one after another, each with a line of text beside it.
-// A click anywhere, Enter, Space or → moves on; Escape ends the tour. Once
+// A click anywhere moves on and still reaches what it was meant for; any key
+// but Escape moves on too; Escape ends the tour. Once
 // the tour has run to its end (or was ended), its device-local key is
 // written false and it is not started again; an absent key or true lets it
 // run. A page closed in the middle of its tour leaves the key alone, so the
@@ -70,4 +73,6 @@ private:
     int current_ = -1;
     QPointer<GuidedTourOverlay> overlay_;
     QPointer<QWidget> focusBefore_;
+    // The time of the last press that moved the tour on.
+    std::optional<quint64> lastPressTime_;
 };

@@ -15,7 +15,9 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QTimer>
+
 #include <QVBoxLayout>
+#include <utility>
 
 #include <algorithm>
 
@@ -122,6 +124,7 @@ SwipeActionCell::SwipeActionCell(QWidget *content, QList<SwipeCellAction> action
         auto *button = new SwipeCellRoundButton(actions_[index], this);
         button->setObjectName(QStringLiteral("swipeAction%1").arg(index));
         connect(button, &QAbstractButton::clicked, this, [this, index] { runAction(index); });
+        button->installEventFilter(this);
         button->hide();
         buttons_.append(button);
     }
@@ -207,8 +210,25 @@ void SwipeActionCell::focusInEvent(QFocusEvent *event)
     // only taps the row.
     if (FocusRing::isKeyboardReason(event->reason()))
         setActionsShown(true);
+    // Shift+Tab from the row after comes to the buttons first, last one
+    // first, so that it passes the row's stops in the reverse order of Tab.
+    const bool fromOwnButton = std::exchange(leavingButton_, false);
+    if (event->reason() == Qt::BacktabFocusReason && !fromOwnButton && !buttons_.isEmpty()) {
+        QWidget::focusInEvent(event);
+        buttons_.last()->setFocus(Qt::BacktabFocusReason);
+        return;
+    }
     update();
     QWidget::focusInEvent(event);
+}
+
+bool SwipeActionCell::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut && buttons_.contains(qobject_cast<QAbstractButton *>(watched)))
+        leavingButton_ = static_cast<QFocusEvent *>(event)->reason() == Qt::BacktabFocusReason;
+    if (event->type() == QEvent::FocusIn && buttons_.contains(qobject_cast<QAbstractButton *>(watched)))
+        leavingButton_ = false;
+    return QWidget::eventFilter(watched, event);
 }
 
 void SwipeActionCell::focusOutEvent(QFocusEvent *event)

@@ -73,6 +73,7 @@ public:
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -93,6 +94,8 @@ private:
     std::function<void()> onTap_;
     Keys keys_;
     bool shown_ = false;
+    // The keyboard is passing from one of the row's buttons to the row.
+    bool leavingButton_ = false;
     bool pressed_ = false;
     // The press now held has opened the row by a drag.
     bool swiped_ = false;

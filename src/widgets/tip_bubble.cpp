@@ -31,6 +31,7 @@ TipBubble *TipBubble::open(QWidget *anchor, QWidget *content, Options options)
     }
     ZyPopupLayerOptions layerOptions;
     layerOptions.barrierColor = options.barrier;
+    layerOptions.passesClicks = options.passesClicks;
     layerOptions.transitionMs = kFadeInMs;
     layerOptions.closingTransitionMs = kFadeOutMs;
     auto *layer = new ZyPopupLayer(anchor, layerOptions);

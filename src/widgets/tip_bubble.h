@@ -20,6 +20,9 @@ struct TipBubbleOptions
     Direction direction = Direction::down;
     // What lies over the page behind the bubble.
     QColor barrier = Qt::transparent;
+    // A click anywhere closes the bubble and reaches what lies beneath; any
+    // key closes it (the tips of a tour).
+    bool passesClicks = false;
 };
 
 // A small information bubble pointing at an anchor view with an arrow: a

@@ -372,3 +372,23 @@ QPushButton *archiveLinkButton(const QString &text, const QWidget *)
     });
     return link;
 }
+
+QPushButton *inlineLinkButton(const QString &text, std::function<void()> onTap)
+{
+    auto *link = new QPushButton(text);
+    link->setFlat(true);
+    link->setCursor(Qt::PointingHandCursor);
+    link->setFocusPolicy(Qt::StrongFocus);
+    QFont font = link->font();
+    font.setPixelSize(12);
+    link->setFont(font);
+    ThemeFollow::setStyleSheet(link, [](const QWidget *place) {
+        return QStringLiteral("QPushButton { border: none; color: %1; padding: 2px 4px; }")
+            .arg(ZyContextExtensions::tintColor(place).name(QColor::HexArgb));
+    });
+    QObject::connect(link, &QPushButton::clicked, link, [onTap = std::move(onTap)] {
+        if (onTap)
+            onTap();
+    });
+    return link;
+}

@@ -154,3 +154,8 @@ class QPushButton;
 // The underlined 12-pixel link under a list that opens its archive ("查看已归档的… >"),
 // in the secondary text colour of `place`, with 6 points of padding and no frame.
 QPushButton *archiveLinkButton(const QString &text, const QWidget *place);
+
+// A 12-pixel link in the tint colour beside a section's title ("查看教程"):
+// one Tab stop that Space and Enter press, in and out of which Tab and
+// Shift+Tab go as through any button.
+QPushButton *inlineLinkButton(const QString &text, std::function<void()> onTap);

@@ -7,6 +7,7 @@
 #include "features/app_routes.h"
 #include "features/home/home_shell_controller.h"
 #include "support/test_environment.h"
+#include "widgets/focus_ring.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,8 @@ void MainWindowTest::SetUp()
 void MainWindowTest::openMainWindow()
 {
     registerAppRoutes();
+    // The host shows the keyboard's focus so.
+    KeyboardFocusFrame::install();
     app = std::make_unique<PimoApp>(AppPages::kHome);
     app->resize(1400, 900);
     app->show();

@@ -1,7 +1,8 @@
 // The first-visit tour: its key lets it run while absent or true, it walks
-// its targets in order (passing over hidden ones), takes the presses and
-// keys meanwhile, and once run to its end it writes its key false and does
-// not start again. A page closed in the middle leaves the key alone.
+// its targets in order (passing over hidden ones), moving on at each click,
+// which still reaches the page, and at each key, which does not; once run to
+// its end it writes its key false and does not start again. A page closed in
+// the middle leaves the key alone.
 #include "platform/key_value_store.h"
 #include "widgets/guided_tour.h"
 
@@ -40,11 +41,13 @@ struct TourPage
     int pagePresses = 0;
 };
 
-void clickOverlay(GuidedTour &tour, QWidget *at)
+// A click where a person clicks: on the window, which finds what lies under
+// the pointer itself.
+void clickThroughWindow(QWidget *at)
 {
-    ASSERT_NE(tour.overlay(), nullptr);
-    QTest::mouseClick(tour.overlay(), Qt::LeftButton, {},
-                      at->mapTo(tour.overlay()->parentWidget(), at->rect().center()));
+    QWidget *window = at->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at->mapTo(window, at->rect().center()));
+    QApplication::processEvents();
 }
 
 } // namespace
@@ -69,14 +72,15 @@ TEST(GuidedTourTest, WalksItsShownTargetsInOrderThenWritesItsKeyAndRunsNoMore)
     EXPECT_TRUE(tour.overlay()->isVisible());
     EXPECT_EQ(tour.overlay()->geometry(), page.window.rect());
 
-    // A click on the lit control moves the tour on and does not reach it.
-    clickOverlay(tour, page.first);
-    EXPECT_EQ(page.pagePresses, 0);
+    // A click on the lit control moves the tour on and reaches the control.
+    clickThroughWindow(page.first);
+    EXPECT_EQ(page.pagePresses, 1);
     EXPECT_EQ(tour.currentStep(), 2) << "the hidden target is passed over";
     EXPECT_EQ(tour.currentTarget(), page.second);
     EXPECT_TRUE(KeyValueStore::instance().read(kKey).is_null()) << "not finished yet";
 
-    clickOverlay(tour, page.second);
+    clickThroughWindow(page.second);
+    EXPECT_EQ(page.pagePresses, 2);
     EXPECT_FALSE(tour.isRunning());
     EXPECT_EQ(finished.count(), 1);
     EXPECT_EQ(tour.overlay(), nullptr);
@@ -98,10 +102,10 @@ TEST(GuidedTourTest, KeysMoveOnOrEndTheTourAndAKeyOfTrueLetsItRun)
     tour.addStep(page.second, QStringLiteral("这里是第二步"));
     ASSERT_TRUE(tour.start());
     ASSERT_TRUE(tour.overlay()->hasFocus());
-    // Tab stays on the tour; → moves on; Escape ends it as finished.
+    // Tab moves on without taking the page's focus anywhere; Escape ends
+    // the tour as finished.
     QTest::keyClick(tour.overlay(), Qt::Key_Tab);
     EXPECT_TRUE(tour.overlay()->hasFocus());
-    QTest::keyClick(tour.overlay(), Qt::Key_Right);
     EXPECT_EQ(tour.currentStep(), 1);
     QTest::keyClick(tour.overlay(), Qt::Key_Escape);
     EXPECT_FALSE(tour.isRunning());

@@ -1,5 +1,6 @@
 #include "features/settings/backup_page.h"
 #include "widgets/theme_follow.h"
+#include "widgets/zy_text_button.h"
 
 #include "app/app_lock.h"
 #include "app/data_center.h"
@@ -372,17 +373,9 @@ QWidget *BackupPage::webdavCard()
     webdavRows_->setContentsMargins(0, 0, 0, 0);
     column->addLayout(webdavRows_);
     rebuildWebdavRows();
-    auto *tutorial = new QLabel(QStringLiteral("<a href=\"#\" style=\"color:%1;\">%2</a>")
-                                    .arg(ZyContextExtensions::tintColor(this).name(),
-                                         translate(QStringLiteral(" 查看教程 ")).toHtmlEscaped()));
+    QPushButton *tutorial
+        = inlineLinkButton(translate(QStringLiteral(" 查看教程 ")).trimmed(), [this] { openWebdavTutorial(); });
     tutorial->setObjectName(QStringLiteral("backupWebdavTutorial"));
-    tutorial->setTextFormat(Qt::RichText);
-    tutorial->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    tutorial->setFocusPolicy(Qt::TabFocus);
-    QFont small = tutorial->font();
-    small.setPixelSize(12);
-    tutorial->setFont(small);
-    connect(tutorial, &QLabel::linkActivated, this, [this](const QString &) { openWebdavTutorial(); });
     auto *section = new BackupSection(translate(QStringLiteral("网盘备份")), tutorial, body,
                                       QString::fromLatin1(kWebdavExpandKey), this);
     return new ZyCard(section);

@@ -29,6 +29,7 @@
 #include "widgets/sheet/setting_sheet_rows.h"
 #include "widgets/user_file_save.h"
 #include "widgets/zy_card.h"
+#include "widgets/zy_text_button.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -53,18 +54,6 @@ MyListTile *exportRow(const QString &title, const QString &subtitle, QWidget *tr
                       const char *name)
 {
     return SettingSheetRows::valueRow(title, subtitle, trailing, std::move(onTap), QString::fromLatin1(name));
-}
-
-QLabel *linkLabel(const QString &text, std::function<void()> onClick, QWidget *owner)
-{
-    auto *link = new QLabel(QStringLiteral("<a href=\"#\" style=\"color:%1;\">%2</a>")
-                                .arg(AppTheme::instance().tintColor().name(), text.toHtmlEscaped()));
-    link->setTextFormat(Qt::RichText);
-    link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    link->setFocusPolicy(Qt::TabFocus);
-    QObject::connect(link, &QLabel::linkActivated, owner,
-                     [onClick = std::move(onClick)](const QString &) { onClick(); });
-    return link;
 }
 
 QLabel *pinnedTitle(const QString &text)
@@ -109,13 +98,9 @@ ExportManagerPage::ExportManagerPage(QWidget *parent)
     importTitleRow->setContentsMargins(0, 0, 0, 0);
     importTitleRow->addWidget(SettingSheetRows::sectionTitle(translate(QStringLiteral("导入账单"))));
     importTitleRow->addStretch(1);
-    QLabel *help = linkLabel(
-        translate(QStringLiteral("导入相关问题")),
-        [this] {
-            jumpDocument(this, translate(QStringLiteral("导入相关问题")),
-                         DataCenter::instance().links().importDocUrl());
-        },
-        this);
+    QPushButton *help = inlineLinkButton(translate(QStringLiteral("导入相关问题")), [this] {
+        jumpDocument(this, translate(QStringLiteral("导入相关问题")), DataCenter::instance().links().importDocUrl());
+    });
     help->setObjectName(QStringLiteral("exportImportHelp"));
     importTitleRow->addWidget(help);
     column->addWidget(importTitle);

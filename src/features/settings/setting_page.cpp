@@ -230,15 +230,12 @@ bool SettingPage::eventFilter(QObject *watched, QEvent *event)
                 rowOrder_[next]->setFocus(Qt::TabFocusReason);
             return true;
         }
-        // The arrows walk the list; Tab goes on into the content.
-        if (at >= 0 && key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier && content_) {
-            for (QWidget *child : content_->findChildren<QWidget *>()) {
-                if ((child->focusPolicy() & Qt::TabFocus) && child->isVisibleTo(content_) && child->isEnabled()) {
-                    child->setFocus(Qt::TabFocusReason);
-                    return true;
-                }
-            }
-        }
+    }
+    // The list is one Tab stop, at the row last reached, so Tab and
+    // Shift+Tab pass it the same way in both directions.
+    if (event->type() == QEvent::FocusIn) {
+        if (auto *tile = qobject_cast<MyListTile *>(watched); tile && rowOrder_.contains(tile))
+            setRowTabStop(tile);
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -335,8 +332,52 @@ void SettingPage::showContent()
     applyShares();
 }
 
+QWidget *SettingPage::firstContentStop() const
+{
+    if (!content_)
+        return nullptr;
+    for (QWidget *widget = content_->nextInFocusChain(); widget && content_->isAncestorOf(widget);
+         widget = widget->nextInFocusChain()) {
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(content_) && widget->isEnabled())
+            return widget;
+    }
+    return nullptr;
+}
+
+bool SettingPage::focusNextPrevChild(bool next)
+{
+    // The content is built after the list, so in the window's order it comes
+    // last; the keyboard goes from the list's stop into the content and
+    // back, in both directions alike.
+    QWidget *focused = QApplication::focusWidget();
+    QWidget *first = firstContentStop();
+    auto *row = qobject_cast<MyListTile *>(focused);
+    if (next && first && row && rowOrder_.contains(row)) {
+        first->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    if (!next && first && focused == first) {
+        for (MyListTile *tile : std::as_const(rowOrder_)) {
+            if (tile->focusPolicy() & Qt::TabFocus) {
+                tile->setFocus(Qt::BacktabFocusReason);
+                return true;
+            }
+        }
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
+void SettingPage::setRowTabStop(MyListTile *row)
+{
+    for (MyListTile *tile : std::as_const(rowOrder_))
+        tile->setFocusPolicy(tile == row ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
 void SettingPage::refreshHighlight()
 {
+    MyListTile *selected = selectedFunc_ ? funcTiles_.value(*selectedFunc_) : entryTiles_.value(selectedEntry_);
+    if (!rowOrder_.contains(qobject_cast<MyListTile *>(QApplication::focusWidget())))
+        setRowTabStop(selected ? selected : rowOrder_.value(0));
     for (auto it = entryTiles_.cbegin(); it != entryTiles_.cend(); ++it)
         it.value()->setSelected(!selectedFunc_ && it.key() == selectedEntry_);
     for (auto it = funcTiles_.cbegin(); it != funcTiles_.cend(); ++it)

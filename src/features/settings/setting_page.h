@@ -59,8 +59,13 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    // The content's first control in the order of Tab.
+    QWidget *firstContentStop() const;
+    // Makes `row` the list's one Tab stop; the arrows reach the others.
+    void setRowTabStop(MyListTile *row);
     QWidget *buildList();
     QWidget *buildFunc(FuncInfo func) const;
     void select(SettingEntry entry, std::optional<FuncInfo> func);

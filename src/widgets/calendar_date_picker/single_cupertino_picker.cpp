@@ -1,11 +1,16 @@
 #include "widgets/calendar_date_picker/single_cupertino_picker.h"
 
 #include "app/zy_context_extensions.h"
+#include "common/translation_service.h"
 #include "widgets/calendar_date_picker/picker_wheel_row.h"
 #include "widgets/calendar_date_picker/wheel_picker_style.h"
+#include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/number_wheel.h"
+#include "widgets/zy_cupertino_button.h"
 
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -53,19 +58,117 @@ void SingleCupertinoPicker::showEvent(QShowEvent *event)
     });
 }
 
-QCoro::Task<int> showSingleCupertinoPicker(QWidget *context, QStringList items, QString title, int index, bool looping)
+namespace {
+
+// Marks the choice taken when the close mark is clicked or pressed with a
+// key, before the mark closes the dialog.
+class CloseMarkWatcher : public QObject
 {
-    // The picker goes with its dialog; the index outlives both.
-    auto last = std::make_shared<int>(index);
+public:
+    CloseMarkWatcher(std::shared_ptr<bool> confirmed, QObject *parent)
+        : QObject(parent)
+        , confirmed_(std::move(confirmed))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease)
+            *confirmed_ = true;
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)
+                *confirmed_ = true;
+        }
+        return false;
+    }
+
+private:
+    std::shared_ptr<bool> confirmed_;
+};
+
+// Enter on the wheel takes the entry under it and closes the dialog.
+class WheelEnterWatcher : public QObject
+{
+public:
+    WheelEnterWatcher(QWidget *picker, std::shared_ptr<bool> confirmed)
+        : QObject(picker)
+        , picker_(picker)
+        , confirmed_(std::move(confirmed))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !picker_)
+            return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        *confirmed_ = true;
+        closeZyDialog(picker_);
+        return true;
+    }
+
+private:
+    QPointer<QWidget> picker_;
+    std::shared_ptr<bool> confirmed_;
+};
+
+} // namespace
+
+QCoro::Task<SingleCupertinoChoice> chooseOnSingleCupertinoPicker(QWidget *context, QStringList items, QString title,
+                                                                 int index, bool looping, QString name)
+{
+    // The picker goes with its dialog; the answer outlives both.
+    auto shown = std::make_shared<int>(index);
+    auto confirmed = std::make_shared<bool>(false);
     const bool hasItems = !items.isEmpty();
     auto *picker = new SingleCupertinoPicker(
-        index, std::move(items), [last](int row) { *last = row; }, std::move(title), looping);
+        index, std::move(items), [shown](int row) { *shown = row; }, std::move(title), looping);
     // A start beyond the list is answered as the wheel shows it.
     if (hasItems)
-        *last = picker->index();
+        *shown = picker->index();
+    if (auto *close = picker->findChild<QWidget *>(QStringLiteral("PickerCloseButton")))
+        close->installEventFilter(new CloseMarkWatcher(confirmed, close));
+    picker->wheel()->installEventFilter(new WheelEnterWatcher(picker, confirmed));
+
+    // The OK button under the wheel, for the pointer as Enter is for the keys.
+    auto *content = new QWidget;
+    content->setObjectName(name + QStringLiteral("Picker"));
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(picker);
+    QPointer<QWidget> pickerView(picker);
+    ZyCupertinoButton *ok = tintConfirmButton(
+        translate(QStringLiteral("确定")),
+        [pickerView, confirmed] {
+            *confirmed = true;
+            if (pickerView)
+                closeZyDialog(pickerView);
+        },
+        context);
+    ok->setObjectName(name + QStringLiteral("Ok"));
+    ok->setMinimumHeight(44);
+    setZyDialogDefaultButton(ok);
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(20, 0, 20, 16);
+    buttons->addWidget(ok);
+    column->addLayout(buttons);
+
     ZyDialogOptions options;
     options.showHeader = false;
     options.backgroundColor = ZyContextExtensions::pageBackgroundColor();
-    co_await showZyDialog(context ? context : zyRootContext(), picker, options);
-    co_return *last;
+    co_await showZyDialog(context ? context : zyRootContext(), content, options);
+    co_return SingleCupertinoChoice {*shown, *confirmed};
+}
+
+QCoro::Task<int> showSingleCupertinoPicker(QWidget *context, QStringList items, QString title, int index, bool looping)
+{
+    const SingleCupertinoChoice choice = co_await chooseOnSingleCupertinoPicker(
+        context, std::move(items), std::move(title), index, looping, QStringLiteral("WheelChoice"));
+    co_return choice.index;
 }

@@ -38,10 +38,26 @@ private:
     PickerWheelRow *row_ = nullptr;
 };
 
+// What a wheel dialog answered: the index shown last, and whether the user
+// took it (by OK, the close mark or Enter) rather than dismissing the dialog.
+struct SingleCupertinoChoice
+{
+    int index = 0;
+    bool confirmed = false;
+};
+
+// Opens a `SingleCupertinoPicker` over the window of `context` as a dialog on
+// the page background, with an OK button under the wheel (the dialog's
+// default button). OK, the close mark and Enter take the entry under the
+// wheel; Escape and a click outside leave it unconfirmed. The dialog is
+// named `name` + "Picker" and its button `name` + "Ok".
+QCoro::Task<SingleCupertinoChoice> chooseOnSingleCupertinoPicker(QWidget *context, QStringList items, QString title,
+                                                                 int index, bool looping, QString name);
+
 // Opens a `SingleCupertinoPicker` over the window of `context` as a dialog
 // on the page background, without a title bar of the dialog's own, and
 // completes with the last index shown when the dialog closes, by its close
-// mark or by being dismissed: the starting index when the wheel was not
-// turned. It never completes without an index.
+// mark, its OK button or by being dismissed: the starting index when the
+// wheel was not turned. It never completes without an index.
 QCoro::Task<int> showSingleCupertinoPicker(QWidget *context, QStringList items, QString title, int index = 0,
                                            bool looping = true);

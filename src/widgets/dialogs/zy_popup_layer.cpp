@@ -114,6 +114,8 @@ ZyPopupLayer::ZyPopupLayer(const QWidget *context, Options options)
             leave();
     });
 
+    if (options_.passesClicks)
+        setAttribute(Qt::WA_TransparentForMouseEvents);
     root->installEventFilter(this);
     // The keyboard's arrow keys and the start of drags are watched before
     // the views inside take them.
@@ -396,6 +398,10 @@ bool ZyPopupLayer::eventFilter(QObject *watched, QEvent *event)
         // a menu; views that use them themselves (text fields, sliders)
         // keep them. Lists inside would otherwise scroll instead.
         auto *key = static_cast<QKeyEvent *>(event);
+        if (options_.passesClicks && !isClosing_ && isOwnWidget(watched)) {
+            close();
+            return true;
+        }
         const bool steps = key->key() == Qt::Key_Down || key->key() == Qt::Key_Up;
         const bool jumps = key->key() == Qt::Key_Home || key->key() == Qt::Key_End;
         if (isClosing_ || (!steps && !jumps) || !isPlainKey(key) || watched != QApplication::focusWidget()
@@ -415,6 +421,11 @@ bool ZyPopupLayer::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     case QEvent::MouseButtonPress:
+        if (options_.passesClicks && !isClosing_ && watched->isWidgetType()
+            && static_cast<QWidget *>(watched)->window() == window()) {
+            close();
+            break;
+        }
         if (options_.closesOnDrag && isOwnWidget(watched)) {
             dragWatched_ = true;
             dragOrigin_ = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();

@@ -21,6 +21,10 @@ struct ZyPopupLayerOptions
     QColor barrierColor = Qt::transparent;
     // The start of a drag anywhere, on the pop-up or beside it, also closes it.
     bool closesOnDrag = false;
+    // A click anywhere, on the pop-up or beside it, closes it and goes on to
+    // what lies beneath, and so does any key, which goes no further: for
+    // tips that must not stand in the way of the page.
+    bool passesClicks = false;
     // How long opening and closing take; 0: the pop-up shows and goes at once.
     int transitionMs = 0;
     // How long closing takes where it differs from opening.

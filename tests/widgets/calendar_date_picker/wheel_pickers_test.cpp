@@ -194,6 +194,13 @@ TEST(DoubleCupertinoPicker, AStartingPairNotInTheListsStartsAtTheFirstEntries)
     }
 }
 
+// The wheel of the dialog on top, under which its OK button sits.
+SingleCupertinoPicker *shownWheel(const DialogTestWindow &window)
+{
+    ZyDialogRoute *route = window.settledTop();
+    return route ? route->findChild<SingleCupertinoPicker *>() : nullptr;
+}
+
 TEST(SingleCupertinoPicker, TheDialogCompletesWithTheLastIndexShown)
 {
     const QStringList items {QStringLiteral("现金"), QStringLiteral("储蓄卡"), QStringLiteral("信用卡"),
@@ -202,14 +209,14 @@ TEST(SingleCupertinoPicker, TheDialogCompletesWithTheLastIndexShown)
 
     // Dismissed without a turn: the starting index.
     QCoro::Task<int> untouched = showSingleCupertinoPicker(window.get(), items, QStringLiteral("账户类型"), 2);
-    ASSERT_NE(window.settledView<SingleCupertinoPicker>(), nullptr);
+    ASSERT_NE(shownWheel(window), nullptr);
     window.pressEscape();
     EXPECT_EQ(awaitTask(std::move(untouched)), 2);
     window.waitUntilClear();
 
     // Turned past the end (it loops) and closed by its close mark.
     QCoro::Task<int> turned = showSingleCupertinoPicker(window.get(), items, QStringLiteral("账户类型"), 3);
-    auto *picker = window.settledView<SingleCupertinoPicker>();
+    auto *picker = shownWheel(window);
     ASSERT_NE(picker, nullptr);
     ASSERT_TRUE(processEventsUntil([picker] { return picker->wheel()->hasFocus(); }));
     QTest::keyClick(picker->wheel(), Qt::Key_Down);
@@ -221,11 +228,43 @@ TEST(SingleCupertinoPicker, TheDialogCompletesWithTheLastIndexShown)
 
     // Without looping the wheel stops at the last text.
     QCoro::Task<int> stopped = showSingleCupertinoPicker(window.get(), items, QStringLiteral("账户类型"), 3, false);
-    picker = window.settledView<SingleCupertinoPicker>();
+    picker = shownWheel(window);
     ASSERT_NE(picker, nullptr);
     QTest::keyClick(picker->wheel(), Qt::Key_Down);
     window.clickBarrier();
     EXPECT_EQ(awaitTask(std::move(stopped)), 3);
+    window.waitUntilClear();
+
+    // The OK button under the wheel takes the entry turned to, and so does
+    // Enter; the wheel dialog of an editor tells a taken entry from a
+    // dismissed one.
+    QCoro::Task<int> chosen = showSingleCupertinoPicker(window.get(), items, QStringLiteral("账户类型"), 0);
+    picker = shownWheel(window);
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(processEventsUntil([picker] { return picker->wheel()->hasFocus(); }));
+    QTest::keyClick(picker->wheel(), Qt::Key_Down);
+    auto *ok = window.settledTop()->findChild<QWidget *>(QStringLiteral("WheelChoiceOk"));
+    ASSERT_NE(ok, nullptr);
+    clickCentre(ok);
+    EXPECT_EQ(awaitTask(std::move(chosen)), 1);
+    window.waitUntilClear();
+
+    for (const bool takes : {true, false}) {
+        QCoro::Task<SingleCupertinoChoice> choosing = chooseOnSingleCupertinoPicker(
+            window.get(), items, QStringLiteral("账户类型"), 1, false, QStringLiteral("Test"));
+        picker = shownWheel(window);
+        ASSERT_NE(picker, nullptr);
+        ASSERT_TRUE(processEventsUntil([picker] { return picker->wheel()->hasFocus(); }));
+        QTest::keyClick(picker->wheel(), Qt::Key_Down);
+        if (takes)
+            QTest::keyClick(picker->wheel(), Qt::Key_Return);
+        else
+            window.pressEscape();
+        const SingleCupertinoChoice choice = awaitTask(std::move(choosing));
+        EXPECT_EQ(choice.index, 2);
+        EXPECT_EQ(choice.confirmed, takes);
+        window.waitUntilClear();
+    }
 }
 
 } // namespace

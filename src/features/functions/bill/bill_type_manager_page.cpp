@@ -1136,6 +1136,8 @@ void BillTypeManagerPage::advanceTour()
     text->setMaximumWidth(220);
     TipBubbleOptions options;
     options.direction = tourStep_ == 0 ? TipBubbleDirection::up : TipBubbleDirection::down;
+    // The tour never swallows a click meant for the page.
+    options.passesClicks = true;
     TipBubble *bubble = TipBubble::open(anchors[tourStep_], text, options);
     if (!bubble) {
         advanceTour();

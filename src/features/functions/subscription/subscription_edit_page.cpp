@@ -84,90 +84,17 @@ bool sameCalendarDay(const QDateTime &a, const QDateTime &b)
     return a.date() == b.date();
 }
 
-// The wheel of the category picker, for this editor only: it opens on the
-// current entry, its close mark or Enter takes the entry under the wheel,
-// and Escape or a click outside take none.
+// The wheel of the category picker: it opens on the current entry; OK, its
+// close mark or Enter take the entry under the wheel, and Escape or a click
+// outside take none.
 QCoro::Task<std::optional<int>> chooseSubscriptionCategory(QWidget *context, QStringList items, QString title,
                                                            int index)
 {
-    auto shown = std::make_shared<int>(index);
-    auto confirmed = std::make_shared<bool>(false);
-    auto *picker = new SingleCupertinoPicker(
-        index, std::move(items), [shown](int row) { *shown = row; }, std::move(title), false);
-    *shown = picker->index();
-    // The close mark confirms: it is marked before it closes the dialog.
-    if (auto *close = picker->findChild<QWidget *>(QStringLiteral("PickerCloseButton"))) {
-        struct CloseWatcher : QObject
-        {
-            std::shared_ptr<bool> confirmed;
-            bool eventFilter(QObject *, QEvent *event) override
-            {
-                if (event->type() == QEvent::MouseButtonRelease)
-                    *confirmed = true;
-                if (event->type() == QEvent::KeyPress) {
-                    const int key = static_cast<QKeyEvent *>(event)->key();
-                    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)
-                        *confirmed = true;
-                }
-                return false;
-            }
-        };
-        auto *watcher = new CloseWatcher;
-        watcher->confirmed = confirmed;
-        watcher->setParent(close);
-        close->installEventFilter(watcher);
-    }
-    struct EnterWatcher : QObject
-    {
-        QPointer<QWidget> picker;
-        std::shared_ptr<bool> confirmed;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() != QEvent::KeyPress || !picker)
-                return false;
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key != Qt::Key_Return && key != Qt::Key_Enter)
-                return false;
-            *confirmed = true;
-            closeZyDialog(picker);
-            return true;
-        }
-    };
-    auto *enter = new EnterWatcher;
-    enter->picker = picker;
-    enter->confirmed = confirmed;
-    enter->setParent(picker);
-    picker->wheel()->installEventFilter(enter);
-    // An OK button under the wheel, for the pointer as Enter is for the keys.
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("SubscriptionCategoryPicker"));
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(picker);
-    QPointer<QWidget> pickerView(picker);
-    ZyCupertinoButton *ok = tintConfirmButton(
-        translate(QStringLiteral("确定")),
-        [pickerView, confirmed] {
-            *confirmed = true;
-            if (pickerView)
-                closeZyDialog(pickerView);
-        },
-        context);
-    ok->setObjectName(QStringLiteral("SubscriptionCategoryOk"));
-    ok->setMinimumHeight(44);
-    setZyDialogDefaultButton(ok);
-    auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(20, 0, 20, 16);
-    buttons->addWidget(ok);
-    column->addLayout(buttons);
-    ZyDialogOptions options;
-    options.showHeader = false;
-    options.backgroundColor = ZyContextExtensions::pageBackgroundColor();
-    co_await showZyDialog(context, content, options);
-    if (!*confirmed)
+    const SingleCupertinoChoice choice = co_await chooseOnSingleCupertinoPicker(
+        context, std::move(items), std::move(title), index, false, QStringLiteral("SubscriptionCategory"));
+    if (!choice.confirmed)
         co_return std::nullopt;
-    co_return *shown;
+    co_return choice.index;
 }
 
 } // namespace

@@ -45,6 +45,14 @@ public:
 
     QSize sizeHint() const override { return QSize(OverviewMore::railWidth() - 16, 30); }
 
+    void setSelected(bool selected)
+    {
+        if (selected_ == selected)
+            return;
+        selected_ = selected;
+        update();
+    }
+
 protected:
     void paintEvent(QPaintEvent *) override
     {
@@ -221,12 +229,27 @@ void OverviewMore::rebuildRail()
 {
     if (!railColumn_)
         return;
+    const QList<MoreEntry> items = innerRailItems();
+    if (items == railEntries_) {
+        // The same rows: the selection moves and the rail stays where it was
+        // scrolled, the chosen row keeping the keyboard.
+        for (int index = 0; index < railItems_.size(); ++index) {
+            const bool selected = railEntries_.at(index) == selected_;
+            if (AsideScrollAreaItem *item = railItems_.at(index)) {
+                item->setSelected(selected);
+                static_cast<RailEntryView *>(item->child())->setSelected(selected);
+            }
+        }
+        return;
+    }
+    railEntries_ = items;
+    railItems_.clear();
     while (QLayoutItem *item = railColumn_->takeAt(0)) {
         if (QWidget *widget = item->widget())
             widget->deleteLater();
         delete item;
     }
-    for (const MoreEntry entry : innerRailItems()) {
+    for (const MoreEntry entry : items) {
         AsideScrollAreaItem::Options look;
         look.selected = entry == selected_;
         look.height = kRailItemHeight;
@@ -244,6 +267,7 @@ void OverviewMore::rebuildRail()
             look);
         item->setObjectName(QStringLiteral("rail.") + MoreEntries::name(entry));
         railColumn_->addWidget(item);
+        railItems_.append(item);
     }
     railColumn_->addStretch(1);
 }

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class AsideScrollAreaItem;
 class HomeShellController;
 class QVBoxLayout;
 class ResponsiveLayoutScope;
@@ -72,6 +73,9 @@ private:
     MoreEntry selected_ = MoreEntry::bookManager;
     QWidget *rail_ = nullptr;
     QVBoxLayout *railColumn_ = nullptr;
+    // The rail's rows as built, in order, and their entries.
+    QList<MoreEntry> railEntries_;
+    QList<QPointer<AsideScrollAreaItem>> railItems_;
     QWidget *content_ = nullptr;
     QVBoxLayout *contentColumn_ = nullptr;
     ResponsiveLayoutScope *scope_ = nullptr;

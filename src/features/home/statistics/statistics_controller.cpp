@@ -1134,6 +1134,12 @@ void StatisticsController::scrollAsideToSelectedMonthNow()
     animateAsideTo(std::clamp(*offset, 0.0, double(asideScrollBar_->maximum())), 450, false);
 }
 
+void StatisticsController::stopAsideGlide()
+{
+    if (asideAnimation_)
+        asideAnimation_->stop();
+}
+
 void StatisticsController::updateNowScrollYear()
 {
     if (!asideScrollBar_)

@@ -215,6 +215,8 @@ public:
     void attachAsideScrollBar(QScrollBar *bar);
     void scrollToSelectedMonth();
     void scrollAsideToSelectedMonthNow();
+    // Ends the aside's glide where it is: the user took the list over.
+    void stopAsideGlide();
     void updateNowScrollYear();
     void updateAsideScrollViewScrollOffset(double offset, bool longPress = false);
     void cancelLongPressAsideScrollViewScroll();

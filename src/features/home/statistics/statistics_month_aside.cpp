@@ -10,6 +10,7 @@
 #include "widgets/aside_scroll_area_item.h"
 #include "widgets/zy_scroll_configuration.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEnterEvent>
 #include <QLabel>
@@ -216,6 +217,14 @@ StatisticsMonthAside::StatisticsMonthAside(StatisticsController *controller, QWi
     layout->addWidget(down_);
 
     controller_->attachAsideScrollBar(scrollArea_->verticalScrollBar());
+    // A month the keyboard reaches stays in sight: the glide to the selected
+    // month, when it still runs, ends there.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && list_->isAncestorOf(now)) {
+            controller_->stopAsideGlide();
+            scrollArea_->ensureWidgetVisible(now, 0, 4);
+        }
+    });
     const auto caption
         = [this](const QString &year) { caption_->setText(translateArgs(QStringLiteral("%s年"), {year})); };
     caption(controller_->nowScrollYear.get());

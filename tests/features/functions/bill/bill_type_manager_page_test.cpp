@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -413,6 +414,35 @@ TEST_F(BillTypeManagerPageTest, BatchSelectionAndItsRefusals)
     page->leaveBatchMode();
     EXPECT_FALSE(page->isBatchMode());
     EXPECT_TRUE(page->selection().tids.isEmpty());
+}
+
+TEST_F(BillTypeManagerPageTest, TheTourGoesAtTheFirstClickOrKeyAndTheClickReachesThePage)
+{
+    KeyValueStore::instance().remove(QString::fromLatin1(BillTypeManagerPage::kIntroKey));
+    ScopedManualTimers timers;
+    open();
+    timers.advance(BillTypeManagerPage::kIntroDelayMs);
+    drainEvents();
+    ASSERT_EQ(page->tourText(), QStringLiteral("点击可以添加一级分类"));
+    const qint64 side = page->side();
+
+    // A click on the other side of the side switch, away from the bubble, as
+    // the window delivers it: the bubble goes and the switch still turns.
+    QWidget *sides = page->sideSwitch();
+    QWidget *root = sides->window();
+    const QPoint other(sides->width() * 3 / 4, sides->height() / 2);
+    QTest::mouseClick(root->windowHandle(), Qt::LeftButton, {}, sides->mapTo(root, other));
+    drainEvents();
+    EXPECT_NE(page->side(), side) << "the click was swallowed";
+    // The next bubble opens once this one has faded out.
+    EXPECT_TRUE(processEventsUntil([this] { return page->tourText() == QStringLiteral("点击这里批量编辑分类"); }));
+
+    // Any key takes the next bubble away, and goes no further.
+    QWidget *focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClick(focused, Qt::Key_A);
+    EXPECT_TRUE(processEventsUntil(
+        [this] { return page->tourText() == QStringLiteral("点击这里将分类与账本进行关联，实现账本分类独立效果"); }));
 }
 
 TEST_F(BillTypeManagerPageTest, TheTourRunsOnceThroughItsThreeBubbles)

@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -138,3 +142,45 @@ TEST_F(OverviewMoreTest, ThePinnedViewShowsThePageAloneAndFollowsTheController)
 }
 
 } // namespace
+
+TEST_F(OverviewMoreTest, ChoosingAnEntryBelowTheFoldKeepsTheRailWhereItWasScrolled)
+{
+    QCoro::Task<> going = controller->changeMoreEntry(MoreEntry::bookManager);
+    controller->changeTab(Shell::AppPage::more);
+    auto page = std::make_unique<OverviewMore>(false);
+    page->resize(1000, 400);
+    page->show();
+    drainEvents();
+    auto *scroll = page->rail()->findChild<QScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar *bar = scroll->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the rail must be taller than the page for this case";
+
+    // The wheel takes the rail down to its end, as a person scrolls it.
+    const QPoint middle = scroll->viewport()->rect().center();
+    for (int turn = 0; turn < 40 && bar->value() < bar->maximum(); ++turn) {
+        QWheelEvent wheel(middle, scroll->viewport()->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(scroll->viewport(), &wheel);
+        drainEvents();
+    }
+    const int scrolled = bar->value();
+    ASSERT_GT(scrolled, 0);
+
+    auto *last = page->rail()->findChild<AsideScrollAreaItem *>(QStringLiteral("rail.themeShareMarket"));
+    ASSERT_NE(last, nullptr);
+    const QPoint shownAt = last->mapTo(page.get(), QPoint(0, 0));
+    ASSERT_TRUE(scroll->viewport()->rect().contains(last->mapTo(scroll->viewport(), last->rect().center())));
+    QTest::mouseClick(last, Qt::LeftButton);
+    drainEvents();
+
+    EXPECT_EQ(page->selectedEntry(), MoreEntry::themeShareMarket);
+    EXPECT_EQ(bar->value(), scrolled) << "the rail jumped";
+    auto *chosen = page->rail()->findChild<AsideScrollAreaItem *>(QStringLiteral("rail.themeShareMarket"));
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->mapTo(page.get(), QPoint(0, 0)), shownAt);
+    EXPECT_TRUE(chosen->options().selected);
+    auto *first = page->rail()->findChild<AsideScrollAreaItem *>(QStringLiteral("rail.bookManager"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(first->options().selected);
+}
