@@ -55,7 +55,7 @@ QCoro::Task<bool> BaseCurrencyChange::batchChangeBillCurrency(QString newCode)
             switchBaseCurrency(newCode);
             co_return true;
         }
-        const QList<CurrencyBean> listed = co_await CashManager::instance().currencyList(newCode, false);
+        const QList<CurrencyBean> listed = co_await CashManager::instance().currencyChoices(newCode, false);
         hideLoading();
         const auto target
             = std::find_if(listed.begin(), listed.end(), [&](const CurrencyBean &item) { return item.code == newCode; });
