@@ -287,20 +287,20 @@ void DailyBillController::deleteSharedImage()
 QCoro::Task<> DailyBillController::shareReceipt()
 {
     QPointer<DailyBillController> self(this);
-    showLoading();
+    LoadingGuard loading;
     isCapturing.set(true);
     try {
         // Two frames: the receipt is laid out again in its capture form.
         co_await waitReceiptFrame();
         co_await waitReceiptFrame();
         if (!self) {
-            hideLoading();
+            loading.hide();
             co_return;
         }
         const QByteArray bytes = receiptKey.capture(kSharePixelRatio);
         isCapturing.set(false);
         if (bytes.isEmpty()) {
-            hideLoading();
+            loading.hide();
             showToast(translate(QStringLiteral("分享失败")));
             co_return;
         }
@@ -310,7 +310,7 @@ QCoro::Task<> DailyBillController::shareReceipt()
         const QString path = appTemporaryPath() + QLatin1Char('/') + sharedFileName();
         sharedImagePath_ = path;
         writeSharedPicture(path, bytes);
-        hideLoading();
+        loading.hide();
         ShareRequest request;
         request.subject = translate(QStringLiteral("我的每日账单小票"));
         request.files = {path};
@@ -321,7 +321,7 @@ QCoro::Task<> DailyBillController::shareReceipt()
         logError(QStringLiteral("share the daily receipt"), error);
         if (self)
             isCapturing.set(false);
-        hideLoading();
+        loading.hide();
         showToast(translate(QStringLiteral("分享失败")));
     }
 }
