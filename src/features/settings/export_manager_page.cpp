@@ -13,6 +13,7 @@
 #include "core/controllers/user_controller.h"
 #include "core/db/beans/bill_book_bean.h"
 #include "core/http/cloud_backup_apis.h"
+#include "core/http/http_controller.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/book_manager.h"
 #include "core/managers/export_controller.h"
@@ -333,7 +334,8 @@ QCoro::Task<> ExportManagerPage::onDownloadTemplate()
     }
     LoadingGuard loading;
     QNetworkRequest request(*url);
-    request.setTransferTimeout(15000);
+    // Never longer than the client's own time limit.
+    request.setTransferTimeout(int(std::min<qint64>(15000, HttpController::instance().timeout().count())));
     // Written through a temporary file that replaces the target only after a
     // whole 200 answer, so a refusal keeps the user's earlier file.
     const HttpAnswer answer = co_await downloadToFile(request, target, {}, kMaxTemplateBytes);
