@@ -195,6 +195,19 @@ protected:
         ManagerDatabaseTest::TearDown();
     }
 
+    // No overlay is left, and the next key press reaches the window's field.
+    void expectWindowUsable()
+    {
+        EXPECT_FALSE(isLoadingShown());
+        auto *overlay = window_.findChild<QWidget *>(QStringLiteral("LoadingOverlay"));
+        EXPECT_TRUE(processEventsUntil([&] { return !overlay || !overlay->isVisible(); })) << "the overlay stays";
+        field_->clear();
+        field_->setFocus();
+        ASSERT_TRUE(processEventsUntil([&] { return field_->hasFocus(); }));
+        QTest::keyClick(field_, Qt::Key_A);
+        EXPECT_EQ(field_->text(), QStringLiteral("a"));
+    }
+
     FakeServer server_;
     std::unique_ptr<ScopedAppSettings> settings_;
     QWidget window_;
@@ -207,15 +220,7 @@ TEST_P(FailingServerTest, EveryActionEndsWithItsFailureAndLeavesTheWindowUsable)
         SCOPED_TRACE(action.name);
         const Outcome outcome = awaitTask(action.run());
         EXPECT_TRUE(outcome.failed) << "a failure reported as a result";
-        EXPECT_FALSE(isLoadingShown());
-        auto *overlay = window_.findChild<QWidget *>(QStringLiteral("LoadingOverlay"));
-        EXPECT_TRUE(processEventsUntil([&] { return !overlay || !overlay->isVisible(); })) << "the overlay stays";
-        // The next key press reaches the window's field, not an overlay.
-        field_->clear();
-        field_->setFocus();
-        ASSERT_TRUE(processEventsUntil([&] { return field_->hasFocus(); }));
-        QTest::keyClick(field_, Qt::Key_A);
-        EXPECT_EQ(field_->text(), QStringLiteral("a"));
+        expectWindowUsable();
     }
 }
 
@@ -279,14 +284,7 @@ TEST_P(FailingServerTest, ThePagesActionsTellTheirFailureOnScreen)
         EXPECT_TRUE(processEventsUntil(newNotice)) << "the failure is not told";
         if (!action.says.isEmpty())
             EXPECT_TRUE(told.contains(action.says)) << told.join(u'|').toStdString();
-        EXPECT_FALSE(isLoadingShown());
-        auto *overlay = window_.findChild<QWidget *>(QStringLiteral("LoadingOverlay"));
-        EXPECT_TRUE(processEventsUntil([&] { return !overlay || !overlay->isVisible(); })) << "the overlay stays";
-        field_->clear();
-        field_->setFocus();
-        ASSERT_TRUE(processEventsUntil([&] { return field_->hasFocus(); }));
-        QTest::keyClick(field_, Qt::Key_A);
-        EXPECT_EQ(field_->text(), QStringLiteral("a"));
+        expectWindowUsable();
     }
 }
 
