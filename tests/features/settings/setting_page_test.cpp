@@ -307,11 +307,7 @@ TEST_F(SettingPageTest, TheLogExportIsSavedWhereTheUserChooses)
     ASSERT_TRUE(processEventsUntil([] { return QFile::exists(FileLogger::instance().getLogFilePath()); }));
     auto dialog = std::make_shared<ScriptedSaveDialog>();
     PlatformRegistry::instance().registerPlugin(dialog);
-    QStringList revealed;
-    UserFileSave::setRevealer([&](const QString &path) {
-        revealed.append(path);
-        return true;
-    });
+    RecordingRevealer revealer;
     const QString cache = appTemporaryPath();
     const auto cacheLogs = [&] { return QDir(cache).entryList({QStringLiteral("*.log")}, QDir::Files); };
     const QStringList logsBefore = cacheLogs();
@@ -333,7 +329,7 @@ TEST_F(SettingPageTest, TheLogExportIsSavedWhereTheUserChooses)
     EXPECT_EQ(toasts.messages.last(), QStringLiteral("已保存到: ") + expected);
     ASSERT_EQ(toasts.actions.size(), 1);
     toasts.actions.last().run();
-    EXPECT_EQ(revealed, QStringList {expected});
+    EXPECT_EQ(revealer.revealed, QStringList {expected});
     // Read back by the reference decryption, not the program's own.
     QFile written(expected);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
@@ -342,7 +338,6 @@ TEST_F(SettingPageTest, TheLogExportIsSavedWhereTheUserChooses)
     ASSERT_TRUE(plain);
     EXPECT_TRUE(plain->contains("saved log export line"));
     EXPECT_EQ(cacheLogs(), logsBefore);
-    UserFileSave::setRevealer({});
 }
 
 TEST_F(SettingPageTest, TheMenuKeyOnTheVersionRowOpensMaintenanceAndDataRepairAsksFirst)
