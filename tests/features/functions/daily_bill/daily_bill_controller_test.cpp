@@ -271,13 +271,15 @@ TEST_F(DailyBillControllerTest, TheReceiptPictureIsSavedWhereTheUserChooses)
     bool sawCapturing = false;
     c.isCapturing.listen(&window, [&](bool on) { sawCapturing = sawCapturing || on; });
 
-    // Closed: nothing written anywhere.
+    // Closed: nothing written anywhere (what other work left in the private
+    // folder stays as it was).
+    const QStringList privateBefore = privateFiles();
     awaitTask(c.shareReceipt());
     ASSERT_EQ(saveDialog->opened.size(), 1);
     EXPECT_EQ(saveDialog->opened[0].suggestedName, QStringLiteral("pimo_daily_bill_20240312.png"));
     EXPECT_EQ(saveDialog->opened[0].initialDirectory, UserFileSave::defaultFolder());
     EXPECT_EQ(toasts.messages.last(), QStringLiteral("操作已取消"));
-    EXPECT_TRUE(privateFiles().isEmpty());
+    EXPECT_EQ(privateFiles(), privateBefore);
 
     QTemporaryDir folder;
     saveDialog->saveTo = folder.filePath(QStringLiteral("receipt"));
@@ -289,7 +291,7 @@ TEST_F(DailyBillControllerTest, TheReceiptPictureIsSavedWhereTheUserChooses)
     ASSERT_EQ(toasts.actions.size(), 1);
     toasts.actions.last().run();
     EXPECT_EQ(revealer.revealed, QStringList {saved});
-    EXPECT_TRUE(privateFiles().isEmpty()) << "nothing stays in the private folder";
+    EXPECT_EQ(privateFiles(), privateBefore) << "nothing stays in the private folder";
     // Rendered at three pixels per point: read from the file's own PNG
     // header, not through the library that wrote it.
     QFile png(saved);
