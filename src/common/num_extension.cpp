@@ -4,6 +4,8 @@
 
 #include <unicode/ucurr.h>
 
+#include <algorithm>
+#include <array>
 #include <cfloat>
 #include <mutex>
 
@@ -152,25 +154,44 @@ QString NumExtension::numCurrencyWithoutZero(double value, const NumFormatSettin
     return withSymbol(number, value, currency, currencySymbol(currency, settings));
 }
 
-QString NumExtension::currencySymbol(const QString &code, const NumFormatSettings &settings)
+namespace {
+
+bool isIsoCurrencyCode(const QString &code)
 {
-    if (const auto unit = settings.currencyUnits.constFind(code); unit != settings.currencyUnits.cend())
-        return *unit;
-    const bool isIsoCode
-        = code.size() == 3 && std::all_of(code.begin(), code.end(), [](QChar c) { return c >= u'A' && c <= u'Z'; });
-    if (!isIsoCode)
-        return code;
+    return code.size() == 3 && std::all_of(code.begin(), code.end(), [](QChar c) { return c >= u'A' && c <= u'Z'; });
+}
+
+// ICU's name of an ISO code in `locale`; empty when it has none.
+QString icuCurrencyName(const QString &code, const char *locale, UCurrNameStyle style)
+{
+    if (!isIsoCurrencyCode(code))
+        return {};
     const std::array<UChar, 4> isoCode = {code.at(0).unicode(), code.at(1).unicode(), code.at(2).unicode(), 0};
     UErrorCode status = U_ZERO_ERROR;
     UBool isChoiceFormat = false;
     int32_t length = 0;
+    const UChar *name = ucurr_getName(isoCode.data(), locale, style, &isChoiceFormat, &length, &status);
+    if (U_FAILURE(status) || name == nullptr || length == 0)
+        return {};
+    return QString(reinterpret_cast<const QChar *>(name), length);
+}
+
+} // namespace
+
+QString NumExtension::currencySymbol(const QString &code, const NumFormatSettings &settings)
+{
+    if (const auto unit = settings.currencyUnits.constFind(code); unit != settings.currencyUnits.cend())
+        return *unit;
     // The narrow symbol of the root locale is the short, language-neutral one
     // ("¥" for CNY, "$" for USD); ICU answers with the code when it has none.
-    const UChar *symbol
-        = ucurr_getName(isoCode.data(), "", UCURR_NARROW_SYMBOL_NAME, &isChoiceFormat, &length, &status);
-    if (U_FAILURE(status) || symbol == nullptr || length == 0)
-        return code;
-    return QString(reinterpret_cast<const QChar *>(symbol), length);
+    const QString symbol = icuCurrencyName(code, "", UCURR_NARROW_SYMBOL_NAME);
+    return symbol.isEmpty() ? code : symbol;
+}
+
+QString NumExtension::currencyChineseName(const QString &code)
+{
+    const QString name = icuCurrencyName(code, "zh_CN", UCURR_LONG_NAME);
+    return name.isEmpty() ? code : name;
 }
 
 QString NumExtension::toStringAsFixedWithoutZero(double value, int decimals)

@@ -59,6 +59,9 @@ public:
     // The symbol shown for a currency code: the account manager's, else ICU's
     // short symbol, else the code itself.
     static QString currencySymbol(const QString &code, const NumFormatSettings &settings);
+    // The Chinese name of an ISO currency code ("美元" for USD); the code
+    // itself when it has none.
+    static QString currencyChineseName(const QString &code);
 
     // The one rounding of money: at `decimals` decimals, halves away from
     // zero, where a scaled value within a few units of the last place of a

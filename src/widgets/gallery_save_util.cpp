@@ -8,7 +8,6 @@
 #include "common/file_logger.h"
 #include "common/http_fetch.h"
 
-#include "platform/file_selector.h"
 #include <QDateTime>
 #include <QDir>
 
@@ -20,24 +19,24 @@ namespace {
 
 constexpr int kDownloadTimeoutMs = 30000;
 
-GallerySaveUtil::FolderChooser &folderChooser()
+GallerySaveUtil::LocationChooser &locationChooser()
 {
-    static GallerySaveUtil::FolderChooser chooser = [](QString title) -> QCoro::Task<std::optional<QString>> {
+    static GallerySaveUtil::LocationChooser chooser
+        = [](QString title, QString suggestedName) -> QCoro::Task<std::optional<QString>> {
         FileDialogOptions options;
-        options.title = std::move(title);
-        const std::optional<QStringList> folders = co_await runFileDialog(FileDialogMode::directory, options);
-        if (!folders || folders->isEmpty())
-            co_return std::nullopt;
-        co_return folders->front();
+        options.title = translate(title);
+        options.suggestedName = suggestedName;
+        const QString extension = QFileInfo(suggestedName).suffix();
+        co_return co_await UserFileSave::askLocation(std::move(options), extension);
     };
     return chooser;
 }
 
 } // namespace
 
-void GallerySaveUtil::setFolderChooser(FolderChooser chooser)
+void GallerySaveUtil::setLocationChooser(LocationChooser chooser)
 {
-    folderChooser() = std::move(chooser);
+    locationChooser() = std::move(chooser);
 }
 
 QString GallerySaveUtil::imageExtFromUrl(const std::optional<QString> &url)
@@ -55,23 +54,19 @@ QString GallerySaveUtil::imageExtFromUrl(const std::optional<QString> &url)
 QCoro::Task<GallerySaveResult> GallerySaveUtil::saveImageBytes(QByteArray bytes, QString desktopFileNamePrefix,
                                                                std::optional<QString> sourceUrl)
 {
-    std::optional<QString> folder;
+    const QString extension = imageExtFromUrl(sourceUrl);
+    const QString suggested = desktopFileNamePrefix + QLatin1Char('_')
+        + QString::number(QDateTime::currentMSecsSinceEpoch()) + QLatin1Char('.') + extension;
+    std::optional<QString> chosen;
     try {
-        // The title is translated where the chooser shows it.
-        folder = co_await folderChooser()(QStringLiteral("选择保存位置"));
+        chosen = co_await locationChooser()(QStringLiteral("选择保存位置"), suggested);
     } catch (const std::exception &error) {
         logError(QStringLiteral("saveImageBytes"), error);
         co_return GallerySaveResult {GallerySaveStatus::failed, std::nullopt};
     }
-    if (!folder || folder->isEmpty())
+    if (!chosen || chosen->isEmpty())
         co_return GallerySaveResult {GallerySaveStatus::cancelled, std::nullopt};
-    const QString extension = imageExtFromUrl(sourceUrl);
-    const QString stem
-        = desktopFileNamePrefix + QLatin1Char('_') + QString::number(QDateTime::currentMSecsSinceEpoch());
-    QString path = QDir(*folder).filePath(stem + QLatin1Char('.') + extension);
-    // Two saves in one millisecond must not replace each other.
-    for (int counter = 1; QFileInfo::exists(path); ++counter)
-        path = QDir(*folder).filePath(QStringLiteral("%1_%2.%3").arg(stem).arg(counter).arg(extension));
+    const QString path = *chosen;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         logError(QStringLiteral("saveImageBytes"), file.errorString());

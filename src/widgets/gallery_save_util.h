@@ -17,18 +17,18 @@ struct GallerySaveResult
     std::optional<QString> path; // the written file, for success only
 };
 
-// Saves pictures the user chose or downloaded into a folder the user picks.
+// Saves pictures the user chose or downloaded where the user says.
 class GallerySaveUtil
 {
 public:
-    // Asks for a folder (with a translated title); none when dismissed.
-    using FolderChooser = std::function<QCoro::Task<std::optional<QString>>(QString title)>;
-    // The desktop folder dialog unless a test or platform sets another.
-    static void setFolderChooser(FolderChooser chooser);
+    // Asks where the picture goes (the untranslated title, the proposed
+    // file name); none when dismissed.
+    using LocationChooser = std::function<QCoro::Task<std::optional<QString>>(QString title, QString suggestedName)>;
+    // The desktop save dialog unless a test or platform sets another.
+    static void setLocationChooser(LocationChooser chooser);
 
-    // Never fails: every problem becomes `failed` or `cancelled`. A name
-    // already taken in the folder gets a counter, so no earlier picture is
-    // replaced.
+    // Never fails: every problem becomes `failed` or `cancelled`. The file is
+    // written whole or not at all.
     static QCoro::Task<GallerySaveResult> saveImageBytes(QByteArray bytes,
                                                          QString desktopFileNamePrefix = QStringLiteral("pimo_image"),
                                                          std::optional<QString> sourceUrl = std::nullopt);

@@ -324,7 +324,7 @@ QCoro::Task<std::optional<QStringList>> MultiImageUploadOverlayer::show(QWidget 
                                                                         bool useWebDav)
 {
     if (items.size() == 1) {
-        showLoading();
+        LoadingGuard loading;
         std::optional<QStringList> answer;
         try {
             if (useWebDav)
@@ -337,7 +337,7 @@ QCoro::Task<std::optional<QStringList>> MultiImageUploadOverlayer::show(QWidget 
                                : QStringLiteral("MultiImageUploadOverlayer.show length=1"),
                      error);
         }
-        hideLoading();
+        loading.hide();
         co_return answer;
     }
     if (isLoadingShown())

@@ -187,14 +187,14 @@ QCoro::Task<std::optional<QString>> downloadPhoto(const QString &address)
     QDir().mkpath(appTemporaryPath());
     const QString path
         = QDir(appTemporaryPath()).filePath(QStringLiteral("%1.jpg").arg(Clock::nowMSecsSinceEpoch()));
-    showLoading();
+    LoadingGuard loading;
     HttpAnswer answer;
     try {
         answer = co_await downloadToFile(QNetworkRequest(url), path, {}, kMaxDownloadBytes);
     } catch (const std::exception &error) {
         logError(QStringLiteral("pickerImage download"), error);
     }
-    hideLoading();
+    loading.hide();
     // Anything but a whole picture with status 200 is not kept.
     if (answer.status != 200 || !answer.errorString.isEmpty() || readCroppableImage(path).isNull()) {
         QFile::remove(path);

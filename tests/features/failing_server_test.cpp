@@ -20,14 +20,19 @@
 #include "core/managers/cash_manager.h"
 #include "core/managers/kv_manager.h"
 #include "features/functions/theme_share/theme_share_edit_controller.h"
+#include "features/settings/backup_page.h"
+#include "features/settings/export_manager_page.h"
+#include "platform/platform_registry.h"
 #include "support/await_task.h"
 #include "support/fake_server.h"
 #include "support/manager_test_support.h"
 #include "support/scoped_static_site.h"
+#include "support/scripted_save_dialog.h"
 #include "support/signed_in_user.h"
 #include "support/test_environment.h"
 #include "widgets/bill_form/bill_template_mixin.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -171,7 +176,8 @@ protected:
                                                                         {"excel_parse_host", server_.baseUrl()},
                                                                         {"photo_api_host", server_.baseUrl()},
                                                                         {"photo_access_key", QString(43, u'k')},
-                                                                        {"cos_upload_host", server_.baseUrl()}});
+                                                                        {"cos_upload_host", server_.baseUrl()},
+                                                                        {"static_site", server_.baseUrl()}});
             server_.failEveryRequest(*GetParam());
         } else {
             // The shipped settings: no server at all.
@@ -189,12 +195,17 @@ protected:
         ManagerDatabaseTest::TearDown();
     }
 
-    QStringList shownMessages() const
+    // No overlay is left, and the next key press reaches the window's field.
+    void expectWindowUsable()
     {
-        QStringList texts;
-        for (auto *label : window_.findChildren<QLabel *>(QStringLiteral("InfoBarMessage")))
-            texts.append(label->text());
-        return texts;
+        EXPECT_FALSE(isLoadingShown());
+        auto *overlay = window_.findChild<QWidget *>(QStringLiteral("LoadingOverlay"));
+        EXPECT_TRUE(processEventsUntil([&] { return !overlay || !overlay->isVisible(); })) << "the overlay stays";
+        field_->clear();
+        field_->setFocus();
+        ASSERT_TRUE(processEventsUntil([&] { return field_->hasFocus(); }));
+        QTest::keyClick(field_, Qt::Key_A);
+        EXPECT_EQ(field_->text(), QStringLiteral("a"));
     }
 
     FakeServer server_;
@@ -209,28 +220,72 @@ TEST_P(FailingServerTest, EveryActionEndsWithItsFailureAndLeavesTheWindowUsable)
         SCOPED_TRACE(action.name);
         const Outcome outcome = awaitTask(action.run());
         EXPECT_TRUE(outcome.failed) << "a failure reported as a result";
-        EXPECT_FALSE(isLoadingShown());
-        auto *overlay = window_.findChild<QWidget *>(QStringLiteral("LoadingOverlay"));
-        EXPECT_TRUE(processEventsUntil([&] { return !overlay || !overlay->isVisible(); })) << "the overlay stays";
-        // The next key press reaches the window's field, not an overlay.
-        field_->clear();
-        field_->setFocus();
-        ASSERT_TRUE(processEventsUntil([&] { return field_->hasFocus(); }));
-        QTest::keyClick(field_, Qt::Key_A);
-        EXPECT_EQ(field_->text(), QStringLiteral("a"));
+        expectWindowUsable();
     }
 }
 
-TEST_P(FailingServerTest, TheActionsThatTellTheUserSaySoOnScreen)
+// The pages' own handlers, as the user starts them: each tells its failure
+// on screen (a new notice), leaves no overlay and hands the keyboard back.
+TEST_P(FailingServerTest, ThePagesActionsTellTheirFailureOnScreen)
 {
-    // The form's rate and the theme save tell their failure themselves.
-    EXPECT_FALSE(awaitTask(BillTemplateMixin::fetchRate(QStringLiteral("USD"), QStringLiteral("CNY"), true)));
-    ThemeShareEditController controller(false);
-    EXPECT_FALSE(awaitTask(controller.shareAll({QByteArray(16, 'j')}, std::nullopt)));
-    const QStringList shown = shownMessages();
-    EXPECT_FALSE(shown.isEmpty());
-    EXPECT_TRUE(shown.contains(QStringLiteral("上传预览图失败"))) << shown.join(u'|').toStdString();
-    EXPECT_FALSE(isLoadingShown());
+    auto saveDialog = std::make_shared<ScriptedSaveDialog>();
+    QTemporaryDir folder;
+    saveDialog->saveTo = folder.filePath(QStringLiteral("template.xlsx"));
+    PlatformRegistry::instance().registerPlugin(saveDialog);
+    const struct
+    {
+        const char *name;
+        std::function<QCoro::Task<>()> run;
+        // The notice's text when it is always the same.
+        QString says;
+    } telling[] = {
+        {"exchange rate in the bill form",
+         []() -> QCoro::Task<> {
+             EXPECT_FALSE(co_await BillTemplateMixin::fetchRate(QStringLiteral("USD"), QStringLiteral("CNY"), true));
+         }},
+        {"theme save",
+         []() -> QCoro::Task<> {
+             ThemeShareEditController controller(false);
+             EXPECT_FALSE(co_await controller.shareAll({QByteArray(16, 'j')}, std::nullopt));
+         },
+         QStringLiteral("上传预览图失败")},
+        {"picture upload",
+         []() -> QCoro::Task<> {
+             EXPECT_TRUE((co_await Apis::uploadImage(QByteArray(32, 'p'), QStringLiteral("bill"))).isEmpty());
+         }},
+        {"backup to the server from its page",
+         [this]() -> QCoro::Task<> {
+             BackupPage page;
+             page.setParent(&window_);
+             EXPECT_FALSE(co_await page.onExportToServer());
+         }},
+        {"import template from its page",
+         [&folder]() -> QCoro::Task<> {
+             ExportManagerPage page;
+             co_await page.onDownloadTemplate();
+             EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("template.xlsx"))));
+         }},
+    };
+    for (const auto &action : telling) {
+        SCOPED_TRACE(action.name);
+        // The notices already up are marked, so that a new one is told apart
+        // from them (the same text may come twice).
+        for (auto *label : window_.findChildren<QLabel *>(QStringLiteral("InfoBarMessage")))
+            label->setProperty("seen", true);
+        awaitTask(action.run());
+        QStringList told;
+        const auto newNotice = [&] {
+            for (auto *label : window_.findChildren<QLabel *>(QStringLiteral("InfoBarMessage"))) {
+                if (!label->property("seen").toBool() && !label->text().isEmpty())
+                    told.append(label->text());
+            }
+            return !told.isEmpty();
+        };
+        EXPECT_TRUE(processEventsUntil(newNotice)) << "the failure is not told";
+        if (!action.says.isEmpty())
+            EXPECT_TRUE(told.contains(action.says)) << told.join(u'|').toStdString();
+        expectWindowUsable();
+    }
 }
 
 std::string modeName(const ::testing::TestParamInfo<std::optional<Mode>> &info)

@@ -17,17 +17,22 @@ class GallerySaveUtilTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        GallerySaveUtil::setFolderChooser([this](QString title) -> QCoro::Task<std::optional<QString>> {
+        GallerySaveUtil::setLocationChooser([this](QString title, QString name) -> QCoro::Task<std::optional<QString>> {
             askedTitle = title;
-            const std::optional<QString> answer = chosen; // a copy: the fixture keeps its value
+            askedName = name;
+            // A copy: the fixture keeps its value.
+            const std::optional<QString> answer
+                = chosen ? std::optional<QString>(QDir(*chosen).filePath(name)) : chosen;
             co_return answer;
         });
     }
-    void TearDown() override { GallerySaveUtil::setFolderChooser(nullptr); }
+    void TearDown() override { GallerySaveUtil::setLocationChooser(nullptr); }
 
     QTemporaryDir folder;
+    // The folder the user goes to in the save dialog, keeping its name.
     std::optional<QString> chosen = folder.path();
     QString askedTitle;
+    QString askedName;
 };
 
 TEST_F(GallerySaveUtilTest, ExtensionFromTheSourceAddress)
@@ -45,22 +50,32 @@ TEST_F(GallerySaveUtilTest, ExtensionFromTheSourceAddress)
             << url.value_or("none").toStdString();
 }
 
-TEST_F(GallerySaveUtilTest, SavesIntoTheChosenFolderWithoutReplacing)
+TEST_F(GallerySaveUtilTest, SavesWhereTheUserChoseUnderTheProposedName)
 {
     const GallerySaveResult first = awaitTask(
         GallerySaveUtil::saveImageBytes("one", QStringLiteral("pimo_chart"), QStringLiteral("https://h/p.JPG")));
-    const GallerySaveResult second = awaitTask(
-        GallerySaveUtil::saveImageBytes("two", QStringLiteral("pimo_chart"), QStringLiteral("https://h/p.JPG")));
     EXPECT_EQ(askedTitle, QStringLiteral("选择保存位置"));
+    EXPECT_TRUE(askedName.startsWith(QStringLiteral("pimo_chart_")));
+    EXPECT_TRUE(askedName.endsWith(QStringLiteral(".jpg")));
     ASSERT_EQ(first.status, GallerySaveStatus::success);
-    ASSERT_EQ(second.status, GallerySaveStatus::success);
-    EXPECT_NE(first.path, second.path);
-    EXPECT_TRUE(QFileInfo(*first.path).fileName().startsWith(QStringLiteral("pimo_chart_")));
-    EXPECT_TRUE(first.path->endsWith(QStringLiteral(".jpg")));
+    EXPECT_EQ(first.path, std::optional<QString>(QDir(folder.path()).filePath(askedName)));
     QFile written(*first.path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), QByteArray("one"));
+    written.close();
     EXPECT_EQ(GallerySaveUtil::saveResultFeedbackText(first), QStringLiteral("已保存到: ") + *first.path);
+
+    // The user chose the same file again (the dialog asked before replacing
+    // it): it is replaced whole, with nothing else left in the folder.
+    GallerySaveUtil::setLocationChooser([&](QString, QString) -> QCoro::Task<std::optional<QString>> {
+        const std::optional<QString> again = first.path;
+        co_return again;
+    });
+    const GallerySaveResult second = awaitTask(GallerySaveUtil::saveImageBytes("two", QStringLiteral("pimo_chart")));
+    ASSERT_EQ(second.status, GallerySaveStatus::success);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("two"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList {askedName});
 }
 
 TEST_F(GallerySaveUtilTest, DismissedAndFailedSaves)

@@ -75,12 +75,12 @@ QCoro::Task<bool> uploadGroupIcon(CashGroupBean &group)
         logInfo(QStringLiteral("group icon names no picture of this edit; not uploaded"), QStringLiteral("cash"));
     }
     QString url;
-    showLoading();
+    LoadingGuard loading;
     if (!bytes.isEmpty() && cashImageStore().uploadImage) {
         const QString tag = QStringLiteral("cashgroup");
         url = co_await cashImageStore().uploadImage(bytes, tag);
     }
-    hideLoading();
+    loading.hide();
     if (url.isEmpty()) {
         showToast(translate(QStringLiteral("图片上传失败")));
         co_return false;

@@ -398,8 +398,9 @@ QCoro::Task<HttpController::Attempt> HttpController::sendRequest(QUrl address, Q
         cancel->attach(reply);
 
     TimerSource &timers = TimerSource::current();
+    // A request's own time limit never outlasts the client's.
     const std::chrono::milliseconds limit
-        = receiveTimeout ? std::chrono::milliseconds(std::max(1, *receiveTimeout)) : timeout_;
+        = receiveTimeout ? std::min(std::chrono::milliseconds(std::max(1, *receiveTimeout)), timeout_) : timeout_;
     bool timedOut = false;
     bool tooLarge = false;
     QByteArray body;

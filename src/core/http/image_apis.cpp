@@ -6,6 +6,7 @@
 #include "common/file_logger.h"
 #include "common/random_id.h"
 #include "common/toast.h"
+#include "common/translation_service.h"
 #include "core/controllers/user_controller.h"
 #include "core/http/apis.h"
 #include "core/http/cos_client.h"
@@ -232,8 +233,16 @@ QCoro::Task<QString> Apis::uploadImage(QByteArray bytes, QString tag, QString im
                 + (credentials->isOverseas ? QString::fromLatin1(*credentials->isOverseas ? "true" : "false")
                                            : QStringLiteral("null")));
         const QString host = uploadHostFor(*credentials);
-        if (host.isEmpty())
+        if (host.isEmpty()) {
+            // An installation without the storage host cannot upload at all:
+            // told as such, not as a passing failure. A host given but
+            // refused (plain http) is a failure of its own.
+            const bool overseas = credentials->isOverseas.value_or(false);
+            const QString setting = QString::fromLatin1(overseas ? kCosAccelerateHostSetting : kCosUploadHostSetting);
+            if (!credentials->cosHost && AppSettings::instance().value(setting).trimmed().isEmpty())
+                showToast(translate(QStringLiteral("图片上传地址未配置")));
             throw FormatError(QStringLiteral("no usable upload host"));
+        }
         const COSClient client(COSConfig {credentials->tmpSecretId, credentials->tmpSecretKey, host});
         co_await client.putObjectWithFileData(credentials->cosPath, bytes,
                                               contentType.value_or(QStringLiteral("image/") + imageType),

@@ -2,6 +2,7 @@
 
 #include "common/app_settings.h"
 #include "core/http/cloud_backup_apis.h"
+#include "core/http/http_controller.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -46,7 +47,8 @@ QCoro::Task<PhotoHttpAnswer> photoGet(QString path, QUrlQuery query)
     QUrl url(host + path);
     url.setQuery(query);
     QNetworkRequest request(url);
-    request.setTransferTimeout(20000);
+    // Never longer than the client's own time limit.
+    request.setTransferTimeout(int(std::min<qint64>(20000, HttpController::instance().timeout().count())));
     // The key goes only to the configured host, not to wherever it redirects.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply *reply = photoNetwork().get(request);

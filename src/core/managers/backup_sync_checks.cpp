@@ -189,7 +189,7 @@ QCoro::Task<> BackupSyncManager::confirmRestoreIfNeed(std::optional<BackupBean> 
         co_return;
     }
     bool failed = false;
-    showLoading(translate(QStringLiteral("正在恢复数据")));
+    LoadingGuard loading(translate(QStringLiteral("正在恢复数据")));
     offerCancel();
     try {
         co_await restoreWithUrl(backup->url.value_or(QString()));
@@ -198,7 +198,7 @@ QCoro::Task<> BackupSyncManager::confirmRestoreIfNeed(std::optional<BackupBean> 
         logError(QStringLiteral("confirmRestoreIfNeed"), error);
         failed = true;
     }
-    hideLoading();
+    loading.hide();
     if (!failed) {
         showSuccessToast(translate(QStringLiteral("数据已恢复")));
         co_return;

@@ -615,13 +615,13 @@ QCoro::Task<> BackupSyncManager::restoreWithConfirm(QString path)
     }
     QString failure;
     try {
-        showLoading(translate(QStringLiteral("正在恢复数据")));
+        LoadingGuard loading(translate(QStringLiteral("正在恢复数据")));
         offerCancel();
         co_await restore(path);
         KeyValueStore &store = KeyValueStore::instance();
         for (const char *key : {"key_last_sync_backup_time", "key_last_sync_local_time", "key_last_sync_hash"})
             store.remove(QLatin1String(key));
-        hideLoading();
+        loading.hide();
         const Switches on = switches();
         const bool anySwitch = syncSwitches_ ? syncSwitches_() : on.autoBackup || on.autoSync || on.pullSync;
         if (anySwitch) {
@@ -642,7 +642,6 @@ QCoro::Task<> BackupSyncManager::restoreWithConfirm(QString path)
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
     }
-    hideLoading();
     showToast(translate(failure));
 }
 

@@ -7,6 +7,7 @@
 #include "common/toast.h"
 #include "core/core_settings.h"
 #include "core/http/apis.h"
+#include "core/managers/built_in_currencies.h"
 #include "core/managers/custom_currency_manager.h"
 #include "platform/key_value_store.h"
 
@@ -65,9 +66,8 @@ std::optional<CurrencyBean> CashManager::cachedCurrency(const QString &base)
     }
 }
 
-QCoro::Task<QList<CurrencyBean>> CashManager::currencyList(std::optional<QString> base, bool showloading)
+QCoro::Task<std::optional<CurrencyBean>> CashManager::currencyRecord(QString code, bool showloading)
 {
-    const QString code = base && !base->isEmpty() ? *base : baseCurrency();
     KeyValueStore &store = KeyValueStore::instance();
     std::optional<CurrencyBean> record;
     // A damaged cache counts as none and is fetched again.
@@ -85,15 +85,38 @@ QCoro::Task<QList<CurrencyBean>> CashManager::currencyList(std::optional<QString
             store.write(updateTimeKey(code), Clock::nowMSecsSinceEpoch());
         }
     }
+    co_return record;
+}
+
+QList<CurrencyBean> CashManager::listOf(const QString &code, const std::optional<CurrencyBean> &record)
+{
     const CustomCurrencyManager &custom = CustomCurrencyManager::instance();
     if (!record)
-        co_return custom.mergeCurrencyList(code, {});
+        return custom.mergeCurrencyList(code, {});
     QList<CurrencyBean> listed {*record};
     listed += record->rates;
     const QList<CurrencyBean> merged = custom.mergeCurrencyList(code, listed);
     for (const CurrencyBean &currency : merged)
         currencyUnits_.insert(currency.code, currency.unit);
-    co_return merged;
+    return merged;
+}
+
+QCoro::Task<QList<CurrencyBean>> CashManager::currencyList(std::optional<QString> base, bool showloading)
+{
+    const QString code = base && !base->isEmpty() ? *base : baseCurrency();
+    const std::optional<CurrencyBean> record = co_await currencyRecord(code, showloading);
+    co_return listOf(code, record);
+}
+
+QCoro::Task<QList<CurrencyBean>> CashManager::currencyChoices(std::optional<QString> base, bool showloading)
+{
+    const QString code = base && !base->isEmpty() ? *base : baseCurrency();
+    const std::optional<CurrencyBean> record = co_await currencyRecord(code, showloading);
+    if (record)
+        co_return listOf(code, record);
+    // Without the server the user still chooses among every currency, their
+    // own included; none of them brings a rate it does not have.
+    co_return CustomCurrencyManager::instance().mergeCurrencyList(code, builtInCurrencies(code));
 }
 
 std::optional<CurrencyBean> CashManager::currencyOf(const QString &code) const

@@ -151,6 +151,11 @@ public:
     // server's list, cached for the calendar day, with the user's own
     // currencies and rates laid over it.
     QCoro::Task<QList<CurrencyBean>> currencyList(std::optional<QString> base = std::nullopt, bool showloading = true);
+    // What a currency chooser offers: the list of currencyList when the
+    // server's list can be had, else the built-in currencies (no rates but
+    // the base's) with the user's own laid over them.
+    QCoro::Task<QList<CurrencyBean>> currencyChoices(std::optional<QString> base = std::nullopt,
+                                                     bool showloading = true);
     // The currency of `code` against the base currency, none when neither
     // the user's currencies nor the cached list know it.
     std::optional<CurrencyBean> currencyOf(const QString &code) const;
@@ -224,6 +229,12 @@ public:
 
 private:
     CashManager();
+
+    // The server's record of `code` (the day's cache, else a fetch); none
+    // when the fetch failed.
+    QCoro::Task<std::optional<CurrencyBean>> currencyRecord(QString code, bool showloading);
+    // The record and its rates as one list, the user's own laid over it.
+    QList<CurrencyBean> listOf(const QString &code, const std::optional<CurrencyBean> &record);
 
     // ---- balance pass (private) ----
 

@@ -477,7 +477,7 @@ QCoro::Task<> ExportController::importFromFile(QString file, BillImportPresenter
         source = sources.at(*chosen).second;
     }
 
-    showLoading();
+    LoadingGuard loading;
     QString failureTitle;
     QString failureMessage;
     try {
@@ -493,7 +493,7 @@ QCoro::Task<> ExportController::importFromFile(QString file, BillImportPresenter
     }
     if (failureTitle.isEmpty())
         co_return;
-    hideLoading();
+    loading.hide();
     if (presenter.failure)
         co_await presenter.failure(failureTitle, failureMessage);
     else

@@ -174,7 +174,7 @@ InvoiceHelper::createIssuedInvoiceFromLocalFile(std::optional<double> amount, QS
         showToast(translate(QStringLiteral("附件文件不存在")));
         co_return std::nullopt;
     }
-    showLoading();
+    LoadingGuard loading;
     try {
         const bool pdf = InvoiceRecognition::isPdfPath(localPath);
         std::optional<QByteArray> bytes;
@@ -186,7 +186,7 @@ InvoiceHelper::createIssuedInvoiceFromLocalFile(std::optional<double> amount, QS
             bytes = FileUtil::compressImageWithFile(localPath, QSizeF(1080, 1080), CompressFormat::jpeg);
         }
         if (!bytes || bytes->isEmpty()) {
-            hideLoading();
+            loading.hide();
             showToast(translate(QStringLiteral("附件处理失败")));
             co_return std::nullopt;
         }
@@ -194,7 +194,7 @@ InvoiceHelper::createIssuedInvoiceFromLocalFile(std::optional<double> amount, QS
                                                              QStringLiteral("application/pdf"))
                                 : co_await Apis::uploadImage(*bytes, QStringLiteral("invoice"), QStringLiteral("jpeg"));
         if (url.isEmpty()) {
-            hideLoading();
+            loading.hide();
             showToast(translate(QStringLiteral("附件上传失败")));
             co_return std::nullopt;
         }
@@ -209,12 +209,12 @@ InvoiceHelper::createIssuedInvoiceFromLocalFile(std::optional<double> amount, QS
         invoice.createTime = QDateTime::currentDateTime();
         invoice.setFileUrls({url});
         invoice.invId = dbInstance().dao<InvoiceDao>().insertInvoice(invoice);
-        hideLoading();
+        loading.hide();
         co_return invoice;
     } catch (const std::exception &error) {
         logError(QStringLiteral("createIssuedInvoiceFromLocalFile"), error);
     }
-    hideLoading();
+    loading.hide();
     showToast(translate(QStringLiteral("创建发票失败")));
     co_return std::nullopt;
 }
@@ -268,7 +268,7 @@ QCoro::Task<bool> InvoiceHelper::uploadPendingLocalAttachments(InvoiceBean &invo
     const QStringList entries = invoice.fileUrls();
     if (entries.isEmpty())
         co_return true;
-    showLoading();
+    LoadingGuard loading;
     QStringList uploaded;
     try {
         for (const QString &entry : entries) {
@@ -278,18 +278,18 @@ QCoro::Task<bool> InvoiceHelper::uploadPendingLocalAttachments(InvoiceBean &invo
             }
             const std::optional<QString> url = co_await uploadInvoiceFile(entry);
             if (!url || url->isEmpty()) {
-                hideLoading();
+                loading.hide();
                 co_return false;
             }
             uploaded.append(*url);
         }
     } catch (...) {
-        hideLoading();
+        loading.hide();
         throw;
     }
     uploaded.removeAll(QString());
     invoice.setFileUrls(uploaded);
-    hideLoading();
+    loading.hide();
     co_return true;
 }
 

@@ -176,7 +176,7 @@ QCoro::Task<> ExportController::shareBills(QList<qint64> rids)
         showToast(translate(QStringLiteral("分享账单不能超过1500笔")));
         co_return;
     }
-    showLoading();
+    LoadingGuard loading;
     const qint64 uid = UserController::instance().uid();
     const std::optional<QString> nickname = shareServices_.nickname ? shareServices_.nickname() : std::nullopt;
     BillSharePackage package;
@@ -193,18 +193,18 @@ QCoro::Task<> ExportController::shareBills(QList<qint64> rids)
         bytes = zipped.toUtf8();
     } catch (const std::exception &error) {
         logError(QStringLiteral("shareBills"), error);
-        hideLoading();
+        loading.hide();
         showToast(translate(QStringLiteral("分享账单失败")));
         co_return;
     }
     try {
         const QString name = co_await Apis::uploadShareData(bytes);
         if (name.isEmpty()) {
-            hideLoading();
+            loading.hide();
             showToast(translate(QStringLiteral("分享数据失败")));
             co_return;
         }
-        hideLoading();
+        loading.hide();
         const QString url = shareServices_.pageUrl ? shareServices_.pageUrl(name) : QString();
         ShareRequest request;
         request.texts = {billShareText(package, coreSettings().languageCode(), url)};
@@ -220,7 +220,7 @@ QCoro::Task<> ExportController::shareBills(QList<qint64> rids)
         }
     } catch (const std::exception &error) {
         logError(QStringLiteral("shareBills"), error);
-        hideLoading();
+        loading.hide();
         showToast(translate(QStringLiteral("分享账单失败")));
     }
 }

@@ -57,15 +57,15 @@ QCoro::Task<bool> ShareBookManager::deleteBills(QList<BillBean> bills)
     }
     if (remote.empty())
         co_return BillController::instance().deleteBills(std::move(bills));
-    showLoading();
+    LoadingGuard loading;
     const ResponseBean answer = co_await ApisBook::deleteBillMany(std::move(remote));
     if (!answer.isOk()) {
-        hideLoading();
+        loading.hide();
         showToast(translate(answer.msg));
         co_return false;
     }
     BillController::instance().deleteBills(std::move(bills));
-    hideLoading();
+    loading.hide();
     co_return true;
 }
 
@@ -75,15 +75,15 @@ QCoro::Task<bool> ShareBookManager::deleteBill(BillBean bill)
         co_return true;
     const QString sRid = bill.sRid.value_or(QString());
     if (!sRid.isEmpty()) {
-        showLoading();
+        LoadingGuard loading;
         const ResponseBean answer = co_await ApisBook::deleteBillOne(sRid);
         if (!answer.isOk()) {
-            hideLoading();
+            loading.hide();
             showToast(translate(answer.msg));
             co_return false;
         }
         BillController::instance().deleteBill(bill);
-        hideLoading();
+        loading.hide();
         co_return true;
     }
     // The server never saw it.
@@ -95,9 +95,9 @@ QCoro::Task<bool> ShareBookManager::deleteBillOnServer(QString sRid)
 {
     if (sRid.isEmpty())
         co_return false;
-    showLoading();
+    LoadingGuard loading;
     const ResponseBean answer = co_await ApisBook::deleteBillOne(sRid);
-    hideLoading();
+    loading.hide();
     if (!answer.isOk())
         showToast(translate(answer.msg));
     co_return answer.isOk();
@@ -297,12 +297,10 @@ QCoro::Task<> ShareBookManager::syncAllOnLogin()
     const bool first = std::none_of(books.cbegin(), books.cend(), [](const BillBookBean &book) {
         return book.syncTime.value_or(0) != 0;
     });
-    if (first)
-        showLoading();
+    LoadingGuard loading(QString(), first);
     QCoro::Task<> running = syncAll();
     co_await running;
-    if (first)
-        hideLoading();
+    loading.hide();
 }
 
 Json ShareBookManager::pushList(QList<qint64> *rids, const PushSelection &selection) const

@@ -480,7 +480,7 @@ QCoro::Task<bool> ShareBookManager::moveBookBills(BillBookBean from, BillBookBea
     BillMoveState state;
     std::optional<BillMoveStoredRows> stored;
     bool committed = false;
-    showLoading();
+    LoadingGuard loading;
     try {
         state.nextTid = BillTypeManager::instance().getNextTid();
         SqlBatch batch = DB::instance().sql().batch();
@@ -525,16 +525,16 @@ QCoro::Task<bool> ShareBookManager::moveBookBills(BillBookBean from, BillBookBea
             moveRestore(*stored, state);
             moveReloadAfterMove();
             AppEventBus::instance().post(EventBill {BillChange::broad, {}});
-            hideLoading();
+            loading.hide();
             showToast(translate(answer.msg));
             co_return false;
         }
         BillTypeManager::instance().reload();
         AppEventBus::instance().post(EventBill {BillChange::broad, {}});
-        hideLoading();
+        loading.hide();
         co_return true;
     } catch (const std::exception &error) {
-        hideLoading();
+        loading.hide();
         showToast(translate(QStringLiteral("迁移失败")));
         logError(QStringLiteral("moveBookBills"), error);
         try {

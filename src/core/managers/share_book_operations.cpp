@@ -340,7 +340,7 @@ QCoro::Task<bool> ShareBookManager::createOrUpdate(BillBookBean book, QList<Memb
 {
     const QString sBid = book.sBid.value_or(QString()).trimmed();
     const bool update = book.bid.value_or(0) >= 1 && !sBid.isEmpty();
-    showLoading();
+    LoadingGuard loading;
     try {
         SqlBatch batch = DB::instance().sql().batch();
         Json body;
@@ -354,13 +354,13 @@ QCoro::Task<bool> ShareBookManager::createOrUpdate(BillBookBean book, QList<Memb
             answer = co_await ApisBook::updateBook(sBid, std::move(body));
         } else {
             if (book.bid.value_or(0) > 0) {
-                hideLoading();
+                loading.hide();
                 showToast(translate(QStringLiteral("账本同步标识缺失，请同步共享账本后重试")));
                 co_return false;
             }
             const std::optional<QString> prepared = co_await processMembers(members);
             if (!prepared) {
-                hideLoading();
+                loading.hide();
                 showToast(translate(QStringLiteral("共享成员参数错误")));
                 co_return false;
             }
@@ -389,26 +389,26 @@ QCoro::Task<bool> ShareBookManager::createOrUpdate(BillBookBean book, QList<Memb
             batch.commit();
             shareOpReloadBookCaches();
             shareOpAnnounceTables({"bill_book", "bill_type", "member", "cash"});
-            hideLoading();
+            loading.hide();
             showToast(translate(update ? QStringLiteral("修改成功") : QStringLiteral("创建成功")));
             co_return true;
         }
         if (update && shareOpIsDenied(answer)) {
             processDelBook(sBid, nullptr);
-            hideLoading();
+            loading.hide();
             shareOpSayAnswer(answer);
             goToBookManagerRootPage();
             co_return false;
         }
-        hideLoading();
+        loading.hide();
         shareOpSayAnswer(answer);
         co_return false;
     } catch (const AppException &error) {
-        hideLoading();
+        loading.hide();
         showToast(translate(error.message()));
         logError(update ? QStringLiteral("ShareBook 修改账本") : QStringLiteral("ShareBook 创建账本"), error);
     } catch (const std::exception &error) {
-        hideLoading();
+        loading.hide();
         showToast(translate(update ? QStringLiteral("修改失败") : QStringLiteral("创建失败")));
         logError(update ? QStringLiteral("ShareBook 修改账本") : QStringLiteral("ShareBook 创建账本"), error);
     }
@@ -417,7 +417,7 @@ QCoro::Task<bool> ShareBookManager::createOrUpdate(BillBookBean book, QList<Memb
 
 QCoro::Task<bool> ShareBookManager::updateTypes(QString sBid, QList<BillTypeBean> types)
 {
-    showLoading();
+    LoadingGuard loading;
     QList<qsizetype> candidates;
     for (qsizetype i = 0; i < types.size(); ++i) {
         if (shareOpIsIconCandidate(types.at(i), false))
@@ -429,7 +429,7 @@ QCoro::Task<bool> ShareBookManager::updateTypes(QString sBid, QList<BillTypeBean
             for (const qsizetype i : std::as_const(candidates))
                 pictures.append(shareOpPictureBytes(types.at(i).icon.value_or(QString()), QStringLiteral("图标预处理失败")));
         } catch (const AppException &error) {
-            hideLoading();
+            loading.hide();
             showToast(translate(error.message()));
             co_return false;
         }
@@ -439,7 +439,7 @@ QCoro::Task<bool> ShareBookManager::updateTypes(QString sBid, QList<BillTypeBean
             for (qsizetype n = 0; n < candidates.size(); ++n)
                 types[candidates.at(n)].icon = addresses.at(n);
         } catch (const AppException &error) {
-            hideLoading();
+            loading.hide();
             showToast(translate(error.message()));
             co_return false;
         }
@@ -452,7 +452,7 @@ QCoro::Task<bool> ShareBookManager::updateTypes(QString sBid, QList<BillTypeBean
     const ResponseBean answer = co_await ApisBook::updateTypes(sBid, types.isEmpty() ? Json() : std::move(list));
     if (answer.isOk()) {
         applyAnswer(answer, QStringLiteral("updateTypes"));
-        hideLoading();
+        loading.hide();
         showToast(translate(QStringLiteral("分类设置成功")));
         co_return true;
     }
@@ -509,14 +509,13 @@ QCoro::Task<bool> ShareBookManager::updateLayout(QString sBid, std::optional<QLi
         if (!newAddresses.contains(address) && !others.contains(address) && !deleted.contains(address))
             deleted.append(address);
     }
-    if (tip)
-        showLoading();
+    LoadingGuard loading(QString(), tip);
     const QString layout = cards ? HomeCardBean::layoutText(*cards) : QString();
     const ResponseBean answer = co_await ApisBook::updateLayout(sBid, layout, deleted);
     if (answer.isOk()) {
         applyAnswer(answer, QStringLiteral("updateLayout"));
         if (tip) {
-            hideLoading();
+            loading.hide();
             showToast(translate(QStringLiteral("布局设置成功")));
         }
         co_return true;
@@ -528,14 +527,14 @@ QCoro::Task<bool> ShareBookManager::updateLayout(QString sBid, std::optional<QLi
             logError(QStringLiteral("ShareBook processDelBook"), error);
         }
         if (tip) {
-            hideLoading();
+            loading.hide();
             shareOpSayAnswer(answer);
             goToBookManagerRootPage();
         }
         co_return false;
     }
     if (tip) {
-        hideLoading();
+        loading.hide();
         shareOpSayAnswer(answer);
     }
     co_return false;
@@ -543,7 +542,7 @@ QCoro::Task<bool> ShareBookManager::updateLayout(QString sBid, std::optional<QLi
 
 QCoro::Task<bool> ShareBookManager::sendParams(QString sBid, QString what, BookParamsLists lists)
 {
-    showLoading();
+    LoadingGuard loading;
     ApisBook::BookParams params;
     const auto serverList = [](const auto &items) {
         Json list = Json::array();
@@ -565,7 +564,7 @@ QCoro::Task<bool> ShareBookManager::sendParams(QString sBid, QString what, BookP
         co_return false;
     }
     applyAnswer(answer, what);
-    hideLoading();
+    loading.hide();
     co_return true;
 }
 
@@ -618,9 +617,9 @@ QCoro::Task<bool> ShareBookManager::addMembers(BillBookBean book, QList<MemberBe
         co_return false;
     }
     const QString sBid = book.sBid.value_or(QString());
-    showLoading();
+    LoadingGuard loading;
     const ResponseBean answer = co_await ApisBook::addMembers(sBid, *prepared);
-    hideLoading();
+    loading.hide();
     if (!answer.isOk()) {
         processFailResult(sBid, answer);
         co_return false;
@@ -631,14 +630,14 @@ QCoro::Task<bool> ShareBookManager::addMembers(BillBookBean book, QList<MemberBe
 
 QCoro::Task<bool> ShareBookManager::modifyMember(MemberBean member, QString sBid)
 {
-    showLoading();
+    LoadingGuard loading;
     const ResponseBean answer = co_await ApisBook::modifyMember(sBid, member.toServerJson());
     if (!answer.isOk()) {
         processFailResult(sBid, answer);
         co_return false;
     }
     applyAnswer(answer, QStringLiteral("modifyMember"));
-    hideLoading();
+    loading.hide();
     co_return true;
 }
 
@@ -654,11 +653,11 @@ QCoro::Task<> ShareBookManager::removeMember(BillBookBean book, MemberBean membe
         showToast(translate(QStringLiteral("数据错误")));
         co_return;
     }
-    showLoading();
+    LoadingGuard loading;
     co_await syncAll();
     const bool inUse = MemberManager::instance().isMemberUsing(member);
     QStringList billIds;
-    hideLoading();
+    loading.hide();
     const QString title = translate(QStringLiteral("移除成员"));
     const std::optional<bool> confirmed = co_await showConfirmDialog(
         title, translate(QStringLiteral("确定要移除成员（%s）吗？")).replace(QStringLiteral("%s"), member.name),
@@ -695,7 +694,7 @@ QCoro::Task<> ShareBookManager::removeMember(BillBookBean book, MemberBean membe
             co_return;
         }
     }
-    showLoading();
+    LoadingGuard removing;
     const ResponseBean answer = co_await ApisBook::removeMember(sBid, sMid, billIds);
     if (answer.isOk()) {
         try {
@@ -708,7 +707,7 @@ QCoro::Task<> ShareBookManager::removeMember(BillBookBean book, MemberBean membe
             logError(QStringLiteral("removeMember"), error);
         }
         BookManager::instance().reload();
-        hideLoading();
+        removing.hide();
         co_return;
     }
     processFailResult(sBid, answer);
@@ -726,25 +725,25 @@ QCoro::Task<bool> ShareBookManager::unlinkMember(MemberBean member, QString sBid
         translate(QStringLiteral("解绑")), translate(QStringLiteral("取消")));
     if (confirmed != true)
         co_return false;
-    showLoading();
+    LoadingGuard loading;
     const ResponseBean answer = co_await ApisBook::unlinkMember(sBid, *member.userId);
     if (!answer.isOk()) {
         processFailResult(sBid, answer);
         co_return false;
     }
     applyAnswer(answer, QStringLiteral("unlinkMember"));
-    hideLoading();
+    loading.hide();
     co_return true;
 }
 
 QCoro::Task<bool> ShareBookManager::exitBook(BillBookBean book)
 {
     const QString sBid = book.sBid.value_or(QString());
-    showLoading();
+    LoadingGuard loading;
     const ResponseBean answer = co_await ApisBook::unlinkMember(sBid, UserController::instance().uid());
     if (answer.isOk()) {
         applyAnswer(answer, QStringLiteral("unlinkMember"));
-        hideLoading();
+        loading.hide();
         co_return true;
     }
     processFailResult(sBid, answer);
@@ -756,20 +755,20 @@ QCoro::Task<bool> ShareBookManager::deleteBook(BillBookBean book)
     const QString sBid = book.sBid.value_or(QString());
     if (book.bid.value_or(0) <= 0 || sBid.isEmpty())
         co_return false;
-    showLoading();
+    LoadingGuard loading;
     const ResponseBean answer = co_await ApisBook::deleteBook(sBid);
     if (!answer.isOk()) {
-        hideLoading();
+        loading.hide();
         shareOpSayAnswer(answer);
         co_return false;
     }
     try {
         processDelBook(sBid, nullptr);
     } catch (const std::exception &error) {
-        hideLoading();
+        loading.hide();
         logError(QStringLiteral("ShareBook 删除账本"), error);
         showToast(translate(QStringLiteral("删除共享账本失败，请刷新下共享账本列表")));
     }
-    hideLoading();
+    loading.hide();
     co_return true;
 }

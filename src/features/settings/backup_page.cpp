@@ -548,7 +548,7 @@ QCoro::Task<bool> BackupPage::onExportToServer()
     if (!self || uploading_)
         co_return false;
     uploading_ = true;
-    showLoading(translate(QStringLiteral("正在备份到服务器")));
+    LoadingGuard loading(translate(QStringLiteral("正在备份到服务器")));
     BackupSyncManager::offerCancel();
     std::optional<BackupBean> uploaded;
     QString failure;
@@ -559,7 +559,7 @@ QCoro::Task<bool> BackupPage::onExportToServer()
             logError(QStringLiteral("备份数据"), error);
         failure = messageOf(error, QStringLiteral("备份数据失败，请稍后重试"));
     }
-    hideLoading();
+    loading.hide();
     if (self)
         uploading_ = false;
     if (!failure.isEmpty()) {
@@ -590,7 +590,7 @@ QCoro::Task<> BackupPage::onImportFromServer()
                                        translate(QStringLiteral("恢复后，本地数据将会被替换为服务器上次备份的数据，是否继续？"))))
         co_return;
     bool failed = false;
-    showLoading(translate(QStringLiteral("正在从服务器恢复")));
+    LoadingGuard loading(translate(QStringLiteral("正在从服务器恢复")));
     BackupSyncManager::offerCancel();
     try {
         co_await BackupSyncManager::instance().restoreWithUrl(backup.url.value_or(QString()));
@@ -599,7 +599,7 @@ QCoro::Task<> BackupPage::onImportFromServer()
         logError(QStringLiteral("从服务器恢复数据"), error);
         failed = true;
     }
-    hideLoading();
+    loading.hide();
     if (failed) {
         showToast(translate(QStringLiteral("数据恢复失败，请稍后重试")));
         co_return;
@@ -623,7 +623,7 @@ QCoro::Task<> BackupPage::exportBackupFile()
     if (!target)
         co_return;
     QString failure;
-    showLoading(translate(QStringLiteral("正在备份数据")));
+    LoadingGuard loading(translate(QStringLiteral("正在备份数据")));
     BackupSyncManager::offerCancel();
     try {
         const QString made = co_await BackupSyncManager::instance().backup();
@@ -642,7 +642,7 @@ QCoro::Task<> BackupPage::exportBackupFile()
         logError(QStringLiteral("exportBackupFile"), error);
         failure = QStringLiteral("备份失败，请重试");
     }
-    hideLoading();
+    loading.hide();
     if (failure.isEmpty())
         showSuccessToast(translate(QStringLiteral("备份文件已导出")));
     else
@@ -722,7 +722,7 @@ QCoro::Task<> BackupPage::onWebdavExportBackup()
     }
     QString made;
     QString failure;
-    showLoading(translate(QStringLiteral("正在备份至WebDav网盘")));
+    LoadingGuard loading(translate(QStringLiteral("正在备份至WebDav网盘")));
     BackupSyncManager::offerCancel();
     try {
         made = co_await BackupSyncManager::instance().backup();
@@ -736,7 +736,7 @@ QCoro::Task<> BackupPage::onWebdavExportBackup()
             logError(QStringLiteral("Webdav备份"), error);
         failure = messageOf(error, QStringLiteral("WebDav网盘备份失败"));
     }
-    hideLoading();
+    loading.hide();
     if (!made.isEmpty())
         FileUtil::deleteFile(made);
     if (failure.isEmpty())
@@ -764,7 +764,7 @@ QCoro::Task<> BackupPage::onWebdavImportTap()
     }
     QString failure;
     QString local;
-    showLoading(translate(QStringLiteral("正在从WebDav网盘恢复")));
+    LoadingGuard loading(translate(QStringLiteral("正在从WebDav网盘恢复")));
     BackupSyncManager::offerCancel();
     const std::shared_ptr<HttpCancelToken> cancel = BackupSyncManager::instance().transferCancelToken();
     try {
@@ -783,7 +783,7 @@ QCoro::Task<> BackupPage::onWebdavImportTap()
     // The download holds the user's data: it goes whatever happened.
     if (!local.isEmpty())
         FileUtil::deleteFile(local);
-    hideLoading();
+    loading.hide();
     if (failure.isEmpty())
         showSuccessToast(translate(QStringLiteral("WebDav恢复完成")));
     else

@@ -381,7 +381,7 @@ void BillSettingEditMenuPage::resetButtonColor()
 
 void BillSettingEditMenuPage::onSave()
 {
-    showLoading();
+    LoadingGuard loading;
     SettingSheetRows::changeProfile([this](ProfileBean &profile) {
         BillSetting &setting = profile.bill_setting;
         setting.menuMultiLine = multiLine_;
@@ -389,7 +389,7 @@ void BillSettingEditMenuPage::onSave()
         setting.editMenu = menus_;
         setting.menuColor = buttonColor_;
     });
-    hideLoading();
+    loading.hide();
     // Inside the settings panel there is nothing to go back to.
     if (!inPanel_)
         zyPopRoute(this);

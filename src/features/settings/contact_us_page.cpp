@@ -16,6 +16,7 @@
 #include "widgets/asset_picture.h"
 #include "widgets/contact_us_hook.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/empty_view.h"
 #include "widgets/gallery_save_util.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/sheet/setting_sheet_rows.h"
@@ -179,8 +180,17 @@ void ContactUsPage::rebuild()
                      Q_UNUSED(showing);
                  }, "contactWechatGroup"));
     auto *column = static_cast<QVBoxLayout *>(layout());
-    if (!rows.isEmpty())
+    if (!rows.isEmpty()) {
         column->addWidget(SettingSheetRows::card(rows));
+    } else {
+        // An installation without any contact address says so rather than
+        // showing an empty page.
+        EmptyViewOptions options;
+        options.title = translate(QStringLiteral("未配置"));
+        auto *none = new EmptyView(options);
+        none->setObjectName(QStringLiteral("contactNotConfigured"));
+        column->addWidget(none);
+    }
     // In its dialog the page is as tall as its card.
     if (embedded_)
         column->addStretch(1);
@@ -391,10 +401,10 @@ QCoro::Task<> WechatGroupView::onSaveGallery()
     const std::optional<QUrl> url = ContactUsPage::wechatGroupUrl(DataCenter::instance().versionCheck().config());
     if (!url)
         co_return;
-    showLoading();
+    LoadingGuard loading;
     QCoro::Task<std::optional<QByteArray>> fetching = boundedPictureBytes(*url, kMaxPictureBytes);
     const std::optional<QByteArray> bytes = co_await fetching;
-    hideLoading();
+    loading.hide();
     if (!bytes || bytes->isEmpty() || QImage::fromData(*bytes).isNull()) {
         showToast(translate(QStringLiteral("网络异常或服务器无响应")));
         co_return;

@@ -13,6 +13,7 @@
 #include "core/controllers/user_controller.h"
 #include "core/db/beans/bill_book_bean.h"
 #include "core/http/cloud_backup_apis.h"
+#include "core/http/http_controller.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/book_manager.h"
 #include "core/managers/export_controller.h"
@@ -42,6 +43,11 @@
 #include <QVBoxLayout>
 
 namespace {
+
+QList<FileTypeFilter> excelWorkbookFilters()
+{
+    return {FileTypeFilter {translate(QStringLiteral("Excel 工作簿")), {QStringLiteral("xlsx")}}};
+}
 
 const QString kInfinity = QStringLiteral("♾️");
 
@@ -295,25 +301,16 @@ QCoro::Task<> ExportManagerPage::showImportSheet()
 QCoro::Task<> ExportManagerPage::onDownloadTemplate()
 {
     QPointer<ExportManagerPage> self(this);
-    FileSelector *selector = PlatformRegistry::instance().find<FileSelector>();
-    std::optional<QString> folder;
-    try {
-        if (!selector)
-            throw StateError(QStringLiteral("no file selector"));
-        FileDialogOptions options;
-        options.title = translate(QStringLiteral("下载导入模板"));
-        QCoro::Task<std::optional<QString>> choosing = selector->directoryPath(options);
-        folder = co_await choosing;
-    } catch (const std::exception &error) {
-        logError(QStringLiteral("选择模板保存路径失败"), error);
-        showToast(translate(QStringLiteral("下载失败，请重试")));
-        co_return;
-    }
-    if (!folder || folder->isEmpty()) {
+    FileDialogOptions where;
+    where.title = translate(QStringLiteral("下载导入模板"));
+    where.suggestedName = QString::fromLatin1(kTemplateName);
+    where.filters = excelWorkbookFilters();
+    const std::optional<QString> chosen = co_await UserFileSave::askLocation(std::move(where), QStringLiteral("xlsx"));
+    if (!chosen) {
         showToast(translate(QStringLiteral("操作已取消")));
         co_return;
     }
-    const QString target = QDir(*folder).filePath(QString::fromLatin1(kTemplateName));
+    const QString target = *chosen;
     const std::optional<QUrl> url = templateUrl();
     if (!url) {
         logInfo(QStringLiteral("下载导入模板失败: no https static site"), QStringLiteral("export"));
@@ -322,7 +319,8 @@ QCoro::Task<> ExportManagerPage::onDownloadTemplate()
     }
     LoadingGuard loading;
     QNetworkRequest request(*url);
-    request.setTransferTimeout(15000);
+    // Never longer than the client's own time limit.
+    request.setTransferTimeout(int(std::min<qint64>(15000, HttpController::instance().timeout().count())));
     // Written through a temporary file that replaces the target only after a
     // whole 200 answer, so a refusal keeps the user's earlier file.
     const HttpAnswer answer = co_await downloadToFile(request, target, {}, kMaxTemplateBytes);
@@ -362,7 +360,7 @@ QCoro::Task<> ExportManagerPage::onDeleteBills(ImportBean entry, int position)
             translate(QStringLiteral("删除")), translate(QStringLiteral("确定要删除该次导入的账单吗？")));
         if (co_await confirming != std::optional<bool>(true))
             co_return;
-        showLoading();
+        LoadingGuard loading;
         QList<qint64> ids;
         for (const qint64 id : rids) {
             if (id > 0)
@@ -372,12 +370,12 @@ QCoro::Task<> ExportManagerPage::onDeleteBills(ImportBean entry, int position)
             if (!ids.isEmpty())
                 BillController::instance().deleteBillsDB(ids);
         } catch (const std::exception &error) {
-            hideLoading();
+            loading.hide();
             logError(QStringLiteral("删除导入账单"), error);
             showToast(translate(QStringLiteral("删除失败")));
             co_return;
         }
-        hideLoading();
+        loading.hide();
     }
     Observable<QList<ImportBean>> &history = ExportController::instance().importHistory();
     QList<ImportBean> entries = history.get();
@@ -525,7 +523,7 @@ QCoro::Task<> ExportBillDialogBody::onExport()
     // export dialog open as it was.
     FileDialogOptions where;
     where.title = translate(QStringLiteral("导出账单"));
-    where.filters = {FileTypeFilter {translate(QStringLiteral("Excel 工作簿")), {QStringLiteral("xlsx")}}};
+    where.filters = excelWorkbookFilters();
     where.suggestedName = UserFileSave::fileNameFor(
         shareTitle(BookManager::instance().bookOf(bookId_).name, startDate_, endDate_), QStringLiteral("xlsx"));
     const std::optional<QString> target = co_await UserFileSave::askLocation(std::move(where), QStringLiteral("xlsx"));

@@ -1,10 +1,12 @@
 #include "features/settings/setting_about_panel.h"
 
-#include "app/data_center.h"
 #include "app/app_theme.h"
+#include "app/data_center.h"
 #include "app/document_links.h"
 #include "common/aes_crypt_file.h"
 #include "common/app_settings.h"
+#include "common/clock.h"
+#include "common/errors.h"
 #include "common/file_logger.h"
 #include "common/file_util.h"
 #include "common/private_files.h"
@@ -14,16 +16,15 @@
 #include "features/home/home_shell_controller.h"
 #include "features/settings/app_update_dialog.h"
 #include "features/settings/app_version_history_page.h"
-#include "platform/pimo_share_util.h"
 #include "platform/platform_registry.h"
 #include "platform/url_launcher.h"
-#include "common/errors.h"
 #include "widgets/asset_picture.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/jump_document.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/sheet/setting_sheet_rows.h"
+#include "widgets/user_file_save.h"
 #include "widgets/zy_card.h"
 
 #include <QCoro/QCoroSignal>
@@ -317,9 +318,9 @@ QCoro::Task<> SettingAboutPanel::onVersionLongTap(QWidget *context)
             translate(QStringLiteral("数据修复")), translate(QStringLiteral("是否继续执行数据修复？")), options);
         if (co_await confirming != std::optional<bool>(true))
             co_return;
-        showLoading();
+        LoadingGuard loading;
         const std::optional<QString> error = DB::instance().fixDB();
-        hideLoading();
+        loading.hide();
         if (!error) {
             showToast(translate(QStringLiteral("修复完成")));
             co_return;
@@ -331,13 +332,36 @@ QCoro::Task<> SettingAboutPanel::onVersionLongTap(QWidget *context)
         co_await telling;
         co_return;
     }
-    if (chosen->toInt() == 2) {
-        const std::optional<QString> file = encryptedLogCopy();
-        if (!file)
-            co_return;
-        ShareRequest request;
-        request.files = {*file};
-        QCoro::Task<ShareResult> sharing = PimoShareUtil::share(request);
-        co_await sharing;
+    if (chosen->toInt() == 2)
+        co_await SettingAboutPanel::exportLog();
+}
+
+QCoro::Task<std::optional<QString>> SettingAboutPanel::exportLog()
+{
+    const std::optional<QString> copy = encryptedLogCopy();
+    if (!copy)
+        co_return std::nullopt;
+    FileDialogOptions where;
+    where.title = translate(QStringLiteral("导出日志"));
+    where.suggestedName = UserFileSave::fileNameFor(
+        QStringLiteral("pimo_log_") + Clock::now().toString(QStringLiteral("yyyyMMddHHmmss")), QStringLiteral("log"));
+    const std::optional<QString> target = co_await UserFileSave::askLocation(std::move(where), QStringLiteral("log"));
+    // The encrypted copy in the private folder goes whatever the answer.
+    QFile encrypted(*copy);
+    const QByteArray bytes = encrypted.open(QIODevice::ReadOnly) ? encrypted.readAll() : QByteArray();
+    encrypted.close();
+    FileUtil::deleteFile(*copy);
+    if (!target) {
+        showToast(translate(QStringLiteral("操作已取消")));
+        co_return std::nullopt;
     }
+    QString failure;
+    if (bytes.isEmpty() || !writePrivateFileAtomically(*target, bytes, &failure)) {
+        logError(QStringLiteral("导出日志"),
+                 failure.isEmpty() ? QStringLiteral("the encrypted copy is empty") : failure);
+        showToast(translate(QStringLiteral("导出失败")));
+        co_return std::nullopt;
+    }
+    UserFileSave::showSaved(*target);
+    co_return *target;
 }

@@ -88,6 +88,9 @@ public:
     // password, to a new file in the temporary folder; none without a log
     // (toast "没有日志") or on failure (toast "导出失败").
     static std::optional<QString> encryptedLogCopy();
+    // The encrypted log, written where the user chooses in a save dialog;
+    // the saved path, none when cancelled or failed (each told).
+    static QCoro::Task<std::optional<QString>> exportLog();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -113,11 +113,11 @@ QCoro::Task<> SettingOtherPanel::chooseServerLine()
 
 void SettingOtherPanel::clearCache()
 {
-    showLoading();
+    LoadingGuard loading;
     // Only the application's own temporary folder: the shared one belongs to
     // every program of the session.
     FileUtil::delDir(appTemporaryPath(), false);
-    hideLoading();
+    loading.hide();
     showToast(translate(QStringLiteral("清理完成")));
     refresh();
 }

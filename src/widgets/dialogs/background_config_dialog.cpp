@@ -483,7 +483,7 @@ QCoro::Task<std::optional<BackgroundConfig>> BackgroundConfigDialogContent::fini
         co_return result;
     }
     saving_ = true;
-    showLoading();
+    LoadingGuard loading;
     QString address;
     try {
         QFile file(path);
@@ -496,7 +496,7 @@ QCoro::Task<std::optional<BackgroundConfig>> BackgroundConfigDialogContent::fini
     } catch (const std::exception &error) {
         logError(QStringLiteral("background upload"), error);
     }
-    hideLoading();
+    loading.hide();
     if (!self)
         co_return std::nullopt;
     saving_ = false;

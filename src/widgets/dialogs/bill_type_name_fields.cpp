@@ -173,11 +173,11 @@ void BillTypeNameFields::refresh()
 QCoro::Task<std::optional<QString>> uploadChosenTypeIcon(QString reference,
                                                          std::function<QCoro::Task<QString>(QByteArray)> upload)
 {
-    showLoading();
+    LoadingGuard loading;
     const std::optional<QString> file = FileUtil::localImageFile(reference);
     QFile picture(file.value_or(QString()));
     if (!file || !picture.open(QIODevice::ReadOnly)) {
-        hideLoading();
+        loading.hide();
         showToast(translate(QStringLiteral("图片处理失败")));
         co_return std::nullopt;
     }
@@ -185,7 +185,7 @@ QCoro::Task<std::optional<QString>> uploadChosenTypeIcon(QString reference,
     picture.close();
     const QString address = co_await upload(bytes);
     if (address.isEmpty()) {
-        hideLoading();
+        loading.hide();
         showToast(translate(QStringLiteral("图片上传失败")));
         co_return std::nullopt;
     }
@@ -194,7 +194,7 @@ QCoro::Task<std::optional<QString>> uploadChosenTypeIcon(QString reference,
     } catch (const std::exception &error) {
         logError(QStringLiteral("uploaded type icon file"), error);
     }
-    hideLoading();
+    loading.hide();
     co_return address;
 }
 

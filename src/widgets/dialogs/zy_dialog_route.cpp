@@ -483,7 +483,8 @@ void ZyDialogHost::refresh()
     if (isDestroying_)
         return;
     routes_.removeAll(QPointer<ZyDialogRoute>());
-    setAttribute(Qt::WA_TransparentForMouseEvents, routes().isEmpty());
+    // Closing dialogs still take presses over the page until they are gone.
+    setAttribute(Qt::WA_TransparentForMouseEvents, routes_.isEmpty());
     if (routes_.isEmpty())
         hide();
 }
@@ -718,7 +719,11 @@ void ZyDialogRoute::close(std::optional<QVariant> result)
         qDeleteAll(content_->findChildren<ZyDialogListenerScope *>());
     if (completion_)
         completion_->finish(std::move(result));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
+    // While it fades out the dialog still covers the page: a press there
+    // (the second click of a double click on the close button) is taken
+    // here, never by the page beneath, until the dialog is gone; its own
+    // buttons no longer act.
+    frame_->setAttribute(Qt::WA_TransparentForMouseEvents);
     QWidget *focus = window()->focusWidget();
     const bool focusInside = !focus || focus == this || isAncestorOf(focus);
     if (auto *host = qobject_cast<ZyDialogHost *>(parentWidget()))
@@ -820,6 +825,8 @@ void ZyDialogRoute::mousePressEvent(QMouseEvent *event)
 void ZyDialogRoute::mouseReleaseEvent(QMouseEvent *event)
 {
     event->accept();
+    if (isClosing_)
+        return;
     const bool outside = !frame_->geometry().contains(event->position().toPoint());
     const bool wasClick = pressStartedOutside_ && outside && event->button() == Qt::LeftButton;
     pressStartedOutside_ = false;

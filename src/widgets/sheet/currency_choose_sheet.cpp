@@ -135,7 +135,7 @@ QString CurrencyChooseSheet::rowTitle(const CurrencyBean &currency)
 QCoro::Task<> CurrencyChooseSheet::load()
 {
     const QPointer<CurrencyChooseSheet> guard(this);
-    const QList<CurrencyBean> listed = co_await CashManager::instance().currencyList(std::nullopt, false);
+    const QList<CurrencyBean> listed = co_await CashManager::instance().currencyChoices(std::nullopt, false);
     if (guard)
         setCurrencies(listed);
 }

@@ -292,9 +292,9 @@ QCoro::Task<> WebdavConfigDialog::testAndSave()
     config.quality = 0;
     config.saveImage = false;
     testing_ = true;
-    showLoading(translate(QStringLiteral("正在测试连接")));
+    LoadingGuard loading(translate(QStringLiteral("正在测试连接")));
     const bool passed = co_await WebDavManager::instance().testConfig(config);
-    hideLoading();
+    loading.hide();
     if (!self)
         co_return;
     testing_ = false;
@@ -576,7 +576,7 @@ QCoro::Task<> WebdavChooseFile::reload()
     QList<WebdavFileInfo> files;
     // The listing can be long on a slow server: the overlay says so and its
     // cancel ends it, which leaves the chooser as after a failed listing.
-    showLoading(translate(QStringLiteral("正在读取备份文件列表")));
+    LoadingGuard loading(translate(QStringLiteral("正在读取备份文件列表")));
     BackupSyncManager::offerCancel();
     const std::shared_ptr<HttpCancelToken> cancel = BackupSyncManager::instance().transferCancelToken();
     try {
@@ -586,7 +586,7 @@ QCoro::Task<> WebdavChooseFile::reload()
         if (!cancel->isCancelled())
             logError(QStringLiteral("WebdavChooseFile"), error);
     }
-    hideLoading();
+    loading.hide();
     if (!self)
         co_return;
     files_ = std::move(files);

@@ -214,6 +214,16 @@ TEST_F(ImageApisTest, EveryUploadFailureGivesTheEmptyTextAndOnlyARefusalAToast)
     EXPECT_EQ(store.objects().size(), 0);
 }
 
+TEST_F(ImageApisTest, AnInstallationWithoutTheUploadHostSaysItIsNotConfigured)
+{
+    const ScopedAppSettings settings {{Apis::kCosUploadHostSetting, QString()}};
+    store.cosHost = std::nullopt;
+    store.isOverseas = false;
+    EXPECT_TRUE(upload(QByteArray("x")).isEmpty());
+    EXPECT_EQ(toasts.messages, QStringList {QStringLiteral("图片上传地址未配置")});
+    EXPECT_EQ(store.puts(), 0);
+}
+
 TEST_F(ImageApisTest, CredentialAnswersReadStrictly)
 {
     const nlohmann::ordered_json good = nlohmann::ordered_json::parse(R"({

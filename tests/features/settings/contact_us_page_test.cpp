@@ -14,6 +14,7 @@
 #include "support/settings_database_test.h"
 #include "support/test_environment.h"
 #include "widgets/contact_us_hook.h"
+#include "widgets/empty_view.h"
 #include "widgets/gallery_save_util.h"
 #include "widgets/my_list_tile.h"
 
@@ -113,6 +114,10 @@ TEST_F(ContactUsPageTest, TheRowsFollowTheConfigurationAndTheSettings)
         ContactUsPage bare(true);
         EXPECT_EQ(bare.mailTile(), nullptr);
         EXPECT_EQ(bare.redbookTile(), nullptr);
+        // ...and the page says so instead of staying empty.
+        auto *none = bare.findChild<EmptyView *>(QStringLiteral("contactNotConfigured"));
+        ASSERT_NE(none, nullptr);
+        EXPECT_EQ(none->options().title, QStringLiteral("未配置"));
     }
     ScopedAppSettings settings({{"contact_email", QStringLiteral("help@pimo.example")},
                                 {"redbook_profile_url", QStringLiteral("https://redbook.example/u/pimo")}});
@@ -124,6 +129,7 @@ TEST_F(ContactUsPageTest, TheRowsFollowTheConfigurationAndTheSettings)
         EXPECT_EQ(page.qqTile() != nullptr, c.qq);
         EXPECT_EQ(page.wechatIdTile() != nullptr, c.wechatId);
         EXPECT_EQ(page.wechatGroupTile() != nullptr, c.wechatGroup);
+        EXPECT_EQ(page.findChild<EmptyView *>(QStringLiteral("contactNotConfigured")), nullptr);
     }
 }
 
@@ -187,8 +193,8 @@ TEST_F(ContactUsPageTest, TheWechatRowsCopyTheIdAndTheGroupDialogFetchesTheConfi
     EXPECT_TRUE(DataCenter::instance().versionCheck().config()->wechatGroup);
 
     QTemporaryDir target;
-    GallerySaveUtil::setFolderChooser(
-        [&](QString) -> QCoro::Task<std::optional<QString>> { co_return target.path(); });
+    GallerySaveUtil::setLocationChooser(
+        [&](QString, QString name) -> QCoro::Task<std::optional<QString>> { co_return target.filePath(name); });
     awaitTask(view.onSaveGallery());
     const QStringList saved = QDir(target.path()).entryList(QDir::Files);
     ASSERT_EQ(saved.size(), 1);
@@ -200,7 +206,7 @@ TEST_F(ContactUsPageTest, TheWechatRowsCopyTheIdAndTheGroupDialogFetchesTheConfi
     server.reply(QStringLiteral("GET"), QStringLiteral("/group.png"), FakeResponse {503, QByteArray()});
     awaitTask(view.onSaveGallery());
     EXPECT_EQ(toasts.messages.last(), QStringLiteral("网络异常或服务器无响应"));
-    GallerySaveUtil::setFolderChooser({});
+    GallerySaveUtil::setLocationChooser({});
 }
 
 TEST_F(ContactUsPageTest, TheContactButtonsOfOtherScreensOpenThePageInItsDialog)

@@ -260,11 +260,16 @@ TEST_F(ExportManagerPageTest, TheTemplateReplacesTheUsersFileOnlyAfterA200)
     };
     ExportManagerPage page;
 
-    selector->folder = std::nullopt;
+    selector->saveTo = std::nullopt;
     awaitTask(page.onDownloadTemplate());
     EXPECT_EQ(toasts.messages.last(), QStringLiteral("操作已取消"));
+    // The save dialog proposes the template's name in the user's folder.
+    ASSERT_FALSE(selector->saveOptions.isEmpty());
+    EXPECT_EQ(selector->saveOptions.last().suggestedName, QStringLiteral("pimo_template.xlsx"));
+    EXPECT_EQ(selector->saveOptions.last().initialDirectory, UserFileSave::defaultFolder());
 
-    selector->folder = folder.path();
+    // The name the user typed, without its extension.
+    selector->saveTo = folder.filePath(QStringLiteral("pimo_template"));
     server.reply(QStringLiteral("GET"), QStringLiteral("/pimo_template.xlsx"),
                  FakeResponse {404, QByteArray("<html>not here</html>"), "text/html"});
     awaitTask(page.onDownloadTemplate());
@@ -281,9 +286,13 @@ TEST_F(ExportManagerPageTest, TheTemplateReplacesTheUsersFileOnlyAfterA200)
     const FakeRequest request = server.requestsTo(QStringLiteral("/pimo_template.xlsx")).last();
     EXPECT_FALSE(request.headers.contains("authorization")) << "a plain client, no application headers";
 
+    // A dialog that cannot open counts as closed (and is logged): nothing
+    // is downloaded.
     selector->fails = true;
+    const qsizetype asked = server.requestsTo(QStringLiteral("/pimo_template.xlsx")).size();
     awaitTask(page.onDownloadTemplate());
-    EXPECT_EQ(toasts.messages.last(), QStringLiteral("下载失败，请重试"));
+    EXPECT_EQ(toasts.messages.last(), QStringLiteral("操作已取消"));
+    EXPECT_EQ(server.requestsTo(QStringLiteral("/pimo_template.xlsx")).size(), asked);
 }
 
 TEST_F(ExportManagerPageTest, TheImportChecksTheSignInTheChoiceAndTheExtension)

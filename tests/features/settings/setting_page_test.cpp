@@ -4,8 +4,8 @@
 #include "features/settings/setting_page.h"
 
 #include "app/data_center.h"
-#include "common/app_settings.h"
 #include "common/app_folders.h"
+#include "common/app_settings.h"
 #include "common/file_logger.h"
 #include "common/file_util.h"
 #include "core/controllers/user_controller.h"
@@ -22,9 +22,12 @@
 #include "features/settings/setting_about_panel.h"
 #include "features/settings/setting_other_panel.h"
 #include "features/settings/setting_security_panel.h"
+#include "platform/key_value_store.h"
+#include "platform/platform_registry.h"
 #include "support/await_task.h"
 #include "support/dialog_test_window.h"
 #include "support/reference_aes_crypt.h"
+#include "support/scripted_save_dialog.h"
 #include "support/settings_database_test.h"
 #include "support/shell_route.h"
 #include "support/signed_in_user.h"
@@ -32,8 +35,8 @@
 #include "support/widget_actions.h"
 #include "widgets/dialogs/standard_dialog_views.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/user_file_save.h"
 #include "widgets/zy_text_button.h"
-#include "platform/key_value_store.h"
 
 #include <QDir>
 #include <QFile>
@@ -295,6 +298,46 @@ TEST_F(SettingPageTest, TheExportedLogIsTheFlushedLogUnderTheBackupPassword)
     QFile::remove(FileLogger::instance().getLogFilePath());
     EXPECT_EQ(SettingAboutPanel::encryptedLogCopy(), std::nullopt);
     EXPECT_EQ(toasts.messages.last(), QStringLiteral("没有日志"));
+}
+
+TEST_F(SettingPageTest, TheLogExportIsSavedWhereTheUserChooses)
+{
+    FileLogger::instance().log(QStringLiteral("saved log export line"));
+    FileLogger::instance().flushLogs();
+    ASSERT_TRUE(processEventsUntil([] { return QFile::exists(FileLogger::instance().getLogFilePath()); }));
+    auto dialog = std::make_shared<ScriptedSaveDialog>();
+    PlatformRegistry::instance().registerPlugin(dialog);
+    RecordingRevealer revealer;
+    const QString cache = appTemporaryPath();
+    const auto cacheLogs = [&] { return QDir(cache).entryList({QStringLiteral("*.log")}, QDir::Files); };
+    const QStringList logsBefore = cacheLogs();
+
+    // Closed: nothing is written, nothing stays behind in the private folder.
+    EXPECT_EQ(awaitTask(SettingAboutPanel::exportLog()), std::nullopt);
+    EXPECT_EQ(toasts.messages.last(), QStringLiteral("操作已取消"));
+    ASSERT_EQ(dialog->opened.size(), 1);
+    EXPECT_TRUE(dialog->opened.last().suggestedName.startsWith(QStringLiteral("pimo_log_")));
+    EXPECT_TRUE(dialog->opened.last().suggestedName.endsWith(QStringLiteral(".log")));
+    EXPECT_EQ(dialog->opened.last().initialDirectory, UserFileSave::defaultFolder());
+    EXPECT_EQ(cacheLogs(), logsBefore);
+
+    QTemporaryDir folder;
+    dialog->saveTo = folder.filePath(QStringLiteral("my log"));
+    const std::optional<QString> saved = awaitTask(SettingAboutPanel::exportLog());
+    const QString expected = folder.filePath(QStringLiteral("my log.log"));
+    ASSERT_EQ(saved, std::optional<QString>(expected));
+    EXPECT_EQ(toasts.messages.last(), QStringLiteral("已保存到: ") + expected);
+    ASSERT_EQ(toasts.actions.size(), 1);
+    toasts.actions.last().run();
+    EXPECT_EQ(revealer.revealed, QStringList {expected});
+    // Read back by the reference decryption, not the program's own.
+    QFile written(expected);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const std::optional<QByteArray> plain
+        = reference_aes::referenceDecrypt(written.readAll(), AppSettings::instance().backupFilePassword());
+    ASSERT_TRUE(plain);
+    EXPECT_TRUE(plain->contains("saved log export line"));
+    EXPECT_EQ(cacheLogs(), logsBefore);
 }
 
 TEST_F(SettingPageTest, TheMenuKeyOnTheVersionRowOpensMaintenanceAndDataRepairAsksFirst)

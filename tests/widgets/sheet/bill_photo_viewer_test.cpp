@@ -172,8 +172,8 @@ TEST_F(BillPhotoViewerTest, AWebPictureIsSavedIntoTheChosenFolder)
     server.reply(QStringLiteral("GET"), QStringLiteral("/p.png"), FakeResponse {200, picture, "image/png"});
     server.reply(QStringLiteral("GET"), QStringLiteral("/gone.png"), FakeResponse {500, "no", "text/plain"});
     QTemporaryDir folder;
-    GallerySaveUtil::setFolderChooser([&folder](QString) -> QCoro::Task<std::optional<QString>> {
-        const std::optional<QString> path = folder.path();
+    GallerySaveUtil::setLocationChooser([&folder](QString, QString name) -> QCoro::Task<std::optional<QString>> {
+        const std::optional<QString> path = folder.filePath(name);
         co_return path;
     });
     RecordingToasts toasts;
@@ -200,7 +200,7 @@ TEST_F(BillPhotoViewerTest, AWebPictureIsSavedIntoTheChosenFolder)
     QTest::keyClick(viewer, Qt::Key_Escape);
     closed();
     setToastPresenter(nullptr);
-    GallerySaveUtil::setFolderChooser(nullptr);
+    GallerySaveUtil::setLocationChooser(nullptr);
 }
 
 TEST_F(BillPhotoViewerTest, TheStripOpensTheViewerAtTheFirstEqualEntry)

@@ -574,9 +574,9 @@ QCoro::Task<> BillListBottom::onDelete()
     const std::optional<bool> confirmed = co_await showAlertDialog(translate(QStringLiteral("删除")), question);
     if (!confirmed || !*confirmed)
         co_return;
-    showLoading();
+    LoadingGuard loading;
     const bool deleted = BillController::instance().deleteBills(bills);
-    hideLoading();
+    loading.hide();
     if (!deleted) {
         // The selection stays, so the user can try again.
         showToast(translate(QStringLiteral("删除失败")));

@@ -532,16 +532,16 @@ void BillMultiEdit::onSave()
         showToast(translate(QStringLiteral("请添加要批量修改的属性")));
         return;
     }
-    showLoading();
+    LoadingGuard loading;
     try {
         BillMultiEditWrites::save(state_.bills(), state_.writeValues());
     } catch (const std::exception &error) {
-        hideLoading();
+        loading.hide();
         logError(QStringLiteral("multi_edit"), error);
         showToast(translate(QStringLiteral("批量修改失败")));
         return;
     }
-    hideLoading();
+    loading.hide();
     showToast(translate(QStringLiteral("批量修改完成")));
     closeZyDialog(this, QVariant(true));
 }

@@ -270,9 +270,9 @@ QCoro::Task<> BillEditController::onCurrencyTap(QWidget *context)
     if (chosen->code == pay) {
         rate = 1.0;
     } else {
-        showLoading();
+        LoadingGuard loading;
         const Apis::ExchangeRateAnswer answer = co_await Apis::exchangerate(chosen->code, pay);
-        hideLoading();
+        loading.hide();
         if (!self || closed_)
             co_return;
         rate = answer.rate;

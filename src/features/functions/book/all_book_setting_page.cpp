@@ -416,7 +416,7 @@ QCoro::Task<bool> AllBookSettingPage::onSaveBtn()
         co_return false;
     const QPointer<AllBookSettingPage> self(this);
     busy_ = true;
-    showLoading();
+    LoadingGuard loading;
     DataCenter &center = DataCenter::instance();
     const BillBookBean book = book_.get();
     ProfileBean profile = center.profile().get();
@@ -424,11 +424,11 @@ QCoro::Task<bool> AllBookSettingPage::onSaveBtn()
     if (book.customIcon != oldImage) {
         const std::optional<std::optional<QString>> value = co_await newCoverValue(book.customIcon);
         if (!self) {
-            hideLoading();
+            loading.hide();
             co_return false;
         }
         if (!value) {
-            hideLoading();
+            loading.hide();
             busy_ = false;
             co_return false;
         }
@@ -454,7 +454,7 @@ QCoro::Task<bool> AllBookSettingPage::onSaveBtn()
         Q_UNUSED(removal);
     }
     co_await center.profileSync().syncProfile();
-    hideLoading();
+    loading.hide();
     if (!self)
         co_return true;
     busy_ = false;

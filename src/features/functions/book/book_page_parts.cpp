@@ -389,16 +389,16 @@ QCoro::Task<std::optional<QString>> pickCover(QWidget *page, std::function<void(
 
 QCoro::Task<std::optional<QString>> uploadCover(std::optional<QString> own)
 {
-    showLoading();
+    LoadingGuard loading;
     const std::optional<QByteArray> bytes
         = own ? FileUtil::compressImageWithFile(*own, QSizeF(384, 480)) : std::nullopt;
     if (!bytes) {
-        hideLoading();
+        loading.hide();
         showToast(translate(QStringLiteral("图片处理失败")));
         co_return std::nullopt;
     }
     const QString address = co_await Apis::uploadImage(*bytes, QStringLiteral("book"));
-    hideLoading();
+    loading.hide();
     if (address.isEmpty()) {
         showToast(translate(QStringLiteral("图片上传失败")));
         co_return std::nullopt;

@@ -448,12 +448,12 @@ QCoro::Task<bool> BookSettleController::settle()
         = co_await showAlertDialog(translate(QStringLiteral("结算")), translate(QStringLiteral("确定要结算吗？")));
     if (!self || !goesOn(answer))
         co_return false;
-    showLoading();
+    LoadingGuard loading;
     const BillBookBean book = BookManager::instance().bookOf(bookId_);
     BillBean bill = BookSettle::settlementBill(book, totals_.rows, Clock::now());
     bill = BillController::instance().createOrUpdateBill(bill);
     if (!bill.rid) {
-        hideLoading();
+        loading.hide();
         showToast(translate(QStringLiteral("保存失败")));
         co_return false;
     }
@@ -461,7 +461,7 @@ QCoro::Task<bool> BookSettleController::settle()
         bookShareOperations().throttleSyncBill();
     viewed_ = bill;
     load();
-    hideLoading();
+    loading.hide();
     Q_EMIT changed();
     co_return true;
 }

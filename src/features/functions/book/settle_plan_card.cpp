@@ -130,7 +130,7 @@ SettlePlanCard::SettlePlanCard(QList<MemberPayment> payments, const QWidget *pla
 QCoro::Task<bool> shareSettlePlanPicture(QWidget *card, QWidget *origin, QStringList texts, QString subject)
 {
     const QPointer<QWidget> watched(card);
-    showLoading();
+    LoadingGuard loading;
     QByteArray bytes;
     if (watched && watched->isVisible() && !watched->size().isEmpty()) {
         const QScreen *screen = watched->screen();
@@ -145,7 +145,7 @@ QCoro::Task<bool> shareSettlePlanPicture(QWidget *card, QWidget *origin, QString
         picture.save(&buffer, "PNG");
     }
     if (bytes.isEmpty()) {
-        hideLoading();
+        loading.hide();
         showToast(translate(QStringLiteral("分享失败")));
         co_return false;
     }
@@ -154,11 +154,11 @@ QCoro::Task<bool> shareSettlePlanPicture(QWidget *card, QWidget *origin, QString
     QString error;
     if (!writePrivateFileAtomically(path, bytes, &error)) {
         logInfo(QStringLiteral("settlement plan picture not written: %1").arg(error), QStringLiteral("BookSettle"));
-        hideLoading();
+        loading.hide();
         showToast(translate(QStringLiteral("分享失败")));
         co_return false;
     }
-    hideLoading();
+    loading.hide();
     ShareRequest request;
     request.files.append(path);
     request.texts = texts;

@@ -213,9 +213,9 @@ QCoro::Task<> ShareHistoryPage::onDelete(ShareHistoryData record)
                                    translate(QStringLiteral("确定删除该分享吗？删除后之前分享的链接也将会失效")));
     if (!self || confirmed != true)
         co_return;
-    showLoading();
+    LoadingGuard loading;
     const bool deleted = co_await Apis::deleteSharedBillFile(record.name);
-    hideLoading();
+    loading.hide();
     if (!self)
         co_return;
     // A file the server kept still serves its link: the record stays.

@@ -153,8 +153,7 @@ QCoro::Task<std::optional<GroupPictureUpload>> uploadGroupPictureForSave(std::op
                                                                          QString logContext)
 {
     const bool uploads = picked && icon == picked;
-    if (uploads)
-        showLoading();
+    LoadingGuard loading(QString(), uploads);
     GroupPictureUpload upload;
     try {
         upload = co_await uploadPickedGroupPicture(icon, picked, QStringLiteral("group"));
@@ -162,8 +161,7 @@ QCoro::Task<std::optional<GroupPictureUpload>> uploadGroupPictureForSave(std::op
         logError(logContext, error);
         upload.outcome = GroupPictureUpload::Outcome::processingFailed;
     }
-    if (uploads)
-        hideLoading();
+    loading.hide();
     switch (upload.outcome) {
     case GroupPictureUpload::Outcome::processingFailed:
         showToast(translate(QStringLiteral("图片处理失败")));

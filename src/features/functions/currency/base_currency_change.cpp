@@ -46,17 +46,17 @@ QCoro::Task<> BaseCurrencyChange::changeBaseCurrency(QWidget *context, std::func
 
 QCoro::Task<bool> BaseCurrencyChange::batchChangeBillCurrency(QString newCode)
 {
-    showLoading();
+    LoadingGuard loading;
     try {
         SqlConnection &sql = DB::instance().sql();
         const QStringList codes = BaseCurrencyRewrite::codesToConvert(sql, newCode);
         if (codes.isEmpty()) {
-            hideLoading();
+            loading.hide();
             switchBaseCurrency(newCode);
             co_return true;
         }
-        const QList<CurrencyBean> listed = co_await CashManager::instance().currencyList(newCode, false);
-        hideLoading();
+        const QList<CurrencyBean> listed = co_await CashManager::instance().currencyChoices(newCode, false);
+        loading.hide();
         const auto target
             = std::find_if(listed.begin(), listed.end(), [&](const CurrencyBean &item) { return item.code == newCode; });
         if (target == listed.end()) {
@@ -67,16 +67,16 @@ QCoro::Task<bool> BaseCurrencyChange::batchChangeBillCurrency(QString newCode)
             = co_await MultiExchangerateDialog::show(BaseCurrencyRewrite::initialRates(codes, listed), *target);
         if (!confirmed)
             throw StateError(QStringLiteral("the rate dialog gave no rates"));
-        showLoading();
+        LoadingGuard rewriting;
         BaseCurrencyRewrite::rewriteBillsToBase(DB::instance().sql(), newCode, *confirmed);
         switchBaseCurrency(newCode);
         postBroadBillChange();
-        hideLoading();
+        rewriting.hide();
         co_return true;
     } catch (const std::exception &error) {
         logError(QStringLiteral("base currency change to %1 failed").arg(newCode), error);
     }
-    hideLoading();
+    loading.hide();
     showToast(translate(QStringLiteral("切换本位币失败")));
     co_return false;
 }
@@ -86,14 +86,14 @@ QCoro::Task<> BaseCurrencyChange::_convertCustomCurrencyBillsToBase(CurrencyBean
     const QString base = CashManager::baseCurrency();
     const double rate
         = CustomCurrencyManager::instance().customExchangerate(base, currency.code).value_or(currency.rate);
-    showLoading();
+    LoadingGuard loading;
     try {
         BaseCurrencyRewrite::convertCurrencyBillsToBase(DB::instance().sql(), currency.code, base, rate);
     } catch (...) {
-        hideLoading();
+        loading.hide();
         throw;
     }
-    hideLoading();
+    loading.hide();
     co_return;
 }
 

@@ -319,17 +319,17 @@ QCoro::Task<> CustomCurrencyEditDialog::onSave()
         if (path != madeIcon_ || !OwnImageFiles::isOwn(path)) {
             logo.clear();
         } else {
-            showLoading();
+            LoadingGuard loading;
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly)) {
-                hideLoading();
+                loading.hide();
                 saving_ = false;
                 showToast(translate(QStringLiteral("图片处理失败")));
                 co_return;
             }
             const QString address = co_await Apis::uploadImage(file.readAll(), QStringLiteral("currency"),
                                                                 QStringLiteral("png"));
-            hideLoading();
+            loading.hide();
             if (!self)
                 co_return;
             if (address.isEmpty()) {

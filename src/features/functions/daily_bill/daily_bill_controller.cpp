@@ -16,11 +16,11 @@
 #include "core/managers/kv_manager.h"
 #include "platform/haptics.h"
 #include "platform/key_value_store.h"
-#include "platform/pimo_share_util.h"
 #include "widgets/picker_image.h"
 #include "widgets/sheet/book_choose_sheet.h"
 #include "widgets/sheet/color_picker_sheet.h"
 #include "widgets/sheet/date_picker_sheet.h"
+#include "widgets/user_file_save.h"
 
 #include <QDebug>
 #include <QFile>
@@ -58,12 +58,11 @@ QCoro::Task<> waitReceiptFrame()
     co_await frame;
 }
 
-void writeSharedPicture(const QString &path, const QByteArray &bytes)
+// Whole or not at all: a temporary file replaces the target at the end.
+bool writeReceiptPicture(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error("the shared receipt could not be written");
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
 } // namespace
@@ -87,11 +86,6 @@ void DailyBillController::onInit()
     receiptSerial_ = QRandomGenerator::global()->bounded(999999);
     loadSettings();
     loadDailySummary();
-}
-
-void DailyBillController::onClose()
-{
-    deleteSharedImage();
 }
 
 void DailyBillController::loadSettings()
@@ -277,53 +271,47 @@ QString DailyBillController::sharedFileName() const
         + QStringLiteral(".png");
 }
 
-void DailyBillController::deleteSharedImage()
-{
-    if (sharedImagePath_)
-        FileUtil::deleteFile(*sharedImagePath_);
-    sharedImagePath_.reset();
-}
-
 QCoro::Task<> DailyBillController::shareReceipt()
 {
     QPointer<DailyBillController> self(this);
-    showLoading();
-    isCapturing.set(true);
-    try {
-        // Two frames: the receipt is laid out again in its capture form.
-        co_await waitReceiptFrame();
-        co_await waitReceiptFrame();
-        if (!self) {
-            hideLoading();
-            co_return;
+    QByteArray bytes;
+    {
+        LoadingGuard loading;
+        isCapturing.set(true);
+        try {
+            // Two frames: the receipt is laid out again in its capture form.
+            co_await waitReceiptFrame();
+            co_await waitReceiptFrame();
+            if (self)
+                bytes = receiptKey.capture(kSharePixelRatio);
+        } catch (const std::exception &error) {
+            logError(QStringLiteral("capture the daily receipt"), error);
         }
-        const QByteArray bytes = receiptKey.capture(kSharePixelRatio);
+        if (!self)
+            co_return;
         isCapturing.set(false);
-        if (bytes.isEmpty()) {
-            hideLoading();
-            showToast(translate(QStringLiteral("分享失败")));
-            co_return;
-        }
-        deleteSharedImage();
-        // The picture keeps the name the receiver sees, in the private
-        // temporary folder and nowhere else.
-        const QString path = appTemporaryPath() + QLatin1Char('/') + sharedFileName();
-        sharedImagePath_ = path;
-        writeSharedPicture(path, bytes);
-        hideLoading();
-        ShareRequest request;
-        request.subject = translate(QStringLiteral("我的每日账单小票"));
-        request.files = {path};
-        request.fileNames = {sharedFileName()};
-        const ShareResult result = co_await PimoShareUtil::share(std::move(request));
-        Q_UNUSED(result);
-    } catch (const std::exception &error) {
-        logError(QStringLiteral("share the daily receipt"), error);
-        if (self)
-            isCapturing.set(false);
-        hideLoading();
-        showToast(translate(QStringLiteral("分享失败")));
     }
+    if (bytes.isEmpty()) {
+        showToast(translate(QStringLiteral("分享失败")));
+        co_return;
+    }
+    // On the desktop the picture goes where the user says, under the name
+    // the receiver would see; nothing stays in the private folders.
+    FileDialogOptions where;
+    where.title = translate(QStringLiteral("我的每日账单小票"));
+    where.suggestedName = sharedFileName();
+    where.filters = {FileTypeFilter {QStringLiteral("PNG"), {QStringLiteral("png")}}};
+    const std::optional<QString> target = co_await UserFileSave::askLocation(std::move(where), QStringLiteral("png"));
+    if (!target) {
+        showToast(translate(QStringLiteral("操作已取消")));
+        co_return;
+    }
+    if (!writeReceiptPicture(*target, bytes)) {
+        logInfo(QStringLiteral("the daily receipt could not be written to %1").arg(*target), QStringLiteral("receipt"));
+        showToast(translate(QStringLiteral("保存失败")));
+        co_return;
+    }
+    UserFileSave::showSaved(*target);
 }
 
 BillBookBean DailyBillController::selectedBook() const

@@ -61,7 +61,6 @@ public:
 
     const QString &slogan() const { return slogan_; }
     int receiptSerial() const { return receiptSerial_; }
-    const std::optional<QString> &sharedImagePath() const { return sharedImagePath_; }
 
     // Rebuilds `summary` for the current book, period and settings; a failed
     // query is logged and keeps the summary shown.
@@ -72,8 +71,9 @@ public:
     QCoro::Task<> onBookkeepingTap(QWidget *context);
     QCoro::Task<> onReceiptBgTap(QWidget *context);
     QCoro::Task<> onReceiptBgColorTap(QWidget *context);
-    // Renders the receipt in its capture form at ratio 3 and hands the PNG
-    // to the share sheet; "分享失败" on any failure.
+    // Renders the receipt in its capture form at ratio 3 and saves the PNG
+    // where the user chooses in a save dialog; "分享失败" when the capture
+    // fails, "保存失败" when the file cannot be written.
     QCoro::Task<> shareReceipt();
     // Takes a picked picture as the background: a file is copied into the
     // picture store (the store copy of the previous one is deleted).
@@ -96,16 +96,13 @@ public:
 
 protected:
     void onInit() override;
-    void onClose() override;
 
 private:
     void loadSettings();
     void step(bool forward);
     void triggerShake();
-    void deleteSharedImage();
 
     QString slogan_;
     int receiptSerial_ = 0;
-    std::optional<QString> sharedImagePath_;
     QTimer *shakeTimer_ = nullptr;
 };

@@ -501,7 +501,7 @@ QCoro::Task<> FixedDepositManagerController::onFixedDepositBgTap(QWidget *contex
     if (!self)
         co_return;
     if (reset) {
-        showLoading();
+        LoadingGuard loading;
         try {
             co_await Apis::deleteImage(previous);
             if (self)
@@ -509,17 +509,17 @@ QCoro::Task<> FixedDepositManagerController::onFixedDepositBgTap(QWidget *contex
         } catch (const std::exception &error) {
             logError(QStringLiteral("onFixedDepositBgTap"), error);
         }
-        hideLoading();
+        loading.hide();
         co_return;
     }
     if (!picked || picked->isEmpty())
         co_return;
     QString address;
     if (QFileInfo(*picked).isFile()) {
-        showLoading();
+        LoadingGuard loading;
         const std::optional<QByteArray> bytes = FileUtil::compressImageWithFile(*picked, QSizeF(900, 300));
         if (!bytes) {
-            hideLoading();
+            loading.hide();
             showToast(translate(QStringLiteral("图片处理失败")));
             co_return;
         }

@@ -152,11 +152,11 @@ QCoro::Task<> PhotoViewPage::onSaveGallery()
     const QString regular = photos_[index].regular;
     saving_ = true;
     QPointer<PhotoViewPage> self(this);
-    showLoading();
+    LoadingGuard loading;
     // The access key belongs to the service's API only; the picture host
     // gets the plain address.
     const std::optional<QByteArray> bytes = co_await GallerySaveUtil::downloadImageBytes(regular);
-    hideLoading();
+    loading.hide();
     if (!bytes) {
         showToast(translate(QStringLiteral("网络异常或服务器无响应")));
     } else {

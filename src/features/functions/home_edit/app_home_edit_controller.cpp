@@ -281,9 +281,9 @@ QCoro::Task<bool> AppHomeEditController::saveLayout(bool ask)
     if (!unused.isEmpty()) {
         QStringList addresses = unused.values();
         addresses.sort();
-        showLoading();
+        LoadingGuard loading;
         co_await imageDeleter(addresses);
-        hideLoading();
+        loading.hide();
     }
     showToast(translate(QStringLiteral("已保存")));
     co_return true;

@@ -464,7 +464,7 @@ QCoro::Task<> InstallmentDetailPage::onPrepayment()
     const std::optional<InstallmentComponent> prepayment = co_await InstallmentPrepaymentSheet::show(this, plan_);
     if (!self || !prepayment)
         co_return;
-    showLoading();
+    LoadingGuard loading;
     try {
         const InstallmentBean stored = co_await RecycleController::instance().prepayInstallment(plan_, *prepayment);
         if (self) {
@@ -475,7 +475,7 @@ QCoro::Task<> InstallmentDetailPage::onPrepayment()
         logError(QStringLiteral("installment prepayment"), error);
         showToast(translate(QStringLiteral("保存失败")));
     }
-    hideLoading();
+    loading.hide();
 }
 
 QCoro::Task<> InstallmentDetailPage::onAdjustRepayment(InstallmentComponent component)
@@ -495,11 +495,11 @@ QCoro::Task<> InstallmentDetailPage::applyAdjustment(InstallmentComponent was, I
     QPointer<InstallmentDetailPage> self(this);
     RecycleController &engine = RecycleController::instance();
     const int k = was.peroid;
-    showLoading();
+    LoadingGuard loading;
     try {
         if (!reset) {
             const std::optional<InstallmentBean> stored = engine.adjustInstallmentPeriod(plan_, was, now);
-            hideLoading();
+            loading.hide();
             if (!stored) {
                 showToast(translate(QStringLiteral("还款总计与分期总金额不一致，请重新调整。")));
                 co_return;
@@ -513,7 +513,7 @@ QCoro::Task<> InstallmentDetailPage::applyAdjustment(InstallmentComponent was, I
         }
         if (was.prepayment) {
             const InstallmentBean stored = co_await engine.cancelPrepayment(plan_, k);
-            hideLoading();
+            loading.hide();
             if (self) {
                 plan_ = InstallmentCalculator::copy(stored);
                 rebuild();
@@ -525,7 +525,7 @@ QCoro::Task<> InstallmentDetailPage::applyAdjustment(InstallmentComponent was, I
         if (plan.components)
             plan.components->removeIf([k](const InstallmentComponent &c) { return c.peroid == k; });
         const InstallmentBean stored = engine.updateInstallment(plan);
-        hideLoading();
+        loading.hide();
         if (self) {
             plan_ = InstallmentCalculator::copy(stored);
             rebuild();
@@ -533,7 +533,7 @@ QCoro::Task<> InstallmentDetailPage::applyAdjustment(InstallmentComponent was, I
         showToast(translate(QStringLiteral("自定义还款金额已删除")));
     } catch (const std::exception &error) {
         logError(QStringLiteral("installment adjustment"), error);
-        hideLoading();
+        loading.hide();
         showToast(translate(QStringLiteral("保存失败")));
     }
 }

@@ -1097,12 +1097,12 @@ QCoro::Task<bool> InstallmentEditPage::onSaveBtn()
         }
         reset = true;
     }
-    showLoading();
+    LoadingGuard loading;
     if (!co_await uploadPhoto()) {
         if (self)
             endSave();
         else
-            hideLoading();
+            loading.hide();
         co_return false;
     }
     InstallmentBean stored;
@@ -1134,7 +1134,7 @@ QCoro::Task<bool> InstallmentEditPage::onSaveBtn()
         }
         AppEventBus::instance().post(EventBill {BillChange::insertedBulk, {}});
     }
-    hideLoading();
+    loading.hide();
     saved_ = stored;
     if (!self)
         co_return true;

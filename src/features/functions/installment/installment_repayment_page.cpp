@@ -506,15 +506,15 @@ QCoro::Task<> InstallmentRepaymentPage::onAjustLogChanged(MortgageAdjuestLog ent
             co_return;
         }
     }
-    showLoading();
+    LoadingGuard loading;
     try {
         co_await RecycleController::instance().mortgageAdjust(installment_, entry, stored);
-        hideLoading();
+        loading.hide();
     } catch (const AppException &error) {
-        hideLoading();
+        loading.hide();
         showToast(translate(error.message()));
     } catch (const std::exception &error) {
-        hideLoading();
+        loading.hide();
         logError(QStringLiteral("mortgage adjustment"), error);
         showToast(translate(QStringLiteral("操作失败")));
     }

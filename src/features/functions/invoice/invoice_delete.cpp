@@ -18,14 +18,14 @@ QCoro::Task<bool> deleteInvoiceWithConfirm(InvoiceBean invoice)
         co_return false;
     dbInstance().dao<InvoiceDao>().deleteInvoice(invoice);
     const QStringList files = invoice.fileUrls();
+    LoadingGuard loading(QString(), !files.isEmpty());
     if (!files.isEmpty()) {
-        showLoading();
         try {
             co_await Apis::batchDeleteImage(files);
         } catch (const std::exception &) {
             // The row is gone; stored files that stay behind cost only space.
         }
     }
-    hideLoading();
+    loading.hide();
     co_return true;
 }

@@ -293,13 +293,13 @@ QCoro::Task<std::optional<InvoiceBean>> InvoiceEditController::save()
         }
         dao.updateInvoice(working);
         if (!removed.isEmpty()) {
-            showLoading();
+            LoadingGuard loading;
             try {
                 co_await Apis::batchDeleteImage(removed);
             } catch (const std::exception &error) {
                 logError(QStringLiteral("invoice attachments"), error);
             }
-            hideLoading();
+            loading.hide();
         }
     }
     picked_.clear();

@@ -427,16 +427,16 @@ QCoro::Task<> InvoiceLinkSheetPanel::createPending()
         showToast(translate(QStringLiteral("请选择或输入商家名称")));
         co_return;
     }
-    showLoading();
+    LoadingGuard loading;
     try {
         const std::optional<CommonGroupBean> merchant = CommonGroupManager::instance().findOrCreateGroup(name);
         const InvoiceBean created = InvoiceController::createDraft(billTime_, merchant ? merchant->cmgid : std::nullopt,
                                                                    rgId_, effectivePendingAmount());
-        hideLoading();
+        loading.hide();
         showToast(translate(QStringLiteral("已创建待开发票")));
         emitResult(created);
     } catch (const std::exception &error) {
-        hideLoading();
+        loading.hide();
         logError(QStringLiteral("创建待开发票失败"), error);
         showToast(translate(QStringLiteral("创建待开发票失败")));
     }

@@ -40,11 +40,11 @@ QCoro::Task<> InvoiceShare::shareAttachments(QList<InvoiceBean> invoices, QStrin
         showToast(translate(QStringLiteral("请先选择发票")));
         co_return;
     }
-    showLoading();
+    LoadingGuard loading;
     try {
         const PrepareShareFilesResult prepared = co_await InvoiceHelper::prepareShareFiles(invoices);
         if (prepared.localPaths.isEmpty()) {
-            hideLoading();
+            loading.hide();
             showToast(translate(QStringLiteral("没有可分享的发票附件")));
             co_return;
         }
@@ -65,12 +65,12 @@ QCoro::Task<> InvoiceShare::shareAttachments(QList<InvoiceBean> invoices, QStrin
         }
         const ShareResult result = co_await PimoShareUtil::share(std::move(request));
         Q_UNUSED(result);
-        hideLoading();
+        loading.hide();
         if (!prepared.failedUrls.isEmpty())
             showToast(translate(partial));
     } catch (const std::exception &error) {
         logError(QStringLiteral("share invoice attachments"), error);
-        hideLoading();
+        loading.hide();
         showToast(translate(QStringLiteral("分享失败")));
     }
 }

@@ -144,7 +144,7 @@ QCoro::Task<bool> ItemManagerController::deleteItems(QList<qint64> ids)
         }
         withBills = answer.size() > 1 && answer.at(1);
     }
-    showLoading();
+    LoadingGuard loading;
     try {
         // The rows go first: pictures and reminders of items that could not be
         // deleted stay with them.
@@ -170,7 +170,7 @@ QCoro::Task<bool> ItemManagerController::deleteItems(QList<qint64> ids)
         }
     } catch (const std::exception &error) {
         logError(QStringLiteral("deleteItems"), error);
-        hideLoading();
+        loading.hide();
         showToast(translate(QStringLiteral("删除失败")));
         co_return false;
     }
@@ -178,7 +178,7 @@ QCoro::Task<bool> ItemManagerController::deleteItems(QList<qint64> ids)
         co_await Apis::batchDeleteImage(links.pictures);
     for (const QString &reminder : links.reminderIds)
         co_await NotificationHelper::deleteNotification(reminder);
-    hideLoading();
+    loading.hide();
     showToast(translate(QStringLiteral("删除成功")));
     co_return true;
 }

@@ -547,7 +547,7 @@ QCoro::Task<bool> ItemDetailController::onDeleteTap()
         showToast(translate(QStringLiteral("操作已取消")));
         co_return false;
     }
-    showLoading();
+    LoadingGuard loading;
     try {
         SqlConnection &sql = db.database();
         sql.transaction([&] {
@@ -568,7 +568,7 @@ QCoro::Task<bool> ItemDetailController::onDeleteTap()
         stream->announce(QStringLiteral("assets"));
     } catch (const std::exception &error) {
         logError(QStringLiteral("onDeleteTap"), error);
-        hideLoading();
+        loading.hide();
         showToast(translate(QStringLiteral("操作失败")));
         co_return false;
     }
@@ -577,7 +577,7 @@ QCoro::Task<bool> ItemDetailController::onDeleteTap()
         co_await Apis::batchDeleteImage(pictures);
     if (const std::optional<NotifyBean> reminder = shown.extraInfo()->notification())
         co_await NotificationHelper::deleteNotification(reminder->notifyId);
-    hideLoading();
+    loading.hide();
     showToast(translate(QStringLiteral("删除成功")));
     co_return true;
 }

@@ -917,11 +917,11 @@ QCoro::Task<bool> ItemManagerController::storeItemBg(QString picked)
 {
     QString address = picked;
     if (QFileInfo(picked).isFile()) {
-        showLoading();
+        LoadingGuard loading;
         const std::optional<QByteArray> bytes = FileUtil::compressImageWithFile(picked, QSizeF(900, 300));
         if (!bytes) {
             // Nothing is stored: the old picture stays.
-            hideLoading();
+            loading.hide();
             showToast(translate(QStringLiteral("图片处理失败")));
             co_return false;
         }

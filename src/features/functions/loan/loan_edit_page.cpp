@@ -389,7 +389,7 @@ QCoro::Task<bool> LoanEditPage::onSaveBtn()
         loan.remark.reset();
     else
         loan.remark = remark;
-    showLoading();
+    LoadingGuard loading;
     LoanSave::LoanInput input;
     input.loan = loan;
     input.isNew = isNew_;
@@ -402,7 +402,7 @@ QCoro::Task<bool> LoanEditPage::onSaveBtn()
     } catch (const std::exception &error) {
         failure = LoanParts::failureText(error, QStringLiteral("loan save"));
     }
-    hideLoading();
+    loading.hide();
     if (!self)
         co_return !failure;
     saving_ = false;

@@ -355,7 +355,7 @@ QCoro::Task<bool> LoanBillPage::onSaveBtn()
     std::optional<QString> failure;
     const std::optional<QString> accountCurrency = cash_ ? cash_->currency : std::nullopt;
     bool settled = false;
-    showLoading();
+    LoadingGuard loading;
     try {
         if (kind_ == Kind::pay) {
             LoanSave::PaymentInput input;
@@ -372,7 +372,7 @@ QCoro::Task<bool> LoanBillPage::onSaveBtn()
     } catch (const std::exception &error) {
         failure = LoanParts::failureText(error, QStringLiteral("loan bill save"));
     }
-    hideLoading();
+    loading.hide();
     if (!self)
         co_return !failure;
     saving_ = false;

@@ -262,7 +262,7 @@ QCoro::Task<bool> MemberEditDialog::prepareImage()
     if (!inline_ && !picked)
         co_return true;
     QPointer<MemberEditDialog> self(this);
-    showLoading();
+    LoadingGuard loading;
     try {
         QByteArray bytes;
         if (inline_) {
@@ -276,17 +276,17 @@ QCoro::Task<bool> MemberEditDialog::prepareImage()
         const QByteArray compressed
             = bytes.isEmpty() ? QByteArray() : FileUtil::compressImageToLength(bytes, QSizeF(64, 64), 50000);
         if (compressed.isEmpty()) {
-            hideLoading();
+            loading.hide();
             showToast(translate(QStringLiteral("图片处理失败")));
             co_return false;
         }
         const QString address = co_await uploadAvatar(compressed);
         if (!self) {
-            hideLoading();
+            loading.hide();
             co_return false;
         }
         if (address.isEmpty()) {
-            hideLoading();
+            loading.hide();
             showToast(translate(QStringLiteral("图片上传失败")));
             co_return false;
         }
@@ -295,11 +295,11 @@ QCoro::Task<bool> MemberEditDialog::prepareImage()
             FileUtil::deleteFile(image);
             pickedFile_.reset();
         }
-        hideLoading();
+        loading.hide();
         co_return true;
     } catch (const std::exception &error) {
         logError(QStringLiteral("member avatar"), error);
-        hideLoading();
+        loading.hide();
         showToast(translate(QStringLiteral("成员头像处理失败")));
         co_return false;
     }

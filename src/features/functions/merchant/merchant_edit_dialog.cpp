@@ -101,8 +101,7 @@ QCoro::Task<bool> MerchantEditDialog::onSave()
 
     const bool uploads = working_.icon && !working_.icon->isEmpty() && !working_.icon->startsWith(QLatin1String("http"))
         && !working_.icon->startsWith(QLatin1String("random:"));
-    if (uploads)
-        showLoading();
+    LoadingGuard loading(QString(), uploads);
     GroupPictureUpload upload;
     bool failed = false;
     try {
@@ -111,8 +110,7 @@ QCoro::Task<bool> MerchantEditDialog::onSave()
         logError(QStringLiteral("merchant logo not prepared"), error);
         failed = true;
     }
-    if (uploads)
-        hideLoading();
+    loading.hide();
     if (!self)
         co_return false;
     if (failed) {

@@ -364,14 +364,14 @@ QCoro::Task<bool> RecycleBillEditPage::onSaveBtn()
         co_return false;
     }
     saving_ = true;
-    showLoading();
+    LoadingGuard loading;
     QPointer<RecycleBillEditPage> self(this);
     RecycleBillBean saved;
     try {
         saved = RecycleController::instance().updateRecycleBill(record_);
     } catch (const std::exception &error) {
         logError(QStringLiteral("recycle bill save"), error);
-        hideLoading();
+        loading.hide();
         const auto *known = dynamic_cast<const AppException *>(&error);
         showToast(known ? translate(known->message()) : translate(QStringLiteral("保存失败")));
         saving_ = false;
@@ -392,7 +392,7 @@ QCoro::Task<bool> RecycleBillEditPage::onSaveBtn()
             logError(QStringLiteral("recycle bill generate"), error);
         }
     }
-    hideLoading();
+    loading.hide();
     if (!self)
         co_return true;
     record_.rbid = saved.rbid;

@@ -400,9 +400,9 @@ QCoro::Task<bool> CommbineReimburseSheet::onDelBtn()
         = co_await showAlertDialog(translate(QStringLiteral("删除报销")), translate(QStringLiteral("确定要删除本次报销吗？")));
     if (!self || sure != true)
         co_return false;
-    showLoading();
+    LoadingGuard loading;
     const bool done = self->deleteReimbursement();
-    hideLoading();
+    loading.hide();
     if (!done) {
         showToast(translate(QStringLiteral("操作失败")));
         co_return false;

@@ -216,15 +216,15 @@ QCoro::Task<> MultiReimburseSheet::onConfirm()
     const std::optional<bool> answer = co_await showAlertDialog(translate(QStringLiteral("报销")), question);
     if (!self || answer != true)
         co_return;
-    showLoading();
+    LoadingGuard loading;
     const QList<BillBean> bills = loadBills(inputs_);
     if (bills.isEmpty()) {
-        hideLoading();
+        loading.hide();
         co_return;
     }
     const ReimburseBatchPlan planned = plan(bills, received_, coreSettings().currencyEnable());
     if (planned.refusal) {
-        hideLoading();
+        loading.hide();
         showToast(translate(*planned.refusal));
         co_return;
     }
@@ -236,16 +236,16 @@ QCoro::Task<> MultiReimburseSheet::onConfirm()
         ReimburseController::multiRemiburse(planned.bills, planned.shares,
                                             account_ ? account_->cid : std::nullopt, date_);
     } catch (const AppException &error) {
-        hideLoading();
+        loading.hide();
         showToast(translate(error.message()));
         co_return;
     } catch (const std::exception &error) {
-        hideLoading();
+        loading.hide();
         logError(QStringLiteral("批量报销"), QString::fromUtf8(error.what()));
         showToast(even ? QString::fromUtf8(error.what()) : translate(QStringLiteral("报销失败")));
         co_return;
     }
-    hideLoading();
+    loading.hide();
     showToast(translate(QStringLiteral("操作成功")));
     AppEventBus::instance().post(EventBill {BillChange::broad, {}});
     if (self)

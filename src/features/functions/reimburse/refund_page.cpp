@@ -453,9 +453,9 @@ QCoro::Task<> RefundPage::onAccountTap()
     refund_.payCode = cash->currency;
     const QString from = refund_.currencyCodeOrBaseCode();
     const QString to = refund_.payCodeOrBaseCode();
-    showLoading();
+    LoadingGuard loading;
     const Apis::ExchangeRateAnswer answer = co_await Apis::exchangerate(from, to);
-    hideLoading();
+    loading.hide();
     if (!self)
         co_return;
     if (const std::optional<QString> refused = applyExchangeRate(refund_, answer.rate, answer.message))

@@ -495,7 +495,7 @@ QCoro::Task<> ReimburseGroupDetailPage::shareInvoiceAttachments()
     }
     QPointer<ReimburseGroupDetailPage> self(this);
     const QRect origin(mapToGlobal(QPoint(0, 0)), size());
-    showLoading();
+    LoadingGuard loading;
     try {
         const PrepareShareFilesResult prepared = co_await InvoiceHelper::prepareShareFiles(invoices);
         if (prepared.localPaths.isEmpty()) {
@@ -526,7 +526,7 @@ QCoro::Task<> ReimburseGroupDetailPage::shareInvoiceAttachments()
         logError(QStringLiteral("project invoices not shared"), error);
         showToast(translate(QStringLiteral("分享失败")));
     }
-    hideLoading();
+    loading.hide();
     Q_UNUSED(self);
 }
 

@@ -720,13 +720,13 @@ QCoro::Task<> ReimburseManagerPage::cancelSelectedReimburse()
         translate(QStringLiteral("提示")), translate(QStringLiteral("确定要取消选中账单的报销记录吗？")));
     if (!self || answer != true)
         co_return;
-    showLoading();
+    LoadingGuard loading;
     try {
         ReimburseController::cancelReimburse(selectedIds_);
-        hideLoading();
+        loading.hide();
         showToast(translate(QStringLiteral("操作成功")));
     } catch (const std::exception &) {
-        hideLoading();
+        loading.hide();
         showToast(translate(QStringLiteral("取消报销失败")));
     }
 }

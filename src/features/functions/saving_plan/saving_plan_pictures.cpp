@@ -20,15 +20,15 @@ QCoro::Task<std::optional<QString>> storeable(QString picked, QSizeF size, QStri
 {
     if (picked.startsWith(QLatin1String("https:/")) || !QFileInfo(picked).isFile())
         co_return picked;
-    showLoading();
+    LoadingGuard loading;
     const std::optional<QByteArray> bytes = FileUtil::compressImageWithFile(picked, size);
     if (!bytes) {
-        hideLoading();
+        loading.hide();
         showToast(translate(QStringLiteral("图片处理失败")));
         co_return std::nullopt;
     }
     const QString url = co_await Apis::uploadImage(*bytes, tag, FileUtil::sniffUploadImageTypeFromBytes(*bytes));
-    hideLoading();
+    loading.hide();
     if (url.isEmpty()) {
         showToast(translate(QStringLiteral("图片上传失败")));
         co_return std::nullopt;

@@ -168,10 +168,10 @@ QCoro::Task<std::optional<bool>> BookInviteCodeDialog::show(QWidget *context, Bi
     if (!book.isShare())
         co_return std::nullopt;
     QPointer<QWidget> place(context);
-    showLoading();
+    LoadingGuard loading;
     const ResponseBean answer
         = co_await ApisBook::inviteCode(book.sBid.value_or(QString()), bindMember ? bindMember->sMid : std::nullopt);
-    hideLoading();
+    loading.hide();
     if (!answer.isOk()) {
         showToast(translate(answer.msg));
         co_return false;

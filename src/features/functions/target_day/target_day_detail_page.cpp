@@ -438,11 +438,11 @@ QCoro::Task<> TargetDayDetailPage::onShareBtn()
         co_return;
     sharing_ = true;
     face->setSharing(true);
-    showLoading();
+    LoadingGuard loading;
     // The sharing look is drawn before the capture.
     co_await QCoro::sleepFor(std::chrono::milliseconds(20));
     if (!self) {
-        hideLoading();
+        loading.hide();
         co_return;
     }
     QByteArray png;
@@ -455,7 +455,7 @@ QCoro::Task<> TargetDayDetailPage::onShareBtn()
         face->setSharing(false);
     sharing_ = false;
     if (png.isEmpty()) {
-        hideLoading();
+        loading.hide();
         showToast(translate(QStringLiteral("分享失败")));
         co_return;
     }
@@ -463,12 +463,12 @@ QCoro::Task<> TargetDayDetailPage::onShareBtn()
     const QString path = QDir(folder).filePath(QString::number(Clock::now().toMSecsSinceEpoch()) + QStringLiteral(".png"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size()) {
-        hideLoading();
+        loading.hide();
         showToast(translate(QStringLiteral("分享失败")));
         co_return;
     }
     file.close();
-    hideLoading();
+    loading.hide();
     ShareRequest request;
     request.files = {path};
     request.origin = QRect(mapToGlobal(QPoint(0, 0)), size());
@@ -504,16 +504,16 @@ QCoro::Task<> TargetDayDetailPage::onBackgroundImageTap()
         replaced = true;
     } else if (OwnImageFiles::isOwn(*picked)) {
         try {
-            showLoading();
+            LoadingGuard loading;
             const std::optional<QByteArray> bytes
                 = TargetDayEditPage::pictureServices().compress(*picked, QSizeF(2000, 2000));
             if (!bytes || bytes->isEmpty()) {
-                hideLoading();
+                loading.hide();
                 showToast(translate(QStringLiteral("图片处理失败")));
                 co_return;
             }
             const QString address = co_await TargetDayEditPage::pictureServices().upload(*bytes, QStringLiteral("day"));
-            hideLoading();
+            loading.hide();
             if (address.isEmpty()) {
                 showToast(translate(QStringLiteral("图片上传失败")));
             } else {

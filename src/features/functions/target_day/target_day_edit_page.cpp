@@ -580,15 +580,15 @@ QCoro::Task<bool> TargetDayEditPage::onSave()
                 logInfo(QStringLiteral("picked background is not one of ours"), QStringLiteral("TargetDayEdit"));
                 showToast(translate(QStringLiteral("设置图片失败")));
             } else {
-                showLoading();
+                LoadingGuard loading;
                 const std::optional<QByteArray> bytes = pictureServices().compress(picked_, QSizeF(1000, 1000));
                 if (!bytes || bytes->isEmpty()) {
-                    hideLoading();
+                    loading.hide();
                     showToast(translate(QStringLiteral("图片处理失败")));
                     co_return false;
                 }
                 const QString address = co_await pictureServices().upload(*bytes, QStringLiteral("day"));
-                hideLoading();
+                loading.hide();
                 if (!self)
                     co_return false;
                 if (address.isEmpty()) {

@@ -303,11 +303,10 @@ QCoro::Task<bool> ThemeShareApplyController::applyLayout(bool interactive)
 QCoro::Task<bool> ThemeShareApplyController::applySettings(bool interactive)
 {
     QPointer<ThemeShareApplyController> self(this);
-    if (interactive)
-        showLoading();
-    const auto failed = [interactive] {
+    LoadingGuard loading(QString(), interactive);
+    const auto failed = [interactive, &loading] {
         if (interactive) {
-            hideLoading();
+            loading.hide();
             showToast(translate(QStringLiteral("应用设置失败")));
         }
     };
@@ -393,7 +392,7 @@ QCoro::Task<bool> ThemeShareApplyController::applySettings(bool interactive)
         // Repaints everything open, dialogs included, in the new appearance.
         AppTheme::instance().refreshThemeForAppSettingMode();
         if (interactive) {
-            hideLoading();
+            loading.hide();
             showToast(translate(ok ? QStringLiteral("应用设置完成") : QStringLiteral("应用设置失败")));
         }
         co_return ok;

@@ -369,7 +369,7 @@ QCoro::Task<> ThemeShareThemePhotoViewerPage::fetchTheme()
 {
     QPointer<ThemeShareThemePhotoViewerPage> self(this);
     const qint64 id = theme_.id;
-    showLoading();
+    LoadingGuard loading;
     std::optional<ThemeShareBean> fresh;
     try {
         const ResponseBean answer = co_await ApisThemeShare::themeDetail(id);
@@ -378,7 +378,7 @@ QCoro::Task<> ThemeShareThemePhotoViewerPage::fetchTheme()
     } catch (const std::exception &error) {
         logError(QStringLiteral("ThemeShare: theme %1 unreadable").arg(id), error);
     }
-    hideLoading();
+    loading.hide();
     if (!self)
         co_return;
     if (!fresh) {

@@ -966,7 +966,7 @@ QCoro::Task<bool> CashEditPage::onSaveBtn()
     }
     CashBean working = cash_.get();
     if (working.customIcon && working.customIcon->startsWith(QStringLiteral("file:"))) {
-        showLoading();
+        LoadingGuard loading;
         const QString localPath = OwnImageFiles::ownPathOfReference(*working.customIcon);
         QByteArray bytes;
         if (!localPath.isEmpty()) {
@@ -975,7 +975,7 @@ QCoro::Task<bool> CashEditPage::onSaveBtn()
                 bytes = file.readAll();
         }
         if (localPath.isEmpty() || bytes.isEmpty()) {
-            hideLoading();
+            loading.hide();
             showToast(translate(QStringLiteral("图片处理失败")));
             co_return false;
         }
@@ -987,13 +987,13 @@ QCoro::Task<bool> CashEditPage::onSaveBtn()
         if (!self)
             co_return false;
         if (url.isEmpty()) {
-            hideLoading();
+            loading.hide();
             showToast(translate(QStringLiteral("图片上传失败")));
             co_return false;
         }
         working.customIcon = url;
         OwnImageFiles::removeOwn(localPath);
-        hideLoading();
+        loading.hide();
         cash_.replace(working);
     }
     working.name = name_->text();

@@ -890,7 +890,7 @@ QCoro::Task<bool> PersonalizationMorePage::onSave()
     bool colorChanged = false;
     bool ownColors = false;
     if (appDiffers || pcDiffers) {
-        showLoading();
+        LoadingGuard loading;
         // A save the server refuses changes nothing here: the profile as it
         // was is published again and the book keeps its colour.
         const ProfileBean previous = center.profile().get();
@@ -927,7 +927,7 @@ QCoro::Task<bool> PersonalizationMorePage::onSave()
         // Publishing stores it on this device and switches the theme mode.
         center.profile().set(profile);
         const bool synced = co_await center.profileSync().syncProfile(false);
-        hideLoading();
+        loading.hide();
         if (!synced) {
             center.profile().set(previous);
             showToast(translate(QStringLiteral("保存失败，请重试")));

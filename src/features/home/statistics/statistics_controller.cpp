@@ -1549,9 +1549,9 @@ QCoro::Task<> StatisticsController::runStatisticsBatchDelete(QWidget *context)
     const std::optional<bool> confirmed = co_await showAlertDialog(title, question);
     if (!self || !confirmed.value_or(false))
         co_return;
-    showLoading();
+    LoadingGuard loading;
     const bool deleted = BillController::instance().deleteBills(bills);
-    hideLoading();
+    loading.hide();
     if (!self)
         co_return;
     if (!deleted) {

@@ -122,9 +122,9 @@ QCoro::Task<std::optional<ResponseBean>> send(QWidget *page, bool &busy,
 {
     busy = true;
     QPointer<QWidget> self(page);
-    showLoading();
+    LoadingGuard loading;
     const ResponseBean answer = co_await request();
-    hideLoading();
+    loading.hide();
     if (!self)
         co_return std::nullopt;
     busy = false;

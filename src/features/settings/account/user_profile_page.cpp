@@ -420,18 +420,18 @@ QCoro::Task<> UserProfilePage::onImageTap()
 
 QCoro::Task<> UserProfilePage::changeAvatar(QString path)
 {
-    showLoading();
+    LoadingGuard loading;
     std::optional<QByteArray> bytes;
     if (QFileInfo(path).size() <= kMaxAvatarFileBytes)
         bytes = FileUtil::compressImageWithFile(path, QSizeF(400, 400));
     if (!bytes || bytes->isEmpty()) {
-        hideLoading();
+        loading.hide();
         showToast(translate(QStringLiteral("图片处理失败")));
         co_return;
     }
     const QString url = co_await Apis::uploadImage(*bytes, QStringLiteral("head"),
                                                    FileUtil::sniffUploadImageTypeFromBytes(*bytes));
-    hideLoading();
+    loading.hide();
     if (url.isEmpty()) {
         showToast(translate(QStringLiteral("图片上传失败")));
         co_return;
@@ -457,11 +457,11 @@ QCoro::Task<> UserProfilePage::onAppleTap()
             options);
         if (confirmed != true || !self)
             co_return;
-        showLoading();
+        LoadingGuard loading;
         const ResponseBean answer = co_await Apis::accountUnbind(QStringLiteral("apple"));
         if (self)
             co_await self->load();
-        hideLoading();
+        loading.hide();
         showToast(answer.msg);
         co_return;
     }
@@ -486,18 +486,18 @@ QCoro::Task<> UserProfilePage::onAppleTap()
         showToast(translate(QStringLiteral("Apple授权失败！")));
         co_return;
     }
-    showLoading();
+    LoadingGuard loading;
     Apis::AccountBindFields fields;
     fields.appleToken = credential.identityToken;
     const ResponseBean answer = co_await Apis::accountBind(std::move(fields));
     if (!answer.success()) {
-        hideLoading();
+        loading.hide();
         showToast(translate(answer.msg));
         co_return;
     }
     if (self)
         co_await self->load();
-    hideLoading();
+    loading.hide();
     showToast(translate(QStringLiteral("绑定成功")));
 }
 
@@ -519,10 +519,10 @@ QCoro::Task<> UserProfilePage::onBindingTap(int kind)
         translate(kind == 1 ? QStringLiteral("确定要解绑手机吗？") : QStringLiteral("确定要解绑邮箱吗？")), options);
     if (confirmed != true)
         co_return;
-    showLoading();
+    LoadingGuard loading;
     const ResponseBean answer
         = co_await Apis::accountUnbind(kind == 1 ? QStringLiteral("mobile") : QStringLiteral("mail"));
-    hideLoading();
+    loading.hide();
     if (self) {
         QCoro::Task<> reloading = self->load();
         Q_UNUSED(reloading);

@@ -103,7 +103,7 @@ protected:
     void TearDown() override
     {
         setToastPresenter(nullptr);
-        GallerySaveUtil::setFolderChooser(nullptr);
+        GallerySaveUtil::setLocationChooser(nullptr);
     }
 
     Echarts *openChart(const QList<PieChartItem> &items)
@@ -148,9 +148,11 @@ TEST_F(EchartsViewTest, DownloadWritesAPngIntoTheChosenFolderOrReportsTheCancel)
     QTemporaryDir folder;
     std::optional<QString> chosen = folder.path();
     int asked = 0;
-    GallerySaveUtil::setFolderChooser([&](QString) -> QCoro::Task<std::optional<QString>> {
+    GallerySaveUtil::setLocationChooser([&](QString, QString name) -> QCoro::Task<std::optional<QString>> {
         ++asked;
-        co_return chosen;
+        if (!chosen)
+            co_return std::nullopt;
+        co_return QDir(*chosen).filePath(name);
     });
     QSignalSpy saved(chart.get(), &Echarts::imageSaved);
     // As the toolbox button does: the picture through the page's channel.

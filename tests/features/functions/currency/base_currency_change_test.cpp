@@ -10,18 +10,28 @@
 #include "common/app_events.h"
 #include "core/db/sql_connection.h"
 #include "core/http/http_controller.h"
+#include "core/managers/custom_currency_manager.h"
 #include "core/managers/kv_manager.h"
 #include "platform/key_value_store.h"
 #include "support/await_task.h"
 #include "support/currency_builders.h"
 #include "support/fake_server.h"
 #include "support/manager_test_support.h"
+#include "support/queued_number_dialog.h"
 #include "support/recording_toasts.h"
 #include "support/widget_actions.h"
+#include "widgets/az_index_list.h"
 #include "widgets/dialogs/multi_exchangerate_dialog.h"
+#include "widgets/search_bar_widget.h"
+#include "widgets/sheet/currency_choose_sheet.h"
 #include "widgets/zy_cupertino_button.h"
 
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTest>
 
 namespace {
 
@@ -165,6 +175,75 @@ TEST_F(BaseCurrencyChangeTest, ANewBaseMissingFromItsOwnListChangesNothing)
     EXPECT_TRUE(window->routes().isEmpty());
     EXPECT_EQ(base(), QStringLiteral("CNY"));
     EXPECT_EQ(amountsInCents(), QList<qint64> {7000});
+}
+
+// No server configured (the shipped settings): the user's own "GMC", worth
+// half a USD, and the everyday currencies are still there to choose from.
+class OfflineBaseCurrencyChangeTest : public BaseCurrencyChangeTest
+{
+protected:
+    void SetUp() override
+    {
+        BaseCurrencyChangeTest::SetUp();
+        HttpController::instance().setBaseUrl(QString());
+        CurrencyBean own = makeCurrency(QStringLiteral("GMC"), 1.0, QStringLiteral("游戏币"), QStringLiteral("G"));
+        own.letter = QStringLiteral("Y");
+        awaitTask(CustomCurrencyManager::instance().upsertCustomCurrency(own));
+        CustomCurrencyManager::instance().setCustomExchangerate(QStringLiteral("USD"), QStringLiteral("GMC"), 0.5);
+    }
+};
+
+TEST_F(OfflineBaseCurrencyChangeTest, TheChooserListsTheBuiltInAndOwnCurrencies)
+{
+    window = std::make_unique<DialogTestWindow>();
+    QCoro::Task<std::optional<CurrencyBean>> shown = CurrencyChooseSheet::show(window->get());
+    ZyDialogRoute *route = window->settledTop();
+    ASSERT_NE(route, nullptr);
+    auto *sheet = qobject_cast<CurrencyChooseSheet *>(route->content());
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return !sheet->currencies().isEmpty(); }));
+    const QStringList codes = codesOf(sheet->currencies());
+    for (const char *code : {"CNY", "USD", "EUR", "JPY", "HKD", "GMC"})
+        EXPECT_TRUE(codes.contains(QLatin1String(code))) << code;
+    EXPECT_EQ(sheet->body()->currentWidget(), static_cast<QWidget *>(sheet->indexList()));
+    // Named in Chinese as the server's list names them, with their symbol.
+    const CurrencyBean &dollar = sheet->currencies().at(int(codes.indexOf(QStringLiteral("USD"))));
+    EXPECT_EQ(dollar.name, QStringLiteral("美元"));
+    EXPECT_EQ(dollar.unit, QStringLiteral("$"));
+    EXPECT_EQ(dollar.letter, QStringLiteral("M"));
+    QTest::keyClicks(sheet->searchBar()->editor(), QStringLiteral("usd"));
+    ASSERT_EQ(codesOf(sheet->results()), QStringList {QStringLiteral("USD")});
+    clickCentre(sheet->resultRows().first());
+    const std::optional<CurrencyBean> chosen = awaitTask(std::move(shown));
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->code, QStringLiteral("USD"));
+    EXPECT_TRUE(toasts.messages.isEmpty()) << toasts.messages.join(u'|').toStdString();
+}
+
+TEST_F(OfflineBaseCurrencyChangeTest, RatesNobodyGaveAreTypedAndTheOwnRateIsOffered)
+{
+    addBill(70, QStringLiteral("CNY"));
+    addBill(10, QStringLiteral("GMC"));
+    QueuedNumberDialog keypad;
+    QCoro::Task<bool> running;
+    MultiExchangerateDialog *dialog = startChange(running);
+    ASSERT_NE(dialog, nullptr) << toasts.messages.join(u'|').toStdString();
+    const CurrencyRates offered = dialog->result();
+    ASSERT_EQ(offered.size(), 2);
+    // The own rate: one USD buys half a GMC, so a GMC is worth 2 USD. The
+    // yuan has no rate without the server and must be typed.
+    const auto gmc = std::find_if(offered.begin(), offered.end(), [](const auto &rate) { return rate.first == "GMC"; });
+    ASSERT_NE(gmc, offered.end());
+    EXPECT_DOUBLE_EQ(gmc->second, 2.0);
+    EXPECT_FALSE(dialog->allRatesUsable());
+    const int yuan = offered.first().first == QLatin1String("CNY") ? 0 : 1;
+    keypad.answers = {0.14};
+    clickCentre(dialog->rows().at(yuan));
+    ASSERT_TRUE(dialog->allRatesUsable());
+    clickCentre(dialog->confirmButton()->button());
+    EXPECT_TRUE(awaitTask(std::move(running)));
+    EXPECT_EQ(base(), QStringLiteral("USD"));
+    EXPECT_EQ(amountsInCents(), (QList<qint64> {980, 2000}));
 }
 
 } // namespace

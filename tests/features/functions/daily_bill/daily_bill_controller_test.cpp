@@ -13,37 +13,25 @@
 #include "core/managers/kv_manager.h"
 #include "platform/key_value_store.h"
 #include "platform/platform_registry.h"
-#include "platform/share_sheet.h"
 #include "support/await_task.h"
 #include "support/bill_fixture.h"
 #include "support/recording_toasts.h"
+#include "support/scripted_save_dialog.h"
 #include "support/test_database.h"
 #include "support/test_environment.h"
+#include "widgets/user_file_save.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 namespace DailyBillControllerTests {
-
-// Records what it is asked to share; the files must exist while it is asked.
-class RecordingReceiptShareSheet : public ShareSheet
-{
-public:
-    QCoro::Task<ShareResult> share(ShareRequest request) override
-    {
-        requests.append(request);
-        for (const QString &file : request.files)
-            existedWhenShared.append(QFile::exists(file));
-        co_return ShareResult {ShareStatus::success};
-    }
-    QList<ShareRequest> requests;
-    QList<bool> existedWhenShared;
-};
 
 class DailyBillControllerTest : public FreshDatabaseTest
 {
@@ -258,18 +246,20 @@ TEST_F(DailyBillControllerTest, BalanceColourFollowsTheTextColourThenTheSign)
     EXPECT_EQ(c.getBalanceColor(), QColor(10, 20, 30));
 }
 
-TEST_F(DailyBillControllerTest, ASharedPictureIsReplacedByTheNextAndGoesWithTheReceipt)
+TEST_F(DailyBillControllerTest, TheReceiptPictureIsSavedWhereTheUserChooses)
 {
-    auto sheet = std::make_shared<RecordingReceiptShareSheet>();
-    PlatformRegistry::instance().registerPlugin(sheet);
+    auto saveDialog = std::make_shared<ScriptedSaveDialog>();
+    PlatformRegistry::instance().registerPlugin(saveDialog);
+    RecordingRevealer revealer;
     DailyBillController &c = open();
     c.selectedDate.set(QDateTime(QDate(2024, 3, 12), QTime(8, 0)));
+    const auto privateFiles = [] { return QDir(appTemporaryPath()).entryList({QStringLiteral("*.png")}, QDir::Files); };
 
-    // No boundary shown: the capture fails and says so.
+    // No boundary shown: the capture fails and says so, no dialog opens.
     awaitTask(c.shareReceipt());
     EXPECT_FALSE(c.isCapturing.get());
     EXPECT_EQ(toasts.messages, QStringList {QStringLiteral("分享失败")});
-    EXPECT_TRUE(sheet->requests.isEmpty());
+    EXPECT_TRUE(saveDialog->opened.isEmpty());
 
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
@@ -280,31 +270,46 @@ TEST_F(DailyBillControllerTest, ASharedPictureIsReplacedByTheNextAndGoesWithTheR
     window.show();
     bool sawCapturing = false;
     c.isCapturing.listen(&window, [&](bool on) { sawCapturing = sawCapturing || on; });
+
+    // Closed: nothing written anywhere (what other work left in the private
+    // folder stays as it was).
+    const QStringList privateBefore = privateFiles();
     awaitTask(c.shareReceipt());
-    ASSERT_EQ(sheet->requests.size(), 1);
-    ASSERT_TRUE(c.sharedImagePath());
-    const QString first = *c.sharedImagePath();
+    ASSERT_EQ(saveDialog->opened.size(), 1);
+    EXPECT_EQ(saveDialog->opened[0].suggestedName, QStringLiteral("pimo_daily_bill_20240312.png"));
+    EXPECT_EQ(saveDialog->opened[0].initialDirectory, UserFileSave::defaultFolder());
+    EXPECT_EQ(toasts.messages.last(), QStringLiteral("操作已取消"));
+    EXPECT_EQ(privateFiles(), privateBefore);
+
+    QTemporaryDir folder;
+    saveDialog->saveTo = folder.filePath(QStringLiteral("receipt"));
+    awaitTask(c.shareReceipt());
     EXPECT_TRUE(sawCapturing);
     EXPECT_FALSE(c.isCapturing.get());
-    EXPECT_EQ(sheet->requests[0].files, QStringList {first});
-    EXPECT_EQ(sheet->requests[0].fileNames, QStringList {QStringLiteral("pimo_daily_bill_20240312.png")});
-    EXPECT_EQ(sheet->requests[0].subject, QStringLiteral("我的每日账单小票"));
-    EXPECT_EQ(sheet->existedWhenShared, QList<bool> {true});
-    EXPECT_EQ(QFileInfo(first).absolutePath(), QFileInfo(appTemporaryPath()).absoluteFilePath());
-    // Rendered at three pixels per point.
-    QImage picture(first);
-    EXPECT_EQ(picture.size(), boundary->size() * 3);
+    const QString saved = folder.filePath(QStringLiteral("receipt.png"));
+    EXPECT_EQ(toasts.messages.last(), QStringLiteral("已保存到: ") + saved);
+    ASSERT_EQ(toasts.actions.size(), 1);
+    toasts.actions.last().run();
+    EXPECT_EQ(revealer.revealed, QStringList {saved});
+    EXPECT_EQ(privateFiles(), privateBefore) << "nothing stays in the private folder";
+    // Rendered at three pixels per point: read from the file's own PNG
+    // header, not through the library that wrote it.
+    QFile png(saved);
+    ASSERT_TRUE(png.open(QIODevice::ReadOnly));
+    const QByteArray head = png.read(24);
+    ASSERT_EQ(head.size(), 24);
+    EXPECT_EQ(head.left(8), QByteArray("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_EQ(head.mid(12, 4), QByteArray("IHDR"));
+    const auto bigEndian = [&head](int at) {
+        return (quint32(quint8(head[at])) << 24) | (quint32(quint8(head[at + 1])) << 16)
+            | (quint32(quint8(head[at + 2])) << 8) | quint32(quint8(head[at + 3]));
+    };
+    EXPECT_EQ(QSize(int(bigEndian(16)), int(bigEndian(20))), boundary->size() * 3);
 
-    c.selectedDate.set(QDateTime(QDate(2024, 3, 13), QTime(8, 0)));
+    // A folder that cannot be written: a failure, told.
+    saveDialog->saveTo = folder.filePath(QStringLiteral("no/such/folder/receipt.png"));
     awaitTask(c.shareReceipt());
-    ASSERT_TRUE(c.sharedImagePath());
-    const QString second = *c.sharedImagePath();
-    EXPECT_NE(second, first);
-    EXPECT_FALSE(QFile::exists(first));
-    EXPECT_TRUE(QFile::exists(second));
-
-    PageControllerRegistry::instance().remove<DailyBillController>();
-    EXPECT_FALSE(QFile::exists(second));
+    EXPECT_EQ(toasts.messages.last(), QStringLiteral("保存失败"));
 }
 
 TEST_F(DailyBillControllerTest, APickedPictureIsCopiedIntoTheStoreAndOnlyStoreFilesAreDeleted)

@@ -13,11 +13,11 @@
 #include "features/functions/daily_bill/daily_bill_controller.h"
 #include "platform/key_value_store.h"
 #include "platform/platform_registry.h"
-#include "platform/share_sheet.h"
 #include "support/await_task.h"
 #include "support/bill_fixture.h"
 #include "support/dialog_test_window.h"
 #include "support/process_state_reset.h"
+#include "support/scripted_save_dialog.h"
 #include "support/test_database.h"
 #include "support/test_environment.h"
 #include "widgets/pull_down_menu.h"
@@ -281,25 +281,13 @@ TEST(DailyBillDialogShowTest, OpensOverTheWindowAndClosesOnEscapeOrAClickOutside
     DB::instance().close();
 }
 
-// Takes the shared request and answers at once.
-class KeyboardShareSheet : public ShareSheet
-{
-public:
-    QCoro::Task<ShareResult> share(ShareRequest request) override
-    {
-        requests.append(std::move(request));
-        co_return ShareResult {ShareStatus::success};
-    }
-    QList<ShareRequest> requests;
-};
-
 TEST(DailyBillDialogShowTest, TheKeyboardAloneStepsOpensTheMenuAndShares)
 {
     openFreshDatabase();
     awaitTask(KVManager::instance().init());
     BookManager::instance().reload();
-    auto sheet = std::make_shared<KeyboardShareSheet>();
-    PlatformRegistry::instance().registerPlugin(sheet);
+    auto saveDialog = std::make_shared<ScriptedSaveDialog>();
+    PlatformRegistry::instance().registerPlugin(saveDialog);
     {
         DialogTestWindow window;
         QCoro::Task<> task = DailyBillDialog::show(window.get(), 1);
@@ -335,8 +323,8 @@ TEST(DailyBillDialogShowTest, TheKeyboardAloneStepsOpensTheMenuAndShares)
             QTest::keyClick(focused(), Qt::Key_Tab);
         ASSERT_EQ(focused(), share);
         QTest::keyClick(share, Qt::Key_Return);
-        ASSERT_TRUE(processEventsUntil([&] { return sheet->requests.size() == 1; }));
-        EXPECT_EQ(sheet->requests.first().fileNames, QStringList {QStringLiteral("pimo_daily_bill_20240312.png")});
+        ASSERT_TRUE(processEventsUntil([&] { return saveDialog->opened.size() == 1; }));
+        EXPECT_EQ(saveDialog->opened.first().suggestedName, QStringLiteral("pimo_daily_bill_20240312.png"));
         QTest::keyClick(focused() ? focused() : dialog, Qt::Key_Escape);
         window.waitUntilClear();
     }

@@ -47,7 +47,7 @@ protected:
     void TearDown() override
     {
         setToastPresenter(nullptr);
-        GallerySaveUtil::setFolderChooser(nullptr);
+        GallerySaveUtil::setLocationChooser(nullptr);
     }
 
     // Pages of `perPage` photos, as many pages as `pages` says (search) or
@@ -293,7 +293,8 @@ TEST_F(GalleryPageTest, ThePreviewUsesAPhotoAndSavesWithoutTheKey)
     EXPECT_EQ(preview->findChild<QPushButton *>(QStringLiteral("photoViewSave"))->text(), QStringLiteral("保存到相册"));
 
     // Saving: the picture host gets no key; a cancelled folder choice says so.
-    GallerySaveUtil::setFolderChooser([](QString) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; });
+    GallerySaveUtil::setLocationChooser(
+        [](QString, QString) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; });
     awaitTask(preview->onSaveGallery());
     // (The pager loads the same address to show it.)
     ASSERT_FALSE(server.requestsTo(QStringLiteral("/img/sample.png")).isEmpty());
@@ -303,7 +304,8 @@ TEST_F(GalleryPageTest, ThePreviewUsesAPhotoAndSavesWithoutTheKey)
 
     // A chosen folder gets the picture's bytes.
     QTemporaryDir folder;
-    GallerySaveUtil::setFolderChooser([&folder](QString) -> QCoro::Task<std::optional<QString>> { co_return folder.path(); });
+    GallerySaveUtil::setLocationChooser(
+        [&folder](QString, QString name) -> QCoro::Task<std::optional<QString>> { co_return folder.filePath(name); });
     awaitTask(preview->onSaveGallery());
     const QStringList saved = QDir(folder.path()).entryList(QDir::Files);
     ASSERT_EQ(saved.size(), 1);

@@ -1,5 +1,6 @@
 #include "features/functions/invoice/invoice_detail_sheet.h"
 #include "features/functions/invoice/invoice_edit_page.h"
+#include "features/functions/invoice/invoice_file_ocr_dialog.h"
 #include "features/functions/invoice/invoice_hide_page.h"
 #include "features/functions/invoice/invoice_link_sheet.h"
 #include "features/functions/invoice/invoice_manager_page.h"
@@ -36,9 +37,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -152,6 +156,82 @@ TEST_F(InvoicePagesTest, TheUploadAreaOpensOneFileDialogAtATime)
     ASSERT_TRUE(processEventsUntil([&] { return picker->opened == 2; }));
     picker->close();
     drainEvents();
+}
+
+// A file dialog that answers at once with the next of its files, counting
+// how often it was opened.
+class AnsweringFilePicker : public FilePicker
+{
+public:
+    QCoro::Task<std::optional<QStringList>> pickFiles(FilePickerOptions) override
+    {
+        ++opened;
+        if (files.isEmpty())
+            co_return std::nullopt;
+        co_return QStringList {files.takeFirst()};
+    }
+    QStringList files;
+    int opened = 0;
+};
+
+// With no server the recognition fails; the user closes its dialog with the
+// ✕ (while it runs and after it failed) or Escape, by mouse and keyboard as
+// they come: the file dialog is not opened again.
+TEST_F(InvoicePagesTest, ClosingTheRecognitionDialogOpensNoFileDialog)
+{
+    HttpController::instance().setBaseUrl(QString());
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("invoice.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        QPainter painter(&writer);
+        painter.drawText(200, 300, QStringLiteral("价税合计 ¥128.50"));
+    }
+    enum class Close { crossAfterFailure, crossWhileRunning, escape };
+    for (const Close how : {Close::crossAfterFailure, Close::crossWhileRunning, Close::escape}) {
+        SCOPED_TRACE(int(how));
+        auto picker = std::make_shared<AnsweringFilePicker>();
+        picker->files = {pdf};
+        PlatformRegistry::instance().registerPlugin(picker);
+        DialogTestWindow window;
+        auto *page = new InvoiceEditPage(InvoiceBean {});
+        window.window->layout()->addWidget(page);
+        auto *area = page->findChild<QPushButton *>(QStringLiteral("invoiceUploadArea"));
+        ASSERT_NE(area, nullptr);
+        ASSERT_TRUE(processEventsUntil([&] { return area->isVisible(); }));
+        QTest::mouseClick(area, Qt::LeftButton);
+        auto *dialog = window.settledView<InvoiceFileOcrDialog>();
+        ASSERT_NE(dialog, nullptr);
+        if (how != Close::crossWhileRunning)
+            ASSERT_TRUE(processEventsUntil([&] { return dialog->hasReadyResult() || dialog->isFailed(); }));
+        if (how == Close::escape) {
+            window.pressEscape();
+        } else {
+            auto *cross = dialog->findChild<QPushButton *>(QStringLiteral("invoiceOcrClose"));
+            ASSERT_NE(cross, nullptr);
+            QTest::mouseClick(cross, Qt::LeftButton);
+            // The dialog fades out over the upload area; a second click (a
+            // double click on the ✕, a click as it goes) goes where the
+            // window system sends it, to what is on top there.
+            // What waits on the dialog has run; the dialog is still fading.
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            ASSERT_FALSE(window.host()->findChildren<ZyDialogRoute *>().isEmpty());
+            const QPoint point = area->mapTo(window.window.get(), area->rect().center());
+            QWidget *top = window.window->childAt(point);
+            ASSERT_NE(top, nullptr);
+            QTest::mouseClick(top, Qt::LeftButton, {}, top->mapFrom(window.window.get(), point));
+        }
+        window.waitUntilClear();
+        drainEvents();
+        // The keyboard goes on where it was: a key reaches the page, and
+        // still no file dialog comes.
+        if (QWidget *focus = QApplication::focusWidget())
+            QTest::keyClick(focus, Qt::Key_Tab);
+        drainEvents();
+        EXPECT_EQ(picker->opened, 1);
+        EXPECT_TRUE(window.routes().isEmpty());
+    }
 }
 
 TEST_F(InvoicePagesTest, ActionRowFitsItsWidth)
