@@ -23,7 +23,7 @@ void AutoSizeLabel::setText(const QString &text)
     update();
 }
 
-void AutoSizeLabel::setColor(const QColor &color)
+void AutoSizeLabel::setColor(const ThemeColor &color)
 {
     color_ = color;
     update();
@@ -71,7 +71,7 @@ void AutoSizeLabel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const QFont font = fontAt(currentPixelSize());
     painter.setFont(font);
-    painter.setPen(color_.isValid() ? color_ : palette().color(QPalette::WindowText));
+    painter.setPen(color_.isValid() ? color_.at(this) : palette().color(QPalette::WindowText));
     const QString shown = TextElide::elide(text_, font, width());
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shown);
 }
