@@ -29,16 +29,30 @@ void AutoSizeLabel::setColor(const ThemeColor &color)
     update();
 }
 
+void AutoSizeLabel::useNumberFont()
+{
+    ThemeFollow::apply(
+        this,
+        [this] {
+            font_ = ThemeFollow::withNumberFamily(font_);
+            updateGeometry();
+            update();
+        },
+        QStringLiteral("numberFont"));
+}
+
 QFont AutoSizeLabel::fontAt(int pixelSize) const
 {
-    QFont font = font_;
+    // What the given font leaves open (its family, when the figures use the
+    // interface font) is the widget's.
+    QFont font = font_.resolve(this->font());
     font.setPixelSize(pixelSize);
     return font;
 }
 
 int AutoSizeLabel::currentPixelSize() const
 {
-    return fittingPixelSize(text_, font_, maxPixelSize_, minPixelSize_, width());
+    return fittingPixelSize(text_, font_.resolve(font()), maxPixelSize_, minPixelSize_, width());
 }
 
 int AutoSizeLabel::fittingPixelSize(const QString &text, const QFont &font, int maxPixelSize, int minPixelSize,

@@ -19,6 +19,9 @@ public:
     // A theme role is read when painting, so the text follows a switch of
     // the theme while it is shown.
     void setColor(const ThemeColor &color);
+    // The text takes the figures' font family, and keeps it across changes
+    // of the theme and the number font.
+    void useNumberFont();
     // The size the text is drawn at for the current width.
     int currentPixelSize() const;
     // The largest size from `maxPixelSize` down to `minPixelSize`, a pixel at

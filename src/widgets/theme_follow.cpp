@@ -138,6 +138,23 @@ void setStyleSheet(QWidget *widget, std::function<QString(const QWidget *)> shee
         QStringLiteral("styleSheet"));
 }
 
+void useNumberFont(QWidget *widget)
+{
+    apply(
+        widget, [widget] { widget->setFont(withNumberFamily(widget->font())); }, QStringLiteral("numberFont"));
+}
+
+QFont withNumberFamily(QFont font)
+{
+    if (const QString family = AppTheme::instance().numberStyleFamily(); !family.isEmpty()) {
+        font.setFamily(family);
+    } else {
+        // No family of its own: the widget's.
+        font.setResolveMask(font.resolveMask() & ~QFont::FamilyResolved & ~QFont::FamiliesResolved);
+    }
+    return font;
+}
+
 void rebuildOnChange(QWidget *widget, std::function<void()> rebuild)
 {
     auto registered = std::make_shared<bool>(false);

@@ -87,12 +87,15 @@ protected:
         changeProfile([&language](ProfileBean &profile) { profile.app_setting.language = language; });
     }
 
-    static void useTextScale(double scale)
+    // The text scale and the figures' own font, as the personalization page
+    // saves them.
+    static void useTextLook(double scale, bool numberFont)
     {
-        changeProfile([scale](ProfileBean &profile) {
+        changeProfile([scale, numberFont](ProfileBean &profile) {
             PcSetting desktop = profile.ext_setting.pcSetting.value_or(PcSetting());
             desktop.fontScale = scale;
             profile.ext_setting.pcSetting = desktop;
+            profile.app_setting.numFont = numberFont;
         });
     }
 
@@ -346,8 +349,8 @@ TEST_F(LiveThemeScreenTest, EveryPageLooksAsIfBuiltInTheAppearanceItWasSwitchedT
 
 // A page of each kind (tabs whose figures and rows are sized by the scale, a
 // More entry, a page over the window and one of its own) with the text scale
-// changed while it is open.
-TEST_F(LiveThemeScreenTest, PagesOpenWhileTheTextScaleChangesLookAsIfBuiltWithIt)
+// and the figures' font changed while it is open.
+TEST_F(LiveThemeScreenTest, PagesOpenWhileTheTextScaleOrFontChangesLookAsIfBuiltWithIt)
 {
     const QList<LivePage> pages = seedAndListPages();
     openMainWindow();
@@ -363,7 +366,8 @@ TEST_F(LiveThemeScreenTest, PagesOpenWhileTheTextScaleChangesLookAsIfBuiltWithIt
         if (!chosen.contains(page.name))
             continue;
         scale = scale == 1.3 ? 0.8 : 1.3;
-        expectFollows(page, QStringLiteral("scale"), [scale] { useTextScale(scale); });
+        const bool numberFont = scale > 1;
+        expectFollows(page, QStringLiteral("scale"), [scale, numberFont] { useTextLook(scale, numberFont); });
         if (HasFatalFailure())
             return;
     }

@@ -258,6 +258,7 @@ ZyGestureDetector *buildItem(const QString &label, const QString &value, std::fu
     QFont valueFont = AppTheme::instance().numberStyle();
     valueFont.setWeight(QFont::DemiBold);
     auto *valueView = new AutoSizeLabel(value, valueFont, 18, 12);
+    valueView->useNumberFont();
     valueView->setObjectName(QStringLiteral("itemValue"));
     layout->addWidget(valueView);
 
