@@ -23,22 +23,36 @@ void AutoSizeLabel::setText(const QString &text)
     update();
 }
 
-void AutoSizeLabel::setColor(const QColor &color)
+void AutoSizeLabel::setColor(const ThemeColor &color)
 {
     color_ = color;
     update();
 }
 
+void AutoSizeLabel::useNumberFont()
+{
+    ThemeFollow::apply(
+        this,
+        [this] {
+            font_ = ThemeFollow::withNumberFamily(font_);
+            updateGeometry();
+            update();
+        },
+        QStringLiteral("numberFont"));
+}
+
 QFont AutoSizeLabel::fontAt(int pixelSize) const
 {
-    QFont font = font_;
+    // What the given font leaves open (its family, when the figures use the
+    // interface font) is the widget's.
+    QFont font = font_.resolve(this->font());
     font.setPixelSize(pixelSize);
     return font;
 }
 
 int AutoSizeLabel::currentPixelSize() const
 {
-    return fittingPixelSize(text_, font_, maxPixelSize_, minPixelSize_, width());
+    return fittingPixelSize(text_, font_.resolve(font()), maxPixelSize_, minPixelSize_, width());
 }
 
 int AutoSizeLabel::fittingPixelSize(const QString &text, const QFont &font, int maxPixelSize, int minPixelSize,
@@ -71,7 +85,7 @@ void AutoSizeLabel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const QFont font = fontAt(currentPixelSize());
     painter.setFont(font);
-    painter.setPen(color_.isValid() ? color_ : palette().color(QPalette::WindowText));
+    painter.setPen(color_.isValid() ? color_.at(this) : palette().color(QPalette::WindowText));
     const QString shown = TextElide::elide(text_, font, width());
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shown);
 }

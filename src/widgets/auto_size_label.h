@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/theme_follow.h"
+
 #include <QFont>
 #include <QWidget>
 
@@ -14,7 +16,12 @@ public:
 
     QString text() const { return text_; }
     void setText(const QString &text);
-    void setColor(const QColor &color);
+    // A theme role is read when painting, so the text follows a switch of
+    // the theme while it is shown.
+    void setColor(const ThemeColor &color);
+    // The text takes the figures' font family, and keeps it across changes
+    // of the theme and the number font.
+    void useNumberFont();
     // The size the text is drawn at for the current width.
     int currentPixelSize() const;
     // The largest size from `maxPixelSize` down to `minPixelSize`, a pixel at
@@ -34,7 +41,7 @@ private:
 
     QString text_;
     QFont font_;
-    QColor color_;
+    ThemeColor color_;
     int maxPixelSize_;
     int minPixelSize_;
 };

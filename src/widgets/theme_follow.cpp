@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -135,6 +136,45 @@ void setStyleSheet(QWidget *widget, std::function<QString(const QWidget *)> shee
             widget->setStyleSheet(**applied);
         },
         QStringLiteral("styleSheet"));
+}
+
+void useNumberFont(QWidget *widget)
+{
+    apply(
+        widget, [widget] { widget->setFont(withNumberFamily(widget->font())); }, QStringLiteral("numberFont"));
+}
+
+QFont withNumberFamily(QFont font)
+{
+    if (const QString family = AppTheme::instance().numberStyleFamily(); !family.isEmpty()) {
+        font.setFamily(family);
+    } else {
+        // No family of its own: the widget's.
+        font.setResolveMask(font.resolveMask() & ~QFont::FamilyResolved & ~QFont::FamiliesResolved);
+    }
+    return font;
+}
+
+void rebuildOnChange(QWidget *widget, std::function<void()> rebuild)
+{
+    auto registered = std::make_shared<bool>(false);
+    auto pending = std::make_shared<bool>(false);
+    apply(
+        widget,
+        [widget, rebuild = std::move(rebuild), registered, pending] {
+            if (!*registered) {
+                *registered = true;
+                return;
+            }
+            if (*pending)
+                return;
+            *pending = true;
+            QTimer::singleShot(0, widget, [rebuild, pending] {
+                *pending = false;
+                rebuild();
+            });
+        },
+        QStringLiteral("rebuild"));
 }
 
 void forget(QWidget *widget, const QString &key)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QPalette>
 #include <QString>
 
@@ -66,6 +67,19 @@ void setColor(QWidget *widget, QPalette::ColorRole role, const ThemeColor &color
 
 // Sets `widget`'s style sheet from `sheet`, built again on every change.
 void setStyleSheet(QWidget *widget, std::function<QString(const QWidget *place)> sheet);
+
+// Keeps the figures' font family (the personalization's number font, or the
+// interface font when that is off) on `widget`'s font, now and on every
+// change; size and weight stay the widget's.
+void useNumberFont(QWidget *widget);
+// `font` in the figures' font family as it is now.
+QFont withNumberFamily(QFont font);
+
+// Runs `rebuild` after every change, not now: for a view that builds its
+// content from the theme and the font and is simpler to build again than to
+// follow piece by piece. It runs once the change has reached every widget
+// (never while the change is being delivered), once for changes in a row.
+void rebuildOnChange(QWidget *widget, std::function<void()> rebuild);
 
 // Drops what was registered on `widget` under `key`.
 void forget(QWidget *widget, const QString &key);

@@ -41,7 +41,7 @@ QColor ZyIconButton::defaultIconColor(const QWidget *place)
 
 QColor ZyIconButton::restColor() const
 {
-    return options_.color.value_or(defaultIconColor(this));
+    return options_.color.isValid() ? options_.color.at(this) : defaultIconColor(this);
 }
 
 QColor ZyIconButton::iconColorNow() const

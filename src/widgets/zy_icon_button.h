@@ -2,6 +2,7 @@
 
 #include "widgets/app_icons.h"
 #include "widgets/box_shadow.h"
+#include "widgets/theme_follow.h"
 #include "widgets/zy_tap_surface.h"
 
 #include <QMargins>
@@ -19,8 +20,8 @@ struct VisualDensity
 
 struct ZyIconButtonOptions
 {
-    // None: the theme's icon colour.
-    std::optional<QColor> color;
+    // None: the theme's icon colour. A theme role is read when painting.
+    ThemeColor color;
     double iconSize = 24;
     QMargins padding {8, 8, 8, 8};
     // The smallest box; none: 48 by 48 adjusted by the density.

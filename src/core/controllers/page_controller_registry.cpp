@@ -71,8 +71,25 @@ bool PageControllerRegistry::eraseTagged(const QString &tag)
     return true;
 }
 
+int PageControllerRegistry::joinShare(std::type_index type)
+{
+    return ++sharingPages_[type];
+}
+
+bool PageControllerRegistry::leaveShare(std::type_index type)
+{
+    const auto found = sharingPages_.find(type);
+    if (found == sharingPages_.end())
+        return false;
+    if (--found->second > 0)
+        return true;
+    sharingPages_.erase(found);
+    return false;
+}
+
 void PageControllerRegistry::clear()
 {
+    sharingPages_.clear();
     while (!controllers_.empty())
         erase(controllers_.begin()->first);
     while (!tagged_.empty())

@@ -54,6 +54,30 @@ public:
     }
     static void dispose(std::unique_ptr<PageController> controller);
 
+    // Pages that a rebuilt window builds anew while the old ones still stand
+    // (a change of language builds every page again before the old ones go)
+    // share their controller: a page built while another of its kind stands
+    // takes that page's controller instead of replacing it under the old
+    // page, and the last of them to go closes it. The first page takes one
+    // kept already (its opener's) unless `fresh`, when it starts its own.
+    template<class T> T &share(bool fresh = false)
+    {
+        static_assert(std::is_base_of_v<PageController, T>);
+        const int pages = joinShare(std::type_index(typeid(T)));
+        if (T *kept = find<T>(); kept && (pages > 1 || !fresh))
+            return *kept;
+        return put(std::make_unique<T>());
+    }
+    // Whether pages share the controller of that type.
+    template<class T> bool isShared() const { return sharingPages_.count(std::type_index(typeid(T))) > 0; }
+    // A page that shares `controller` goes: the last one closes it, when it
+    // is still the one kept.
+    template<class T> void unshare(const T *controller)
+    {
+        if (!leaveShare(std::type_index(typeid(T))) && controller && find<T>() == controller)
+            remove<T>();
+    }
+
     // Pages that can be open more than once keep their controllers under a
     // tag of their own (a page prefix and an id or hash, such as
     // "subscription_edit_" and the page state's hash): put replaces (and
@@ -81,7 +105,12 @@ private:
     void storeTagged(const QString &tag, std::unique_ptr<PageController> controller);
     PageController *lookupTagged(const QString &tag) const;
     bool eraseTagged(const QString &tag);
+    // The pages sharing the controller of `type`, this one counted.
+    int joinShare(std::type_index type);
+    // True while other pages still share it.
+    bool leaveShare(std::type_index type);
 
     std::unordered_map<std::type_index, std::unique_ptr<PageController>> controllers_;
     std::unordered_map<QString, std::unique_ptr<PageController>> tagged_;
+    std::unordered_map<std::type_index, int> sharingPages_;
 };

@@ -17,6 +17,7 @@
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/theme_follow.h"
 #include "widgets/tip_view.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_cupertino_button.h"
@@ -79,6 +80,7 @@ void CashBatchCreateSheet::rebuildRows()
         look.fit = ImageFit::cover;
         auto *balance = new QLabel(NumExtension::numCurrencyWithCode(cash.amount, cash.currency));
         balance->setFont(AppTheme::instance().numberStyle());
+        ThemeFollow::useNumberFont(balance);
         MyListTile::Options options;
         options.leading = new CashIcon(look);
         options.title = CashDates::nameDesc(cash);

@@ -195,10 +195,12 @@ ColorPickerView::ColorPickerView(ColorPickerOptions options, QWidget *parent)
     prefix_ = new QLabel;
     prefix_->setObjectName(QStringLiteral("ColorHexPrefix"));
     prefix_->setFont(AppTheme::instance().numberStyle());
+    ThemeFollow::useNumberFont(prefix_);
     fieldRow->addWidget(prefix_);
     hex_ = new QLineEdit(hexOf(hueColor_));
     hex_->setObjectName(QStringLiteral("ColorHexField"));
     hex_->setFont(AppTheme::instance().numberStyle());
+    ThemeFollow::useNumberFont(hex_);
     hex_->setPlaceholderText(QStringLiteral("Eg. 7F7F7F"));
     hex_->setFrame(false);
     hex_->setMinimumHeight(36);

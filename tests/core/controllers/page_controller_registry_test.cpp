@@ -92,3 +92,46 @@ TEST(PageControllerRegistry, TaggedControllersLiveBesideTheTypedOnes)
 }
 
 } // namespace
+
+class SharedController : public PageController
+{
+public:
+    SharedController()
+        : id(++made)
+    {
+    }
+    static inline int made = 0;
+    const int id;
+};
+
+// A rebuilt window builds its pages anew while the old ones still stand: they
+// share one controller, which the last of them to go closes.
+TEST(PageControllerRegistry, PagesBuiltWhileOthersOfTheirKindStandShareOneController)
+{
+    PageControllerRegistry &registry = PageControllerRegistry::instance();
+    registry.clear();
+    SharedController &old = registry.share<SharedController>(true);
+    SharedController &rebuilt = registry.share<SharedController>(true);
+    EXPECT_EQ(&rebuilt, &old);
+    registry.unshare(&old);
+    ASSERT_EQ(registry.find<SharedController>(), &rebuilt) << "the old page going leaves it to the new one";
+    registry.unshare(&rebuilt);
+    EXPECT_FALSE(registry.isRegistered<SharedController>());
+    EXPECT_FALSE(registry.isShared<SharedController>());
+
+    // One kept already (an opener's): the first page takes it unless it
+    // starts its own.
+    const int opener = registry.put(std::make_unique<SharedController>()).id;
+    EXPECT_EQ(registry.share<SharedController>().id, opener);
+    registry.unshare(registry.find<SharedController>());
+    const int stale = registry.put(std::make_unique<SharedController>()).id;
+    SharedController &own = registry.share<SharedController>(true);
+    EXPECT_NE(own.id, stale);
+
+    // A page whose controller was replaced since leaves the new one alone.
+    const int newer = registry.put(std::make_unique<SharedController>()).id;
+    registry.unshare(static_cast<const SharedController *>(nullptr));
+    ASSERT_TRUE(registry.isRegistered<SharedController>());
+    EXPECT_EQ(registry.find<SharedController>()->id, newer);
+    registry.clear();
+}

@@ -1,14 +1,18 @@
 // A language picked in the open settings: the window is built again in the new
 // language, and the pages that were open stay open.
+#include "app/app_calendar_controller.h"
 #include "app/app_navigator.h"
 #include "app/data_center.h"
 #include "app/pimo_app.h"
 #include "common/app_locale.h"
 #include "common/translation_service.h"
+#include "core/controllers/page_controller_registry.h"
 #include "core/managers/book_manager.h"
 #include "features/app_routes.h"
+#include "features/home/chart/bill_analyse_chart_controller.h"
 #include "features/home/home_shell_controller.h"
 #include "features/home/more/personalization_more_page.h"
+#include "features/home/statistics/statistics_controller.h"
 #include "features/settings/setting_entry.h"
 
 #include "support/await_task.h"
@@ -72,6 +76,18 @@ QStringList chineseTexts(const QWidget &root, const QStringList &allowed)
     return found;
 }
 
+// Picks `language` in the language menu of the settings, as a person does.
+void pickLanguage(const QWidget &root, const QString &language)
+{
+    HomeShellController::find()->pendingPersonalizationMenuKey.set(QStringLiteral("language"));
+    awaitTask(HomeShellController::goToSettingEntry(SettingEntry::billMore));
+    settle();
+    QWidget *row = shown(root, QStringLiteral("languageRow_") + language);
+    ASSERT_NE(row, nullptr) << "the language menu is open";
+    QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+    settle();
+}
+
 TEST_F(LanguageSwitchTest, ALanguagePickedInTheSettingsReachesEveryOpenPage)
 {
     registerAppRoutes();
@@ -94,14 +110,9 @@ TEST_F(LanguageSwitchTest, ALanguagePickedInTheSettingsReachesEveryOpenPage)
                                BookManager::instance().bookOf(1).name};
     for (const QString &language : {QStringLiteral("en_US"), QStringLiteral("ko_KR")}) {
         SCOPED_TRACE(language.toStdString());
-        shell->pendingPersonalizationMenuKey.set(QStringLiteral("language"));
-        awaitTask(HomeShellController::goToSettingEntry(SettingEntry::billMore));
-        settle();
-        QWidget *row = shown(root, QStringLiteral("languageRow_") + language);
-        ASSERT_NE(row, nullptr) << "the language menu is open";
-
-        QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
-        settle();
+        pickLanguage(root, language);
+        if (HasFatalFailure())
+            return;
 
         EXPECT_EQ(TranslationService::instance().currentLocale(), AppLocale::fromLanguage(language));
         EXPECT_EQ(shell->currentPage.get(), Shell::AppPage::setting);
@@ -132,6 +143,57 @@ TEST_F(LanguageSwitchTest, ALanguagePickedInTheSettingsReachesEveryOpenPage)
             EXPECT_EQ(chineseTexts(root, allowed), QStringList()) << MoreEntries::name(entry).toStdString();
         }
     }
+}
+
+// The page that shows while a new language arrives with the profile (a
+// sign-in, a fetched profile) is built anew before the old one goes: the old
+// page, going, leaves the new one its controller (the charts, the
+// dashboard's calendar, the bills table), and the new page answers a click.
+TEST_F(LanguageSwitchTest, APageShownWhileTheLanguageArrivesKeepsItsController)
+{
+    registerAppRoutes();
+    homeShellServices().registerHomeCards();
+    BookManager::instance().setBookListForTest({BookManager::instance().bookOf(1)});
+    DataCenter::instance().currentBookId().set(1);
+    PimoApp root(QStringLiteral("/home"));
+    root.resize(1237, 800);
+    root.show();
+    settle();
+    const PageControllerRegistry &registry = PageControllerRegistry::instance();
+    const struct
+    {
+        Shell::AppPage page;
+        QString language;
+        std::function<bool()> registered;
+    } cases[] = {
+        {Shell::AppPage::overview, QStringLiteral("en_US"),
+         [&] { return registry.isRegistered<AppCalendarController>(); }},
+        {Shell::AppPage::statistics, QStringLiteral("ko_KR"),
+         [&] { return registry.isRegistered<StatisticsController>(); }},
+        {Shell::AppPage::chart, QStringLiteral("en_US"),
+         [&] { return registry.isRegistered<BillAnalyseChartController>(); }},
+    };
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(int(entry.page));
+        HomeShellController::find()->currentPage.set(entry.page);
+        settle();
+        ASSERT_TRUE(entry.registered());
+
+        ProfileBean profile = DataCenter::instance().profile().get();
+        profile.app_setting.language = entry.language;
+        DataCenter::instance().profile().set(profile);
+        settle();
+
+        EXPECT_EQ(TranslationService::instance().currentLocale(), AppLocale::fromLanguage(entry.language));
+        ASSERT_EQ(HomeShellController::find()->currentPage.get(), entry.page);
+        EXPECT_TRUE(entry.registered());
+    }
+    QWidget *tags = shown(root, QStringLiteral("AnalyseBlock_2"));
+    ASSERT_NE(tags, nullptr);
+    QTest::mouseClick(tags, Qt::LeftButton, {}, tags->rect().center());
+    settle();
+    EXPECT_EQ(registry.find<BillAnalyseChartController>()->selectedBlock.get(), 2);
+    EXPECT_NE(shown(root, QStringLiteral("AnalyseRootPage_2")), nullptr);
 }
 
 } // namespace

@@ -385,7 +385,7 @@ GoldManagerPage::GoldManagerPage(std::function<void()> onBack, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("GoldManagerPage"));
-    controller_ = &PageControllerRegistry::instance().put(std::make_unique<GoldManagerController>());
+    controller_ = &PageControllerRegistry::instance().share<GoldManagerController>(true);
     QPointer<GoldManagerPage> self(this);
 
     auto *body = new QWidget;
@@ -458,8 +458,7 @@ void GoldManagerPage::scheduleRebuild()
 GoldManagerPage::~GoldManagerPage()
 {
     // A newer list page may have put its own in the meantime.
-    if (GoldManagerController::find() == controller_)
-        PageControllerRegistry::instance().remove<GoldManagerController>();
+    PageControllerRegistry::instance().unshare(controller_);
 }
 
 QList<SwipeCellAction> GoldManagerPage::rowActions(const AssetBean &gold, bool sortable)

@@ -262,10 +262,7 @@ HomeEditPage::HomeEditPage(qint64 bid, bool inDialog, QWidget *parent)
 {
     setObjectName(QStringLiteral("homeEditPage"));
     PageControllerRegistry &registry = PageControllerRegistry::instance();
-    if (auto *kept = registry.find<AppHomeEditController>())
-        controller_ = kept;
-    else
-        controller_ = &registry.put(std::make_unique<AppHomeEditController>());
+    controller_ = &registry.share<AppHomeEditController>();
     controller_->onBidChanged(bid);
 
     layout_ = column(this);
@@ -289,8 +286,7 @@ HomeEditPage::HomeEditPage(qint64 bid, bool inDialog, QWidget *parent)
 
 HomeEditPage::~HomeEditPage()
 {
-    if (controller_ && PageControllerRegistry::instance().find<AppHomeEditController>() == controller_.data())
-        PageControllerRegistry::instance().remove<AppHomeEditController>();
+    PageControllerRegistry::instance().unshare(controller_.data());
 }
 
 QCoro::Task<> HomeEditPage::show(QWidget *parent, qint64 bid)

@@ -294,6 +294,7 @@ void InvoiceDetailSheet::rebuild()
     number.setPixelSize(22);
     number.setBold(true);
     amount->setFont(number);
+    ThemeFollow::useNumberFont(amount);
     amount->setAlignment(Qt::AlignRight);
     amountColumn->addWidget(amount);
     QLabel *caption = detailText(translate(QStringLiteral("金额")), 11);

@@ -552,6 +552,7 @@ void InvoiceEditPage::rebuild()
         : invoiceEditValue(translate(QStringLiteral("点击输入...")), true, this);
     if (inv.amount)
         amount->setFont(AppTheme::instance().numberStyle());
+    ThemeFollow::useNumberFont(amount);
     amount->setObjectName(QStringLiteral("invoiceAmountValue"));
     amountRow->addWidget(amount);
     invoiceEditRow(firstRows_, translate(QStringLiteral("金额")), amountBox, tap(&InvoiceEditPage::editAmount),

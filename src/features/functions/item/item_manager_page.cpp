@@ -254,7 +254,7 @@ ItemManagerPage::ItemManagerPage(QWidget *parent)
     settingsOptions.constraints = QSize(32, 32);
     settingsOptions.iconSize = 20;
     settingsOptions.padding = QMargins(6, 6, 6, 6);
-    settingsOptions.color = ZyContextExtensions::color87(this);
+    settingsOptions.color = ZyContextExtensions::color87;
     settingsButton_ = new ZyIconButton(
         AppIcon::settings,
         [self] {

@@ -964,16 +964,18 @@ QWidget *ItemsViewer::buildFilterBar()
     outer->addWidget(scroller);
 
     const ItemFliter &f = options_.fliter;
-    const QColor iconSet = ZyContextExtensions::foregroundColor(this);
-    const QColor iconPlain = ZyContextExtensions::color54(this);
     QPointer<ItemsViewer> self(this);
     const auto button = [&](const QString &name, AppIcon icon, const QString &text, bool set, bool arrow,
                             std::function<void()> tap) {
         auto *shown = new QPushButton(text + (arrow ? QStringLiteral(" ▾") : QString()));
         shown->setObjectName(name);
-        shown->setIcon(AppIcons::pixmap(icon, 16, set ? iconSet : iconPlain, devicePixelRatioF()));
+        ThemeFollow::apply(shown, [shown, icon, set] {
+            const QColor color
+                = set ? ZyContextExtensions::foregroundColor(shown) : ZyContextExtensions::color54(shown);
+            shown->setIcon(AppIcons::pixmap(icon, 16, color, shown->devicePixelRatioF()));
+        });
         shown->setCursor(Qt::PointingHandCursor);
-        shown->setStyleSheet(filterButtonStyle(this, set));
+        ThemeFollow::setStyleSheet(shown, [set](const QWidget *place) { return filterButtonStyle(place, set); });
         connect(shown, &QPushButton::clicked, this, std::move(tap));
         layout->addWidget(shown);
         filterButtons_.append(shown);
@@ -991,7 +993,7 @@ QWidget *ItemsViewer::buildFilterBar()
         clearOptions.iconSize = 16;
         clearOptions.padding = QMargins(2, 2, 2, 2);
         clearOptions.constraints = QSize(24, 24);
-        clearOptions.color = iconPlain;
+        clearOptions.color = ZyContextExtensions::color54;
         auto *clear = new ZyIconButton(
             AppIcon::clear,
             [self] {

@@ -51,10 +51,11 @@ QLabel *label(const QString &text, int pixelSize, const ThemeColor &color, QFont
 QLabel *amountLabel(const QString &text, int pixelSize, const ThemeColor &color, QFont::Weight weight)
 {
     QLabel *made = label(text, pixelSize, color, weight);
-    QFont font = AppTheme::instance().numberStyle();
+    QFont font = made->font();
     font.setPixelSize(pixelSize);
     font.setWeight(weight);
     made->setFont(font);
+    ThemeFollow::useNumberFont(made);
     return made;
 }
 

@@ -201,6 +201,7 @@ void SavingPlanHead::setPlan(const SavingBankBean &plan)
         amount.setPixelSize(16);
         amount.setBold(true);
         saved_->setFont(amount);
+        ThemeFollow::useNumberFont(saved_);
         amountLine->addWidget(saved_);
         help_ = new QLabel;
         amountLine->addWidget(help_);

@@ -187,7 +187,7 @@ QWidget *TemplateBillManagerPage::buildRow(int index)
     remove->setAccessibleName(translate(QStringLiteral("删除")));
     line->addWidget(remove);
     line->addWidget(card, 1);
-    look.color.reset();
+    look.color = std::nullopt;
     look.key = QStringLiteral("templateEdit");
     auto *edit = new ZyIconButton(
         AppIcon::edit, [this, index] { openEditor(index); }, look);

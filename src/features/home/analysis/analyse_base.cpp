@@ -247,7 +247,7 @@ ZyGestureDetector *buildItem(const QString &label, const QString &value, std::fu
         // The sub-title gives way first when the row is narrow.
         auto *subTitleView = new AutoSizeLabel(*subTitle, labelView->font(), 10, 10);
         subTitleView->setObjectName(QStringLiteral("itemSubTitle"));
-        subTitleView->setColor(ZyContextExtensions::color54(nullptr));
+        subTitleView->setColor(ZyContextExtensions::color54);
         subTitleView->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         header->addWidget(subTitleView, 1);
     }
@@ -258,6 +258,7 @@ ZyGestureDetector *buildItem(const QString &label, const QString &value, std::fu
     QFont valueFont = AppTheme::instance().numberStyle();
     valueFont.setWeight(QFont::DemiBold);
     auto *valueView = new AutoSizeLabel(value, valueFont, 18, 12);
+    valueView->useNumberFont();
     valueView->setObjectName(QStringLiteral("itemValue"));
     layout->addWidget(valueView);
 

@@ -90,6 +90,8 @@ AnalyseIncomeList::AnalyseIncomeList(const BillQueryFilter &filter, AnalyseDateU
         });
     buildIncomeStream();
     rebuild();
+    // The head and the bands are shades of the theme, the amounts its colours.
+    ThemeFollow::rebuildOnChange(this, [this] { rebuild(); });
 }
 
 AnalyseIncomeList::~AnalyseIncomeList() = default;

@@ -75,6 +75,7 @@ CashGroupCard::CashGroupCard(Options options, QWidget *parent)
     total_ = groupCardLabel(totalText(), totalSize, QFont::Normal, options_.expanded ? text : dim);
     totalFont.setPixelSize(totalSize);
     total_->setFont(totalFont);
+    ThemeFollow::useNumberFont(total_);
     total_->setObjectName(QStringLiteral("CashGroupTotal"));
     line->addWidget(total_);
     auto *arrow = groupCardLabel(AppIcons::glyph(options_.expanded ? AppIcon::expandLess : AppIcon::expandMore), 18,

@@ -27,6 +27,7 @@
 #include "widgets/place_theme.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
 #include "widgets/response_layouts/responsive_layout_scope.h"
+#include "widgets/theme_follow.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_cupertino_button.h"
 #include "widgets/zy_gesture_detector.h"
@@ -221,6 +222,9 @@ CashManagerPage::CashManagerPage(QWidget *parent)
         pill);
     settingButton_->setObjectName(QStringLiteral("CashSettingButton"));
     settingButton_->setFixedSize(60, 30);
+    // Their fill is a shade of the theme.
+    for (ZyCupertinoButton *button : {addButton_, settingButton_})
+        ThemeFollow::apply(button, [button] { button->setColor(overviewBottomButtonColor(button)); });
     bottom->addWidget(addButton_);
     bottom->addWidget(settingButton_);
     bottom->addStretch(1);

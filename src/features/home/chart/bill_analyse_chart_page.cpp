@@ -160,7 +160,7 @@ BillAnalyseChartPage::BillAnalyseChartPage(QWidget *parent)
     , layout_(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("BillAnalyseChartPage"));
-    controller_ = &PageControllerRegistry::instance().put(std::make_unique<BillAnalyseChartController>());
+    controller_ = &PageControllerRegistry::instance().share<BillAnalyseChartController>(true);
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
     header_ = new QWidget;
@@ -191,7 +191,7 @@ BillAnalyseChartPage::BillAnalyseChartPage(QWidget *parent)
 
 BillAnalyseChartPage::~BillAnalyseChartPage()
 {
-    PageControllerRegistry::instance().remove<BillAnalyseChartController>();
+    PageControllerRegistry::instance().unshare(controller_);
 }
 
 int BillAnalyseChartPage::sideMenuWidth(int windowWidth)
@@ -669,10 +669,9 @@ void BillAnalyseChartPage::rebuildSideMenu()
         const bool selected = controller_->selectedBlock.get() == i;
         QLabel *text
             = chartPlainLabel(translate(titles.at(i)), selected ? 15 : 14, selected ? QFont::Bold : QFont::Medium);
-        QPalette palette = text->palette();
-        palette.setColor(QPalette::WindowText,
-                         selected ? ZyContextExtensions::foregroundColor(this) : ZyContextExtensions::color54(this));
-        text->setPalette(palette);
+        ThemeFollow::setColor(text, QPalette::WindowText,
+                              selected ? ThemeColor(ZyContextExtensions::foregroundColor)
+                                       : ThemeColor(ZyContextExtensions::color54));
         AsideScrollAreaItemOptions options;
         options.selected = selected;
         auto *entry = new AsideScrollAreaItem(

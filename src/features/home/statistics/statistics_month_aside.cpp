@@ -287,18 +287,17 @@ void StatisticsMonthAside::rebuild()
             child->widget()->deleteLater();
         delete child;
     }
-    const BorderSide border {ZyContextExtensions::color12(this), 1};
     for (const MonthSelection &entry : shown) {
         if (entry.isYearHead) {
             auto *heading = new QLabel(translateArgs(QStringLiteral("%s年"), {QString::number(entry.year)}), list_);
             heading->setTextFormat(Qt::PlainText);
             heading->setAlignment(Qt::AlignCenter);
             heading->setFixedSize(kWidth, int(StatisticsController::yearHeight));
-            ThemeFollow::setStyleSheet(heading, [=](const QWidget *) {
+            ThemeFollow::setStyleSheet(heading, [=](const QWidget *place) {
                 return QStringLiteral("QLabel { font-size: 14px; letter-spacing: 2px; background: %1;"
                                       " border-right: 1px solid %2; }")
                     .arg(ZyContextExtensions::subBackgroundColor().name(QColor::HexArgb),
-                         border.color.name(QColor::HexArgb));
+                         ZyContextExtensions::color12(place).name(QColor::HexArgb));
             });
             listLayout_->addWidget(heading);
         }
@@ -306,7 +305,7 @@ void StatisticsMonthAside::rebuild()
         options.selected = controller_->isMonthSelected(entry);
         options.dimmed = entry.isFuture;
         options.height = StatisticsController::monthHeight;
-        options.borderSide = border;
+        // No border of its own: the item's divider is read from the theme when painted.
         QPointer<StatisticsController> controller(controller_);
         auto *item = new AsideScrollAreaItem(
             new StatisticsMonthAsideContent(entry, nullptr),

@@ -106,21 +106,9 @@ void runStatisticsStep(QCoro::Task<> task, const QString &what)
 
 } // namespace
 
-namespace {
-
-// Pages showing the registered controller: a rebuilt window builds its new
-// page before the old one goes, and both share the controller meanwhile.
-int pagesOnController = 0;
-
-} // namespace
-
 StatisticsController &StatisticsPage::registerController()
 {
-    ++pagesOnController;
-    PageControllerRegistry &registry = PageControllerRegistry::instance();
-    if (StatisticsController *found = registry.find<StatisticsController>())
-        return *found;
-    return registry.put(std::make_unique<StatisticsController>());
+    return PageControllerRegistry::instance().share<StatisticsController>();
 }
 
 StatisticsPage::StatisticsPage(QWidget *parent)
@@ -257,12 +245,9 @@ StatisticsPage::~StatisticsPage()
 {
     // Closing the page closes its controller, which saves the layout.
     PageControllerRegistry &registry = PageControllerRegistry::instance();
-    const bool lastPage = --pagesOnController == 0;
-    if (registry.find<StatisticsController>() == controller_) {
+    if (registry.find<StatisticsController>() == controller_)
         grid_->setSource(nullptr);
-        if (lastPage)
-            registry.remove<StatisticsController>();
-    }
+    registry.unshare(controller_);
 }
 
 QWidget *StatisticsPage::gridArea() const
@@ -356,10 +341,12 @@ QWidget *StatisticsPage::buildTrailingActions()
     auto *row = new QHBoxLayout(actions);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
-    QColor iconColor = ZyContextExtensions::commonIconColor();
-    iconColor.setAlphaF(0.65f);
     ZyIconButtonOptions iconOptions;
-    iconOptions.color = iconColor;
+    iconOptions.color = [](const QWidget *) {
+        QColor iconColor = ZyContextExtensions::commonIconColor();
+        iconColor.setAlphaF(0.65f);
+        return iconColor;
+    };
     iconOptions.iconSize = 18;
     QPointer<StatisticsPage> self(this);
     settingsTrigger_ = new ZyArrowPopupTrigger(

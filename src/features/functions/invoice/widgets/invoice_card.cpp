@@ -134,6 +134,7 @@ InvoiceCard::InvoiceCard(InvoiceBean invoice, InvoiceCardOptions options, QWidge
     QFont number = AppTheme::instance().numberStyle();
     number.setBold(true);
     amount_->setFont(number);
+    ThemeFollow::useNumberFont(amount_);
     auto *tags = new QWidget;
     wrap_ = new WrapLayout(tags, 4, 4);
     wrap_->setContentsMargins(0, 0, 0, 0);

@@ -122,13 +122,10 @@ AppCalendarPage::AppCalendarPage(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("appCalendarPage"));
+    // One its opener registered stays the opener's.
     PageControllerRegistry &registry = PageControllerRegistry::instance();
-    if (AppCalendarController *found = registry.find<AppCalendarController>()) {
-        controller_ = found;
-    } else {
-        controller_ = &registry.put(std::make_unique<AppCalendarController>());
-        ownsController_ = true;
-    }
+    ownsController_ = !registry.find<AppCalendarController>() || registry.isShared<AppCalendarController>();
+    controller_ = ownsController_ ? &registry.share<AppCalendarController>() : registry.find<AppCalendarController>();
 
     const QDateTime now = Clock::now();
     focusedDay_ = now.date();
@@ -367,8 +364,8 @@ AppCalendarPage::~AppCalendarPage()
     bus.cancel(bookSubscription_);
     bus.cancel(reopenSubscription_);
     PageControllerRegistry &registry = PageControllerRegistry::instance();
-    if (ownsController_ && registry.find<AppCalendarController>() == controller_)
-        registry.remove<AppCalendarController>();
+    if (ownsController_)
+        registry.unshare(controller_);
 }
 
 void AppCalendarPage::initListener()
