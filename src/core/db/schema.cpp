@@ -246,6 +246,14 @@ const QList<IndexDefinition> &indexDefinitions()
         {QStringLiteral("bill_record"),
          QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_reimbursable` ON `bill_record` "
                         "(`canReimbursement`) WHERE `canReimbursement` = 1")},
+        // The reimbursement lists' months: their figures grouped by month and
+        // each month's rows by time, from the index alone where a pass would
+        // look up every scattered reimbursable bill in the table.
+        {QStringLiteral("bill_record"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_reimburse_months` ON `bill_record` "
+                        "(`canReimbursement`, `billTime`, `rid`, `amount`, `refundAmount`, `combine`, `extend2`, "
+                        "`reimburseGroup`, `cid`) WHERE `canReimbursement` = 1"),
+         true},
         {QStringLiteral("bill_record"),
          QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_reimburseGroup` ON `bill_record` "
                         "(`reimburseGroup`) WHERE `reimburseGroup` IS NOT NULL")},
