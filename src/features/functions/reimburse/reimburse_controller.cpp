@@ -395,6 +395,27 @@ QList<BillBean> readReimburseRows(const BillQuery &query)
 QDateTime reimburseMonthOf(const BillBean &bill);
 void sumReimburseMonth(ReimburseBillMonthStats &month);
 
+// The local month ("yyyy-MM") of a reimbursable bill's time: the newest
+// four years of them by their months' bounds, earlier ones each converted to
+// local time (a conversion per bill cost more than reading and summing it).
+QString reimburseMonthKeySql()
+{
+    const QString column = QStringLiteral("A.billTime");
+    const QList<SqlRow> span = dbInstance().database().rawQuery(
+        QStringLiteral("SELECT MIN(billTime) AS first, MAX(billTime) AS last FROM bill_record "
+                       "WHERE canReimbursement = 1"));
+    const std::optional<qint64> first
+        = span.isEmpty() ? std::nullopt : span.first().optInteger(QStringLiteral("first"));
+    const std::optional<qint64> last = span.isEmpty() ? std::nullopt : span.first().optInteger(QStringLiteral("last"));
+    if (!first || !last)
+        return localDateSql(column, GroupUnit::month);
+    const QDate lastDay = QDateTime::fromMSecsSinceEpoch(*last).date();
+    BillWhereFilter span48;
+    span48.end = QDateTime(QDate(lastDay.year(), lastDay.month(), 1).addMonths(1), QTime(0, 0));
+    span48.begin = std::max(QDateTime::fromMSecsSinceEpoch(*first), span48.end->addMonths(-46));
+    return periodKeySql(column, GroupUnit::month, 0, span48);
+}
+
 } // namespace
 
 void ReimburseController::loadTabBills(ReimburseTabContent &content, int tab, std::optional<qint64> bookId,
@@ -449,7 +470,7 @@ QList<ReimburseBillMonthStats> ReimburseController::loadTabMonths(ReimburseTabCo
         plain.where.extCondition.append(
             SqlFragment("A.rid NOT IN (SELECT value FROM json_each(?))", {reimburseIdsJson(archivedIds)}));
     const SqlCondition condition = BillController::billsCondition(plain);
-    const QString monthKey = localDateSql(QStringLiteral("A.billTime"), GroupUnit::month);
+    const QString monthKey = reimburseMonthKeySql();
     const QString text = QStringLiteral("SELECT ") + monthKey
         + QStringLiteral(" AS m, COUNT(*) AS n, TOTAL(A.amount) AS total, TOTAL(A.refundAmount) AS back "
                          "FROM bill_record AS A ")
