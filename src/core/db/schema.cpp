@@ -254,13 +254,14 @@ const QList<IndexDefinition> &indexDefinitions()
                         "(`canReimbursement`, `billTime`, `rid`, `amount`, `refundAmount`, `combine`, `extend2`, "
                         "`reimburseGroup`, `cid`) WHERE `canReimbursement` = 1"),
          true},
-        // A project's bills, with what its figures take of them (the count,
-        // the paid-back and the spent sums, the account of its first bill),
-        // so that a project of many bills is summed from the index alone.
+        // A project's bills newest first (its page reads them a page at a
+        // time), with what its figures take of them (the count, the
+        // paid-back and the spent sums, the account of its first bill), so
+        // that a project of many bills is summed from the index alone.
         {QStringLiteral("bill_record"),
          QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_reimburseGroup` ON `bill_record` "
-                        "(`reimburseGroup`, `rid`, `tid`, `amount`, `combine`, `cid`) WHERE `reimburseGroup` IS "
-                        "NOT NULL"),
+                        "(`reimburseGroup`, `billTime`, `rid`, `tid`, `amount`, `combine`, `cid`) WHERE "
+                        "`reimburseGroup` IS NOT NULL"),
          true},
         // A contact's and a merchant's bills: their pages, the contact
         // manager's row totals and the merchant figures. Over every bill,
