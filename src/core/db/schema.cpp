@@ -254,13 +254,17 @@ const QList<IndexDefinition> &indexDefinitions()
                         "(`canReimbursement`, `billTime`, `rid`, `amount`, `refundAmount`, `combine`, `extend2`, "
                         "`reimburseGroup`, `cid`) WHERE `canReimbursement` = 1"),
          true},
-        // A project's bills newest first (its page reads them a page at a
-        // time), with what its figures take of them (the count, the
-        // paid-back and the spent sums, the account of its first bill), so
-        // that a project of many bills is summed from the index alone.
+        // A project's bills with what its figures take of them (the count,
+        // the paid-back and the spent sums, the account of its first bill)
+        // and the time its page orders them by, so that a project of many
+        // bills is summed and its newest page found from the index alone.
+        // In id order within the project, as the plain index listed them:
+        // the balance pass's search for a project's first money-back bill
+        // walks them in that order and, over the time instead, read
+        // thousands of entries for each of the project's bills.
         {QStringLiteral("bill_record"),
          QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_reimburseGroup` ON `bill_record` "
-                        "(`reimburseGroup`, `billTime`, `rid`, `tid`, `amount`, `combine`, `cid`) WHERE "
+                        "(`reimburseGroup`, `rid`, `tid`, `amount`, `combine`, `cid`, `billTime`) WHERE "
                         "`reimburseGroup` IS NOT NULL"),
          true},
         // A contact's and a merchant's bills: their pages, the contact
