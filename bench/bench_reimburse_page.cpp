@@ -10,8 +10,8 @@
 // - its refresh after one saved bill (the refresh the debounce runs once the
 //   save's event arrived; the wait itself is left out), against the same
 //   query;
-// - the project page from building it until its 2,000 rows are listed,
-//   against the bare live-query delivery of the same rows (ratio);
+// - the project page from building it until its first page of rows is
+//   listed, against the bare live-query delivery of all 2,000 (ratio);
 // - a batch reimbursement of 500 bills against insertBills of 500 prepared
 //   money-back bills (ratio).
 // Each reports its median and its worst run.
