@@ -4,11 +4,14 @@
 // - the reimbursement page from building it until it is painted with its
 //   list, against queryBills with loadAll of the same bills (ratio) and
 //   against the page's own reading of them;
+// - the pending tab's month figures from their grouped statement, and a
+//   month further down scrolled into view until its rows are read and
+//   painted;
 // - its refresh after one saved bill (the refresh the debounce runs once the
 //   save's event arrived; the wait itself is left out), against the same
 //   query;
-// - the project page from building it until its 2,000 rows are listed,
-//   against the bare live-query delivery of the same rows (ratio);
+// - the project page from building it until its first page of rows is
+//   listed, against the bare live-query delivery of all 2,000 (ratio);
 // - a batch reimbursement of 500 bills against insertBills of 500 prepared
 //   money-back bills (ratio).
 // Each reports its median and its worst run.
@@ -35,6 +38,8 @@
 #include <QFile>
 #include <QImage>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <benchmark/benchmark.h>
 
@@ -264,6 +269,70 @@ void BM_ReimbursePendingRead(benchmark::State &state)
     });
 }
 BENCHMARK(BM_ReimbursePendingRead)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The pending tab's month figures (one statement grouped by month, the few
+// combined payments read whole) and its first reading of rows (the newest
+// months up to a hundred bills), as the page's refresh runs them.
+void BM_ReimbursePendingMonths(benchmark::State &state)
+{
+    reimburseSeeded();
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        ReimburseTabContent content;
+        const QList<ReimburseBillMonthStats> months = ReimburseController::loadTabMonths(
+            content, ReimburseController::pending, std::nullopt, false, {}, std::nullopt);
+        benchmark::DoNotOptimize(months.size());
+        times.push_back(millisecondsSince(start));
+        state.counters["months"] = double(months.size());
+    }
+    reportMedianAndWorst(state, times);
+}
+BENCHMARK(BM_ReimbursePendingMonths)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A month further down the pending tab scrolled into view until its rows
+// are read and painted (the page opened at its top, then moved a screen at
+// a time until a month not yet read comes within reach).
+void BM_ReimbursePendingScrollAMonthIn(benchmark::State &state)
+{
+    reimburseSeeded();
+    QImage frame(kReimbursePageSize * 2, QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(2);
+    std::vector<double> times;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto page = std::make_unique<ReimburseManagerPage>(std::nullopt);
+        showReimburseOffscreen(*page);
+        QApplication::processEvents();
+        const auto read = [&page] {
+            return std::count_if(page->monthStats().cbegin(), page->monthStats().cend(),
+                                 [](const ReimburseBillMonthStats &month) { return month.loaded; });
+        };
+        const auto before = read();
+        QScrollBar *bar = page->listScroll()->verticalScrollBar();
+        // A quarter of a screen a step; the step that brings a month not
+        // read within reach is the one timed, with the paint after it.
+        const int step = page->listScroll()->viewport()->height() / 4;
+        state.ResumeTiming();
+        double stepMs = 0;
+        while (read() == before && bar->value() < bar->maximum()) {
+            const auto start = std::chrono::steady_clock::now();
+            bar->setValue(bar->value() + step);
+            QApplication::processEvents();
+            if (read() != before)
+                page->render(&frame);
+            stepMs = millisecondsSince(start);
+        }
+        times.push_back(stepMs);
+        state.counters["months_read"] = double(read());
+        state.PauseTiming();
+        page.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    reportMedianAndWorst(state, times);
+}
+BENCHMARK(BM_ReimbursePendingScrollAMonthIn)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_ReimburseProjectPageOpen(benchmark::State &state)
 {

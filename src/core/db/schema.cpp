@@ -246,9 +246,27 @@ const QList<IndexDefinition> &indexDefinitions()
         {QStringLiteral("bill_record"),
          QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_reimbursable` ON `bill_record` "
                         "(`canReimbursement`) WHERE `canReimbursement` = 1")},
+        // The reimbursement lists' months: their figures grouped by month and
+        // each month's rows by time, from the index alone where a pass would
+        // look up every scattered reimbursable bill in the table.
+        {QStringLiteral("bill_record"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_reimburse_months` ON `bill_record` "
+                        "(`canReimbursement`, `billTime`, `rid`, `amount`, `refundAmount`, `combine`, `extend2`, "
+                        "`reimburseGroup`, `cid`) WHERE `canReimbursement` = 1"),
+         true},
+        // A project's bills with what its figures take of them (the count,
+        // the paid-back and the spent sums, the account of its first bill)
+        // and the time its page orders them by, so that a project of many
+        // bills is summed and its newest page found from the index alone.
+        // In id order within the project, as the plain index listed them:
+        // the balance pass's search for a project's first money-back bill
+        // walks them in that order and, over the time instead, read
+        // thousands of entries for each of the project's bills.
         {QStringLiteral("bill_record"),
          QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_reimburseGroup` ON `bill_record` "
-                        "(`reimburseGroup`) WHERE `reimburseGroup` IS NOT NULL")},
+                        "(`reimburseGroup`, `rid`, `tid`, `amount`, `combine`, `cid`, `billTime`) WHERE "
+                        "`reimburseGroup` IS NOT NULL"),
+         true},
         // A contact's and a merchant's bills: their pages, the contact
         // manager's row totals and the merchant figures. Over every bill,
         // unlike the refunds' origins above: the filters "no contact" and "no

@@ -254,6 +254,19 @@ TEST_F(SchemaTest, TheBillIndexesAreMadeAtEveryOpen)
         // A contact's and a merchant's bills, without reading every bill.
         {"SELECT * FROM bill_record WHERE contact in (3, 4)", "INDEX index_bill_record_contact"},
         {"SELECT * FROM bill_record WHERE merchantId in (5)", "INDEX index_bill_record_merchantId"},
+        // The reimbursement lists' month figures, without looking up each
+        // reimbursable bill in the table.
+        {"SELECT COUNT(*), TOTAL(A.amount), TOTAL(A.refundAmount) FROM bill_record AS A WHERE canReimbursement=1 AND "
+         "IFNULL(A.extend2, '') = '' AND A.reimburseGroup IS NULL AND A.combine IS NULL AND A.billTime IS NOT NULL "
+         "AND (A.cid is null or A.cid in (1, 2)) GROUP BY A.billTime / 1000",
+         "COVERING INDEX index_bill_record_reimburse_months"},
+        // A project's figures and its first bill's account.
+        {"SELECT COUNT(CASE WHEN (combine IS NULL OR combine LIKE '%,%') AND IFNULL(tid, 0) != 507 THEN 1 END), "
+         "TOTAL(CASE WHEN tid = 507 THEN amount END), TOTAL(CASE WHEN IFNULL(tid, 0) != 507 THEN amount END) FROM "
+         "bill_record WHERE reimburseGroup = 3",
+         "COVERING INDEX index_bill_record_reimburseGroup"},
+        {"SELECT cid FROM bill_record WHERE reimburseGroup = 3 ORDER BY rid ASC LIMIT 1",
+         "COVERING INDEX index_bill_record_reimburseGroup"},
     };
     for (const auto &read : passReads) {
         const QString passPlan = sql()

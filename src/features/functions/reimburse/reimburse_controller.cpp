@@ -338,6 +338,86 @@ void ReimburseController::loadTabGroups(ReimburseTabContent &content, int tab, s
     content.hasArchived = content.archivedGroup || !content.archivedBills.isEmpty();
 }
 
+namespace {
+
+// The query of a tab's listed bills before the page's own removals, with
+// the ids of `only` it asked for (sorted; none for the whole tab). False
+// when it can list nothing.
+bool reimburseTabQuery(BillQuery &query, int tab, std::optional<qint64> bookId, bool keepUnReimbursed,
+                       const QList<qint64> &archivedIds, const std::optional<QList<qint64>> &cids,
+                       const QSet<qint64> *only)
+{
+    if (bookId && *bookId != 0 && cids)
+        query.where.cids = *cids;
+    // An empty id list filters nothing, so an empty choice reads nothing.
+    QList<qint64> rids;
+    if (only) {
+        for (const qint64 rid : *only) {
+            if (tab != ReimburseController::archived || archivedIds.contains(rid))
+                rids.append(rid);
+        }
+        if (rids.isEmpty())
+            return false;
+        std::sort(rids.begin(), rids.end());
+    }
+    if (tab == ReimburseController::archived) {
+        if (archivedIds.isEmpty())
+            return false;
+        query.where.rids = only ? rids : archivedIds;
+    } else {
+        query.where.extCondition.append(ReimburseController::tabCondition(tab, keepUnReimbursed));
+        if (only)
+            query.where.rids = rids;
+    }
+    query.where.extCondition.append(SqlFragment("A.reimburseGroup IS NULL"));
+    if (!bookId && cids && !cids->isEmpty())
+        query.where.extCondition.append(
+            SqlFragment("(A.cid is null or A.cid in (SELECT value FROM json_each(?)))", {reimburseIdsJson(*cids)}));
+    return true;
+}
+
+// Reads the bills of `query` as the lists show them: combined parts left
+// out, each with its combined parts and money-back bills (not its accounts,
+// tags or split, which a row never shows).
+QList<BillBean> readReimburseRows(const BillQuery &query)
+{
+    const BillController &engine = BillController::instance();
+    QList<BillBean> bills = engine.queryBills(query);
+    bills.removeIf([](const BillBean &bill) { return bill.isSubCombineBill(); });
+    const std::optional<QHash<qint64, BillBean>> refunds = engine.refundsOfBills(bills);
+    for (BillBean &bill : bills) {
+        bill.loadRelateBills(refunds ? &*refunds : nullptr);
+        bill.loadCommbines();
+    }
+    return bills;
+}
+
+QDateTime reimburseMonthOf(const BillBean &bill);
+void sumReimburseMonth(ReimburseBillMonthStats &month);
+
+// The local month ("yyyy-MM") of a reimbursable bill's time: the newest
+// four years of them by their months' bounds, earlier ones each converted to
+// local time (a conversion per bill cost more than reading and summing it).
+QString reimburseMonthKeySql()
+{
+    const QString column = QStringLiteral("A.billTime");
+    const QList<SqlRow> span = dbInstance().database().rawQuery(
+        QStringLiteral("SELECT MIN(billTime) AS first, MAX(billTime) AS last FROM bill_record "
+                       "WHERE canReimbursement = 1"));
+    const std::optional<qint64> first
+        = span.isEmpty() ? std::nullopt : span.first().optInteger(QStringLiteral("first"));
+    const std::optional<qint64> last = span.isEmpty() ? std::nullopt : span.first().optInteger(QStringLiteral("last"));
+    if (!first || !last)
+        return localDateSql(column, GroupUnit::month);
+    const QDate lastDay = QDateTime::fromMSecsSinceEpoch(*last).date();
+    BillWhereFilter span48;
+    span48.end = QDateTime(QDate(lastDay.year(), lastDay.month(), 1).addMonths(1), QTime(0, 0));
+    span48.begin = std::max(QDateTime::fromMSecsSinceEpoch(*first), span48.end->addMonths(-46));
+    return periodKeySql(column, GroupUnit::month, 0, span48);
+}
+
+} // namespace
+
 void ReimburseController::loadTabBills(ReimburseTabContent &content, int tab, std::optional<qint64> bookId,
                                        bool keepUnReimbursed, const QList<qint64> &archivedIds,
                                        const std::optional<QList<qint64>> &cids, const QSet<qint64> *only)
@@ -346,43 +426,9 @@ void ReimburseController::loadTabBills(ReimburseTabContent &content, int tab, st
     content.archivedBills.clear();
     content.hasArchived = content.archivedGroup;
     BillQuery query;
-    if (bookId && *bookId != 0 && cids)
-        query.where.cids = *cids;
-    // An empty id list filters nothing, so an empty choice reads nothing.
-    QList<qint64> rids;
-    if (only) {
-        for (const qint64 rid : *only) {
-            if (tab != archived || archivedIds.contains(rid))
-                rids.append(rid);
-        }
-        if (rids.isEmpty())
-            return;
-        std::sort(rids.begin(), rids.end());
-    }
-    if (tab == archived) {
-        if (archivedIds.isEmpty())
-            return;
-        query.where.rids = only ? rids : archivedIds;
-    } else {
-        query.where.extCondition.append(tabCondition(tab, keepUnReimbursed));
-        if (only)
-            query.where.rids = rids;
-    }
-    query.where.extCondition.append(SqlFragment("A.reimburseGroup IS NULL"));
-    if (!bookId && cids && !cids->isEmpty())
-        query.where.extCondition.append(
-            SqlFragment("(A.cid is null or A.cid in (SELECT value FROM json_each(?)))", {reimburseIdsJson(*cids)}));
-    const BillController &engine = BillController::instance();
-    QList<BillBean> bills = engine.queryBills(query);
-    bills.removeIf([](const BillBean &bill) { return bill.isSubCombineBill(); });
-    // A row shows its bill's date, remark and amounts, and the figures add
-    // its combined parts and money-back bills: only those are read with it,
-    // not its accounts, tags or split.
-    const std::optional<QHash<qint64, BillBean>> refunds = engine.refundsOfBills(bills);
-    for (BillBean &bill : bills) {
-        bill.loadRelateBills(refunds ? &*refunds : nullptr);
-        bill.loadCommbines();
-    }
+    if (!reimburseTabQuery(query, tab, bookId, keepUnReimbursed, archivedIds, cids, only))
+        return;
+    QList<BillBean> bills = readReimburseRows(query);
     for (const BillBean &bill : bills) {
         if (bill.rid && archivedIds.contains(*bill.rid))
             content.archivedBills.insert(*bill.rid);
@@ -391,6 +437,112 @@ void ReimburseController::loadTabBills(ReimburseTabContent &content, int tab, st
     if (tab != archived)
         bills.removeIf([&](const BillBean &bill) { return bill.rid && archivedIds.contains(*bill.rid); });
     content.bills = std::move(bills);
+}
+
+QList<ReimburseBillMonthStats> ReimburseController::loadTabMonths(ReimburseTabContent &content, int tab,
+                                                                  std::optional<qint64> bookId, bool keepUnReimbursed,
+                                                                  const QList<qint64> &archivedIds,
+                                                                  const std::optional<QList<qint64>> &cids)
+{
+    content.bills.clear();
+    content.archivedBills.clear();
+    content.hasArchived = content.archivedGroup;
+    QList<ReimburseBillMonthStats> months;
+    BillQuery query;
+    if (!reimburseTabQuery(query, tab, bookId, keepUnReimbursed, archivedIds, cids, nullptr))
+        return months;
+    // Whether an archived bill would be listed: the same query over those
+    // bills only.
+    if (tab != archived && !archivedIds.isEmpty()) {
+        const QSet<qint64> archivedSet(archivedIds.cbegin(), archivedIds.cend());
+        BillQuery archivedQuery;
+        reimburseTabQuery(archivedQuery, tab, bookId, keepUnReimbursed, archivedIds, cids, &archivedSet);
+        for (const BillBean &bill : readReimburseRows(archivedQuery))
+            content.archivedBills.insert(bill.rid.value_or(0));
+        content.hasArchived = content.archivedGroup || !content.archivedBills.isEmpty();
+    }
+    // Plain bills (no combined payment, a time of their own) are counted and
+    // summed by month in the statement; the few others are read whole and
+    // weighed as a month of their rows weighs them.
+    BillQuery plain = query;
+    plain.where.extCondition.append(SqlFragment("A.combine IS NULL AND A.billTime IS NOT NULL"));
+    if (tab != archived && !archivedIds.isEmpty())
+        plain.where.extCondition.append(
+            SqlFragment("A.rid NOT IN (SELECT value FROM json_each(?))", {reimburseIdsJson(archivedIds)}));
+    const SqlCondition condition = BillController::billsCondition(plain);
+    const QString monthKey = reimburseMonthKeySql();
+    const QString text = QStringLiteral("SELECT ") + monthKey
+        + QStringLiteral(" AS m, COUNT(*) AS n, TOTAL(A.amount) AS total, TOTAL(A.refundAmount) AS back "
+                         "FROM bill_record AS A ")
+        + condition.whereClause() + QStringLiteral(" GROUP BY m");
+    QHash<QDateTime, qsizetype> at;
+    const auto monthAt = [&](const QDateTime &key) -> ReimburseBillMonthStats & {
+        auto found = at.constFind(key);
+        if (found == at.cend()) {
+            found = at.insert(key, months.size());
+            ReimburseBillMonthStats month;
+            month.month = key;
+            month.loaded = false;
+            months.append(std::move(month));
+        }
+        return months[*found];
+    };
+    for (const SqlRow &row : dbInstance().database().rawQuery(text, condition.args)) {
+        const QDate day = QDate::fromString(
+            row.optText(QStringLiteral("m")).value_or(QString()) + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
+        if (!day.isValid())
+            continue;
+        ReimburseBillMonthStats &month = monthAt(QDateTime(day, QTime(0, 0)));
+        month.count += int(row.optInteger(QStringLiteral("n")).value_or(0));
+        month.total += row.optReal(QStringLiteral("total")).value_or(0);
+        month.reimbursed += row.optReal(QStringLiteral("back")).value_or(0);
+    }
+    BillQuery others = query;
+    others.where.extCondition.append(SqlFragment("(A.combine IS NOT NULL OR A.billTime IS NULL)"));
+    for (BillBean &bill : readReimburseRows(others)) {
+        if (tab != archived && bill.rid && archivedIds.contains(*bill.rid))
+            continue;
+        ReimburseBillMonthStats &month = monthAt(reimburseMonthOf(bill));
+        ReimburseBillMonthStats alone;
+        alone.bills.append(std::move(bill));
+        sumReimburseMonth(alone);
+        month.count += 1;
+        month.total += alone.total;
+        month.reimbursed += alone.reimbursed;
+    }
+    std::sort(months.begin(), months.end(),
+              [](const ReimburseBillMonthStats &a, const ReimburseBillMonthStats &b) { return a.month > b.month; });
+    return months;
+}
+
+QList<BillBean> ReimburseController::loadMonthBills(const QDateTime &month, int tab, std::optional<qint64> bookId,
+                                                    bool keepUnReimbursed, const QList<qint64> &archivedIds,
+                                                    const std::optional<QList<qint64>> &cids)
+{
+    BillQuery query;
+    if (!reimburseTabQuery(query, tab, bookId, keepUnReimbursed, archivedIds, cids, nullptr))
+        return {};
+    // A bill without a time lists in the month it is read in.
+    const QDateTime now = reimburseMonthOf(BillBean {});
+    if (month == now)
+        query.where.extCondition.append(
+            SqlFragment("(A.billTime IS NULL OR (A.billTime >= ? AND A.billTime < ?))",
+                        {month.toMSecsSinceEpoch(), month.addMonths(1).toMSecsSinceEpoch()}));
+    else
+        query.where.extCondition.append(SqlFragment(
+            "A.billTime >= ? AND A.billTime < ?", {month.toMSecsSinceEpoch(), month.addMonths(1).toMSecsSinceEpoch()}));
+    QList<BillBean> bills = readReimburseRows(query);
+    if (tab != archived)
+        bills.removeIf([&](const BillBean &bill) { return bill.rid && archivedIds.contains(*bill.rid); });
+    return bills;
+}
+
+void ReimburseController::fillMonth(ReimburseBillMonthStats &month, QList<BillBean> &&bills)
+{
+    month.bills = std::move(bills);
+    month.loaded = true;
+    month.count = int(month.bills.size());
+    sumReimburseMonth(month);
 }
 
 namespace {
@@ -472,13 +624,15 @@ QList<ReimburseBillMonthStats> ReimburseController::getMonthStats(QList<BillBean
         auto found = at.constFind(month);
         if (found == at.cend()) {
             found = at.insert(month, months.size());
-            months.append(ReimburseBillMonthStats {month, 0.0, 0.0, {}});
+            months.append(ReimburseBillMonthStats {.month = month});
         }
         months[*found].bills.append(std::move(bill));
     }
     bills.clear();
-    for (ReimburseBillMonthStats &month : months)
+    for (ReimburseBillMonthStats &month : months) {
+        month.count = int(month.bills.size());
         sumReimburseMonth(month);
+    }
     std::stable_sort(
         months.begin(), months.end(),
         [](const ReimburseBillMonthStats &a, const ReimburseBillMonthStats &b) { return a.month > b.month; });
@@ -539,16 +693,20 @@ QSet<QDateTime> ReimburseController::patchMonthStats(QList<ReimburseBillMonthSta
             months.begin(), months.end(), key,
             [](const ReimburseBillMonthStats &stats, const QDateTime &wanted) { return stats.month > wanted; });
         if (month == months.end() || month->month != key)
-            month = months.insert(month, ReimburseBillMonthStats {key, 0.0, 0.0, {}});
+            month = months.insert(month, ReimburseBillMonthStats {.month = key});
+        touched.insert(key);
+        if (!month->loaded)
+            continue;
         const auto place = std::upper_bound(month->bills.begin(), month->bills.end(), bill, reimburseListedBefore);
         month->bills.insert(place, std::move(bill));
-        touched.insert(key);
     }
     fresh.clear();
-    months.removeIf([](const ReimburseBillMonthStats &month) { return month.bills.isEmpty(); });
+    months.removeIf([](const ReimburseBillMonthStats &month) { return month.loaded && month.bills.isEmpty(); });
     for (ReimburseBillMonthStats &month : months) {
-        if (touched.contains(month.month))
+        if (month.loaded && touched.contains(month.month)) {
+            month.count = int(month.bills.size());
             sumReimburseMonth(month);
+        }
     }
     return touched;
 }

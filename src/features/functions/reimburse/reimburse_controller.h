@@ -33,13 +33,18 @@ struct ReimburseGroup
     double balance() const { return reimbursed - total; }
 };
 
-// One month of the reimbursement lists.
+// One month of the reimbursement lists. A month not yet read (`loaded`
+// false) holds its figures and count from the grouped statement and no bills.
 struct ReimburseBillMonthStats
 {
     QDateTime month;
     double reimbursed = 0.0;
     double total = 0.0;
     QList<BillBean> bills;
+    int count = 0;
+    bool loaded = true;
+
+    int billCount() const { return loaded ? int(bills.size()) : count; }
 };
 
 // The money-back amount each bill gets, in the bill's own currency, in the
@@ -93,6 +98,23 @@ public:
                              const QList<qint64> &archivedIds, const std::optional<QList<qint64>> &cids,
                              const QSet<qint64> *only = nullptr);
 
+    // The months of a pending or reimbursed tab, newest first, each with the
+    // figures and count its bills give it but without them (not `loaded`):
+    // one statement grouped by month over the plain bills, the few combined
+    // payments and bills without a time read whole. Also finds whether an
+    // archived bill matches (content.archivedBills, hasArchived).
+    static QList<ReimburseBillMonthStats> loadTabMonths(ReimburseTabContent &content, int tab,
+                                                        std::optional<qint64> bookId, bool keepUnReimbursed,
+                                                        const QList<qint64> &archivedIds,
+                                                        const std::optional<QList<qint64>> &cids);
+    // The listed bills of one month of the tab, in list order (archived ones
+    // left out).
+    static QList<BillBean> loadMonthBills(const QDateTime &month, int tab, std::optional<qint64> bookId,
+                                          bool keepUnReimbursed, const QList<qint64> &archivedIds,
+                                          const std::optional<QList<qint64>> &cids);
+    // Gives `month` its bills and sums its figures from them.
+    static void fillMonth(ReimburseBillMonthStats &month, QList<BillBean> &&bills);
+
     static QList<ReimburseBillMonthStats> getMonthStats(const QList<BillBean> &bills);
     static QList<ReimburseBillMonthStats> getMonthStats(QList<BillBean> &&bills);
     // The bills a write that names `named` may have changed on the lists:
@@ -109,7 +131,10 @@ public:
     // query order, as loadTabBills gives them) in, each in its month at its
     // place in that order; months left empty go and the figures of every
     // month touched are summed again, so the result equals getMonthStats of
-    // the whole list read anew. Returns the months touched.
+    // the whole list read anew. A month not loaded keeps its figures and
+    // takes no bills: a fresh bill falling in one is dropped and its month
+    // returned, for its caller to read the figures again. Returns the months
+    // touched.
     static QSet<QDateTime> patchMonthStats(QList<ReimburseBillMonthStats> &months, const QSet<qint64> &removed,
                                            QList<BillBean> &&fresh);
 

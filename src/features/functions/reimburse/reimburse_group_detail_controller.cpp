@@ -3,6 +3,7 @@
 #include "core/db/app_database.h"
 #include "core/db/daos/invoice_dao.h"
 #include "core/db/db.h"
+#include "core/db/sql_connection.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/bill_where_sql.h"
 #include "core/managers/common_group_manager.h"
@@ -18,6 +19,23 @@ bool sameBatch(const BillBean &head, const BillBean &bill)
     return head.billTime == bill.billTime && head.cid == bill.cid && head.bid == bill.bid &&
            head.currencyCodeOrBaseCode() == bill.currencyCodeOrBaseCode() &&
            head.baseCodeNotNull() == bill.baseCodeNotNull();
+}
+
+// The rows the project's list has: its bills less the combined parts, a
+// batch of money-back bills (same time, account, book and currencies) one.
+int projectRowCount(qint64 id)
+{
+    const QList<SqlRow> rows = dbInstance().database().rawQuery(
+        QStringLiteral("SELECT COUNT(CASE WHEN (combine IS NULL OR combine LIKE '%,%') AND IFNULL(tid, 0) != 507 "
+                       "THEN 1 END) AS n, (SELECT COUNT(*) FROM (SELECT 1 FROM bill_record WHERE reimburseGroup = ?1 "
+                       "AND tid = 507 AND (combine IS NULL OR combine LIKE '%,%') GROUP BY billTime, cid, bid, "
+                       "IFNULL(currencyCode, ?2), IFNULL(baseCode, ?2))) AS batches FROM bill_record WHERE "
+                       "reimburseGroup = ?1"),
+        {id, BillAmountEnvironment::current().baseCodeOrDefault()});
+    if (rows.isEmpty())
+        return 0;
+    return int(rows.first().optInteger(QStringLiteral("n")).value_or(0)
+               + rows.first().optInteger(QStringLiteral("batches")).value_or(0));
 }
 
 } // namespace
@@ -90,19 +108,8 @@ void ReimburseGroupDetailController::start()
                          }
                          group.replace(std::move(next));
                      });
-    BillsStreamQuery query;
-    query.where.extCondition.append(SqlFragment("A.reimburseGroup = ?", {id}));
-    billRows_.follow(BillController::instance().queryBillsAsStream(query),
-                     [this, generation](const QList<BillBean> &rows) {
-                         if (generation != generation_)
-                             return;
-                         QList<BillBean> shown = mergeMoneyBackBills(rows);
-                         ReimburseGroup fresh = ReimburseController::getGroupStats(group.get().bean);
-                         if (generation != generation_)
-                             return;
-                         bills.replace(std::move(shown));
-                         group.replace(std::move(fresh));
-                     });
+    limit_ = kPageRows;
+    followBills();
     invoiceRows_.follow(dbInstance().dao<InvoiceDao>().allStream(), [this, generation](const QList<InvoiceBean> &rows) {
         if (generation != generation_ || !exists())
             return;
@@ -113,6 +120,55 @@ void ReimburseGroupDetailController::start()
         }
         invoices.replace(std::move(own));
     });
+}
+
+void ReimburseGroupDetailController::followBills()
+{
+    const int generation = generation_;
+    const qint64 id = groupId();
+    BillsStreamQuery query;
+    query.where.extCondition.append(SqlFragment("A.reimburseGroup = ?", {id}));
+    // One more than the pages read tells whether more follow.
+    query.limit = limit_ + 1;
+    const int limit = limit_;
+    billRows_.follow(BillController::instance().queryBillsAsStream(query),
+                     [this, generation, limit, id](const QList<BillBean> &rows) {
+                         if (generation != generation_ || limit != limit_)
+                             return;
+                         QList<BillBean> read = rows;
+                         const bool more = read.size() > limit;
+                         if (more) {
+                             const BillBean next = read.at(limit);
+                             read.resize(limit);
+                             // A batch of money-back bills cut by the page comes whole with
+                             // the next one.
+                             if (next.tid.value_or(0) == kDetailMoneyBackTid) {
+                                 qsizetype keep = read.size();
+                                 while (keep > 0 && read.at(keep - 1).tid.value_or(0) == kDetailMoneyBackTid
+                                        && sameBatch(read.at(keep - 1), next))
+                                     --keep;
+                                 if (keep > 0)
+                                     read.resize(keep);
+                             }
+                         }
+                         QList<BillBean> shown = mergeMoneyBackBills(std::move(read));
+                         ReimburseGroup fresh = ReimburseController::getGroupStats(group.get().bean);
+                         if (generation != generation_)
+                             return;
+                         more_ = more;
+                         rowCount_ = more ? projectRowCount(id) : int(shown.size());
+                         bills.replace(std::move(shown));
+                         group.replace(std::move(fresh));
+                     });
+}
+
+void ReimburseGroupDetailController::showMore()
+{
+    if (!more_)
+        return;
+    more_ = false;
+    limit_ += kPageRows;
+    followBills();
 }
 
 void ReimburseGroupDetailController::close()
@@ -130,5 +186,7 @@ void ReimburseGroupDetailController::setGroup(const ReimburseGroup &next)
     group.replace(next.copy());
     bills.replace({});
     invoices.replace({});
+    more_ = false;
+    rowCount_ = 0;
     start();
 }

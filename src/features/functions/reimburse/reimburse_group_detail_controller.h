@@ -34,6 +34,16 @@ public:
     // nothing is.
     double outstanding() const;
 
+    // The bills are read newest first a page at a time: whether more lie
+    // below those listed, and reading the next page (a change re-reads the
+    // pages read so far).
+    bool hasMore() const { return more_; }
+    void showMore();
+    // The rows the whole list has (a batch of money-back bills one row),
+    // without reading them.
+    int rowCount() const { return rowCount_; }
+    static constexpr int kPageRows = 200;
+
     // The money-back bills of one batch (same time, account, book and both
     // currencies, next to each other) become one head carrying the sums,
     // with the others as its combined parts; parts of combined payments are
@@ -45,7 +55,12 @@ public:
     Observable<QList<InvoiceBean>> invoices;
 
 private:
+    void followBills();
+
     int generation_ = 0;
+    int limit_ = kPageRows;
+    bool more_ = false;
+    int rowCount_ = 0;
     QuerySubscription groupRow_;
     QuerySubscription billRows_;
     QuerySubscription invoiceRows_;

@@ -43,6 +43,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QColor projectColor(const CommonGroupBean &row)
@@ -148,6 +150,11 @@ ReimburseGroupDetailPage::ReimburseGroupDetailPage(const ReimburseGroup &group, 
         self->header_->collapseBy(value);
         self->pillButton_->setVisible(self->header_->content().pillText.has_value() &&
                                       self->header_->showsExpandedContent());
+        self->showMoreNearTheEnd();
+    });
+    connect(bills_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [self] {
+        if (self)
+            self->showMoreNearTheEnd();
     });
     auto *invoiceBox = new QWidget;
     invoiceBox->setObjectName(QStringLiteral("ReimburseGroupInvoices"));
@@ -226,12 +233,20 @@ QStringList ReimburseGroupDetailPage::figureLabels() const
     return labels;
 }
 
+void ReimburseGroupDetailPage::showMoreNearTheEnd()
+{
+    // The next page is read while a screen of rows is still below the view.
+    const QScrollBar *bar = bills_->verticalScrollBar();
+    if (controller_->hasMore() && bar->value() >= bar->maximum() - 2 * std::max(1, bar->pageStep()))
+        controller_->showMore();
+}
+
 QStringList ReimburseGroupDetailPage::tabTitles() const
 {
     const auto titled = [](const QString &plain, const QString &counted, qsizetype count) {
         return count == 0 ? translate(plain) : translate(counted).replace(QStringLiteral("%s"), QString::number(count));
     };
-    return {titled(QStringLiteral("流水"), QStringLiteral("流水 (%s)"), controller_->bills.get().size()),
+    return {titled(QStringLiteral("流水"), QStringLiteral("流水 (%s)"), controller_->rowCount()),
             titled(QStringLiteral("发票"), QStringLiteral("发票 (%s)"), controller_->invoices.get().size())};
 }
 

@@ -70,6 +70,8 @@ public:
     void toggleArchive();
 
 private:
+    // Reads the next page of bills once the list is scrolled near its end.
+    void showMoreNearTheEnd();
     void refresh();
     void openMenu();
 

@@ -37,6 +37,7 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -174,7 +175,10 @@ ReimburseManagerPage::ReimburseManagerPage(std::optional<qint64> bookId, int tab
             }
         }
     });
-    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { updatePinnedMonth(); });
+    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        updatePinnedMonth();
+        loadMonthsInView();
+    });
     content->installEventFilter(this);
 
     bar_ = new QWidget;
@@ -258,6 +262,11 @@ namespace {
 // listed bill costs less than one lookup per named bill.
 constexpr qsizetype kReimburseMostNamed = 200;
 constexpr qsizetype kReimburseMostAffected = 1000;
+// The bills the first reading takes, newest months first: more than a tall
+// window shows, so that the first scroll finds rows standing.
+constexpr int kReimburseFirstRows = 100;
+// The height a row not yet read is given in its month's room until it is.
+constexpr int kReimburseRowHeightGuess = 44;
 
 } // namespace
 
@@ -302,24 +311,49 @@ void ReimburseManagerPage::refresh()
     projectsDue_ = false;
     namedRids_.clear();
     keepUnReimbursed_ = ReimurseSettingPage::keepUnReimbursed();
+    // The pending and reimbursed tabs read their months' figures grouped and
+    // the bills of the newest months only; the others as they scroll into
+    // view. A selection keeps every month read, so that its total and ticks
+    // hold (it is made from rows the page has read).
+    const bool paged = tab_ != ReimburseController::archived && selectedIds_.isEmpty();
     std::optional<QList<qint64>> cids;
+    QList<ReimburseBillMonthStats> months;
     try {
         cids = ReimburseController::accountFilter(bookId_);
         ReimburseTabContent read;
         ReimburseController::loadTabGroups(read, tab_, bookId_, keepUnReimbursed_, cids);
-        ReimburseController::loadTabBills(read, tab_, bookId_, keepUnReimbursed_, archivedIds_, cids);
+        if (paged) {
+            months = ReimburseController::loadTabMonths(read, tab_, bookId_, keepUnReimbursed_, archivedIds_, cids);
+            int rows = 0;
+            for (ReimburseBillMonthStats &month : months) {
+                if (rows >= kReimburseFirstRows)
+                    break;
+                ReimburseController::fillMonth(month,
+                                               ReimburseController::loadMonthBills(
+                                                   month.month, tab_, bookId_, keepUnReimbursed_, archivedIds_, cids));
+                rows += int(month.bills.size());
+            }
+            months.removeIf([](const ReimburseBillMonthStats &month) { return month.billCount() == 0; });
+        } else {
+            ReimburseController::loadTabBills(read, tab_, bookId_, keepUnReimbursed_, archivedIds_, cids);
+        }
         content_ = std::move(read);
     } catch (const std::exception &error) {
         // The lists stay as they were; the next write reads them whole.
         listed_ = false;
         return;
     }
-    QSet<qint64> listed;
-    listed.reserve(content_.bills.size());
-    for (const BillBean &bill : std::as_const(content_.bills))
-        listed.insert(bill.rid.value_or(0));
-    // The bills are held once, by month.
-    monthStats_ = ReimburseController::getMonthStats(std::move(content_.bills));
+    if (paged) {
+        monthStats_ = std::move(months);
+    } else {
+        QSet<qint64> listed;
+        listed.reserve(content_.bills.size());
+        for (const BillBean &bill : std::as_const(content_.bills))
+            listed.insert(bill.rid.value_or(0));
+        // The bills are held once, by month.
+        monthStats_ = ReimburseController::getMonthStats(std::move(content_.bills));
+        selectedIds_.removeIf([&](qint64 rid) { return !listed.contains(rid); });
+    }
     content_.bills.clear();
 #if defined(__GLIBC__)
     // The rows read before are gone; without this the heap would keep the
@@ -328,9 +362,57 @@ void ReimburseManagerPage::refresh()
 #endif
     listed_ = true;
     listedCids_ = cids;
-    selectedIds_.removeIf([&](qint64 rid) { return !listed.contains(rid); });
     rebuildList();
     refreshBar();
+}
+
+bool ReimburseManagerPage::loadMonths(const QSet<QDateTime> &due)
+{
+    try {
+        for (ReimburseBillMonthStats &month : monthStats_) {
+            if (!month.loaded && due.contains(month.month))
+                ReimburseController::fillMonth(month,
+                                               ReimburseController::loadMonthBills(month.month, tab_, bookId_,
+                                                                                   keepUnReimbursed_, archivedIds_,
+                                                                                   listedCids_));
+        }
+    } catch (const std::exception &error) {
+        listed_ = false;
+        return false;
+    }
+    monthStats_.removeIf([](const ReimburseBillMonthStats &month) { return month.billCount() == 0; });
+    return true;
+}
+
+void ReimburseManagerPage::loadMonthsInView()
+{
+    if (!listed_ || !isVisible() || roomOfMonth_.isEmpty())
+        return;
+    // The months whose room lies within a screen of the view are read now,
+    // so that a scroll finds their rows standing.
+    const int top = scroll_->verticalScrollBar()->value();
+    const int height = scroll_->viewport()->height();
+    QSet<QDateTime> due;
+    for (auto room = roomOfMonth_.cbegin(); room != roomOfMonth_.cend(); ++room) {
+        const QWidget *widget = room.value();
+        if (widget && widget->y() < top + 2 * height && widget->y() + widget->height() > top - height)
+            due.insert(room.key());
+    }
+    if (due.isEmpty() || !loadMonths(due))
+        return;
+    rebuildList(&due);
+}
+
+void ReimburseManagerPage::loadEveryMonth()
+{
+    QSet<QDateTime> due;
+    for (const ReimburseBillMonthStats &month : std::as_const(monthStats_)) {
+        if (!month.loaded)
+            due.insert(month.month);
+    }
+    if (due.isEmpty() || !loadMonths(due))
+        return;
+    rebuildList(&due);
 }
 
 void ReimburseManagerPage::refreshNamed(const QSet<qint64> &named)
@@ -371,13 +453,73 @@ void ReimburseManagerPage::refreshNamed(const QSet<qint64> &named)
     content_.archivedBills.subtract(affected);
     content_.archivedBills.unite(read.archivedBills);
     content_.hasArchived = content_.archivedGroup || !content_.archivedBills.isEmpty();
+    // A bill not among the read rows may have left a month not read yet:
+    // those months' figures are read again.
+    bool figuresDue = false;
+    if (!affected.isEmpty()) {
+        QSet<qint64> rows;
+        bool unread = false;
+        for (const ReimburseBillMonthStats &month : std::as_const(monthStats_)) {
+            unread = unread || !month.loaded;
+            for (const BillBean &bill : month.bills)
+                rows.insert(bill.rid.value_or(0));
+        }
+        if (unread) {
+            for (const qint64 rid : std::as_const(affected))
+                figuresDue = figuresDue || !rows.contains(rid);
+        }
+    }
     QSet<qint64> stillListed;
     for (const BillBean &bill : std::as_const(read.bills))
         stillListed.insert(bill.rid.value_or(0));
-    const QSet<QDateTime> changed = ReimburseController::patchMonthStats(monthStats_, affected, std::move(read.bills));
+    QSet<QDateTime> changed = ReimburseController::patchMonthStats(monthStats_, affected, std::move(read.bills));
+    for (const ReimburseBillMonthStats &month : std::as_const(monthStats_))
+        figuresDue = figuresDue || (!month.loaded && changed.contains(month.month));
+    if (figuresDue && !rereadMonthFigures(changed)) {
+        refresh();
+        return;
+    }
     selectedIds_.removeIf([&](qint64 rid) { return affected.contains(rid) && !stillListed.contains(rid); });
     rebuildList(&changed);
     refreshBar();
+}
+
+bool ReimburseManagerPage::rereadMonthFigures(QSet<QDateTime> &changed)
+{
+    ReimburseTabContent scratch;
+    QList<ReimburseBillMonthStats> fresh;
+    try {
+        fresh
+            = ReimburseController::loadTabMonths(scratch, tab_, bookId_, keepUnReimbursed_, archivedIds_, listedCids_);
+    } catch (const std::exception &error) {
+        return false;
+    }
+    // The months read keep their rows and the figures their rows give; the
+    // others take the statement's.
+    QHash<QDateTime, qsizetype> read;
+    for (qsizetype at = 0; at < monthStats_.size(); ++at) {
+        if (monthStats_.at(at).loaded)
+            read.insert(monthStats_.at(at).month, at);
+    }
+    QList<ReimburseBillMonthStats> merged;
+    for (ReimburseBillMonthStats &month : fresh) {
+        const auto held = read.constFind(month.month);
+        if (held != read.cend()) {
+            merged.append(std::move(monthStats_[*held]));
+            read.erase(held);
+        } else {
+            changed.insert(month.month);
+            merged.append(std::move(month));
+        }
+    }
+    for (const qsizetype at : std::as_const(read)) {
+        if (!monthStats_.at(at).bills.isEmpty())
+            merged.append(std::move(monthStats_[at]));
+    }
+    std::sort(merged.begin(), merged.end(),
+              [](const ReimburseBillMonthStats &a, const ReimburseBillMonthStats &b) { return a.month > b.month; });
+    monthStats_ = std::move(merged);
+    return true;
 }
 
 void ReimburseManagerPage::setSelected(qint64 rid, bool selected)
@@ -393,7 +535,7 @@ int ReimburseManagerPage::reimburseBillCount() const
 {
     int count = 0;
     for (const ReimburseBillMonthStats &month : monthStats_)
-        count += int(month.bills.size());
+        count += month.billCount();
     return count;
 }
 
@@ -420,6 +562,8 @@ void ReimburseManagerPage::toggleSelectAll()
     const bool wereAll = allSelected();
     selectedIds_.clear();
     if (!wereAll) {
+        // Every bill ticked is a row read, with what its total takes.
+        loadEveryMonth();
         for (const ReimburseBillMonthStats &month : monthStats_) {
             for (const BillBean &bill : month.bills)
                 selectedIds_.append(bill.rid.value_or(0));
@@ -549,8 +693,10 @@ bool ReimburseManagerPage::eventFilter(QObject *watched, QEvent *event)
         QMetaObject::invokeMethod(
             this,
             [self] {
-                if (self)
-                    self->updatePinnedMonth();
+                if (!self)
+                    return;
+                self->updatePinnedMonth();
+                self->loadMonthsInView();
             },
             Qt::QueuedConnection);
     }
@@ -584,6 +730,15 @@ ReimburseBillList *ReimburseManagerPage::billList(const QList<BillBean> &bills)
     auto *list = new ReimburseBillList(bills, !archivedTab, std::move(hooks), scroll_->widget(), rowHints_);
     billLists_.append(list);
     return list;
+}
+
+int ReimburseManagerPage::guessedRowHeight(const QHash<QDateTime, QPointer<ReimburseBillList>> &lists) const
+{
+    for (const QPointer<ReimburseBillList> &list : lists) {
+        if (list && list->count() > 0)
+            return std::max(1, list->sizeHint().height() / list->count());
+    }
+    return kReimburseRowHeightGuess;
 }
 
 void ReimburseManagerPage::rebuildList(const QSet<QDateTime> *changedMonths)
@@ -650,23 +805,35 @@ void ReimburseManagerPage::rebuildList(const QSet<QDateTime> *changedMonths)
     const QHash<QDateTime, QPointer<ReimburseBillList>> oldLists = std::exchange(listOfMonth_, {});
     const QHash<QDateTime, QPointer<QPushButton>> oldHeaders = std::exchange(headerOfMonth_, {});
     QSet<QWidget *> kept;
+    roomOfMonth_.clear();
+    const int rowHeight = guessedRowHeight(oldLists);
     for (const ReimburseBillMonthStats &month : monthStats_) {
         QPushButton *header = changedMonths ? oldHeaders.value(month.month) : nullptr;
         if (!header || header->text() != monthHeaderText(month))
             header = static_cast<QPushButton *>(monthHeader(month));
-        ReimburseBillList *list
-            = changedMonths && !changedMonths->contains(month.month) ? oldLists.value(month.month) : nullptr;
-        if (list)
-            billLists_.append(list);
-        else
-            list = billList(month.bills);
+        QWidget *rows = nullptr;
+        if (!month.loaded) {
+            // The room its rows will take, read once it comes near the view.
+            rows = new QWidget;
+            rows->setObjectName(QStringLiteral("reimburseMonthRoom"));
+            rows->setFixedHeight(month.count * rowHeight);
+            roomOfMonth_.insert(month.month, rows);
+        } else {
+            ReimburseBillList *list
+                = changedMonths && !changedMonths->contains(month.month) ? oldLists.value(month.month) : nullptr;
+            if (list)
+                billLists_.append(list);
+            else
+                list = billList(month.bills);
+            listOfMonth_.insert(month.month, list);
+            rows = list;
+        }
         kept.insert(header);
-        kept.insert(list);
+        kept.insert(rows);
         monthHeaders_.append(header);
         headerOfMonth_.insert(month.month, header);
-        listOfMonth_.insert(month.month, list);
         column_->addWidget(header);
-        column_->addWidget(list);
+        column_->addWidget(rows);
     }
     if (content_.hasArchived && tab_ != ReimburseController::archived) {
         auto *link = new QPushButton(translate(QStringLiteral("查看已归档报销 >")));

@@ -43,7 +43,8 @@ public:
     void setBookFilter(std::optional<qint64> bookId);
     std::optional<qint64> bookFilter() const { return bookId_; }
     // The projects and the archive mark of the tab; its bills are held once,
-    // by month, in monthStats().
+    // by month, in monthStats() (the months not read yet with their figures
+    // only).
     const ReimburseTabContent &content() const { return content_; }
     const QList<ReimburseBillMonthStats> &monthStats() const { return monthStats_; }
     const QList<qint64> &selectedIds() const { return selectedIds_; }
@@ -82,6 +83,15 @@ private:
     void scheduleRefresh();
     void runScheduledRefresh();
     void refreshNamed(const QSet<qint64> &named);
+    // Reads the bills of the months in `due` not read yet; false when the
+    // reading failed (the lists are read whole at the next write).
+    bool loadMonths(const QSet<QDateTime> &due);
+    void loadMonthsInView();
+    void loadEveryMonth();
+    // The figures of the months not read, from the grouped statement again;
+    // adds the months whose figures it gave to `changed`.
+    bool rereadMonthFigures(QSet<QDateTime> &changed);
+    int guessedRowHeight(const QHash<QDateTime, QPointer<ReimburseBillList>> &lists) const;
     void updatePinnedMonth();
     // Lays the list out from the content; the bill rows of the months not in
     // `changedMonths` are kept as they stand (none given: every month anew).
@@ -116,6 +126,8 @@ private:
     QList<QPointer<ReimburseBillList>> billLists_;
     QHash<QDateTime, QPointer<ReimburseBillList>> listOfMonth_;
     QHash<QDateTime, QPointer<QPushButton>> headerOfMonth_;
+    // The room of each month whose bills are not read yet.
+    QHash<QDateTime, QPointer<QWidget>> roomOfMonth_;
     QSet<qint64> selectedSet_;
     // What the rows' texts measured, for every month's list.
     std::shared_ptr<ReimburseRowHints> rowHints_;

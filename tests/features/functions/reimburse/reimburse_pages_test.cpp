@@ -9,8 +9,11 @@
 #include "features/functions/reimburse/reimburse_manager_page.h"
 #include "features/functions/reimburse/reimburse_setting_page.h"
 
+#include "common/keyed_timers.h"
 #include "common/num_extension.h"
 #include "common/timer_source.h"
+#include "core/db/app_database.h"
+#include "core/db/sql_connection.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
@@ -40,7 +43,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace ReimbursePagesTests {
 
@@ -544,6 +549,39 @@ const ReimburseBillList *reimburseListOfMonth(ReimburseManagerPage &page, const 
     return below;
 }
 
+// Manual timers installed for a whole case, a failed assertion included.
+struct ReimburseInstalledTimers
+{
+    ManualTimerSource source;
+    ReimburseInstalledTimers() { TimerSource::setCurrent(&source); }
+    ~ReimburseInstalledTimers()
+    {
+        // No wait may stay behind on a source that is gone.
+        KeyedTimers::cancelAll();
+        TimerSource::setCurrent(nullptr);
+    }
+};
+
+// A reimbursable combined payment at `time`: a head of 5 listing its part
+// of 8, the part naming its head. Returns both ids.
+std::pair<qint64, qint64> combinedPayment(const QDateTime &time)
+{
+    BillBean head;
+    head.tid = 20;
+    head.amount = 5;
+    head.canReimbursement = true;
+    head.billTime = time;
+    const qint64 headRid = saveBill(head);
+    BillBean part = head;
+    part.amount = 8;
+    part.combine = QString::number(headRid);
+    const qint64 partRid = saveBill(part);
+    head = *BillController::instance().billOf(headRid);
+    head.combine = QStringLiteral("%1,%2").arg(headRid).arg(partRid);
+    BillController::instance().createOrUpdateBill(head, false);
+    return {headRid, partRid};
+}
+
 // A saved bill is read again with the bills it belongs to, and only the
 // months it leaves or joins are laid out anew: whatever was written, the
 // page then shows exactly what a page opened afresh shows (rows, order,
@@ -551,18 +589,7 @@ const ReimburseBillList *reimburseListOfMonth(ReimburseManagerPage &page, const 
 // keeps its rows.
 TEST_F(ReimbursePagesTest, AWriteReReadsItsBillsAndTheirMonthsOnly)
 {
-    // Installed for the whole case, a failed assertion included.
-    struct InstalledTimers
-    {
-        ManualTimerSource source;
-        InstalledTimers() { TimerSource::setCurrent(&source); }
-        ~InstalledTimers()
-        {
-            // No wait may stay behind on a source that is gone.
-            KeyedTimers::cancelAll();
-            TimerSource::setCurrent(nullptr);
-        }
-    } installed;
+    ReimburseInstalledTimers installed;
     ManualTimerSource &timers = installed.source;
     {
         const qint64 moved = pendingBill(10, 2);
@@ -577,19 +604,7 @@ TEST_F(ReimbursePagesTest, AWriteReReadsItsBillsAndTheirMonthsOnly)
         const qint64 aprilRid = saveBill(april);
         // A combined payment in March: its head lists its part, the part
         // names its head; the month counts both.
-        BillBean head;
-        head.tid = 20;
-        head.amount = 5;
-        head.canReimbursement = true;
-        head.billTime = QDateTime(QDate(2026, 3, 25), QTime(9, 0));
-        const qint64 headRid = saveBill(head);
-        BillBean part = head;
-        part.amount = 8;
-        part.combine = QString::number(headRid);
-        const qint64 partRid = saveBill(part);
-        head = *BillController::instance().billOf(headRid);
-        head.combine = QStringLiteral("%1,%2").arg(headRid).arg(partRid);
-        BillController::instance().createOrUpdateBill(head, false);
+        const qint64 partRid = combinedPayment(QDateTime(QDate(2026, 3, 25), QTime(9, 0))).second;
         // January holds one bill that no write below touches.
         BillBean january = april;
         january.billTime = QDateTime(QDate(2026, 1, 5), QTime(9, 0));
@@ -688,6 +703,254 @@ TEST_F(ReimbursePagesTest, AWriteReReadsItsBillsAndTheirMonthsOnly)
         EXPECT_EQ(page.monthStats().at(2).month, QDateTime(QDate(2026, 3, 1), QTime(0, 0)));
         EXPECT_DOUBLE_EQ(page.monthStats().at(2).total, 16);
     }
+}
+
+// The pending bills as the list shows them, worked out from the stored rows
+// alone: each month (local time) with its bills newest first and its
+// figures (a combined payment's head counts its parts; the parts are no
+// rows), and the total a tick of every row gives.
+struct ReimburseReference
+{
+    struct Month
+    {
+        QDate month;
+        QList<qint64> rids;
+        double total = 0;
+        double reimbursed = 0;
+    };
+    QList<Month> months;
+    int count = 0;
+    double everyRow = 0;
+};
+
+ReimburseReference reimburseReferenceOf()
+{
+    SqlConnection &sql = dbInstance().database();
+    struct Stored
+    {
+        qint64 rid;
+        qint64 time;
+        double amount;
+        double back;
+        QString combine;
+    };
+    QHash<qint64, Stored> all;
+    QList<Stored> listed;
+    for (const SqlRow &row : sql.rawQuery(QStringLiteral(
+             "SELECT rid, billTime, amount, refundAmount, combine, canReimbursement, extend2, reimburseGroup "
+             "FROM bill_record"))) {
+        const Stored stored {*row.optInteger(QStringLiteral("rid")), *row.optInteger(QStringLiteral("billTime")),
+                             row.optReal(QStringLiteral("amount")).value_or(0),
+                             row.optReal(QStringLiteral("refundAmount")).value_or(0),
+                             row.optText(QStringLiteral("combine")).value_or(QString())};
+        all.insert(stored.rid, stored);
+        const bool part = !stored.combine.isEmpty() && !stored.combine.contains(u',');
+        if (row.optInteger(QStringLiteral("canReimbursement")).value_or(0) == 1
+            && row.optText(QStringLiteral("extend2")).value_or(QString()).isEmpty()
+            && !row.optInteger(QStringLiteral("reimburseGroup")) && !part)
+            listed.append(stored);
+    }
+    std::sort(listed.begin(), listed.end(),
+              [](const Stored &a, const Stored &b) { return a.time != b.time ? a.time > b.time : a.rid > b.rid; });
+    ReimburseReference reference;
+    for (const Stored &bill : std::as_const(listed)) {
+        const QDate day = QDateTime::fromMSecsSinceEpoch(bill.time).date();
+        const QDate month(day.year(), day.month(), 1);
+        if (reference.months.isEmpty() || reference.months.last().month != month)
+            reference.months.append({month, {}, 0, 0});
+        ReimburseReference::Month &into = reference.months.last();
+        into.rids.append(bill.rid);
+        into.total += bill.amount;
+        into.reimbursed += bill.back;
+        reference.everyRow += bill.amount;
+        for (const QString &piece : bill.combine.split(u',', Qt::SkipEmptyParts)) {
+            const qint64 id = piece.toLongLong();
+            if (id == bill.rid || !all.contains(id))
+                continue;
+            into.total += all.value(id).amount;
+            into.reimbursed += all.value(id).back;
+            reference.everyRow += all.value(id).amount;
+        }
+        ++reference.count;
+    }
+    return reference;
+}
+
+// What the page holds against the reference: every month's figures, and
+// the rows of the months it has read (all of them with `everyMonthRead`).
+void expectPageShowsReference(const ReimburseManagerPage &page, bool everyMonthRead)
+{
+    const ReimburseReference reference = reimburseReferenceOf();
+    EXPECT_EQ(page.reimburseBillCount(), reference.count);
+    ASSERT_EQ(page.monthStats().size(), reference.months.size());
+    for (qsizetype at = 0; at < reference.months.size(); ++at) {
+        const ReimburseBillMonthStats &month = page.monthStats().at(at);
+        const ReimburseReference::Month &expected = reference.months.at(at);
+        SCOPED_TRACE(expected.month.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(month.month, QDateTime(expected.month, QTime(0, 0)));
+        EXPECT_NEAR(month.total, expected.total, 1e-6);
+        EXPECT_NEAR(month.reimbursed, expected.reimbursed, 1e-6);
+        EXPECT_EQ(month.billCount(), expected.rids.size());
+        if (everyMonthRead)
+            EXPECT_TRUE(month.loaded);
+        if (!month.loaded)
+            continue;
+        QList<qint64> rids;
+        for (const BillBean &bill : month.bills)
+            rids.append(bill.rid.value_or(0));
+        EXPECT_EQ(rids, expected.rids);
+    }
+}
+
+int reimburseMonthsRead(const ReimburseManagerPage &page)
+{
+    return int(std::count_if(page.monthStats().cbegin(), page.monthStats().cend(),
+                             [](const ReimburseBillMonthStats &month) { return month.loaded; }));
+}
+
+int reimburseRoomsShown(const ReimburseManagerPage &page)
+{
+    const QList<QWidget *> rooms
+        = page.listScroll()->widget()->findChildren<QWidget *>(QStringLiteral("reimburseMonthRoom"));
+    return int(std::count_if(rooms.cbegin(), rooms.cend(), [](const QWidget *room) { return room->isVisible(); }));
+}
+
+// A long pending list reads the figures of every month at once and the
+// rows of its newest months; the others are read as they scroll into view,
+// and a write reaches the open page (its months not read included) without
+// reading the rest of the list again. Whatever is read, the page shows
+// what the stored bills give.
+TEST_F(ReimbursePagesTest, ALongListReadsItsMonthsAsTheyComeIntoViewAndFollowsWrites)
+{
+    ReimburseInstalledTimers installed;
+    ManualTimerSource &timers = installed.source;
+    // Thirty months of eight bills each, newest in June 2026; each month's
+    // last bill at its last millisecond, some with money paid back.
+    QList<qint64> oldest;
+    for (int back = 0; back < 30; ++back) {
+        const QDate first = QDate(2026, 6, 1).addMonths(-back);
+        for (int n = 0; n < 8; ++n) {
+            BillBean bill;
+            bill.tid = 20;
+            bill.amount = 10 + back + n * 0.25;
+            bill.canReimbursement = true;
+            bill.refundAmount = n == 3 ? std::optional<double>(2.5) : std::nullopt;
+            bill.billTime = n == 7 ? QDateTime(first.addMonths(1), QTime(0, 0)).addMSecs(-1)
+                                   : QDateTime(first.addDays(n), QTime(9, 0));
+            const qint64 rid = saveBill(bill);
+            if (back == 29)
+                oldest.append(rid);
+        }
+    }
+    // A combined payment in a month far down: its head counts its part.
+    const qint64 partRid = combinedPayment(QDateTime(QDate(2024, 3, 12), QTime(9, 0))).second;
+    // Not listed: a bill already paid back.
+    BillBean paid;
+    paid.tid = 20;
+    paid.amount = 6;
+    paid.canReimbursement = true;
+    paid.extend2 = QStringLiteral("1");
+    paid.billTime = QDateTime(QDate(2024, 3, 12), QTime(9, 0));
+    saveBill(paid);
+
+    ReimburseManagerPage page(std::nullopt);
+    page.resize(420, 600);
+    page.show();
+    drainEvents();
+    timers.advance(500);
+    drainEvents();
+    {
+        SCOPED_TRACE("opened");
+        expectPageShowsReference(page, false);
+        // The newest months up to a hundred rows, and the room below them
+        // for the rest.
+        EXPECT_EQ(reimburseMonthsRead(page), 13);
+        EXPECT_GT(reimburseRoomsShown(page), 0);
+    }
+    const ReimburseBillList *juneRows = reimburseListOfMonth(page, QDate(2026, 6, 1));
+    ASSERT_NE(juneRows, nullptr);
+
+    BillController &bills = BillController::instance();
+    const struct
+    {
+        const char *what;
+        std::function<void()> write;
+    } writes[] = {
+        {"a bill of a month not read changes its amount",
+         [&] {
+             BillBean bill = *bills.billOf(oldest.at(2));
+             bill.amount = 99.5;
+             bills.createOrUpdateBill(bill);
+         }},
+        {"a bill of a month not read moves into one read",
+         [&] {
+             BillBean bill = *bills.billOf(oldest.at(4));
+             bill.billTime = QDateTime(QDate(2026, 5, 20), QTime(9, 0));
+             bills.createOrUpdateBill(bill);
+         }},
+        {"the only bill ever saved in its month, far down",
+         [&] {
+             BillBean bill;
+             bill.tid = 20;
+             bill.amount = 4;
+             bill.canReimbursement = true;
+             bill.billTime = QDateTime(QDate(2020, 2, 29), QTime(23, 59, 59, 999));
+             bills.createOrUpdateBill(bill);
+         }},
+        {"a combined part of a month not read",
+         [&] {
+             BillBean bill = *bills.billOf(partRid);
+             bill.amount = 11;
+             bills.createOrUpdateBill(bill);
+         }},
+        {"a bill of a month not read deleted", [&] { ASSERT_TRUE(bills.deleteBills({*bills.billOf(oldest.at(0))})); }},
+    };
+    for (const auto &write : writes) {
+        SCOPED_TRACE(write.what);
+        const int read = reimburseMonthsRead(page);
+        write.write();
+        drainEvents();
+        timers.advance(500);
+        drainEvents();
+        expectPageShowsReference(page, false);
+        // The write's bills only: no month further down was read for it,
+        // and the newest month kept its rows.
+        EXPECT_LE(reimburseMonthsRead(page), read + 1);
+        EXPECT_EQ(reimburseListOfMonth(page, QDate(2026, 6, 1)), juneRows) << "June was laid out anew";
+        ReimburseManagerPage fresh(std::nullopt);
+        fresh.resize(420, 600);
+        fresh.show();
+        drainEvents();
+        ASSERT_EQ(page.monthStats().size(), fresh.monthStats().size());
+        for (qsizetype at = 0; at < fresh.monthStats().size(); ++at)
+            EXPECT_EQ(page.monthStats().at(at).month, fresh.monthStats().at(at).month);
+    }
+
+    // Scrolled to the end, screen by screen: every month is read, in order.
+    QScrollBar *bar = page.listScroll()->verticalScrollBar();
+    for (int turn = 0; turn < 200 && reimburseMonthsRead(page) < page.monthStats().size(); ++turn) {
+        bar->setValue(bar->value() + page.listScroll()->viewport()->height());
+        drainEvents();
+    }
+    {
+        SCOPED_TRACE("scrolled to the end");
+        expectPageShowsReference(page, true);
+        EXPECT_EQ(reimburseRoomsShown(page), 0);
+    }
+
+    // Ticking every row on a page just opened reads the rest first: the
+    // count and the total are those of every listed bill.
+    ReimburseManagerPage ticked(std::nullopt);
+    ticked.resize(420, 600);
+    ticked.show();
+    drainEvents();
+    ASSERT_LT(reimburseMonthsRead(ticked), ticked.monthStats().size());
+    ticked.toggleSelectAll();
+    const ReimburseReference reference = reimburseReferenceOf();
+    EXPECT_TRUE(ticked.allSelected());
+    EXPECT_EQ(ticked.selectedIds().size(), reference.count);
+    EXPECT_NEAR(ticked.selectedReimburseTotal(), reference.everyRow, 1e-6);
+    expectPageShowsReference(ticked, true);
 }
 
 TEST_F(ReimbursePagesTest, SavedBillsRefreshThePageOnceAfterHalfASecondOfQuiet)

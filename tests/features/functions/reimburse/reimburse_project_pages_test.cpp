@@ -1,6 +1,7 @@
 // The project screens on a real database: the editor with its logo on the
 // fake image server, the project page's merged money-back rows, figures and
 // menu, the project card and bill rows, and the combined reimbursement sheet.
+#include "features/functions/contact/group_edit_form.h"
 #include "features/functions/reimburse/commbine_reimburse_sheet.h"
 #include "features/functions/reimburse/reimburse_bill_card.h"
 #include "features/functions/reimburse/reimburse_group_card.h"
@@ -8,7 +9,7 @@
 #include "features/functions/reimburse/reimburse_group_detail_page.h"
 #include "features/functions/reimburse/reimburse_group_edit_sheet.h"
 #include "features/functions/reimburse/reimburse_group_manager_page.h"
-#include "features/functions/contact/group_edit_form.h"
+#include "widgets/bill_card/bill_list_model.h"
 #include "widgets/bill_card/bill_list_view.h"
 
 #include "common/app_folders.h"
@@ -376,6 +377,75 @@ TEST_F(ReimburseProjectPagesTest, ScrollingTheBillsCollapsesTheHeaderToItsTitleB
     page.billList()->verticalScrollBar()->setValue(0);
     EXPECT_EQ(page.header()->height(), 300);
     EXPECT_TRUE(page.findChild<QWidget *>(QStringLiteral("ReimburseGroupSettle"))->isVisible());
+}
+
+// A project of many bills lists them a page at a time, newest first: each
+// page's rows are those the whole list starts with (a batch of money-back
+// bills cut by a page comes whole with the next), the next page is read as
+// the list nears its end, the tab counts every row, and a save reaches the
+// rows read so far.
+TEST_F(ReimburseProjectPagesTest, AProjectOfManyBillsListsAPageAtATimeAndFollowsSaves)
+{
+    const CommonGroupBean row = project(QStringLiteral("大项目"));
+    const QDateTime newest(QDate(2026, 3, 31), QTime(23, 0));
+    const int expenses = 2 * ReimburseGroupDetailController::kPageRows + 30;
+    SqlConnection &sql = dbInstance().database();
+    sql.transaction([&] {
+        for (int i = 0; i < expenses; ++i)
+            sql.execute(QStringLiteral("INSERT INTO bill_record (tid, amount, bid, cid, income, billTime, "
+                                       "canReimbursement, reimburseGroup) VALUES (20, ?, 1, 3, 2, ?, 1, ?)"),
+                        {10.0 + i, newest.addSecs(-3600 * i).toMSecsSinceEpoch(), *row.cmgid});
+    });
+    // Five money-back bills of one batch just where the first page ends.
+    const int cut = ReimburseGroupDetailController::kPageRows - 2;
+    const QDateTime batchTime = newest.addSecs(-3600 * cut + 60);
+    for (int i = 0; i < 5; ++i)
+        inProject(projectBill(7, SystemTid::reimbursement, batchTime), row);
+    BillQuery everything;
+    everything.where.extCondition.append(SqlFragment("A.reimburseGroup = ?", {*row.cmgid}));
+    everything.loadAll = true;
+    const auto whole = [&] {
+        return ReimburseGroupDetailController::mergeMoneyBackBills(BillController::instance().queryBills(everything));
+    };
+    const auto ridsOf = [](const QList<BillBean> &bills) {
+        QList<qint64> rids;
+        for (const BillBean &bill : bills)
+            rids.append(bill.rid.value_or(0));
+        return rids;
+    };
+    const QList<BillBean> expected = whole();
+    ASSERT_EQ(expected.size(), expenses + 1);
+
+    ReimburseGroupDetailPage page(ReimburseController::getGroupStats(row));
+    page.resize(420, 760);
+    page.show();
+    BillListModel *model = page.billList()->billModel();
+    ASSERT_TRUE(processEventsUntil([&] { return model->rowCount() > 0; }));
+    drainEvents();
+    // The first page: the rows before the batch, the batch not split.
+    EXPECT_TRUE(page.controller().hasMore());
+    EXPECT_EQ(model->rowCount(), cut);
+    EXPECT_EQ(ridsOf(model->bills()), ridsOf(expected.mid(0, model->rowCount())));
+    EXPECT_EQ(page.tabTitles().first(), QStringLiteral("流水 (%1)").arg(expected.size()));
+
+    // Scrolled to the end: every row, the batch one row of 35.00.
+    QScrollBar *bar = page.billList()->verticalScrollBar();
+    for (int turn = 0; turn < 100 && page.controller().hasMore(); ++turn) {
+        bar->setValue(bar->maximum());
+        drainEvents();
+    }
+    ASSERT_FALSE(page.controller().hasMore());
+    EXPECT_EQ(ridsOf(model->bills()), ridsOf(expected));
+    ASSERT_GT(model->rowCount(), cut);
+    EXPECT_EQ(model->bills().at(cut).amount, 35);
+    EXPECT_EQ(page.tabTitles().first(), QStringLiteral("流水 (%1)").arg(expected.size()));
+
+    // A bill saved far down reaches the open page, which keeps every row.
+    BillBean last = *BillController::instance().billOf(expected.last().rid.value_or(0));
+    last.amount = 999;
+    BillController::instance().createOrUpdateBill(last);
+    ASSERT_TRUE(processEventsUntil([&] { return !model->bills().isEmpty() && model->bills().last().amount == 999; }));
+    EXPECT_EQ(ridsOf(model->bills()), ridsOf(whole()));
 }
 
 TEST_F(ReimburseProjectPagesTest, BillRowsShowOwnAmountsAndTheCombinedLabel)
