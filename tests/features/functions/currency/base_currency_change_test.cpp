@@ -21,6 +21,7 @@
 #include "support/recording_toasts.h"
 #include "support/widget_actions.h"
 #include "widgets/az_index_list.h"
+#include "widgets/my_list_tile.h"
 #include "widgets/dialogs/multi_exchangerate_dialog.h"
 #include "widgets/search_bar_widget.h"
 #include "widgets/sheet/currency_choose_sheet.h"
