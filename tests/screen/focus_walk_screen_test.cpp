@@ -12,9 +12,12 @@
 #include "support/await_task.h"
 #include "support/main_window_test.h"
 #include "support/scoped_static_site.h"
+#include "support/test_environment.h"
 #include "widgets/focus_ring.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -109,7 +112,7 @@ protected:
         drainEvents();
         const QRect area = shownArea(control);
         if (area.isEmpty()) {
-            ADD_FAILURE() << describe(control).toStdString() << " holds the focus out of sight";
+            failures_.append(describe(control) + QStringLiteral(" holds the focus out of sight"));
             return false;
         }
         const QImage focused = pictureOf(area);
@@ -137,46 +140,63 @@ protected:
         start->clearFocus();
         start->setFocus(Qt::TabFocusReason);
         drainEvents();
-        EXPECT_EQ(QApplication::focusWidget(), start) << page.toStdString();
+        if (QApplication::focusWidget() != start)
+            failures_.append(page + QStringLiteral(": the walk's first control did not take the focus"));
         QList<QPointer<QWidget>> order {start};
         for (int stop = 0; stop < kMostStops; ++stop) {
             if (checkRings) {
                 QWidget *control = order.last();
-                EXPECT_TRUE(control
-                            && showsFocus(
-                                control, pictureName(QStringLiteral("focus-") + page + QStringLiteral("-%1").arg(stop)),
-                                stop < 3))
-                    << page.toStdString() << ": no visible focus on " << describe(control).toStdString();
+                if (!control
+                    || !showsFocus(control,
+                                   pictureName(QStringLiteral("focus-") + page + QStringLiteral("-%1").arg(stop)),
+                                   stop < 3))
+                    failures_.append(page + QStringLiteral(": no visible focus on ") + describe(control));
             }
             press(forward);
             QWidget *now = QApplication::focusWidget();
             if (!now) {
-                ADD_FAILURE() << page.toStdString() << ": the focus left the window after "
-                              << describe(order.last()).toStdString();
+                failures_.append(page + QStringLiteral(": the focus left the window after ") + describe(order.last()));
                 return {};
             }
             if (now == start)
                 return order;
             if (now == order.last()) {
-                ADD_FAILURE() << page.toStdString() << ": " << (forward ? "Tab" : "Shift+Tab") << " is caught on "
-                              << describe(now).toStdString();
+                failures_.append(page + (forward ? QStringLiteral(": Tab") : QStringLiteral(": Shift+Tab"))
+                                 + QStringLiteral(" is caught on ") + describe(now));
                 return {};
             }
             order.append(now);
         }
-        ADD_FAILURE() << page.toStdString() << ": " << (forward ? "Tab" : "Shift+Tab") << " never came back to "
-                      << describe(start).toStdString();
+        failures_.append(page + (forward ? QStringLiteral(": Tab") : QStringLiteral(": Shift+Tab"))
+                         + QStringLiteral(" never came back to ") + describe(start));
         return {};
     }
 
     void expectRoundTrip(QWidget *page, const QString &name)
     {
         ASSERT_NE(page, nullptr) << name.toStdString();
-        QWidget *start = firstStopOf(page);
-        ASSERT_NE(start, nullptr) << name.toStdString() << ": nothing on the page takes the keyboard";
-        const QList<QPointer<QWidget>> forward = walkFrom(start, true, true, name);
+        QList<QPointer<QWidget>> forward;
+        QList<QPointer<QWidget>> backward;
+        // A page may still rebuild part of itself while it is walked (cards
+        // built again when their data arrive from the worker): a walk whose
+        // controls went meanwhile says nothing of the keyboard's order, so
+        // it is walked again once the page has settled.
+        for (int attempt = 0;; ++attempt) {
+            failures_.clear();
+            QPointer<QWidget> start = firstStopOf(page);
+            ASSERT_NE(start, nullptr) << name.toStdString() << ": nothing on the page takes the keyboard";
+            forward = walkFrom(start, true, true, name);
+            backward = start ? walkFrom(start, false, false, name) : QList<QPointer<QWidget>> {};
+            const auto gone = [](const QPointer<QWidget> &control) { return control.isNull(); };
+            const bool rebuilt = !start || std::any_of(forward.cbegin(), forward.cend(), gone)
+                || std::any_of(backward.cbegin(), backward.cend(), gone);
+            if (!rebuilt || attempt == 2)
+                break;
+            runUntilQuiet();
+        }
+        for (const QString &failure : std::as_const(failures_))
+            ADD_FAILURE() << failure.toStdString();
         ASSERT_GT(forward.size(), 1) << name.toStdString();
-        const QList<QPointer<QWidget>> backward = walkFrom(start, false, false, name);
         for (const QPointer<QWidget> &control : backward) {
             EXPECT_TRUE(forward.contains(control))
                 << name.toStdString() << ": Shift+Tab reaches " << describe(control).toStdString() << ", Tab does not";
@@ -193,6 +213,8 @@ protected:
                 << describe(forward.at(forward.size() - index)).toStdString();
         }
     }
+
+    QStringList failures_;
 
     QWidget *shownMainPage(Shell::AppPage page)
     {
