@@ -116,8 +116,10 @@ int check()
     const QString integrity
         = *DB::instance().sql().rawQuery(QStringLiteral("PRAGMA integrity_check")).first().at(0).text();
     QStringList left;
-    if (QFileInfo::exists(databasePath + QStringLiteral(".restoring")))
-        left.append(databasePath + QStringLiteral(".restoring"));
+    for (const QString &suffix : {QStringLiteral(".restoring"), QStringLiteral(".replaced")}) {
+        if (QFileInfo::exists(databasePath + suffix))
+            left.append(databasePath + suffix);
+    }
     const QDir temporary(directories().temporaryPath());
     for (const QString &name : temporary.entryList(QDir::Files | QDir::Hidden)) {
         if (!name.endsWith(QStringLiteral(".log")))

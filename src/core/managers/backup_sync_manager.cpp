@@ -44,6 +44,9 @@ const QString kCheckFailed = QStringLiteral("数据库校验失败");
 const QString kRestoreFailed = QStringLiteral("恢复数据失败");
 // Where a file waits beside the database until it is renamed into place.
 const QString kIncomingSuffix = QStringLiteral(".restoring");
+// The live file a restore replaces, kept beside the database until the new
+// one has opened.
+const QString kPreviousSuffix = QStringLiteral(".replaced");
 
 void syncToDisk(const QString &path)
 {
@@ -417,15 +420,63 @@ void BackupSyncManager::moveIncomingInPlace(const QString &target)
     syncToDisk(QFileInfo(target).absolutePath());
 }
 
-void BackupSyncManager::replaceFile(const QString &source, const QString &target)
+void BackupSyncManager::keepAsPrevious(const QString &databasePath)
 {
-    prepareIncoming(source, target, false);
-    moveIncomingInPlace(target);
+    // A log or journal with something in it belongs to the old file and
+    // would be applied to the new one; the checkpoint and the close of the
+    // last connection leave none, so one left means another connection is
+    // still at the file.
+    for (const char *suffix : {"-wal", "-journal"}) {
+        const QFileInfo sidecar(databasePath + QLatin1String(suffix));
+        if (sidecar.exists() && sidecar.size() > 0)
+            throw StateError(QStringLiteral("%1 is not empty after the close").arg(QLatin1String(suffix)));
+    }
+    deleteDbSidecars(databasePath);
+    const QString previous = databasePath + kPreviousSuffix;
+    QFile::remove(previous);
+    // A second name for the same file: the database is whole under its own
+    // name at every moment, and the rename of the new file over it leaves
+    // the old one here. Where links are not to be had, a copy serves.
+    // The copy is whole before it takes the name a next start would put back.
+    if (::link(QFile::encodeName(databasePath).constData(), QFile::encodeName(previous).constData()) != 0) {
+        const QString partial = previous + kIncomingSuffix;
+        copyOver(databasePath, partial);
+        syncToDisk(partial);
+        if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(previous).constData()) != 0) {
+            QFile::remove(partial);
+            throw StateError(QStringLiteral("cannot keep the previous database"));
+        }
+    }
+    syncToDisk(QFileInfo(databasePath).absolutePath());
+}
+
+void BackupSyncManager::putPreviousInPlace(const QString &databasePath)
+{
+    const QString previous = databasePath + kPreviousSuffix;
+    // The log and index of the file being dropped must not meet the old one.
+    deleteDbSidecars(databasePath);
+    // Both names may still be links to one file (a swap cut short before its
+    // rename); the rename then changes nothing and the spare name goes.
+    if (std::rename(QFile::encodeName(previous).constData(), QFile::encodeName(databasePath).constData()) != 0)
+        throw StateError(QStringLiteral("cannot rename the previous database back"));
+    QFile::remove(previous);
+    syncToDisk(QFileInfo(databasePath).absolutePath());
 }
 
 void BackupSyncManager::removeInterruptedRestoreFiles()
 {
-    FileUtil::deleteFile(DB::instance().dbPath() + kIncomingSuffix);
+    const QString databasePath = DB::instance().dbPath();
+    FileUtil::deleteFile(databasePath + kIncomingSuffix);
+    FileUtil::deleteFile(databasePath + kPreviousSuffix + kIncomingSuffix);
+    // A restore that ended before its new file had opened: the data before
+    // it are the ones known to open.
+    if (QFileInfo::exists(databasePath + kPreviousSuffix)) {
+        try {
+            putPreviousInPlace(databasePath);
+        } catch (const std::exception &error) {
+            logError(QStringLiteral("interrupted restore"), error);
+        }
+    }
     // Snapshots, database copies, decrypted files and backups of a run that
     // ended midway hold the user's data; none outlives its run.
     const QDir temporary(directories().temporaryPath());
@@ -546,41 +597,41 @@ QCoro::Task<> BackupSyncManager::restoreLocked(QString path)
 
     DB &db = DB::instance();
     const QString databasePath = db.dbPath();
-    const QString snapshot = FileUtil::generateCacheFilePath(QStringLiteral("tmp"));
-    bool snapshotTaken = false;
-    bool closed = false;
+    const QString previous = databasePath + kPreviousSuffix;
+    bool swapped = false;
     bool failed = false;
-    const auto putSnapshotBack = [&] {
+    const auto putPreviousBack = [&] {
         db.close();
-        deleteDbSidecars(databasePath);
         try {
-            replaceFile(snapshot, databasePath);
+            putPreviousInPlace(databasePath);
         } catch (const std::exception &error) {
             logError(QStringLiteral("restore rollback"), error);
         }
     };
     try {
         showStep("正在替换本地数据");
-        probe(QStringLiteral("snapshot"));
-        co_await backupToPath(snapshot);
-        snapshotTaken = true;
-        // The long copy lands beside the database while it is still open;
-        // once it is closed nothing waits on the event loop (whatever runs
-        // there would find no database) until it is open again.
+        // The long copy or move lands beside the database while it is still
+        // open.
         const bool ownFile = working == temporaryWorking;
         co_await runOffThread([working, databasePath, ownFile] { prepareIncoming(working, databasePath, ownFile); });
+        // Everything in the main file: the live file itself, closed, is then
+        // the snapshot a failed swap goes back to. A log the checkpoint cannot
+        // empty makes the restore give up before anything is touched.
+        probe(QStringLiteral("snapshot"));
+        if (!co_await checkpointWal())
+            throw StateError(QStringLiteral("wal_checkpoint busy"));
+        // Once it is closed nothing waits on the event loop (whatever runs
+        // there would find no database) until it is open again.
         probe(QStringLiteral("close"));
         db.close();
-        closed = true;
-        deleteDbSidecars(databasePath);
+        keepAsPrevious(databasePath);
         probe(QStringLiteral("copy"));
         moveIncomingInPlace(databasePath);
+        swapped = true;
     } catch (const std::exception &error) {
         FileUtil::deleteFile(databasePath + kIncomingSuffix);
         logError(QStringLiteral("restore"), error);
         failed = true;
-        if (closed)
-            putSnapshotBack();
     }
     if (!failed) {
         // A file that passed the checks may still fail to open (a migration
@@ -591,13 +642,16 @@ QCoro::Task<> BackupSyncManager::restoreLocked(QString path)
         } catch (const std::exception &error) {
             logError(QStringLiteral("restore open"), error);
             failed = true;
-            putSnapshotBack();
+            putPreviousBack();
         }
     }
+    // Not swapped, the name is only a second link to the live file (or a
+    // copy of it); swapped and open, the old data are not wanted any more.
+    // A rollback that could not rename leaves it for the next start.
+    if ((!swapped || !failed) && QFileInfo::exists(previous) && !QFile::remove(previous))
+        logError(QStringLiteral("restore"), QStringLiteral("cannot remove the previous database"));
     dropWorking();
     co_await db.reopenDB();
-    if (snapshotTaken || QFileInfo::exists(snapshot))
-        FileUtil::deleteFile(snapshot);
     if (failed)
         throw AppException(kRestoreFailed);
 }
@@ -667,7 +721,8 @@ QCoro::Task<> BackupSyncManager::restoreWithUrl(QString url)
         if (percent == shownPercent)
             return;
         shownPercent = percent;
-        showLoading(translate(QStringLiteral("正在下载备份文件 %s%")).replace(QStringLiteral("%s"), QString::number(percent)));
+        showLoading(
+            translate(QStringLiteral("正在下载备份文件 %s%")).replace(QStringLiteral("%s"), QString::number(percent)));
     };
     const std::shared_ptr<HttpCancelToken> cancel = transferCancelToken();
     const HttpAnswer answer

@@ -192,14 +192,19 @@ private:
     QString getSQLiteVersion();
     static void deleteDbSidecars(const QString &databasePath);
     // Puts `source` in place of `target` through a neighbouring temporary
-    // name, so `target` is whole at every moment.
-    static void replaceFile(const QString &source, const QString &target);
-    // The two halves of replaceFile: the copy to the neighbouring name
+    // name, so `target` is whole at every moment: the copy to that name
     // (long, on a worker while the database is open), and the rename.
     // `mayMove`: `source` is the restore's own temporary file, which may be
     // renamed there instead of copied.
     static void prepareIncoming(const QString &source, const QString &target, bool mayMove);
     static void moveIncomingInPlace(const QString &target);
+    // With the database closed and its log empty: keeps the live file
+    // under the neighbouring name of the previous data (StateError when a
+    // log or journal still holds something).
+    static void keepAsPrevious(const QString &databasePath);
+    // Renames the previous data back over the database, its log and index
+    // dropped.
+    static void putPreviousInPlace(const QString &databasePath);
     void probe(const QString &step) const;
     // AppException "操作已取消" once a cancel was asked for.
     void throwIfCancelled();

@@ -44,6 +44,7 @@
 #include <csignal>
 #include <cstdio>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace backup_sync_test {
 namespace {
@@ -172,8 +173,10 @@ protected:
                  {QStringLiteral("*.tmp"), QStringLiteral("*.db"), QStringLiteral("*.tmp-*"), QStringLiteral("*.db-*")},
                  QDir::Files | QDir::Hidden))
             found.append(name);
-        if (QFileInfo::exists(DB::instance().dbPath() + QStringLiteral(".restoring")))
-            found.append(QStringLiteral(".restoring"));
+        for (const QString &suffix : {QStringLiteral(".restoring"), QStringLiteral(".replaced")}) {
+            if (QFileInfo::exists(DB::instance().dbPath() + suffix))
+                found.append(suffix);
+        }
         return found;
     }
 
@@ -434,6 +437,71 @@ TEST_F(BackupRestoreTest, AFailedStepPutsTheOldDataBack)
     EXPECT_EQ(billCount(), 0);
 }
 
+// Another connection that wrote after the checkpoint and still reads keeps
+// the log full past the close: the new file must not meet that log, nor the
+// old file lose it, so nothing is replaced.
+TEST_F(BackupRestoreTest, ALogOfAnotherConnectionMakesTheRestoreGiveUp)
+{
+    addData(QStringLiteral("live"));
+    const QString other = plainCopy(QStringLiteral("other.db"));
+    sql().rawQuery(QStringLiteral("PRAGMA journal_mode = WAL"));
+    std::optional<SqlConnection> writer;
+    writer.emplace(DB::instance().dbPath());
+    writer->rawQuery(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+    manager().setStepProbe([&](const QString &step) {
+        steps.append(step);
+        if (step == QStringLiteral("close")) {
+            // Written after the checkpoint, and read on: the log cannot be
+            // emptied at the close.
+            writer->execute(QStringLiteral("UPDATE app_kv SET value = 'late' WHERE key = 'test_mark'"));
+            writer->execute(QStringLiteral("BEGIN"));
+            writer->rawQuery(QStringLiteral("SELECT count(*) FROM app_kv"));
+        }
+    });
+    EXPECT_EQ(restoreFailure(other), kRestoreFailed);
+    EXPECT_FALSE(steps.contains(QStringLiteral("copy")));
+    writer->execute(QStringLiteral("COMMIT"));
+    writer.reset();
+    EXPECT_EQ(text(QStringLiteral("SELECT value FROM app_kv WHERE key = 'test_mark'")), QStringLiteral("late"));
+    EXPECT_EQ(billCount(), 3);
+    EXPECT_EQ(text(QStringLiteral("PRAGMA quick_check")), QStringLiteral("ok"));
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
+// A restore cut short between keeping the live file and the new one's open:
+// the next start finds the previous data and puts them back, whole, whether
+// the swap had happened or both names were still the one file.
+TEST_F(BackupRestoreTest, TheNextStartPutsThePreviousDataBack)
+{
+    addData(QStringLiteral("old"), 2);
+    const QString old = plainCopy(QStringLiteral("old.db"));
+    addData(QStringLiteral("new"), 3);
+    const QString fresh = plainCopy(QStringLiteral("new.db"));
+    const QString databasePath = DB::instance().dbPath();
+    const QString previous = databasePath + QStringLiteral(".replaced");
+    for (const bool swapped : {true, false}) {
+        SCOPED_TRACE(swapped);
+        DB::instance().close();
+        QFile::remove(databasePath);
+        ASSERT_TRUE(QFile::copy(old, databasePath));
+        ASSERT_EQ(::link(QFile::encodeName(databasePath).constData(), QFile::encodeName(previous).constData()), 0);
+        if (swapped) {
+            QFile::remove(databasePath);
+            ASSERT_TRUE(QFile::copy(fresh, databasePath));
+            // The log of the new file that had begun to open.
+            QFile log(databasePath + QStringLiteral("-wal"));
+            ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+            log.write(QByteArray(4096, 'x'));
+        }
+        manager().removeInterruptedRestoreFiles();
+        EXPECT_FALSE(QFileInfo::exists(previous));
+        EXPECT_FALSE(QFileInfo::exists(databasePath + QStringLiteral("-wal")));
+        DB::instance().ensureInitialized();
+        EXPECT_EQ(billCount(), 2);
+        EXPECT_EQ(text(QStringLiteral("PRAGMA quick_check")), QStringLiteral("ok"));
+    }
+}
+
 // A database file the user chose is taken in through a copy: rows still in
 // its write-ahead log come along, and the file itself is never written.
 TEST_F(BackupRestoreTest, AChosenDatabaseFileIsTakenWithItsLogAndLeftAsItWas)
@@ -681,9 +749,9 @@ TEST_F(BackupRestoreTest, ACancelStopsAtTheNextCleanStepAndLeavesNothingBehind)
     const QString file = awaitTask(manager().backup());
     addData(QStringLiteral("later"));
     const QStringList before = dumpTables(sql());
-    const QStringList leftBefore = QDir(directories().temporaryPath())
-                                       .entryList({QStringLiteral("*.zip"), QStringLiteral("*.db"), QStringLiteral("*.tmp")},
-                                                  QDir::Files);
+    const QStringList leftBefore
+        = QDir(directories().temporaryPath())
+              .entryList({QStringLiteral("*.zip"), QStringLiteral("*.db"), QStringLiteral("*.tmp")}, QDir::Files);
 
     // Idle, a cancel is nothing: it never reaches the next piece of work.
     manager().requestCancel();
@@ -722,9 +790,10 @@ TEST_F(BackupRestoreTest, ACancelStopsAtTheNextCleanStepAndLeavesNothingBehind)
         EXPECT_EQ(dumpTables(sql()), before);
         EXPECT_EQ(QDir(directories().temporaryPath()).entryList({QStringLiteral("*.velnor")}, QDir::Files),
                   velnorBefore);
-        EXPECT_EQ(QDir(directories().temporaryPath())
-                      .entryList({QStringLiteral("*.zip"), QStringLiteral("*.db"), QStringLiteral("*.tmp")}, QDir::Files),
-                  leftBefore);
+        EXPECT_EQ(
+            QDir(directories().temporaryPath())
+                .entryList({QStringLiteral("*.zip"), QStringLiteral("*.db"), QStringLiteral("*.tmp")}, QDir::Files),
+            leftBefore);
     }
     // The cancel was used up: the restore goes through now.
     manager().setStepProbe({});
@@ -739,8 +808,9 @@ TEST_F(BackupRestoreTest, ACancelAbortsARunningDownloadAndTheDataStay)
     const QStringList before = dumpTables(sql());
     FakeServer server;
     // The server never answers: without the abort the download would wait on.
-    server.holdAnswers(QStringLiteral("GET"), QStringLiteral("/files/slow.zip.velnor"),
-                       [](const FakeRequest &) { return FakeResponse {404, QByteArray(), "text/plain"}; });
+    server.holdAnswers(QStringLiteral("GET"), QStringLiteral("/files/slow.zip.velnor"), [](const FakeRequest &) {
+        return FakeResponse {404, QByteArray(), "text/plain"};
+    });
     // What lies in the temporary folder beside the log.
     const auto files = [] {
         QStringList names = QDir(directories().temporaryPath()).entryList(QDir::Files);
