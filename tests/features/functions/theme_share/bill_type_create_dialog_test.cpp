@@ -7,6 +7,7 @@
 
 #include "common/file_util.h"
 #include "common/gzip_text.h"
+#include "core/db/sql_connection.h"
 #include "core/managers/bill_type_manager.h"
 #include "core/managers/book_manager.h"
 #include "core/managers/share_book_manager.h"

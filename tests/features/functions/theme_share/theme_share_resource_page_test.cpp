@@ -15,6 +15,7 @@
 #include "core/beans/home/registry/home_registry_init.h"
 #include "core/beans/home/registry/param_keys.h"
 #include "core/beans/profile/bill_setting.h"
+#include "core/db/sql_connection.h"
 #include "core/managers/bill_type_manager.h"
 #include "core/managers/book_manager.h"
 #include "core/managers/budget_manager.h"

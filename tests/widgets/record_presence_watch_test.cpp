@@ -1,0 +1,160 @@
+// Records deleted, archived or moved while their pages are open, in the
+// window the application builds: the page closes, and a save tapped before
+// the change reached the page writes nothing for the row that went.
+#include "widgets/record_presence_watch.h"
+
+#include "app/pimo_app.h"
+#include "common/toast.h"
+#include "core/controllers/recycle_controller.h"
+#include "core/db/beans/installment_calculator.h"
+#include "core/db/db.h"
+#include "core/db/sql_connection.h"
+#include "features/functions/installment/installment_pages.h"
+#include "support/main_window_test.h"
+#include "support/test_environment.h"
+#include "widgets/dialogs/zy_dialog.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace RecordPresenceWatchTests {
+
+qint64 rowCount(const QString &table)
+{
+    return DB::instance()
+        .sql()
+        .rawQuery(QStringLiteral("SELECT COUNT(*) AS n FROM `%1`").arg(table))
+        .first()
+        .integer(QStringLiteral("n"));
+}
+
+// A page is open while it stands in an open dialog or is shown.
+bool isOpen(const QPointer<QWidget> &page)
+{
+    return page && (isInZyDialog(page) || page->isVisible());
+}
+
+QWidget *openedPage(const QString &className)
+{
+    QWidget *found = nullptr;
+    processEventsUntil([&] {
+        for (QWidget *widget : QApplication::allWidgets()) {
+            if (widget->metaObject()->className() == className && isOpen(widget) && RecordPresenceWatch::of(widget)) {
+                found = widget;
+                return true;
+            }
+        }
+        return false;
+    });
+    return found;
+}
+
+// Clicks the control `name` of the page or of its dialog's title bar once it
+// can be clicked.
+void clickNamed(QWidget *page, const QString &name)
+{
+    QWidget *button = nullptr;
+    processEventsUntil([&] {
+        button = page->findChild<QWidget *>(name);
+        if (!button)
+            button = page->window()->findChild<QWidget *>(name);
+        return button && button->isVisible() && button->isEnabled();
+    });
+    ASSERT_NE(button, nullptr) << name.toStdString();
+    ASSERT_TRUE(button->isVisible()) << name.toStdString();
+    // Where a person's click lands: the innermost view under the middle.
+    QWidget *under = button->childAt(button->rect().center());
+    QWidget *target = under ? under : button;
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(button, button->rect().center()));
+}
+
+// One kind of record: how it is stored, shown and taken away.
+struct RecordKind
+{
+    const char *name;
+    QString table;
+    std::function<qint64()> create;
+    // Each opener shows one page for the row; with its class name, and the
+    // name of its save control (empty: the page does not save).
+    struct Opener
+    {
+        const char *page;
+        std::function<void(qint64)> open;
+        QString saveControl;
+    };
+    QList<Opener> openers;
+    // Every way the row leaves its pages through its manager.
+    QList<std::pair<const char *, std::function<void(qint64)>>> removals;
+};
+
+InstallmentBean storedInstallment(qint64 type)
+{
+    InstallmentBean plan = InstallmentCalculator::from(0, 1200.0, 0, 1);
+    plan.type = type;
+    plan.periods = 12;
+    plan.interest = 0.0;
+    plan.name = QStringLiteral("手机");
+    plan.date = QDateTime(QDate::currentDate().addMonths(1), QTime(9, 0));
+    return RecycleController::instance().storeInstallment(plan, false, std::nullopt);
+}
+
+RecordKind installmentKind(const char *name, qint64 type)
+{
+    auto plan = [](qint64 id) { return *RecycleController::instance().installmentNow(id); };
+    return {name,
+            QStringLiteral("installment"),
+            [type] { return *storedInstallment(type).insId; },
+            {{"InstallmentDetailPage", [plan](qint64 id) { InstallmentDetailPage::show(nullptr, plan(id)); }, {}},
+             {"InstallmentEditPage", [plan](qint64 id) { InstallmentEditPage::show(nullptr, plan(id)); },
+              QStringLiteral("installmentSave")}},
+            {{"deleted", [plan](qint64 id) { RecycleController::instance().deleteInstallment(plan(id)); }}}};
+}
+
+class RecordPresenceWatchTest : public MainWindowTest
+{
+};
+
+TEST_F(RecordPresenceWatchTest, APageClosesAndWritesNothingWhenItsRecordGoes)
+{
+    openMainWindow();
+    // The window shows its notices itself; the refusals are read here.
+    setToastPresenter(&toasts);
+    const QList<RecordKind> kinds {
+        installmentKind("installment", 0),
+        installmentKind("mortgage", 2),
+    };
+    for (const RecordKind &kind : kinds) {
+        for (const RecordKind::Opener &opener : kind.openers) {
+            for (const auto &[how, remove] : kind.removals) {
+                const std::string label = std::string(kind.name) + " " + opener.page + " " + how;
+                const qint64 id = kind.create();
+                drainEvents();
+                opener.open(id);
+                const QPointer<QWidget> page = openedPage(QString::fromLatin1(opener.page));
+                ASSERT_TRUE(page) << label << ": the page did not open";
+                remove(id);
+                const qint64 bills = rowCount(QStringLiteral("bill_record"));
+                const qint64 rows = rowCount(kind.table);
+                if (!opener.saveControl.isEmpty()) {
+                    // Tapped before the change stream told the page: the save
+                    // itself has to find the row gone.
+                    clickNamed(page, opener.saveControl);
+                    drainEvents();
+                    EXPECT_EQ(rowCount(QStringLiteral("bill_record")), bills) << label;
+                    EXPECT_EQ(rowCount(kind.table), rows) << label;
+                    EXPECT_TRUE(toasts.messages.contains(QStringLiteral("记录不存在")))
+                        << label << " " << toasts.messages.join(u'|').toStdString();
+                }
+                EXPECT_TRUE(processEventsUntil([&] { return !isOpen(page); })) << label << ": the page stayed open";
+                EXPECT_EQ(rowCount(QStringLiteral("bill_record")), bills) << label;
+                EXPECT_EQ(rowCount(kind.table), rows) << label;
+                toasts.messages.clear();
+            }
+        }
+    }
+}
+
+} // namespace RecordPresenceWatchTests
