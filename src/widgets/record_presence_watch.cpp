@@ -8,6 +8,7 @@
 #include "core/db/change_stream.h"
 #include "core/db/db.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/dialogs/zy_dialog_route.h"
 #include "widgets/zy_pop_route.h"
 
 #include <QEvent>
@@ -100,12 +101,16 @@ void RecordPresenceWatch::closePage()
     closePending_ = false;
     if (!page_)
         return;
-    if (isInZyDialog(page_)) {
-        closeZyDialog(page_);
-        return;
+    // In a dialog: close it, unless it is already closing (the page's own
+    // delete, say), when nothing else must be left in its place.
+    for (QWidget *view = page_; view; view = view->parentWidget()) {
+        if (auto *route = qobject_cast<ZyDialogRoute *>(view)) {
+            if (!route->isClosing())
+                closeZyDialog(page_);
+            return;
+        }
     }
-    // A page under another one, or a dialog already closing: a closing dialog
-    // needs nothing, a hidden page leaves once it is shown again.
+    // A page under another one leaves once it is shown again.
     if (!page_->isVisible()) {
         closePending_ = true;
         return;

@@ -9,7 +9,11 @@
 #include "core/db/beans/installment_calculator.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
+#include "core/managers/cash_manager.h"
 #include "features/functions/installment/installment_pages.h"
+#include "features/functions/loan/loan_detail_page.h"
+#include "features/functions/loan/loan_edit_page.h"
+#include "support/await_task.h"
 #include "support/main_window_test.h"
 #include "support/test_environment.h"
 #include "widgets/dialogs/zy_dialog.h"
@@ -113,6 +117,30 @@ RecordKind installmentKind(const char *name, qint64 type)
             {{"deleted", [plan](qint64 id) { RecycleController::instance().deleteInstallment(plan(id)); }}}};
 }
 
+RecordKind loanKind()
+{
+    auto loan = [](qint64 id) { return *CashManager::instance().loanOf(id); };
+    return {"loan",
+            QStringLiteral("loan"),
+            [] {
+                LoanBean loan;
+                loan.name = QStringLiteral("小王");
+                loan.amount = 500;
+                loan.bid = 1;
+                loan.date = QDateTime(QDate::currentDate(), QTime(9, 0));
+                return *CashManager::instance().updateLoan(loan).lid;
+            },
+            {{"LoanDetailPage", [loan](qint64 id) { LoanDetailPage::show(nullptr, loan(id), false); }, {}},
+             {"LoanEditPage", [loan](qint64 id) { LoanEditPage::show(nullptr, loan(id)); },
+              QStringLiteral("LoanEditConfirm")}},
+            {{"deleted", [loan](qint64 id) { awaitTask(CashManager::instance().deleteLoan(loan(id))); }},
+             {"archived", [loan](qint64 id) {
+                  LoanBean archived = loan(id);
+                  archived.del = 1;
+                  CashManager::instance().updateLoan(archived);
+              }}}};
+}
+
 class RecordPresenceWatchTest : public MainWindowTest
 {
 };
@@ -125,6 +153,7 @@ TEST_F(RecordPresenceWatchTest, APageClosesAndWritesNothingWhenItsRecordGoes)
     const QList<RecordKind> kinds {
         installmentKind("installment", 0),
         installmentKind("mortgage", 2),
+        loanKind(),
     };
     for (const RecordKind &kind : kinds) {
         for (const RecordKind::Opener &opener : kind.openers) {
