@@ -3,13 +3,19 @@
 // the change reached the page writes nothing for the row that went.
 #include "widgets/record_presence_watch.h"
 
+#include "app/app_navigator.h"
 #include "app/pimo_app.h"
 #include "common/toast.h"
 #include "core/controllers/recycle_controller.h"
+#include "core/db/beans/fixed_deposit_extra.h"
 #include "core/db/beans/installment_calculator.h"
+#include "core/db/daos/recycle_bill_dao.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
 #include "core/managers/cash_manager.h"
+#include "features/functions/deposit/fixed_deposit_detail_page.h"
+#include "features/functions/deposit/fixed_deposit_edit_page.h"
+#include "features/functions/deposit/fixed_deposit_manager_page.h"
 #include "features/functions/installment/installment_pages.h"
 #include "features/functions/loan/loan_detail_page.h"
 #include "features/functions/loan/loan_edit_page.h"
@@ -17,6 +23,8 @@
 #include "support/main_window_test.h"
 #include "support/test_environment.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/response_layouts/responsive_dialog_opener.h"
+#include "widgets/response_layouts/responsive_layout_push.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -141,8 +149,60 @@ RecordKind loanKind()
               }}}};
 }
 
+// Opens a page the way detail and edit pages open over the window.
+void pushOver(ResponsivePushPageBuilder builder)
+{
+    QCoro::Task<std::optional<QVariant>> opening
+        = ResponsiveLayoutPush::pushOrShow(AppNavigator::global(), std::move(builder));
+    Q_UNUSED(opening);
+}
+
+RecordKind depositKind()
+{
+    auto row = [](qint64 id) {
+        return RecycleBillDao::fromRow(
+            DB::instance().sql().rawQuery(QStringLiteral("SELECT * FROM recycle_bill WHERE rbid = ?"), {id}).first());
+    };
+    return {"deposit",
+            QStringLiteral("recycle_bill"),
+            [] {
+                RecycleBillBean row;
+                row.type = 1;
+                row.name = QStringLiteral("定期一年");
+                row.bill.bid = 1;
+                row.startDate = QDateTime(QDate::currentDate(), QTime(9, 0));
+                row.state = 0;
+                row.setFixedDeposit(FixedDepositExtra(nlohmann::ordered_json {{"amount", 1000.0}, {"rate", 2.0}}));
+                return *RecycleController::instance().updateRecycleBill(row).rbid;
+            },
+            {{"FixedDepositDetailPage",
+              [row](qint64 id) { DepositPages::openDetail(AppNavigator::global(), row(id)); },
+              {}},
+             {"FixedDepositEditPage",
+              [row](qint64 id) {
+                  pushOver([deposit = row(id)](int level, bool isDialog, std::function<void()> close) {
+                      return new FixedDepositEditPage(deposit, level, isDialog, std::move(close));
+                  });
+              },
+              QStringLiteral("depositSave")}},
+            {{"deleted", [row](qint64 id) { RecycleController::instance().deleteRecycle(row(id), true); }}}};
+}
+
 class RecordPresenceWatchTest : public MainWindowTest
 {
+protected:
+    // As the program does at start-up: responsive pages open in the modal
+    // dialog outside a layout scope.
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        installResponsiveDialogOpener();
+    }
+    void TearDown() override
+    {
+        setResponsiveDialogOpener({});
+        MainWindowTest::TearDown();
+    }
 };
 
 TEST_F(RecordPresenceWatchTest, APageClosesAndWritesNothingWhenItsRecordGoes)
@@ -154,6 +214,7 @@ TEST_F(RecordPresenceWatchTest, APageClosesAndWritesNothingWhenItsRecordGoes)
         installmentKind("installment", 0),
         installmentKind("mortgage", 2),
         loanKind(),
+        depositKind(),
     };
     for (const RecordKind &kind : kinds) {
         for (const RecordKind::Opener &opener : kind.openers) {
