@@ -10,15 +10,20 @@
 #include "core/db/beans/fixed_deposit_extra.h"
 #include "core/db/beans/installment_calculator.h"
 #include "core/db/daos/recycle_bill_dao.h"
+#include "core/db/daos/saving_bank_dao.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
 #include "core/managers/cash_manager.h"
+#include "core/managers/saving_bank_manager.h"
 #include "features/functions/deposit/fixed_deposit_detail_page.h"
 #include "features/functions/deposit/fixed_deposit_edit_page.h"
 #include "features/functions/deposit/fixed_deposit_manager_page.h"
 #include "features/functions/installment/installment_pages.h"
 #include "features/functions/loan/loan_detail_page.h"
 #include "features/functions/loan/loan_edit_page.h"
+#include "features/functions/saving_plan/saving_bank_detail_page.h"
+#include "features/functions/saving_plan/saving_bank_edit_page.h"
+#include "features/functions/saving_plan/saving_bank_sheets.h"
 #include "support/await_task.h"
 #include "support/main_window_test.h"
 #include "support/test_environment.h"
@@ -41,6 +46,14 @@ qint64 rowCount(const QString &table)
         .rawQuery(QStringLiteral("SELECT COUNT(*) AS n FROM `%1`").arg(table))
         .first()
         .integer(QStringLiteral("n"));
+}
+
+// The stored row as its table's reader gives it.
+template<class Dao> auto storedRow(const char *table, const char *idColumn, qint64 id)
+{
+    const QList<SqlRow> rows = DB::instance().sql().rawQuery(
+        QStringLiteral("SELECT * FROM `%1` WHERE `%2` = ?").arg(QLatin1String(table), QLatin1String(idColumn)), {id});
+    return Dao::fromRow(rows.first());
 }
 
 // A page is open while it stands in an open dialog or is shown.
@@ -159,10 +172,7 @@ void pushOver(ResponsivePushPageBuilder builder)
 
 RecordKind depositKind()
 {
-    auto row = [](qint64 id) {
-        return RecycleBillDao::fromRow(
-            DB::instance().sql().rawQuery(QStringLiteral("SELECT * FROM recycle_bill WHERE rbid = ?"), {id}).first());
-    };
+    auto row = [](qint64 id) { return storedRow<RecycleBillDao>("recycle_bill", "rbid", id); };
     return {"deposit",
             QStringLiteral("recycle_bill"),
             [] {
@@ -188,6 +198,48 @@ RecordKind depositKind()
             {{"deleted", [row](qint64 id) { RecycleController::instance().deleteRecycle(row(id), true); }}}};
 }
 
+RecordKind savingPlanKind()
+{
+    auto plan = [](qint64 id) { return storedRow<SavingBankDao>("saving_bank", "savingId", id); };
+    return {"saving plan",
+            QStringLiteral("saving_bank"),
+            [] {
+                SavingBankBean plan;
+                plan.name = QStringLiteral("旅行基金");
+                plan.image = QStringLiteral("assets/images/saving/travel.png");
+                plan.type = 1;
+                plan.times = 12;
+                plan.intervalMoney = 100;
+                plan.startDate = QDateTime(QDate::currentDate(), QTime(9, 0));
+                return *SavingBankManager::instance().update(plan).savingId;
+            },
+            {{"SavingBankDetailPage",
+              [plan](qint64 id) { SavingBankDetailPage::open(AppNavigator::global(), plan(id)); },
+              {}},
+             {"SavingBankEditPage",
+              [plan](qint64 id) {
+                  QCoro::Task<std::optional<SavingBankBean>> opening
+                      = SavingBankEditPage::open(AppNavigator::global(), plan(id));
+                  Q_UNUSED(opening);
+              },
+              QStringLiteral("savingEditSave")},
+             {"SavingRecordSheet",
+              [plan](qint64 id) {
+                  SavingRecord record;
+                  record.money = 100;
+                  QCoro::Task<std::optional<SavingBankBean>> opening
+                      = SavingBankSavingSheet::show(AppNavigator::global(), record, plan(id));
+                  Q_UNUSED(opening);
+              },
+              QStringLiteral("savingSheetPrimary")}},
+            {{"deleted", [plan](qint64 id) { SavingBankManager::instance().remove(plan(id)); }},
+             {"archived", [plan](qint64 id) {
+                  SavingBankBean archived = plan(id);
+                  archived.del = 1;
+                  SavingBankManager::instance().update(archived);
+              }}}};
+}
+
 class RecordPresenceWatchTest : public MainWindowTest
 {
 protected:
@@ -211,10 +263,7 @@ TEST_F(RecordPresenceWatchTest, APageClosesAndWritesNothingWhenItsRecordGoes)
     // The window shows its notices itself; the refusals are read here.
     setToastPresenter(&toasts);
     const QList<RecordKind> kinds {
-        installmentKind("installment", 0),
-        installmentKind("mortgage", 2),
-        loanKind(),
-        depositKind(),
+        installmentKind("installment", 0), installmentKind("mortgage", 2), loanKind(), depositKind(), savingPlanKind(),
     };
     for (const RecordKind &kind : kinds) {
         for (const RecordKind::Opener &opener : kind.openers) {
