@@ -37,10 +37,16 @@ RecordPresenceWatch::RecordPresenceWatch(QWidget *page, RecordKey key)
     , page_(page)
     , key_(std::move(key))
 {
-    if (std::optional<SqlArgs> now = recordSnapshot(key_))
-        taken_ = *now;
-    else
-        gone_ = true;
+    try {
+        if (std::optional<SqlArgs> now = recordSnapshot(key_)) {
+            taken_ = *now;
+            hasTaken_ = true;
+        } else {
+            gone_ = true;
+        }
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("record presence of %1").arg(key_.table), error);
+    }
     page->installEventFilter(this);
     followStream();
     // A restore replaces the database and its change stream: follow the new
@@ -70,7 +76,20 @@ bool RecordPresenceWatch::checkNow()
 {
     if (gone_)
         return false;
-    const std::optional<SqlArgs> now = recordSnapshot(key_);
+    std::optional<SqlArgs> now;
+    try {
+        now = recordSnapshot(key_);
+    } catch (const std::exception &error) {
+        // A database that cannot answer closes no page; a write on it
+        // reports its own failure.
+        logError(QStringLiteral("record presence of %1").arg(key_.table), error);
+        return true;
+    }
+    // A row first read now (the read at the start failed) is taken as it is.
+    if (now && !hasTaken_) {
+        taken_ = *now;
+        hasTaken_ = true;
+    }
     if (now && *now == taken_)
         return true;
     markGone();
@@ -81,10 +100,17 @@ void RecordPresenceWatch::retake()
 {
     if (gone_)
         return;
-    if (std::optional<SqlArgs> now = recordSnapshot(key_))
-        taken_ = *now;
-    else
-        markGone();
+    try {
+        if (std::optional<SqlArgs> now = recordSnapshot(key_)) {
+            taken_ = *now;
+            hasTaken_ = true;
+            return;
+        }
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("record presence of %1").arg(key_.table), error);
+        return;
+    }
+    markGone();
 }
 
 void RecordPresenceWatch::markGone()

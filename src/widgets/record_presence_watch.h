@@ -50,6 +50,7 @@ private:
     QPointer<QWidget> page_;
     RecordKey key_;
     SqlArgs taken_;
+    bool hasTaken_ = false;
     bool gone_ = false;
     bool closePending_ = false;
     QMetaObject::Connection streamConnection_;

@@ -11,10 +11,12 @@
 #include "core/db/beans/installment_calculator.h"
 #include "core/db/daos/recycle_bill_dao.h"
 #include "core/db/daos/saving_bank_dao.h"
+#include "core/db/daos/target_day_dao.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
 #include "core/managers/cash_manager.h"
 #include "core/managers/saving_bank_manager.h"
+#include "core/managers/target_day_manager.h"
 #include "features/functions/deposit/fixed_deposit_detail_page.h"
 #include "features/functions/deposit/fixed_deposit_edit_page.h"
 #include "features/functions/deposit/fixed_deposit_manager_page.h"
@@ -24,6 +26,8 @@
 #include "features/functions/saving_plan/saving_bank_detail_page.h"
 #include "features/functions/saving_plan/saving_bank_edit_page.h"
 #include "features/functions/saving_plan/saving_bank_sheets.h"
+#include "features/functions/target_day/target_day_detail_page.h"
+#include "features/functions/target_day/target_day_edit_page.h"
 #include "support/await_task.h"
 #include "support/main_window_test.h"
 #include "support/test_environment.h"
@@ -238,6 +242,24 @@ RecordKind savingPlanKind()
                   archived.del = 1;
                   SavingBankManager::instance().update(archived);
               }}}};
+}
+
+RecordKind targetDayKind()
+{
+    auto day = [](qint64 id) { return storedRow<TargetDayDao>("target_day", "targetId", id); };
+    return {
+        "target day",
+        QStringLiteral("target_day"),
+        [] {
+            TargetDayBean day;
+            day.name = QStringLiteral("结婚纪念日");
+            day.date = QDateTime(QDate::currentDate().addDays(30), QTime(0, 0));
+            return *TargetDayManager::instance().updateTargetDay(day).targetId;
+        },
+        {{"TargetDayDetailPage", [day](qint64 id) { TargetDayDetailPage::show(AppNavigator::global(), day(id)); }, {}},
+         {"TargetDayEditPage", [day](qint64 id) { TargetDayEditPage::show(AppNavigator::global(), day(id)); },
+          QStringLiteral("targetDaySave")}},
+        {{"deleted", [day](qint64 id) { awaitTask(TargetDayManager::instance().deleteTargetDay(day(id))); }}}};
 }
 
 class RecordPresenceWatchTest : public MainWindowTest

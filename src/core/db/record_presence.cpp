@@ -1,5 +1,6 @@
 #include "core/db/record_presence.h"
 
+#include "common/file_logger.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
 
@@ -30,4 +31,14 @@ std::optional<SqlArgs> recordSnapshot(const RecordKey &key)
     for (int column = 1; column < rows.first().columnCount(); ++column)
         kept.append(rows.first().at(column));
     return kept;
+}
+
+bool isRecordGone(const RecordKey &key)
+{
+    try {
+        return !recordSnapshot(key).has_value();
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("record presence of %1").arg(key.table), error);
+        return false;
+    }
 }

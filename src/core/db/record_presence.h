@@ -24,5 +24,10 @@ struct RecordKey
 
 // The values of `key`'s kept columns, in their order; none when the row is
 // gone, marked deleted, or no database is open. Table and column names are
-// the callers' fixed names; the id is bound.
+// the callers' fixed names; the id is bound. A failing read raises.
 std::optional<SqlArgs> recordSnapshot(const RecordKey &key);
+
+// Whether the row is known to be gone: false too when the database cannot
+// say (a failing read is logged), since the write that asks reports its
+// own failure then.
+bool isRecordGone(const RecordKey &key);
