@@ -7,8 +7,10 @@
 #include "app/pimo_app.h"
 #include "common/toast.h"
 #include "core/controllers/recycle_controller.h"
+#include "core/db/app_database.h"
 #include "core/db/beans/fixed_deposit_extra.h"
 #include "core/db/beans/installment_calculator.h"
+#include "core/db/daos/asset_bean_dao.h"
 #include "core/db/daos/recycle_bill_dao.h"
 #include "core/db/daos/saving_bank_dao.h"
 #include "core/db/daos/target_day_dao.h"
@@ -20,12 +22,18 @@
 #include "features/functions/deposit/fixed_deposit_detail_page.h"
 #include "features/functions/deposit/fixed_deposit_edit_page.h"
 #include "features/functions/deposit/fixed_deposit_manager_page.h"
+#include "features/functions/gold/gold_edit_page.h"
+#include "features/functions/gold/gold_sheets.h"
 #include "features/functions/installment/installment_pages.h"
+#include "features/functions/item/item_detail_page.h"
+#include "features/functions/item/item_edit_page.h"
 #include "features/functions/loan/loan_detail_page.h"
 #include "features/functions/loan/loan_edit_page.h"
 #include "features/functions/saving_plan/saving_bank_detail_page.h"
 #include "features/functions/saving_plan/saving_bank_edit_page.h"
 #include "features/functions/saving_plan/saving_bank_sheets.h"
+#include "features/functions/subscription/subscription_detail_sheet.h"
+#include "features/functions/subscription/subscription_edit_page.h"
 #include "features/functions/target_day/target_day_detail_page.h"
 #include "features/functions/target_day/target_day_edit_page.h"
 #include "support/await_task.h"
@@ -66,12 +74,14 @@ bool isOpen(const QPointer<QWidget> &page)
     return page && (isInZyDialog(page) || page->isVisible());
 }
 
-QWidget *openedPage(const QString &className)
+// The page of that class opened last: open, and none of the pages of the
+// earlier cases (which may still be fading out).
+QWidget *openedPage(const QString &className, const QList<QPointer<QWidget>> &earlier)
 {
     QWidget *found = nullptr;
     processEventsUntil([&] {
         for (QWidget *widget : QApplication::allWidgets()) {
-            if (widget->metaObject()->className() == className && isOpen(widget) && RecordPresenceWatch::of(widget)) {
+            if (widget->metaObject()->className() == className && isOpen(widget) && !earlier.contains(widget)) {
                 found = widget;
                 return true;
             }
@@ -262,6 +272,63 @@ RecordKind targetDayKind()
         {{"deleted", [day](qint64 id) { awaitTask(TargetDayManager::instance().deleteTargetDay(day(id))); }}}};
 }
 
+// Gold (type 1), subscriptions (3) and items (2) share the `assets` table and
+// its archive flag.
+RecordKind assetKind(const char *name, qint64 type, QList<RecordKind::Opener> openers)
+{
+    auto asset = [](qint64 id) { return storedRow<AssetBeanDao>("assets", "aid", id); };
+    return {name,
+            QStringLiteral("assets"),
+            [type] {
+                AssetBean asset;
+                asset.type = type;
+                asset.name = QStringLiteral("资产");
+                asset.quantity = 1;
+                asset.unitPrice = 100;
+                asset.totalCost = 100;
+                asset.date = QDateTime(QDate::currentDate(), QTime(9, 0));
+                return dbInstance().dao<AssetBeanDao>().insertFn(asset);
+            },
+            std::move(openers),
+            {{"deleted", [asset](qint64 id) { dbInstance().dao<AssetBeanDao>().deleteFn(asset(id)); }},
+             {"archived", [asset](qint64 id) {
+                  AssetBean archived = asset(id);
+                  archived.del = 1;
+                  dbInstance().dao<AssetBeanDao>().updateFn(archived);
+              }}}};
+}
+
+AssetBean assetRow(qint64 id)
+{
+    return storedRow<AssetBeanDao>("assets", "aid", id);
+}
+
+QList<RecordKind> assetKinds()
+{
+    return {
+        assetKind(
+            "gold", 1,
+            {{"GoldDetailSheet", [](qint64 id) { GoldDetailSheet::show(AppNavigator::global(), assetRow(id)); }, {}},
+             {"GoldEditPage", [](qint64 id) { GoldEditPage::show(AppNavigator::global(), assetRow(id)); },
+              QStringLiteral("goldConfirm")},
+             {"GoldTransactionSheet",
+              [](qint64 id) { GoldTransactionSheet::show(AppNavigator::global(), assetRow(id), 0); },
+              QStringLiteral("goldTransactionConfirm")}}),
+        assetKind("subscription", 3,
+                  {{"SubscriptionDetailSheet",
+                    [](qint64 id) { SubscriptionDetailSheet::show(AppNavigator::global(), assetRow(id)); },
+                    {}},
+                   {"SubscriptionEditPage",
+                    [](qint64 id) { SubscriptionEditPage::open(AppNavigator::global(), assetRow(id)); },
+                    QStringLiteral("SubscriptionEditConfirm")}}),
+        assetKind(
+            "item", 2,
+            {{"ItemDetailPage", [](qint64 id) { ItemDetailPage::show(AppNavigator::global(), assetRow(id)); }, {}},
+             {"ItemEditPage", [](qint64 id) { ItemEditPage::open(AppNavigator::global(), assetRow(id), {}); },
+              QStringLiteral("ItemEditConfirm")}}),
+    };
+}
+
 class RecordPresenceWatchTest : public MainWindowTest
 {
 protected:
@@ -284,9 +351,16 @@ TEST_F(RecordPresenceWatchTest, APageClosesAndWritesNothingWhenItsRecordGoes)
     openMainWindow();
     // The window shows its notices itself; the refusals are read here.
     setToastPresenter(&toasts);
-    const QList<RecordKind> kinds {
-        installmentKind("installment", 0), installmentKind("mortgage", 2), loanKind(), depositKind(), savingPlanKind(),
+    QList<RecordKind> kinds {
+        installmentKind("installment", 0),
+        installmentKind("mortgage", 2),
+        loanKind(),
+        depositKind(),
+        savingPlanKind(),
+        targetDayKind(),
     };
+    kinds.append(assetKinds());
+    QList<QPointer<QWidget>> earlier;
     for (const RecordKind &kind : kinds) {
         for (const RecordKind::Opener &opener : kind.openers) {
             for (const auto &[how, remove] : kind.removals) {
@@ -294,7 +368,8 @@ TEST_F(RecordPresenceWatchTest, APageClosesAndWritesNothingWhenItsRecordGoes)
                 const qint64 id = kind.create();
                 drainEvents();
                 opener.open(id);
-                const QPointer<QWidget> page = openedPage(QString::fromLatin1(opener.page));
+                const QPointer<QWidget> page = openedPage(QString::fromLatin1(opener.page), earlier);
+                earlier.append(page);
                 ASSERT_TRUE(page) << label << ": the page did not open";
                 remove(id);
                 const qint64 bills = rowCount(QStringLiteral("bill_record"));
