@@ -11,20 +11,27 @@
 #include "core/db/beans/fixed_deposit_extra.h"
 #include "core/db/beans/installment_calculator.h"
 #include "core/db/daos/asset_bean_dao.h"
+#include "core/db/daos/bill_book_dao.h"
+#include "core/db/daos/cash_dao.h"
+#include "core/db/daos/invoice_dao.h"
 #include "core/db/daos/recycle_bill_dao.h"
 #include "core/db/daos/saving_bank_dao.h"
 #include "core/db/daos/target_day_dao.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
+#include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
 #include "core/managers/saving_bank_manager.h"
 #include "core/managers/target_day_manager.h"
+#include "features/functions/book/book_edit_page.h"
 #include "features/functions/deposit/fixed_deposit_detail_page.h"
 #include "features/functions/deposit/fixed_deposit_edit_page.h"
 #include "features/functions/deposit/fixed_deposit_manager_page.h"
 #include "features/functions/gold/gold_edit_page.h"
 #include "features/functions/gold/gold_sheets.h"
 #include "features/functions/installment/installment_pages.h"
+#include "features/functions/invoice/invoice_detail_sheet.h"
+#include "features/functions/invoice/invoice_edit_page.h"
 #include "features/functions/item/item_detail_page.h"
 #include "features/functions/item/item_edit_page.h"
 #include "features/functions/loan/loan_detail_page.h"
@@ -36,6 +43,7 @@
 #include "features/functions/subscription/subscription_edit_page.h"
 #include "features/functions/target_day/target_day_detail_page.h"
 #include "features/functions/target_day/target_day_edit_page.h"
+#include "features/home/cash/cash_edit_page.h"
 #include "support/await_task.h"
 #include "support/main_window_test.h"
 #include "support/test_environment.h"
@@ -44,6 +52,7 @@
 #include "widgets/response_layouts/responsive_layout_push.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 
@@ -123,6 +132,8 @@ struct RecordKind
         const char *page;
         std::function<void(qint64)> open;
         QString saveControl;
+        // What a person does first for the save control to show, if anything.
+        std::function<void(QWidget *)> edit = {};
     };
     QList<Opener> openers;
     // Every way the row leaves its pages through its manager.
@@ -329,6 +340,79 @@ QList<RecordKind> assetKinds()
     };
 }
 
+RecordKind invoiceKind()
+{
+    auto invoice = [](qint64 id) { return storedRow<InvoiceDao>("invoice", "invId", id); };
+    return {"invoice",
+            QStringLiteral("invoice"),
+            [] {
+                InvoiceBean invoice;
+                invoice.amount = 88;
+                invoice.invoiceTime = QDateTime(QDate::currentDate(), QTime(9, 0));
+                return dbInstance().dao<InvoiceDao>().insertInvoice(invoice);
+            },
+            {{"InvoiceDetailSheet",
+              [invoice](qint64 id) { InvoiceDetailSheet::show(AppNavigator::global(), invoice(id)); },
+              {}},
+             {"InvoiceEditPage", [invoice](qint64 id) { InvoiceEditPage::show(AppNavigator::global(), invoice(id)); },
+              QStringLiteral("invoiceSaveButton")}},
+            {{"deleted", [invoice](qint64 id) { dbInstance().dao<InvoiceDao>().deleteInvoice(invoice(id)); }},
+             {"archived", [invoice](qint64 id) {
+                  InvoiceBean archived = invoice(id);
+                  archived.del = 1;
+                  dbInstance().dao<InvoiceDao>().updateInvoice(archived);
+              }}}};
+}
+
+RecordKind bookKind()
+{
+    auto book = [](qint64 id) { return storedRow<BillBookDao>("bill_book", "bid", id); };
+    return {"book",
+            QStringLiteral("bill_book"),
+            [] {
+                BillBookBean book;
+                book.name = QStringLiteral("旅行账本");
+                return *BookManager::instance().updateBillBook(book).bid;
+            },
+            {{"BookEditPage", [book](qint64 id) { BookEditPage::show(book(id), AppNavigator::global()); },
+              QStringLiteral("BookEditSaveAction"),
+              [](QWidget *page) {
+                  // The save shows once the book is changed: a letter added to its name.
+                  auto *name = page->findChild<QLineEdit *>();
+                  ASSERT_NE(name, nullptr);
+                  name->setFocus();
+                  QTest::keyClick(name, Qt::Key_End);
+                  QTest::keyClicks(name, QStringLiteral("2"));
+              }}},
+            {{"deleted", [book](qint64 id) { BookManager::instance().deleteBillBook(book(id)); }}}};
+}
+
+RecordKind accountKind()
+{
+    auto cash = [](qint64 id) { return storedRow<CashDao>("cash", "cid", id); };
+    auto change = [cash](std::function<void(CashBean &)> edit) {
+        return [cash, edit](qint64 id) {
+            CashBean changed = cash(id);
+            edit(changed);
+            CashManager::instance().updateCash(changed);
+        };
+    };
+    return {"account",
+            QStringLiteral("cash"),
+            [] {
+                CashBean cash;
+                cash.name = QStringLiteral("零钱");
+                cash.ctid = 1;
+                cash.bid = 1;
+                return *CashManager::instance().updateCash(cash).cid;
+            },
+            {{"CashEditPage", [cash](qint64 id) { CashEditPage::show(AppNavigator::global(), cash(id)); },
+              QStringLiteral("CashEditSave")}},
+            {{"deleted", [cash](qint64 id) { CashManager::instance().deleteCash(cash(id)); }},
+             {"archived", change([](CashBean &changed) { changed.state = 1; })},
+             {"moved", change([](CashBean &changed) { changed.bid = 2; })}}};
+}
+
 class RecordPresenceWatchTest : public MainWindowTest
 {
 protected:
@@ -358,6 +442,9 @@ TEST_F(RecordPresenceWatchTest, APageClosesAndWritesNothingWhenItsRecordGoes)
         depositKind(),
         savingPlanKind(),
         targetDayKind(),
+        invoiceKind(),
+        bookKind(),
+        accountKind(),
     };
     kinds.append(assetKinds());
     QList<QPointer<QWidget>> earlier;
@@ -377,6 +464,8 @@ TEST_F(RecordPresenceWatchTest, APageClosesAndWritesNothingWhenItsRecordGoes)
                 if (!opener.saveControl.isEmpty()) {
                     // Tapped before the change stream told the page: the save
                     // itself has to find the row gone.
+                    if (opener.edit)
+                        opener.edit(page);
                     clickNamed(page, opener.saveControl);
                     drainEvents();
                     EXPECT_EQ(rowCount(QStringLiteral("bill_record")), bills) << label;
