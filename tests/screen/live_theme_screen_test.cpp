@@ -10,6 +10,7 @@
 #include "core/controllers/recycle_controller.h"
 #include "core/db/beans/installment_calculator.h"
 #include "core/db/db.h"
+#include "core/db/sql_connection.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/cash_manager.h"
 #include "core/managers/saving_bank_manager.h"
