@@ -13,6 +13,7 @@
 #include "core/db/daos/asset_bean_dao.h"
 #include "core/db/daos/bill_book_dao.h"
 #include "core/db/daos/cash_dao.h"
+#include "core/db/daos/common_group_dao.h"
 #include "core/db/daos/invoice_dao.h"
 #include "core/db/daos/recycle_bill_dao.h"
 #include "core/db/daos/saving_bank_dao.h"
@@ -21,6 +22,7 @@
 #include "core/db/sql_connection.h"
 #include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
+#include "core/managers/common_group_manager.h"
 #include "core/managers/saving_bank_manager.h"
 #include "core/managers/target_day_manager.h"
 #include "features/functions/book/book_edit_page.h"
@@ -36,9 +38,14 @@
 #include "features/functions/item/item_edit_page.h"
 #include "features/functions/loan/loan_detail_page.h"
 #include "features/functions/loan/loan_edit_page.h"
+#include "features/functions/reimburse/reimburse_controller.h"
+#include "features/functions/reimburse/reimburse_group_detail_page.h"
+#include "features/functions/reimburse/reimburse_group_edit_sheet.h"
 #include "features/functions/saving_plan/saving_bank_detail_page.h"
 #include "features/functions/saving_plan/saving_bank_edit_page.h"
 #include "features/functions/saving_plan/saving_bank_sheets.h"
+#include "features/functions/shopping/shopping_group_manager_page.h"
+#include "features/functions/shopping/shopping_viewer.h"
 #include "features/functions/subscription/subscription_detail_sheet.h"
 #include "features/functions/subscription/subscription_edit_page.h"
 #include "features/functions/target_day/target_day_detail_page.h"
@@ -413,6 +420,54 @@ RecordKind accountKind()
              {"moved", change([](CashBean &changed) { changed.bid = 2; })}}};
 }
 
+// Reimbursement projects (type 1) and shopping lists (3) share `common_group`
+// and its archive flag.
+RecordKind commonGroupKind(const char *name, qint64 type, QList<RecordKind::Opener> openers)
+{
+    auto group = [](qint64 id) { return storedRow<CommonGroupDao>("common_group", "cmgid", id); };
+    return {name,
+            QStringLiteral("common_group"),
+            [type] {
+                CommonGroupBean group;
+                group.type = type;
+                group.name = QStringLiteral("出差报销");
+                group.date = QDateTime(QDate::currentDate(), QTime(9, 0));
+                return *CommonGroupManager::instance().updateGroup(group).cmgid;
+            },
+            std::move(openers),
+            {{"deleted", [group](qint64 id) { CommonGroupManager::instance().deleteGroup(group(id)); }},
+             {"archived", [group](qint64 id) { CommonGroupManager::instance().archiveGroup(group(id)); }}}};
+}
+
+CommonGroupBean groupRow(qint64 id)
+{
+    return storedRow<CommonGroupDao>("common_group", "cmgid", id);
+}
+
+QList<RecordKind> commonGroupKinds()
+{
+    return {
+        commonGroupKind("reimbursement project", 1,
+                        {{"ReimburseGroupDetailPage",
+                          [](qint64 id) {
+                              ReimburseGroupDetailPage::pushOrShow(AppNavigator::global(),
+                                                                   ReimburseController::getGroupStats(groupRow(id)));
+                          },
+                          {}},
+                         {"ReimburseGroupEditSheet",
+                          [](qint64 id) { ReimburseGroupEditSheet::show(AppNavigator::global(), groupRow(id)); },
+                          QStringLiteral("GroupEditSave")}}),
+        commonGroupKind("shopping list", 3,
+                        {{"ShoppingGroupDetailPage",
+                          [](qint64 id) {
+                              pushOver([group = ShoppingGroup(groupRow(id))](int, bool isDialog,
+                                                                             std::function<void()> close) {
+                                  return new ShoppingGroupDetailPage(group, isDialog, std::move(close));
+                              });
+                          }}}),
+    };
+}
+
 class RecordPresenceWatchTest : public MainWindowTest
 {
 protected:
@@ -447,6 +502,7 @@ TEST_F(RecordPresenceWatchTest, APageClosesAndWritesNothingWhenItsRecordGoes)
         accountKind(),
     };
     kinds.append(assetKinds());
+    kinds.append(commonGroupKinds());
     QList<QPointer<QWidget>> earlier;
     for (const RecordKind &kind : kinds) {
         for (const RecordKind::Opener &opener : kind.openers) {
