@@ -158,6 +158,10 @@ ItemDetailPage::ItemDetailPage(AssetBean item, bool inDialog, std::function<void
     tag_ = tagOf(item, this);
     controller_
         = &PageControllerRegistry::instance().put(tag_, std::make_unique<ItemDetailController>(std::move(item)));
+    connect(controller_, &ItemDetailController::archiveToggled, this, [this] {
+        if (RecordPresenceWatch *watch = RecordPresenceWatch::of(this))
+            watch->retake();
+    });
     QPointer<ItemDetailPage> self(this);
 
     auto *body = new QWidget;
@@ -210,8 +214,6 @@ ItemDetailPage::ItemDetailPage(AssetBean item, bool inDialog, std::function<void
                    if (!ensureRecordPresent(page))
                        co_return;
                    c->onToggleArchiveTap();
-                   if (RecordPresenceWatch *watch = RecordPresenceWatch::of(page))
-                       watch->retake();
                    co_return;
                }),
         action(AppIcon::contentCopy, QColor(0x4C, 0xAF, 0x50), "复制",
