@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/record_presence_watch.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -18,12 +20,13 @@ void leaveSavedEditor(QWidget *page, const std::function<void()> &close);
 void clearFieldFocus(std::initializer_list<QWidget *> fields);
 
 // An editor's save through its controller: a tap while a save runs does
-// nothing, and the page leaves once the controller wrote (a page closed
-// during the save is left alone).
+// nothing, nor one for a row that went while the editor was open (see
+// RecordPresenceWatch), and the page leaves once the controller wrote (a
+// page closed during the save is left alone).
 template<class Controller>
 QCoro::Task<> saveAndLeaveEditor(QWidget *page, Controller *controller, std::function<void()> close)
 {
-    if (controller->isSaving())
+    if (controller->isSaving() || !ensureRecordPresent(page))
         co_return;
     QPointer<QWidget> self(page);
     const bool saved = co_await controller->onSave(page);

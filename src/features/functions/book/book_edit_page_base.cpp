@@ -4,6 +4,7 @@
 #include "common/translation_service.h"
 #include "features/functions/book/book_page_parts.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/record_presence_watch.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,9 @@ BookEditPageBase::BookEditPageBase(std::optional<BillBookBean> book, std::functi
     , close_(std::move(close))
 {
     setFocusPolicy(Qt::StrongFocus);
+    if (opening_)
+        RecordPresenceWatch::attach(this,
+                                    {QStringLiteral("bill_book"), QStringLiteral("bid"), opening_->bid.value_or(0)});
     edited_.replace(opening_.value_or(BillBookBean {}));
 }
 
@@ -120,7 +124,7 @@ void BookEditPageBase::showNameRow(QVBoxLayout *fields)
 
 QCoro::Task<bool> BookEditPageBase::onSave()
 {
-    if (busy_)
+    if (busy_ || !ensureRecordPresent(this))
         co_return false;
     busy_ = true;
     const QPointer<BookEditPageBase> self(this);

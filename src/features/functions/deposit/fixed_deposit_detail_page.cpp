@@ -1,4 +1,5 @@
 #include "features/functions/deposit/fixed_deposit_detail_page.h"
+#include "widgets/record_presence_watch.h"
 #include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
@@ -197,6 +198,8 @@ FixedDepositDetailPage::FixedDepositDetailPage(RecycleBillBean deposit, int leve
     , level_(level)
     , isPopupLayout_(isDialog)
 {
+    RecordPresenceWatch::attach(this,
+                                {QStringLiteral("recycle_bill"), QStringLiteral("rbid"), deposit.rbid.value_or(0)});
     controller_ = &PageControllerRegistry::instance().put(std::make_unique<FixedDepositDetailController>(deposit));
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
@@ -552,7 +555,7 @@ void FixedDepositDetailPage::refresh()
     } else if (FixedDepositDetailController::canCancelSettle(row)) {
         // A deposit that matured by itself has nothing to undo.
         bottom_ = new ZyConfirmButton(translate(QStringLiteral("撤销取出")), [self] {
-            if (self) {
+            if (self && ensureRecordPresent(self)) {
                 QCoro::Task<> undoing = self->controller_->cancelSettle();
                 Q_UNUSED(undoing);
             }
@@ -576,7 +579,7 @@ QCoro::Task<> FixedDepositDetailPage::showSettleSheet()
     options.showHeader = false;
     options.constraints = SizeLimits {.maxWidth = 400, .maxHeight = 500};
     const std::optional<QVariant> answer = co_await showZyDialog(this, new SettleSheet(inputs, row), options);
-    if (!self || !answer || !answer->toBool())
+    if (!self || !answer || !answer->toBool() || !ensureRecordPresent(this))
         co_return;
     co_await controller_->onSettle(inputs->date, inputs->fee, inputs->interest);
 }

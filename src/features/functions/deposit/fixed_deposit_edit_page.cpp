@@ -1,4 +1,5 @@
 #include "features/functions/deposit/fixed_deposit_edit_page.h"
+#include "widgets/record_presence_watch.h"
 #include "widgets/theme_follow.h"
 
 #include "app/data_center.h"
@@ -137,6 +138,9 @@ FixedDepositEditPage::FixedDepositEditPage(std::optional<RecycleBillBean> deposi
     , onClose_(std::move(onClose))
 {
     setObjectName(QStringLiteral("FixedDepositEditPage"));
+    if (deposit)
+        RecordPresenceWatch::attach(
+            this, {QStringLiteral("recycle_bill"), QStringLiteral("rbid"), deposit->rbid.value_or(0)});
     controller_ = &PageControllerRegistry::instance().put(std::make_unique<FixedDepositEditController>(std::move(deposit)));
     remark_ = new TextController(controller_->remark, this);
     remark_->listen(this, [this](const QString &text) { controller_->remark = text; });
@@ -721,6 +725,8 @@ QCoro::Task<> FixedDepositEditPage::onFullscreenRemark()
 
 QCoro::Task<> FixedDepositEditPage::save()
 {
+    if (!ensureRecordPresent(this))
+        co_return;
     QPointer<FixedDepositEditPage> self(this);
     const std::optional<RecycleBillBean> saved = co_await controller_->onSave();
     if (!self || !saved)

@@ -30,6 +30,7 @@
 #include "widgets/editor_leave.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/number_entry.h"
+#include "widgets/record_presence_watch.h"
 #include "widgets/response_layouts/adaptive_scaffold.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
 #include "widgets/sheet/bill_detail_sheet.h"
@@ -444,6 +445,10 @@ GoldEditPage::GoldEditPage(std::optional<AssetBean> holding, int level, bool isD
     , close_(std::move(close))
 {
     setObjectName(QStringLiteral("GoldEditPage"));
+    if (holding)
+        RecordPresenceWatch::attach(
+            this,
+            {QStringLiteral("assets"), QStringLiteral("aid"), (*holding).aid.value_or(0), {}, {QStringLiteral("del")}});
     controller_ = &PageControllerRegistry::instance().put(std::make_unique<GoldEditController>(std::move(holding)));
     QPointer<GoldEditPage> self(this);
     const bool modify = controller_->isModify();
@@ -703,7 +708,7 @@ QStringList GoldEditPage::rowTexts() const
 
 QCoro::Task<> GoldEditPage::save()
 {
-    if (saving_)
+    if (saving_ || !ensureRecordPresent(this))
         co_return;
     saving_ = true;
     QPointer<GoldEditPage> self(this);

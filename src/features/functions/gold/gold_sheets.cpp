@@ -25,6 +25,7 @@
 #include "widgets/empty_view.h"
 #include "widgets/expandable_controller.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/record_presence_watch.h"
 #include "widgets/response_layouts/adaptive_scaffold.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
 #include "widgets/responsive_navigator.h"
@@ -81,6 +82,8 @@ GoldTransactionSheet::GoldTransactionSheet(AssetBean gold, int type, std::option
     , close_(std::move(close))
 {
     setObjectName(QStringLiteral("GoldTransactionSheet"));
+    RecordPresenceWatch::attach(
+        this, {QStringLiteral("assets"), QStringLiteral("aid"), gold_.aid.value_or(0), {}, {QStringLiteral("del")}});
     modify_ = transaction && !transaction->id.isEmpty();
     if (transaction) {
         transaction_ = *transaction;
@@ -360,6 +363,8 @@ QStringList GoldTransactionSheet::rowTexts() const
 
 bool GoldTransactionSheet::save()
 {
+    if (!ensureRecordPresent(this))
+        return false;
     try {
         if (type_ == 2 && transaction_.name.value_or(QString()).isEmpty())
             throw AppException(QStringLiteral("请填写赠送人"));
@@ -545,6 +550,9 @@ GoldDetailSheet::GoldDetailSheet(AssetBean gold, int level, std::function<void()
     , close_(std::move(close))
 {
     setObjectName(QStringLiteral("GoldDetailSheet"));
+    // Archived here, the sheet takes the new state as its own.
+    RecordPresenceWatch::attach(
+        this, {QStringLiteral("assets"), QStringLiteral("aid"), gold_->aid.value_or(0), {}, {QStringLiteral("del")}});
     setFocusPolicy(Qt::StrongFocus);
     KeyValueStore &store = KeyValueStore::instance();
     billExpanded_ = new ExpandableController(store.readBool(QString::fromLatin1(kBillExpandedKey)), this);
@@ -851,6 +859,8 @@ void GoldDetailSheet::rebuild()
             if (!self || !self->controller_)
                 return;
             self->controller_->onArchiveTap(gold);
+            if (RecordPresenceWatch *watch = RecordPresenceWatch::of(self))
+                watch->retake();
             showToast(translate(QStringLiteral("已归档")));
         });
     } else {
@@ -858,6 +868,8 @@ void GoldDetailSheet::rebuild()
             if (!self || !self->controller_)
                 return;
             self->controller_->onUnarchiveTap(gold);
+            if (RecordPresenceWatch *watch = RecordPresenceWatch::of(self))
+                watch->retake();
             showToast(translate(QStringLiteral("已取消归档")));
         });
     }

@@ -7,9 +7,9 @@
 #include "common/toast.h"
 #include "common/translation_service.h"
 #include "core/controllers/recycle_controller.h"
+#include "core/db/beans/cash_dates.h"
 #include "core/db/beans/installment_calculator.h"
 #include "core/managers/bill_type_manager.h"
-#include "core/db/beans/cash_dates.h"
 #include "core/managers/cash_manager.h"
 #include "features/functions/installment/filtered_bill_list_page.h"
 #include "features/functions/installment/installment_component_sheets.h"
@@ -25,6 +25,7 @@
 #include "widgets/material_colors.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/period_timeline.h"
+#include "widgets/record_presence_watch.h"
 #include "widgets/rotated_corner_decoration.h"
 #include "widgets/sheet/bill_detail_sheet.h"
 #include "widgets/sheet/bill_photo_viewer.h"
@@ -306,6 +307,8 @@ InstallmentDetailPage::InstallmentDetailPage(InstallmentBean plan, bool drawsTit
     column->addWidget(new FittedScrollArea(body), 1);
     rebuild();
     subscribe();
+    RecordPresenceWatch::attach(this,
+                                {QStringLiteral("installment"), QStringLiteral("insId"), plan_.insId.value_or(0)});
 }
 
 InstallmentDetailPage::~InstallmentDetailPage() = default;
@@ -333,6 +336,8 @@ void InstallmentDetailPage::setPlan(const InstallmentBean &plan)
     plan_ = InstallmentCalculator::copy(plan);
     rebuild();
     subscribe();
+    RecordPresenceWatch::attach(this,
+                                {QStringLiteral("installment"), QStringLiteral("insId"), plan_.insId.value_or(0)});
 }
 
 void InstallmentDetailPage::rebuild()
@@ -462,7 +467,7 @@ QCoro::Task<> InstallmentDetailPage::onPrepayment()
 {
     QPointer<InstallmentDetailPage> self(this);
     const std::optional<InstallmentComponent> prepayment = co_await InstallmentPrepaymentSheet::show(this, plan_);
-    if (!self || !prepayment)
+    if (!self || !prepayment || !ensureRecordPresent(this))
         co_return;
     LoadingGuard loading;
     try {
@@ -485,7 +490,7 @@ QCoro::Task<> InstallmentDetailPage::onAdjustRepayment(InstallmentComponent comp
     const bool resetEnable = component.peroid > plan_.paidPeriod() || component.prepayment;
     const std::optional<InstallmentSheetAnswer> answer
         = co_await InstallmentComponentSheet::show(this, component, resetEnable);
-    if (!self || !answer)
+    if (!self || !answer || !ensureRecordPresent(this))
         co_return;
     co_await applyAdjustment(component, answer->component, answer->reset);
 }

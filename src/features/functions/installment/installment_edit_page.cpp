@@ -36,6 +36,7 @@
 #include "widgets/image_loader.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/picker_image.h"
+#include "widgets/record_presence_watch.h"
 #include "widgets/sheet/cash_choose_sheet.h"
 #include "widgets/sheet/date_picker_sheet.h"
 #include "widgets/sheet/used_currency_choose_sheet.h"
@@ -112,6 +113,8 @@ InstallmentEditPage::InstallmentEditPage(InstallmentBean plan, std::optional<Bil
     , openedPhoto_(plan_.photo)
 {
     setObjectName(QStringLiteral("installmentEditPage"));
+    RecordPresenceWatch::attach(this,
+                                {QStringLiteral("installment"), QStringLiteral("insId"), plan_.insId.value_or(0)});
     if (!working_.cid)
         working_.cid = working_.templateBill.cid;
     auto *column = bareColumn(this);
@@ -1064,6 +1067,8 @@ QCoro::Task<bool> InstallmentEditPage::onSaveBtn()
 {
     if (saving_)
         co_return false;
+    if (!ensureRecordPresent(this))
+        co_return false;
     const std::optional<QString> refusal
         = working_.isMortgage() ? mortgageRefusal(working_) : formRefusal(working_);
     if (refusal) {
@@ -1077,6 +1082,7 @@ QCoro::Task<bool> InstallmentEditPage::onSaveBtn()
     }
     saving_ = true;
     QPointer<InstallmentEditPage> self(this);
+    const bool editing = !isNew();
     bool reset = false;
     if (!isNew() && InstallmentCalculator::needReset(working_, plan_)) {
         AlertDialogOptions question;
@@ -1103,6 +1109,15 @@ QCoro::Task<bool> InstallmentEditPage::onSaveBtn()
             endSave();
         else
             loading.hide();
+        co_return false;
+    }
+    // The plan may have been deleted while the question or the upload waited;
+    // its page closed then, and nothing is written for it.
+    if (editing && (!self || !ensureRecordPresent(this))) {
+        if (self)
+            endSave();
+        else
+            hideLoading();
         co_return false;
     }
     InstallmentBean stored;

@@ -1,4 +1,5 @@
 #include "features/functions/invoice/invoice_detail_sheet.h"
+#include "widgets/record_presence_watch.h"
 #include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
@@ -133,6 +134,9 @@ InvoiceDetailSheet::InvoiceDetailSheet(InvoiceBean invoice, std::function<void()
     , onClose_(std::move(onClose))
 {
     setObjectName(QStringLiteral("InvoiceDetailSheet"));
+    RecordPresenceWatch::attach(
+        this,
+        {QStringLiteral("invoice"), QStringLiteral("invId"), invoice_.invId.value_or(0), {}, {QStringLiteral("del")}});
     const nlohmann::ordered_json stored = KeyValueStore::instance().read(QString::fromLatin1(kBillExpandedKey));
     billExpanded_ = stored.is_boolean() && stored.get<bool>();
     auto *outer = new QVBoxLayout(this);

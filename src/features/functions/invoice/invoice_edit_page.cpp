@@ -1,4 +1,5 @@
 #include "features/functions/invoice/invoice_edit_page.h"
+#include "widgets/record_presence_watch.h"
 #include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
@@ -319,6 +320,9 @@ InvoiceEditPage::InvoiceEditPage(InvoiceBean invoice, std::function<void()> onCl
     , onClose_(std::move(onClose))
 {
     setObjectName(QStringLiteral("InvoiceEditPage"));
+    RecordPresenceWatch::attach(
+        this,
+        {QStringLiteral("invoice"), QStringLiteral("invId"), invoice.invId.value_or(0), {}, {QStringLiteral("del")}});
     controller_ = &PageControllerRegistry::instance().put(
         std::make_unique<InvoiceEditController>(std::move(invoice), std::move(pickedLocalPaths)));
     QPointer<InvoiceEditPage> self(this);
@@ -662,7 +666,7 @@ void InvoiceEditPage::closeWithResult(const QVariant &result)
 
 QCoro::Task<> InvoiceEditPage::saveAndClose()
 {
-    if (busy_)
+    if (busy_ || !ensureRecordPresent(this))
         co_return;
     busy_ = true;
     QPointer<InvoiceEditPage> self(this);

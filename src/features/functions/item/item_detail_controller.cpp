@@ -589,5 +589,6 @@ void ItemDetailController::onToggleArchiveTap()
     dbInstance().dao<AssetBeanDao>().updateFn(changed);
     const bool archived = changed.del == 1;
     item.replace(std::move(changed));
+    Q_EMIT archiveToggled();
     showToast(translate(archived ? QStringLiteral("已归档") : QStringLiteral("已取消归档")));
 }

@@ -80,6 +80,10 @@ public:
 protected:
     void onInit() override;
 
+Q_SIGNALS:
+    // The item was archived or taken out of the archive here, not elsewhere.
+    void archiveToggled();
+
 private:
     std::unique_ptr<WatchedQuery<std::optional<AssetBean>>> itemQuery_;
     std::unique_ptr<WatchedQuery<QList<AssetLog>>> logsQuery_;

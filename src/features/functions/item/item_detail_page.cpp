@@ -1,4 +1,5 @@
 #include "features/functions/item/item_detail_page.h"
+#include "widgets/record_presence_watch.h"
 #include "widgets/theme_follow.h"
 
 #include "app/data_center.h"
@@ -151,9 +152,16 @@ ItemDetailPage::ItemDetailPage(AssetBean item, bool inDialog, std::function<void
     , close_(std::move(close))
 {
     setObjectName(QStringLiteral("ItemDetailPage"));
+    // Archived here, the page takes the new state as its own.
+    RecordPresenceWatch::attach(
+        this, {QStringLiteral("assets"), QStringLiteral("aid"), item.aid.value_or(0), {}, {QStringLiteral("del")}});
     tag_ = tagOf(item, this);
     controller_
         = &PageControllerRegistry::instance().put(tag_, std::make_unique<ItemDetailController>(std::move(item)));
+    connect(controller_, &ItemDetailController::archiveToggled, this, [this] {
+        if (RecordPresenceWatch *watch = RecordPresenceWatch::of(this))
+            watch->retake();
+    });
     QPointer<ItemDetailPage> self(this);
 
     auto *body = new QWidget;
@@ -202,7 +210,9 @@ ItemDetailPage::ItemDetailPage(AssetBean item, bool inDialog, std::function<void
     };
     QList<QWidget *> actions {
         action(AppIcon::libraryBooks, QColor(0x21, 0x96, 0xF3), "归档",
-               [](ItemDetailController *c, QWidget *) -> QCoro::Task<> {
+               [](ItemDetailController *c, QWidget *page) -> QCoro::Task<> {
+                   if (!ensureRecordPresent(page))
+                       co_return;
                    c->onToggleArchiveTap();
                    co_return;
                }),

@@ -19,6 +19,7 @@
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/editor_leave.h"
+#include "widgets/record_presence_watch.h"
 #include "widgets/reorder_feedback.h"
 #include "widgets/response_layouts/adaptive_scaffold.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
@@ -316,6 +317,8 @@ ItemEditPage::ItemEditPage(AssetBean item, QList<ItemGroup> specialItemGroups, b
     : AssetEditorPage(std::move(close), parent)
 {
     setObjectName(QStringLiteral("ItemEditPage"));
+    RecordPresenceWatch::attach(
+        this, {QStringLiteral("assets"), QStringLiteral("aid"), item.aid.value_or(0), {}, {QStringLiteral("del")}});
     // Under a tag of its own: a closing editor still paints while the next
     // one opens, so the next must not replace its controller.
     controllerTag_ = QStringLiteral("item_edit_") + QString::number(qHash(quintptr(this)));

@@ -1,4 +1,5 @@
 #include "features/functions/loan/loan_detail_page.h"
+#include "widgets/record_presence_watch.h"
 #include "widgets/theme_follow.h"
 
 #include "app/data_center.h"
@@ -389,6 +390,10 @@ void LoanDetailPage::bindLoan(const LoanBean &loan)
     billRows_.cancel();
     loan_ = loan.copy();
     QPointer<LoanDetailPage> self(this);
+    // Archiving keeps the page open only when this page does it (it takes
+    // the new state as its own); archived or deleted elsewhere, it closes.
+    RecordPresenceWatch::attach(
+        this, {QStringLiteral("loan"), QStringLiteral("lid"), loan_.lid.value_or(0), {}, {QStringLiteral("del")}});
     if (loan_.lid) {
         loanRow_.follow(CashManager::instance().findLoanWithLid(*loan_.lid), [self](const std::optional<LoanBean> &row) {
             if (self && row) {
@@ -788,6 +793,8 @@ QCoro::Task<> LoanDetailPage::onEdit()
 
 QCoro::Task<> LoanDetailPage::onArchive()
 {
+    if (!ensureRecordPresent(this))
+        co_return;
     LoanBean loan = loan_.copy();
     if (loan.del == 1)
         loan.del.reset();
@@ -796,6 +803,8 @@ QCoro::Task<> LoanDetailPage::onArchive()
     try {
         CashManager::instance().updateLoan(loan);
         loan_ = loan;
+        if (RecordPresenceWatch *watch = RecordPresenceWatch::of(this))
+            watch->retake();
     } catch (const std::exception &error) {
         logError(QStringLiteral("loan archive"), error);
         showToast(translate(QStringLiteral("操作失败")));
@@ -841,6 +850,8 @@ QCoro::Task<> LoanDetailPage::onMoveBook()
         showToast(translate(QStringLiteral("操作已取消")));
         co_return;
     }
+    if (!ensureRecordPresent(this))
+        co_return;
     if (CashManager::instance().moveLoan(loan_, *chosen))
         showToast(translateArgs(QStringLiteral("借款已转移至%s"), {name}));
     else

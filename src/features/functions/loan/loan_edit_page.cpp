@@ -1,4 +1,5 @@
 #include "features/functions/loan/loan_edit_page.h"
+#include "widgets/record_presence_watch.h"
 #include "widgets/theme_follow.h"
 
 #include "app/data_center.h"
@@ -48,6 +49,8 @@ LoanEditPage::LoanEditPage(LoanBean loan, bool isDialog, std::function<void()> o
     , form_(new BillTemplateMixin(BillFormHost::loanEdit, this))
 {
     setObjectName(QStringLiteral("LoanEditPage"));
+    RecordPresenceWatch::attach(
+        this, {QStringLiteral("loan"), QStringLiteral("lid"), loan_.lid.value_or(0), {}, {QStringLiteral("del")}});
     const QStringList photos = Loans::photoUrls(loan_);
     if (!photos.isEmpty())
         startPhotos_ = photos;
@@ -361,7 +364,7 @@ QCoro::Task<> LoanEditPage::onCashTap()
 
 QCoro::Task<bool> LoanEditPage::onSaveBtn()
 {
-    if (saving_)
+    if (saving_ || !ensureRecordPresent(this))
         co_return false;
     QPointer<LoanEditPage> self(this);
     LoanBean loan = loan_;
@@ -380,7 +383,8 @@ QCoro::Task<bool> LoanEditPage::onSaveBtn()
         = co_await LoanParts::uploadPhotos(images_, loan.photos, working.photoUrls(), startPhotos_, loan.bid);
     if (!self)
         co_return false;
-    if (!uploaded) {
+    // The loan may have gone while its pictures were sent.
+    if (!uploaded || !ensureRecordPresent(this)) {
         saving_ = false;
         co_return false;
     }

@@ -20,17 +20,18 @@
 #include "features/functions/reimburse/reimburse_group_manager_page.h"
 #include "features/functions/reimburse/reimburse_setting_page.h"
 #include "platform/pimo_share_util.h"
-#include "widgets/settled_stamp.h"
 #include "widgets/bill_card/bill_list_model.h"
 #include "widgets/bill_card/bill_list_view.h"
 #include "widgets/color_palette.h"
 #include "widgets/colorful_tab_bar.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
+#include "widgets/press_feedback.h"
 #include "widgets/pull_down_menu.h"
 #include "widgets/pull_down_menu_custom_item.h"
-#include "widgets/press_feedback.h"
+#include "widgets/record_presence_watch.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
+#include "widgets/settled_stamp.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_pop_route.h"
 #include "widgets/zy_text_button.h"
@@ -92,6 +93,13 @@ ReimburseGroupDetailPage::ReimburseGroupDetailPage(const ReimburseGroup &group, 
     , controller_(std::make_unique<ReimburseGroupDetailController>(group))
 {
     setObjectName(QStringLiteral("ReimburseGroupDetailPage"));
+    // Archived here, the page takes the new state as its own.
+    RecordPresenceWatch::attach(this,
+                                {QStringLiteral("common_group"),
+                                 QStringLiteral("cmgid"),
+                                 group.bean.cmgid.value_or(0),
+                                 {},
+                                 {QStringLiteral("del")}});
     setFocusPolicy(Qt::StrongFocus);
     QPointer<ReimburseGroupDetailPage> self(this);
     auto *column = new QVBoxLayout(this);
@@ -433,11 +441,15 @@ void ReimburseGroupDetailPage::openMenu()
 
 void ReimburseGroupDetailPage::toggleArchive()
 {
+    if (!ensureRecordPresent(this))
+        return;
     ReimburseGroup group = controller_->group.get();
     if (group.bean.del == 1)
         ReimburseController::unarchiveGroup(group);
     else
         ReimburseController::archiveGroup(group);
+    if (RecordPresenceWatch *watch = RecordPresenceWatch::of(this))
+        watch->retake();
 }
 
 QCoro::Task<> ReimburseGroupDetailPage::onReimbursed()

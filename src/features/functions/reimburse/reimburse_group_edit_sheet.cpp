@@ -1,4 +1,5 @@
 #include "features/functions/reimburse/reimburse_group_edit_sheet.h"
+#include "widgets/record_presence_watch.h"
 #include "widgets/theme_follow.h"
 
 #include "app/data_center.h"
@@ -42,6 +43,12 @@ ReimburseGroupEditSheet::ReimburseGroupEditSheet(std::optional<CommonGroupBean> 
     , initialIcon_(current ? current->icon : std::nullopt)
 {
     setObjectName(QStringLiteral("ReimburseGroupEditSheet"));
+    RecordPresenceWatch::attach(this,
+                                {QStringLiteral("common_group"),
+                                 QStringLiteral("cmgid"),
+                                 group_.cmgid.value_or(0),
+                                 {},
+                                 {QStringLiteral("del")}});
     const bool isNew = !group_.cmgid;
     GroupEditForm::Texts texts;
     texts.title = translate(isNew ? QStringLiteral("创建报销项目") : QStringLiteral("编辑报销项目"));
@@ -138,7 +145,7 @@ QCoro::Task<> ReimburseGroupEditSheet::pickDate()
 
 QCoro::Task<bool> ReimburseGroupEditSheet::onSave()
 {
-    if (saving_)
+    if (saving_ || !ensureRecordPresent(this))
         co_return false;
     saving_ = true;
     QPointer<ReimburseGroupEditSheet> self(this);

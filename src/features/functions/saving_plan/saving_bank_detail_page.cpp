@@ -1,4 +1,5 @@
 #include "features/functions/saving_plan/saving_bank_detail_page.h"
+#include "widgets/record_presence_watch.h"
 #include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
@@ -323,6 +324,14 @@ SavingBankDetailPage::SavingBankDetailPage(SavingBankBean plan, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("SavingBankDetailPage"));
+    // Archiving here keeps the page (it takes the new state as its own);
+    // archived or deleted elsewhere, it closes.
+    RecordPresenceWatch::attach(this,
+                                {QStringLiteral("saving_bank"),
+                                 QStringLiteral("savingId"),
+                                 plan.savingId.value_or(0),
+                                 {},
+                                 {QStringLiteral("del")}});
     const int tabCount = plan.type == 1 ? 3 : 2;
     controller_ = new SavingBankDetailController(std::move(plan), this);
     tabController_ = new TabController(tabCount, 0, this);
@@ -581,7 +590,11 @@ void SavingBankDetailPage::runMenu(const QString &title)
         Q_UNUSED(task);
     } else if (title == QStringLiteral("归档") || title == QStringLiteral("取消归档")) {
         sound();
+        if (!ensureRecordPresent(this))
+            return;
         controller_->onArchiveTap(!controller_->bean.get().del.has_value());
+        if (RecordPresenceWatch *watch = RecordPresenceWatch::of(this))
+            watch->retake();
     } else if (title == QStringLiteral("删除")) {
         sound();
         QCoro::Task<> task = controller_->onDeleteTap(this);

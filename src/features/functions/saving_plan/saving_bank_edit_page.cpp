@@ -1,4 +1,5 @@
 #include "features/functions/saving_plan/saving_bank_edit_page.h"
+#include "widgets/record_presence_watch.h"
 #include "widgets/theme_follow.h"
 
 #include "app/zy_context_extensions.h"
@@ -103,6 +104,12 @@ SavingBankEditPage::SavingBankEditPage(SavingBankBean plan, QWidget *parent)
     , working_(SavingBankBean::fromJson(plan.toJson()))
 {
     setObjectName(QStringLiteral("SavingBankEditPage"));
+    RecordPresenceWatch::attach(this,
+                                {QStringLiteral("saving_bank"),
+                                 QStringLiteral("savingId"),
+                                 plan.savingId.value_or(0),
+                                 {},
+                                 {QStringLiteral("del")}});
     QPointer<SavingBankEditPage> self(this);
     const auto run = [self](QCoro::Task<> (SavingBankEditPage::*action)()) {
         return [self, action] {
@@ -475,7 +482,7 @@ bool SavingBankEditPage::isScheduleChange(const SavingBankBean &input, const Sav
 
 QCoro::Task<> SavingBankEditPage::onSave()
 {
-    if (saving_)
+    if (saving_ || !ensureRecordPresent(this))
         co_return;
     QPointer<SavingBankEditPage> self(this);
     working_.name = name_->text();
@@ -501,7 +508,7 @@ QCoro::Task<> SavingBankEditPage::onSave()
             translate(QStringLiteral("提醒")), translate(QStringLiteral("本次修改会将之前的打卡记录清除，是否继续？")));
         if (!self)
             co_return;
-        if (!confirmed.value_or(false)) {
+        if (!confirmed.value_or(false) || !ensureRecordPresent(this)) {
             saving_ = false;
             co_return;
         }

@@ -1,4 +1,5 @@
 #include "features/functions/saving_plan/saving_bank_sheets.h"
+#include "widgets/record_presence_watch.h"
 #include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
@@ -163,6 +164,12 @@ SavingRecordSheet::SavingRecordSheet(SavingBankBean plan, SavingRecord record, b
     , bid_(DataCenter::instance().currentLocalBook())
 {
     setObjectName(withdraw_ ? QStringLiteral("SavingBankWithdrawSheet") : QStringLiteral("SavingBankSavingSheet"));
+    RecordPresenceWatch::attach(this,
+                                {QStringLiteral("saving_bank"),
+                                 QStringLiteral("savingId"),
+                                 plan_.savingId.value_or(0),
+                                 {},
+                                 {QStringLiteral("del")}});
     record_.withdraw = withdraw_;
     if (isNew()) {
         if (withdraw_)
@@ -472,7 +479,7 @@ QCoro::Task<> SavingRecordSheet::choosePhotos()
 
 QCoro::Task<> SavingRecordSheet::onSave()
 {
-    if (busy_)
+    if (busy_ || !ensureRecordPresent(this))
         co_return;
     QPointer<SavingRecordSheet> self(this);
     if (record_.money <= 0) {
@@ -514,8 +521,13 @@ QCoro::Task<> SavingRecordSheet::onSave()
             const std::optional<QStringList> earlier
                 = linkedBill_ ? std::optional<QStringList>(linkedBill_->photoUrls()) : std::nullopt;
             booking.photos = co_await images_.uploadImages(photoListOf(photos_), earlier, bid_);
-            if (!self)
+            if (!self || !ensureRecordPresent(this)) {
+                if (self) {
+                    busy_ = false;
+                    primary_->setEnabled(true);
+                }
                 co_return;
+            }
         }
         const SavingBankBean stored = SavingRecordBookings::save(plan_, booking);
         images_.onRecordSaved();
@@ -560,6 +572,12 @@ SavingCancelSheet::SavingCancelSheet(SavingBankBean plan, SavingRecord record, Q
 {
     setObjectName(record_.withdraw ? QStringLiteral("SavingBankWithdrawCancelSheet")
                                    : QStringLiteral("SavingBankCancelSheet"));
+    RecordPresenceWatch::attach(this,
+                                {QStringLiteral("saving_bank"),
+                                 QStringLiteral("savingId"),
+                                 plan_.savingId.value_or(0),
+                                 {},
+                                 {QStringLiteral("del")}});
     QPointer<SavingCancelSheet> self(this);
     const KeyValueStore &store = KeyValueStore::instance();
     const bool expanded = !store.isOpen() || !store.hasData(expandedKey()) || store.readBool(expandedKey());
@@ -738,7 +756,7 @@ void SavingCancelSheet::showBill(const std::optional<BillBean> &bill)
 
 QCoro::Task<> SavingCancelSheet::onCancel()
 {
-    if (busy_)
+    if (busy_ || !ensureRecordPresent(this))
         co_return;
     busy_ = true;
     try {

@@ -1,4 +1,5 @@
 #include "features/functions/shopping/shopping_group_manager_page.h"
+#include "widgets/record_presence_watch.h"
 #include "widgets/theme_follow.h"
 
 #include "app/zy_context_extensions.h"
@@ -294,6 +295,8 @@ ShoppingGroupDetailPage::ShoppingGroupDetailPage(ShoppingGroup group, bool isDia
     , controller_(std::make_unique<ShoppingGroupController>(this))
 {
     setObjectName(QStringLiteral("ShoppingGroupDetailPage"));
+    RecordPresenceWatch::attach(
+        this, {QStringLiteral("common_group"), QStringLiteral("cmgid"), cmgid(), {}, {QStringLiteral("del")}});
     controller_->init();
     QPointer<ShoppingGroupDetailPage> self(this);
     auto *titleBox = new QWidget;

@@ -24,6 +24,7 @@
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
 #include "widgets/expandable_controller.h"
+#include "widgets/record_presence_watch.h"
 #include "widgets/response_layouts/adaptive_scaffold.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
 #include "widgets/responsive_navigator.h"
@@ -160,6 +161,10 @@ SubscriptionDetailSheet::SubscriptionDetailSheet(AssetBean subscription, bool in
     , closeCallback_(std::move(closeCallback))
 {
     setObjectName(QStringLiteral("SubscriptionDetailSheet"));
+    // Archived here, the sheet takes the new state as its own.
+    RecordPresenceWatch::attach(
+        this,
+        {QStringLiteral("assets"), QStringLiteral("aid"), subscription_->aid.value_or(0), {}, {QStringLiteral("del")}});
     setFocusPolicy(Qt::StrongFocus);
     KeyValueStore &store = KeyValueStore::instance();
     const auto stored = [&store](const char *key) {
@@ -506,6 +511,8 @@ void SubscriptionDetailSheet::rebuild()
             if (!self)
                 return;
             self->controller().onArchiveTap(subscription);
+            if (RecordPresenceWatch *watch = RecordPresenceWatch::of(self))
+                watch->retake();
             showToast(translate(QStringLiteral("已归档")));
         });
     } else {
@@ -513,6 +520,8 @@ void SubscriptionDetailSheet::rebuild()
             if (!self)
                 return;
             self->controller().onUnarchiveTap(subscription);
+            if (RecordPresenceWatch *watch = RecordPresenceWatch::of(self))
+                watch->retake();
             showToast(translate(QStringLiteral("已取消归档")));
         });
     }

@@ -42,6 +42,7 @@
 #include "widgets/my_list_tile.h"
 #include "widgets/number_wheel.h"
 #include "widgets/picker_image.h"
+#include "widgets/record_presence_watch.h"
 #include "widgets/response_layouts/adaptive_scaffold.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
 #include "widgets/responsive_navigator.h"
@@ -752,6 +753,10 @@ SubscriptionEditPage::SubscriptionEditPage(std::optional<AssetBean> record, bool
     : AssetEditorPage(std::move(close), parent)
 {
     setObjectName(QStringLiteral("SubscriptionEditPage"));
+    if (record)
+        RecordPresenceWatch::attach(
+            this,
+            {QStringLiteral("assets"), QStringLiteral("aid"), (*record).aid.value_or(0), {}, {QStringLiteral("del")}});
     controllerTag_ = QStringLiteral("subscription_edit_") + QString::number(qHash(quintptr(this)));
     controller_ = &PageControllerRegistry::instance().put(
         controllerTag_, std::make_unique<SubscriptionEditController>(std::move(record)));

@@ -2,8 +2,8 @@
 
 #include "app/zy_context_extensions.h"
 #include "common/clock.h"
-#include "common/file_util.h"
 #include "common/file_logger.h"
+#include "common/file_util.h"
 #include "common/keyed_timers.h"
 #include "common/own_image_files.h"
 #include "common/toast.h"
@@ -14,13 +14,14 @@
 #include "features/functions/target_day/target_day_edit_page.h"
 #include "features/functions/target_day/target_day_face_view.h"
 #include "platform/pimo_share_util.h"
-#include "widgets/capture_widget.h"
 #include "widgets/asset_picture.h"
+#include "widgets/capture_widget.h"
 #include "widgets/carousel_view.h"
-#include "widgets/flip_card.h"
 #include "widgets/dialogs/standard_dialogs.h"
+#include "widgets/flip_card.h"
 #include "widgets/page_dots.h"
 #include "widgets/picker_image.h"
+#include "widgets/record_presence_watch.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
 #include "widgets/zy_icon_button.h"
 #include "widgets/zy_text_button.h"
@@ -44,6 +45,26 @@
 #include <exception>
 
 namespace {
+
+// The page follows the day it shows now: swiping to another day, or
+// deleting the shown one here, hands the watch on.
+void watchShownDay(QWidget *page, const std::optional<TargetDayBean> &day)
+{
+    if (day)
+        RecordPresenceWatch::attach(
+            page, {QStringLiteral("target_day"), QStringLiteral("targetId"), day->targetId.value_or(0)});
+}
+
+// The stored form of a day the page changed a moment ago, unless the day is
+// gone by now: a late write must not bring a deleted day back.
+std::optional<TargetDayBean> storedNow(const TargetDayBean &moved)
+{
+    std::optional<TargetDayBean> latest = TargetDayManager::instance().targetDayOf(moved.targetId.value_or(0));
+    if (!latest)
+        logInfo(QStringLiteral("target day %1 went before its change was stored").arg(moved.targetId.value_or(0)),
+                QStringLiteral("TargetDayDetail"));
+    return latest;
+}
 
 constexpr int kOpacitySteps = 70;
 constexpr int kBlurSteps = 80;
@@ -144,6 +165,7 @@ TargetDayDetailPage::TargetDayDetailPage(TargetDayBean day, std::optional<QList<
     carousel_->setObjectName(QStringLiteral("targetDayCarousel"));
     connect(carousel_, &CarouselView::currentChanged, this, [this](int index) {
         current_ = index;
+        watchShownDay(this, currentDay());
         editedOpacity_.reset();
         editedBlur_.reset();
         for (TargetDayFaceView *face : std::as_const(faces_))
@@ -274,6 +296,7 @@ void TargetDayDetailPage::syncFromWidget(const TargetDayBean &first)
             break;
         }
     }
+    watchShownDay(this, currentDay());
     rebuildPages();
 }
 
@@ -397,12 +420,11 @@ void TargetDayDetailPage::onOpacityChanged(double opacity)
         face->setEdited(editedOpacity_, editedBlur_);
     // The day that was moved is stored, even after a swipe to another one.
     KeyedTimers::debounce(QString::fromLatin1(kOpacityDebounceKey), std::chrono::seconds(1), [moved] {
-        TargetDayBean stored = moved;
-        if (const std::optional<TargetDayBean> latest = TargetDayManager::instance().targetDayOf(moved.targetId.value_or(0))) {
-            stored = *latest;
-            stored.opacity = moved.opacity;
-        }
-        TargetDayManager::instance().updateTargetDay(stored);
+        std::optional<TargetDayBean> stored = storedNow(moved);
+        if (!stored)
+            return;
+        stored->opacity = moved.opacity;
+        TargetDayManager::instance().updateTargetDay(*stored);
     });
 }
 
@@ -416,12 +438,11 @@ void TargetDayDetailPage::onBlurChanged(double blur)
     if (TargetDayFaceView *face = faceOf(moved.targetId.value_or(0)))
         face->setEdited(editedOpacity_, editedBlur_);
     KeyedTimers::debounce(QString::fromLatin1(kBlurDebounceKey), std::chrono::seconds(1), [moved] {
-        TargetDayBean stored = moved;
-        if (const std::optional<TargetDayBean> latest = TargetDayManager::instance().targetDayOf(moved.targetId.value_or(0))) {
-            stored = *latest;
-            stored.blur = moved.blur;
-        }
-        TargetDayManager::instance().updateTargetDay(stored);
+        std::optional<TargetDayBean> stored = storedNow(moved);
+        if (!stored)
+            return;
+        stored->blur = moved.blur;
+        TargetDayManager::instance().updateTargetDay(*stored);
     });
 }
 
@@ -600,6 +621,7 @@ void TargetDayDetailPage::deleteCurrent()
         return;
     }
     current_ = std::min(oldIndex, int(days_.size()) - 1);
+    watchShownDay(this, currentDay());
     editedOpacity_.reset();
     editedBlur_.reset();
     rebuildPages();

@@ -1,4 +1,5 @@
 #include "features/functions/target_day/target_day_edit_page.h"
+#include "widgets/record_presence_watch.h"
 #include "widgets/theme_follow.h"
 
 #include "app/zy_context_extensions.h"
@@ -304,6 +305,9 @@ TargetDayEditPage::TargetDayEditPage(std::optional<TargetDayBean> day, int level
     , onClose_(std::move(onClose))
 {
     setObjectName(QStringLiteral("TargetDayEditPage"));
+    if (given_)
+        RecordPresenceWatch::attach(
+            this, {QStringLiteral("target_day"), QStringLiteral("targetId"), given_->targetId.value_or(0)});
     if (given_) {
         working_ = TargetDays::copyWith(*given_);
     } else {
@@ -559,6 +563,8 @@ QCoro::Task<> TargetDayEditPage::onForegroundColorTap()
 
 QCoro::Task<bool> TargetDayEditPage::onSave()
 {
+    if (!ensureRecordPresent(this))
+        co_return false;
     QPointer<TargetDayEditPage> self(this);
     if (nameField_->text().isEmpty()) {
         showToast(translate(QStringLiteral("请输入纪念日名称")));
@@ -604,6 +610,9 @@ QCoro::Task<bool> TargetDayEditPage::onSave()
             showToast(translate(QStringLiteral("设置图片失败")));
         }
     }
+    // The day may have gone while its picture was sent.
+    if (!self || !ensureRecordPresent(this))
+        co_return false;
     TargetDayBean stored;
     try {
         stored = TargetDayManager::instance().updateTargetDay(day);
@@ -630,6 +639,10 @@ QCoro::Task<bool> TargetDayEditPage::onSave()
         lunar ? std::nullopt : stored.repeat, TargetDays::notificationTitle(stored));
     if (stored.notification)
         stored.notification->notifyId = notifyId;
+    // Deleted while the reminder was set (the page may have closed for it):
+    // storing the reminder would bring the day back.
+    if (isRecordGone({QStringLiteral("target_day"), QStringLiteral("targetId"), stored.targetId.value_or(0)}))
+        co_return false;
     try {
         stored = TargetDayManager::instance().updateTargetDay(stored);
     } catch (const std::exception &error) {

@@ -1,4 +1,5 @@
 #include "features/home/cash/cash_edit_page.h"
+#include "widgets/record_presence_watch.h"
 #include "widgets/theme_follow.h"
 
 #include "app/zy_context_extensions.h"
@@ -284,6 +285,15 @@ CashEditPage::CashEditPage(std::optional<CashBean> cash, int level, QWidget *par
 {
     Q_UNUSED(level)
     setObjectName(QStringLiteral("CashEditPage"));
+    // Archived, hidden or moved to another book elsewhere, the account is no
+    // longer the one this editor opened.
+    if (cash)
+        RecordPresenceWatch::attach(this,
+                                    {QStringLiteral("cash"),
+                                     QStringLiteral("cid"),
+                                     cash->cid.value_or(0),
+                                     {},
+                                     {QStringLiteral("state"), QStringLiteral("bid")}});
     CashBean working;
     if (cash) {
         working = *cash;
@@ -932,7 +942,7 @@ QCoro::Task<> CashEditPage::onRemarkTap()
 
 QCoro::Task<bool> CashEditPage::onSaveBtn()
 {
-    if (property("saving").toBool())
+    if (property("saving").toBool() || !ensureRecordPresent(this))
         co_return false;
     setProperty("saving", true);
     const QPointer<CashEditPage> self(this);

@@ -61,6 +61,12 @@ HomeCardSlot::HomeCardSlot(const HomeCardBean &card, qint64 bid, double width, Q
     args.shape = card.shape;
     args.config = config;
     view_ = CardViews::instance().build(*card_, args);
+    // A view keeps the width it was built for as its widest; in the grid the
+    // tile decides: a rebuild at another content width (after a restore or
+    // the lock while the window or its columns were narrower, a resize while
+    // another page showed) must not leave the card narrower than its tile,
+    // beside empty space.
+    view_->setMaximumWidth(QWIDGETSIZE_MAX);
     view_->setParent(this);
     view_->show();
 }
