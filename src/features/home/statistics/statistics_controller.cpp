@@ -517,22 +517,20 @@ bool StatisticsController::queryFilteredBills()
     ++generation_;
     try {
         const SqlCondition where = filterCondition();
-        // All months shown: the pass that reads the rows gives the totals.
-        if (statisticsViewAllBillsAcrossMonths.get()) {
+        const std::optional<SqlCondition> sums = sumsCondition();
+        // All months shown and a filter the sums cannot answer: the rows
+        // the table lists are read anyway, and their pass gives the totals.
+        if (statisticsViewAllBillsAcrossMonths.get() && !sums) {
             QList<StatisticsRow> rows = source_->rows(where, std::nullopt, QString());
             StatisticsTotals totals;
             for (const StatisticsRow &row : std::as_const(rows))
                 totals.add(row);
-            // What a bill event compares the sums' write counts with.
-            if (sumsCondition())
-                totals.stamps = source_->writeStamps();
             totals_ = std::move(totals);
             ++dataVersion_;
             allRows_ = std::move(rows);
             allRowsVersion_ = dataVersion_;
             return true;
         }
-        const std::optional<SqlCondition> sums = sumsCondition();
         StatisticsTotals totals = sums ? source_->sumTotals(where, *sums) : source_->totals(where);
         totals_ = std::move(totals);
         ++dataVersion_;
@@ -840,23 +838,22 @@ void StatisticsController::updateBillSummary()
                                                      statisticsMonthEnd(today.year(), today.month())};
     BillSummary summary;
     if (statisticsViewAllBillsAcrossMonths.get()) {
+        // The range spans the listed rows' days; without a search the
+        // figures are the months' totals, which the sums give exactly in
+        // cents, as the month panel shows them.
         const QList<StatisticsRow> &rows = searched ? *searched : allRows();
-        double income = 0;
-        double pay = 0;
         std::optional<qint64> first;
         std::optional<qint64> last;
         for (const StatisticsRow &row : rows) {
-            income += row.income;
-            pay += row.pay;
-            leftOut += row.countable ? 0 : 1;
             first = first ? std::min(*first, row.billTime) : row.billTime;
             last = last ? std::max(*last, row.billTime) : row.billTime;
         }
         summary.range = first ? std::make_pair(QDateTime::fromMSecsSinceEpoch(*first).date().startOfDay(),
                                                QDateTime::fromMSecsSinceEpoch(*last).date().addDays(1).startOfDay())
                               : thisMonth;
-        summary.income = roundToCents(income);
-        summary.pay = roundToCents(pay);
+        const auto [income, pay] = sumOfFilter();
+        summary.income = income;
+        summary.pay = pay;
     } else if (filterStartTime && filterEndTime) {
         const auto [income, pay] = sumOfFilter();
         summary.range = {*filterStartTime, *filterEndTime};

@@ -313,15 +313,34 @@ TEST_F(StatisticsSourceComparisonTest, EveryFilterAndSearchShowsWhatTheLoadedLis
                 c->statisticsViewAllBillsAcrossMonths.set(false);
             }
         }
-        // Queried while all months are shown, the rows' pass gives the totals.
+        // Queried while all months are shown: the totals from the sums
+        // where the filter allows, the rows' pass otherwise, both against
+        // every loaded bill summed one by one.
         for (StatisticsController *c : {&sql, &reference}) {
             c->searchKey.set(QString());
             c->statisticsViewAllBillsAcrossMonths.set(true);
             ASSERT_TRUE(c->queryFilteredBills());
             c->initMonthSelections(false);
+            c->updateBillSummary();
         }
         EXPECT_EQ(panelText(sql.monthSelections.get()), panelText(reference.monthSelections.get()));
         EXPECT_EQ(sql.displayedRowsForCurrentGrid(), reference.displayedRowsForCurrentGrid());
+        EXPECT_EQ(summaryText(sql.billSummary.get()), summaryText(reference.billSummary.get()));
+        EXPECT_EQ(sql.billSummary.get().leftOut, reference.billSummary.get().leftOut);
+        double income = 0;
+        double pay = 0;
+        int uncountable = 0;
+        for (const BillBean &bill : referenceFilteredBills(sql)) {
+            if (!bill.billTime)
+                continue;
+            const StatisticsRow row = StatisticsAmounts::rowOf(bill);
+            income += row.income;
+            pay += row.pay;
+            uncountable += row.countable ? 0 : 1;
+        }
+        EXPECT_EQ(QString::number(sql.billSummary.get().income, 'f', 2), QString::number(income, 'f', 2));
+        EXPECT_EQ(QString::number(sql.billSummary.get().pay, 'f', 2), QString::number(pay, 'f', 2));
+        EXPECT_EQ(sql.billSummary.get().leftOut, uncountable);
     }
 }
 
