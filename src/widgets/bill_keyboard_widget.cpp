@@ -71,6 +71,8 @@ QLabel *textLabel(const QString &text, int size, bool bold, bool numberFont)
     font.setPixelSize(size);
     font.setBold(bold);
     label->setFont(font);
+    if (numberFont)
+        ThemeFollow::useNumberFont(label);
     label->setAlignment(Qt::AlignCenter);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;

@@ -1,6 +1,7 @@
 #include "widgets/budget_widget.h"
 #include "widgets/budget_statistics_tip.h"
 #include "widgets/masked_amount.h"
+#include "widgets/theme_follow.h"
 
 #include "app/app_button_style.h"
 #include "app/app_theme.h"
@@ -406,9 +407,9 @@ Budget::Budget(Options options, QWidget *parent)
     column->addSpacing(8);
     subscribe();
     column->addWidget(stream_);
-    // The texts take their colours when they are set: a new appearance sets
-    // them again.
-    connect(&AppTheme::instance(), &AppTheme::themeChanged, this, [this] {
+    // The texts take their colours and fonts when they are set: a new
+    // appearance, text scale or number font sets them again.
+    ThemeFollow::rebuildOnChange(this, [this] {
         replaceTitleRow();
         showStatistics(statistics_);
     });

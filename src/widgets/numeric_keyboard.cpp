@@ -9,6 +9,7 @@
 #include "platform/haptics.h"
 #include "widgets/focus_ring.h"
 #include "widgets/number_entry.h"
+#include "widgets/theme_follow.h"
 #include "widgets/zy_icon_view.h"
 #include "widgets/zy_text_button.h"
 
@@ -130,6 +131,7 @@ QWidget *NumericKeyboard::buildButton(QChar character)
     } else {
         auto *text = new QLabel(QString(character));
         text->setFont(keyFont());
+        ThemeFollow::useNumberFont(text);
         text->setAlignment(Qt::AlignCenter);
         label = text;
     }

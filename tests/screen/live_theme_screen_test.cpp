@@ -359,6 +359,7 @@ TEST_F(LiveThemeScreenTest, PagesOpenWhileTheTextScaleOrFontChangesLookAsIfBuilt
                               QStringLiteral("tab-%1").arg(int(Shell::AppPage::cash)),
                               QStringLiteral("tab-%1").arg(int(Shell::AppPage::statistics)),
                               QStringLiteral("tab-%1").arg(int(Shell::AppPage::chart)),
+                              QStringLiteral("more-budgetManager"),
                               QStringLiteral("more-savingBank"),
                               QStringLiteral("loan-detail"),
                               QStringLiteral("backup")};

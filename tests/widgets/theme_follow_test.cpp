@@ -5,12 +5,15 @@
 #include "core/managers/font_manager.h"
 #include "support/test_environment.h"
 #include "widgets/auto_size_label.h"
+#include "widgets/number_animation.h"
+#include "widgets/sheet/credit_card_modify_amount_sheet.h"
 #include "widgets/theme_follow.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLabel>
+#include <QTest>
 
 #include <memory>
 
@@ -84,6 +87,40 @@ TEST_F(ThemeFollowTest, FiguresTakeTheNumberFontAsItIsSwitched)
         EXPECT_EQ(label.font().pixelSize(), 15) << "the size stays the label's";
         AutoSizeLabel fresh(figure, AppTheme::instance().numberStyle(), 18, 12);
         EXPECT_EQ(shrinking.sizeHint(), fresh.sizeHint());
+    }
+}
+
+// An animated figure whose style leaves the family open takes it from its own
+// font, so it follows the number font as a figure built after the switch has it.
+TEST_F(ThemeFollowTest, AnAnimatedFigureAndATypedAmountFollowTheNumberFont)
+{
+    const QString builtIn = FontManager::instance().registeredFamily(QStringLiteral("num"));
+    ASSERT_FALSE(builtIn.isEmpty());
+    use(ThemeInputs::Appearance::light, true);
+    TextStyleData style;
+    style.size = 22;
+    style.weight = 700;
+    NumberAnimation total(std::chrono::milliseconds(500), style, 1234567.89);
+    ThemeFollow::useNumberFont(&total);
+
+    CreditCardModifyAmountSheet sheet(5000, 0);
+    sheet.QWidget::show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    drainEvents();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("42"));
+    QLabel *value = sheet.valueLabel();
+    ASSERT_EQ(value->text(), QStringLiteral("42"));
+
+    for (const bool numberFont : {false, true}) {
+        SCOPED_TRACE(numberFont);
+        use(ThemeInputs::Appearance::light, numberFont);
+        TextStyleData built = style;
+        built.family = AppTheme::instance().numberStyleFamily();
+        const NumberAnimation fresh(std::chrono::milliseconds(500), built, 1234567.89);
+        EXPECT_EQ(total.sizeHint(), fresh.sizeHint());
+        EXPECT_EQ(value->font().family() == builtIn, numberFont);
+        EXPECT_EQ(value->font().pixelSize(), 28);
     }
 }
 

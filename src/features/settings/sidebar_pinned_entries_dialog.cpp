@@ -52,7 +52,7 @@ protected:
     }
 };
 
-QWidget *entryRow(MoreEntry entry, bool pinned, const std::function<void()> &onButton, const QWidget *place)
+QWidget *entryRow(MoreEntry entry, bool pinned, const std::function<void()> &onButton)
 {
     auto *row = new QWidget;
     auto *line = new QHBoxLayout(row);
@@ -60,7 +60,7 @@ QWidget *entryRow(MoreEntry entry, bool pinned, const std::function<void()> &onB
     auto *label = new QLabel(MoreEntries::title(entry));
     line->addWidget(label, 1);
     ZyIconButtonOptions look;
-    look.color = pinned ? SettingSheetRows::kRemoveRed : ZyContextExtensions::tintColor(place);
+    look.color = pinned ? ThemeColor(SettingSheetRows::kRemoveRed) : ThemeColor(ZyContextExtensions::tintColor);
     look.iconSize = 20;
     look.key = (pinned ? QStringLiteral("remove_") : QStringLiteral("add_")) + MoreEntries::name(entry);
     auto *button = new ZyIconButton(pinned ? AppIcon::removeCircle : AppIcon::addCircle, onButton, look);
@@ -155,10 +155,10 @@ void SidebarPinnedEntriesDialog::rebuild()
         selectedColumn_->addWidget(empty);
     }
     for (const MoreEntry entry : selected_)
-        selectedColumn_->addWidget(entryRow(entry, true, [this, entry] { remove(entry); }, this));
+        selectedColumn_->addWidget(entryRow(entry, true, [this, entry] { remove(entry); }));
     for (const MoreEntry entry : MoreEntries::all()) {
         if (!selected_.contains(entry))
-            otherColumn_->addWidget(entryRow(entry, false, [this, entry] { add(entry); }, this));
+            otherColumn_->addWidget(entryRow(entry, false, [this, entry] { add(entry); }));
     }
     if (!hadFocus)
         return;

@@ -998,7 +998,7 @@ FilterDisplayArea::FilterDisplayArea(const QString &label, QWidget *items, std::
     row->addSpacing(8);
     ZyIconButtonOptions look;
     look.iconSize = 16;
-    look.color = ZyContextExtensions::color38(this);
+    look.color = ZyContextExtensions::color38;
     look.constraints = QSize(24, 24);
     look.padding = QMargins(4, 4, 4, 4);
     clear_ = new ZyIconButton(AppIcon::close, std::move(onClear), look, this);

@@ -28,7 +28,8 @@ ZyDialogOptions exchangeRateDialogOptions()
 ZyIconButton *rateRefreshButton(std::function<void()> onPressed)
 {
     ZyIconButtonOptions look;
-    look.color = ZyContextExtensions::tintColor(nullptr);
+    // The application's tint, not a tint of the place the button sits in.
+    look.color = [](const QWidget *) { return ZyContextExtensions::tintColor(nullptr); };
     look.iconSize = 20;
     return new ZyIconButton(AppIcon::refresh, std::move(onPressed), look);
 }

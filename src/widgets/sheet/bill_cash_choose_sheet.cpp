@@ -18,6 +18,7 @@
 #include "widgets/sheet/cash_choose_sheet.h"
 #include "widgets/sheet/cash_payment_sheet.h"
 #include "widgets/styled_font.h"
+#include "widgets/theme_follow.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_icon_button.h"
 #include "widgets/zy_scroll_configuration.h"
@@ -285,6 +286,7 @@ QWidget *BillCashChooseSheet::buildPayment(qsizetype index, const PaymentCash &p
     const QString code = CashBillsMigration::currencyCodeOf(cash);
     auto *value = new QLabel(NumExtension::numCurrencyWithCode(payment.shownAmount(), code));
     value->setFont(styledFont(AppTheme::instance().numberStyle(), 15, QFont::DemiBold));
+    ThemeFollow::useNumberFont(value);
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     amountColumn->addWidget(value);
     if (payment.payDiscount && std::abs(*payment.payDiscount) >= kTolerance) {

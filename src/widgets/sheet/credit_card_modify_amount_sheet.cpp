@@ -8,6 +8,7 @@
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/numeric_keyboard.h"
 #include "widgets/styled_font.h"
+#include "widgets/theme_follow.h"
 #include "widgets/zy_cupertino_button.h"
 #include "widgets/zy_sliding_control.h"
 
@@ -97,8 +98,14 @@ void CreditCardModifyAmountSheet::refresh()
 {
     const bool empty = text_.get().isEmpty();
     value_->setText(empty ? translate(hintOf(mode_)) : text_.get());
-    value_->setFont(empty ? styledFont(font(), 15)
-                          : styledFont(AppTheme::instance().numberStyle(), 28, QFont::DemiBold));
+    // Read again on a change of the number font or the text scale.
+    ThemeFollow::apply(
+        value_,
+        [this, empty] {
+            value_->setFont(empty ? styledFont(font(), 15)
+                                  : styledFont(AppTheme::instance().numberStyle(), 28, QFont::DemiBold));
+        },
+        QStringLiteral("valueFont"));
     QPalette palette = value_->palette();
     palette.setColor(QPalette::WindowText,
                      empty ? ZyContextExtensions::color38(this) : ZyContextExtensions::color87(this));

@@ -182,7 +182,7 @@ OptionChooseSheet::OptionChooseSheet(Inputs inputs, QWidget *parent)
     if (offersRenaming()) {
         ZyIconButton::Options look;
         look.iconSize = 22;
-        look.color = ZyContextExtensions::foregroundColor(this);
+        look.color = ZyContextExtensions::foregroundColor;
         auto *manage = new ZyIconButton(
             AppIcon::edit,
             [this] {

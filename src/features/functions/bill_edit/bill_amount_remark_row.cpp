@@ -10,6 +10,7 @@
 #include "widgets/animation/shaker_box.h"
 #include "widgets/app_icons.h"
 #include "widgets/bill_type_icon.h"
+#include "widgets/theme_follow.h"
 #include "widgets/zy_gesture_detector.h"
 #include "widgets/zy_icon_button.h"
 
@@ -35,6 +36,8 @@ void styleLabel(QLabel *label, int pixelSize, QFont::Weight weight, const QColor
     font.setPixelSize(pixelSize);
     font.setWeight(weight);
     label->setFont(font);
+    if (numberStyle)
+        ThemeFollow::useNumberFont(label);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);

@@ -286,7 +286,7 @@ QWidget *CurrencyManagerPage::currencyRow(const CurrencyBean &currency, int sect
     leadingLine->setContentsMargins(0, 0, 0, 0);
     leadingLine->setSpacing(4);
     ZyIconButtonOptions iconLook;
-    iconLook.color = removes ? kRemoveColor : ZyContextExtensions::tintColor(this);
+    iconLook.color = removes ? ThemeColor(kRemoveColor) : ThemeColor(ZyContextExtensions::tintColor);
     auto *toggle = new ZyIconButton(
         removes ? AppIcon::removeCircle : AppIcon::addCircle,
         [self, currency, section, index, removes] {
@@ -335,7 +335,7 @@ QWidget *CurrencyManagerPage::currencyRow(const CurrencyBean &currency, int sect
         trailingLine->addWidget(remove);
     } else if (section == customSection && custom.hasCustomExchangerate(baseCode(), currency.code)) {
         ZyIconButtonOptions resetLook;
-        resetLook.color = ZyContextExtensions::tintColor(this);
+        resetLook.color = ZyContextExtensions::tintColor;
         auto *reset = new ZyIconButton(
             AppIcon::refresh,
             [self, currency] {

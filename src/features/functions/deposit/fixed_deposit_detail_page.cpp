@@ -431,8 +431,8 @@ QWidget *FixedDepositDetailPage::buildOverview(const RecycleBillBean &row)
     TextStyleData amountStyle;
     amountStyle.size = 18;
     amountStyle.weight = 700;
-    amountStyle.family = AppTheme::instance().numberStyleFamily();
     auto *principal = new NumberAnimation(std::chrono::milliseconds(500), amountStyle, extra.amount());
+    ThemeFollow::useNumberFont(principal);
     principal->setObjectName(QStringLiteral("depositDetailPrincipal"));
     nameRow->addWidget(principal);
     headColumn->addLayout(nameRow);

@@ -1036,11 +1036,11 @@ QWidget *pageTitle(const QString &text)
     return title;
 }
 
-ZyIconButton *menuButtonFor(QWidget *page, std::function<void()> open, const QString &key)
+ZyIconButton *menuButtonFor(std::function<void()> open, const QString &key)
 {
     ZyIconButton::Options options;
     options.key = key;
-    options.color = ZyContextExtensions::color87(page);
+    options.color = ZyContextExtensions::color87;
     auto *button = new ZyIconButton(AppIcon::moreHoriz, std::move(open), options);
     button->setAccessibleName(translate(QStringLiteral("更多")));
     return button;
@@ -1106,7 +1106,6 @@ FixedDepositManagerPage::FixedDepositManagerPage(qint64 bookId, int level, std::
     new QHBoxLayout(filterSlot_);
     filterSlot_->layout()->setContentsMargins(0, 0, 0, 0);
     menuButton_ = menuButtonFor(
-        this,
         [self] {
             if (self)
                 self->openMenu();
@@ -1309,7 +1308,6 @@ CompletedDepositsPage::CompletedDepositsPage(int, bool isDialog, std::function<v
     column->addStretch(1);
     QPointer<CompletedDepositsPage> self(this);
     menuButton_ = menuButtonFor(
-        this,
         [self] {
             if (self)
                 self->openMenu();

@@ -33,6 +33,7 @@
 #include "widgets/sheet/bill_photo_viewer.h"
 #include "widgets/sheet/date_picker_sheet.h"
 #include "widgets/sheet/select_bill_sheet.h"
+#include "widgets/theme_follow.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_cupertino_button.h"
 #include "widgets/zy_icon_button.h"
@@ -830,15 +831,17 @@ void GoldDetailSheet::rebuild()
     }
 
     auto *actionRow = new QHBoxLayout;
-    const auto action = [&](const char *title, AppIcon icon, const QColor &color, std::function<void()> run) {
+    const auto action = [&](const char *title, AppIcon icon, const ThemeColor &color, std::function<void()> run) {
         auto *button = new QPushButton;
         button->setObjectName(QStringLiteral("goldDetailAction_%1").arg(QString::fromUtf8(title)));
         button->setAccessibleName(translate(QString::fromUtf8(title)));
         button->setCursor(Qt::PointingHandCursor);
         button->setMinimumHeight(54);
-        button->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 8px; } "
-                                             "QPushButton:focus { border: 1px solid %1; }")
-                                  .arg(color.name()));
+        ThemeFollow::setStyleSheet(button, [color](const QWidget *place) {
+            return QStringLiteral("QPushButton { border: none; border-radius: 8px; } "
+                                  "QPushButton:focus { border: 1px solid %1; }")
+                .arg(color.at(place).name());
+        });
         auto *buttonColumn = new QVBoxLayout(button);
         buttonColumn->setSpacing(2);
         ZyIconButtonOptions look;
@@ -848,8 +851,11 @@ void GoldDetailSheet::rebuild()
         iconView->setAttribute(Qt::WA_TransparentForMouseEvents);
         iconView->setFocusPolicy(Qt::NoFocus);
         buttonColumn->addWidget(iconView, 0, Qt::AlignHCenter);
-        buttonColumn->addWidget(GoldTexts::label(translate(QString::fromUtf8(title)), 12, QFont::Normal, color), 0,
-                                Qt::AlignHCenter);
+        QLabel *caption = GoldTexts::label(translate(QString::fromUtf8(title)), 12, QFont::Normal);
+        ThemeFollow::setStyleSheet(caption, [color](const QWidget *place) {
+            return QStringLiteral("color: %1;").arg(color.at(place).name(QColor::HexArgb));
+        });
+        buttonColumn->addWidget(caption, 0, Qt::AlignHCenter);
         connect(button, &QPushButton::clicked, this, std::move(run));
         actionRow->addWidget(button, 1);
         actions_ << translate(QString::fromUtf8(title));
@@ -887,7 +893,7 @@ void GoldDetailSheet::rebuild()
         }(self, gold);
         Q_UNUSED(deleting);
     });
-    action("编辑", AppIcon::edit, ZyContextExtensions::foregroundColor(this), [self, gold] {
+    action("编辑", AppIcon::edit, ZyContextExtensions::foregroundColor, [self, gold] {
         if (self) {
             QCoro::Task<bool> editing = GoldEditPage::show(self, gold);
             Q_UNUSED(editing);

@@ -127,7 +127,7 @@ QColor itemIncomeColor()
     return DataCenter::instance().upColor();
 }
 
-QWidget *itemSmallButton(AppIcon icon, QColor color, const QString &name, std::function<void()> onTap)
+QWidget *itemSmallButton(AppIcon icon, const ThemeColor &color, const QString &name, std::function<void()> onTap)
 {
     ZyIconButtonOptions options;
     options.iconSize = 16;
@@ -193,7 +193,7 @@ ItemDetailPage::ItemDetailPage(AssetBean item, bool inDialog, std::function<void
     column->addLayout(tabRows_);
     column->addStretch(1);
 
-    const auto action = [&](AppIcon icon, QColor color, const char *name, auto step) {
+    const auto action = [&](AppIcon icon, const ThemeColor &color, const char *name, auto step) {
         ZyIconButtonOptions options;
         options.color = color;
         options.iconSize = 22;
@@ -225,7 +225,7 @@ ItemDetailPage::ItemDetailPage(AssetBean item, bool inDialog, std::function<void
                    if (deleted && shown)
                        zyPopRoute(shown);
                }),
-        action(AppIcon::edit, ZyContextExtensions::foregroundColor(this), "编辑",
+        action(AppIcon::edit, ZyContextExtensions::foregroundColor, "编辑",
                [](ItemDetailController *c, QWidget *page) { return c->onEditTap(page); }),
     };
 
@@ -596,7 +596,7 @@ QWidget *ItemDetailPage::logRow(const AssetLog &log)
                     });
             }));
         buttons->addWidget(itemSmallButton(
-            AppIcon::edit, ZyContextExtensions::foregroundColor(this), translate(QStringLiteral("编辑")), [self, log] {
+            AppIcon::edit, ZyContextExtensions::foregroundColor, translate(QStringLiteral("编辑")), [self, log] {
                 if (self)
                     self->run([log](ItemDetailController *c, QWidget *page) { return c->onLogEditTap(page, log); });
             }));

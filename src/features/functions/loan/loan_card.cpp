@@ -267,18 +267,18 @@ void LoanSwipeCell::keyPressEvent(QKeyEvent *event)
     SwipeActionCell::keyPressEvent(event);
 }
 
-StruckAmountLabel::StruckAmountLabel(QString text, QFont font, QColor color, QWidget *parent)
+StruckAmountLabel::StruckAmountLabel(QString text, QFont font, ThemeColor color, QWidget *parent)
     : QWidget(parent)
     , text_(std::move(text))
-    , font_(std::move(font))
     , color_(std::move(color))
 {
+    setFont(font);
     setAccessibleName(text_);
 }
 
 QSize StruckAmountLabel::sizeHint() const
 {
-    const QFontMetrics metrics(font_);
+    const QFontMetrics metrics(font());
     return QSize(metrics.horizontalAdvance(text_) + 2, metrics.height());
 }
 
@@ -286,14 +286,15 @@ void StruckAmountLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setFont(font_);
-    painter.setPen(color_);
-    const QFontMetrics metrics(font_);
+    painter.setFont(font());
+    const QColor color = color_.at(this);
+    painter.setPen(color);
+    const QFontMetrics metrics(font());
     const int textWidth = metrics.horizontalAdvance(text_);
     const QRect box(width() - textWidth - 1, 0, textWidth + 1, height());
     painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, text_);
     const double middle = height() / 2.0;
-    painter.setPen(QPen(color_, 1));
+    painter.setPen(QPen(color, 1));
     painter.drawLine(QPointF(box.left(), middle - 1.5), QPointF(box.right(), middle - 1.5));
     painter.drawLine(QPointF(box.left(), middle + 1.5), QPointF(box.right(), middle + 1.5));
 }
@@ -358,7 +359,8 @@ void LoanCard::build()
         QFont font = AppTheme::instance().numberStyle();
         font.setPixelSize(16);
         font.setWeight(QFont::DemiBold);
-        auto *amount = new StruckAmountLabel(amountText(), font, secondary.at(this));
+        auto *amount = new StruckAmountLabel(amountText(), font, secondary);
+        ThemeFollow::useNumberFont(amount);
         amount->setObjectName(QStringLiteral("LoanCardAmount"));
         first->addWidget(amount);
     } else {

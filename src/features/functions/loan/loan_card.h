@@ -94,7 +94,9 @@ class StruckAmountLabel : public QWidget
 {
     Q_OBJECT
 public:
-    StruckAmountLabel(QString text, QFont font, QColor color, QWidget *parent = nullptr);
+    // The text is drawn in the widget's font, set from `font`; `color` is read
+    // at paint time.
+    StruckAmountLabel(QString text, QFont font, ThemeColor color, QWidget *parent = nullptr);
     QString text() const { return text_; }
     QSize sizeHint() const override;
 
@@ -103,8 +105,7 @@ protected:
 
 private:
     QString text_;
-    QFont font_;
-    QColor color_;
+    ThemeColor color_;
 };
 
 // A swipe row of the loan lists: Enter opens the loan as a click does.

@@ -355,8 +355,8 @@ SavingBankManagerpage::SavingBankManagerpage(QWidget *parent)
     TextStyleData totalStyle;
     totalStyle.size = 22;
     totalStyle.weight = 700;
-    totalStyle.family = AppTheme::instance().numberStyleFamily();
     total_ = new NumberAnimation(std::chrono::milliseconds(500), totalStyle, 0);
+    ThemeFollow::useNumberFont(total_);
     total_->setObjectName(QStringLiteral("savingSummaryTotal"));
     totalRows->addWidget(total_);
     hidden_ = new QLabel(kHiddenAmount);
@@ -581,7 +581,6 @@ void SavingBankManagerpage::rebuild()
     style.size = 22;
     style.weight = 700;
     style.color = ink;
-    style.family = AppTheme::instance().numberStyleFamily();
     total_->setStyle(style);
     total_->setValue(totalSaved());
     total_->setVisible(showAmount_);

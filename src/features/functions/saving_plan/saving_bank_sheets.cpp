@@ -53,12 +53,14 @@ QString amountText(double money)
     return NumExtension::numCurrencyWithCode(money);
 }
 
-QFont amountFont(double size)
+// The figure keeps the number font across later changes of it.
+void setAmountFont(QLabel *label, int pixelSize)
 {
-    QFont font = AppTheme::instance().numberStyle();
-    font.setPixelSize(int(size));
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
     font.setBold(true);
-    return font;
+    label->setFont(font);
+    ThemeFollow::useNumberFont(label);
 }
 
 QLabel *greyLabel(const QString &text, QWidget *, int size = 12)
@@ -204,7 +206,7 @@ SavingRecordSheet::SavingRecordSheet(SavingBankBean plan, SavingRecord record, b
             0, Qt::AlignHCenter);
         auto *money = new QLabel(amountText(record_.money));
         money->setObjectName(QStringLiteral("savingSheetHeaderAmount"));
-        money->setFont(amountFont(24));
+        setAmountFont(money, 24);
         headerRows->addWidget(money, 0, Qt::AlignHCenter);
         column->addWidget(header);
     }
@@ -212,7 +214,7 @@ SavingRecordSheet::SavingRecordSheet(SavingBankBean plan, SavingRecord record, b
     QVBoxLayout *first = nullptr;
     QWidget *firstCard = rowsOf(first);
     amount_ = new QLabel;
-    amount_->setFont(amountFont(18));
+    setAmountFont(amount_, 18);
     amount_->setObjectName(QStringLiteral("savingSheetAmount"));
     MyListTile::Options amountTile;
     amountTile.title = translate(withdraw_ ? QStringLiteral("取出金额") : QStringLiteral("存入金额"));
@@ -622,7 +624,7 @@ SavingCancelSheet::SavingCancelSheet(SavingBankBean plan, SavingRecord record, Q
         Qt::AlignHCenter);
     auto *money = new QLabel(amountText(record_.money));
     money->setObjectName(QStringLiteral("savingCancelAmount"));
-    money->setFont(amountFont(24));
+    setAmountFont(money, 24);
     blockRows->addWidget(money, 0, Qt::AlignHCenter);
     // A withdrawal carries no savedDate; its own date is the one to show.
     const std::optional<QDateTime> date

@@ -419,7 +419,8 @@ void ShoppingGroupDetailPage::openMenu()
         actions->setObjectName(QStringLiteral("ShoppingGroupMenuActions"));
         auto *row = new QHBoxLayout(actions);
         row->setContentsMargins(8, 4, 8, 4);
-        const auto action = [menu, row](AppIcon icon, const QString &label, QColor color, std::function<void()> run) {
+        const auto action = [menu, row](AppIcon icon, const QString &label, const ThemeColor &color,
+                                        std::function<void()> run) {
             ZyIconButtonOptions options;
             options.key = label;
             options.color = color;
@@ -431,7 +432,7 @@ void ShoppingGroupDetailPage::openMenu()
             button->setToolTip(label);
             row->addWidget(button);
         };
-        const QColor plain = ZyContextExtensions::color87(self);
+        const ThemeColor plain = ZyContextExtensions::color87;
         action(AppIcon::edit, translate(QStringLiteral("编辑")), plain, [self] {
             if (self) {
                 QCoro::Task<> editing = self->controller_->onEdit(self->group_);

@@ -83,7 +83,8 @@ public:
         title_->setFont(face);
         ZyIconButton::Options options;
         options.key = QStringLiteral("targetDaySort");
-        options.color = first.foregroundColor.value_or(ZyContextExtensions::blackOrWhiteOnTintColor(this));
+        options.color = first.foregroundColor ? ThemeColor(*first.foregroundColor)
+                                              : ThemeColor(ZyContextExtensions::blackOrWhiteOnTintColor);
         sort_ = new ZyIconButton(AppIcon::sort, [this, onSort] { onSort(sort_); }, options, this);
         sort_->setAccessibleName(translate(QStringLiteral("排序方式")));
         setProgress(0);

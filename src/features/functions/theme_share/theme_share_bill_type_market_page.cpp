@@ -79,7 +79,10 @@ ThemeShareBillTypeMarketPage::ThemeShareBillTypeMarketPage(std::optional<qint64>
     PullDownButton::Options menuOptions;
     menuOptions.routeTheme.width = kMenuWidth;
     menuOptions.routeTheme.borderRadius = kMenuRadius;
-    const QColor titleColor = titleBar->titleColor();
+    // The bar's title colour as the bar shows it now, whatever the appearance.
+    const ThemeColor titleColor = [bar = QPointer<CustomCupertinoPageBar>(titleBar)](const QWidget *place) {
+        return bar ? bar->titleColor() : ZyContextExtensions::color87(place);
+    };
     auto *menu = new PullDownButton(
         [self](PullDownMenu *open) { return self ? self->orderEntries(open) : QList<QWidget *>(); },
         [titleColor](QWidget *, std::function<void()> showMenu) -> QWidget * {

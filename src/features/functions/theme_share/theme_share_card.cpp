@@ -48,7 +48,7 @@ public:
             look.iconSize = kCardHeartSize;
             look.padding = QMargins(4, 4, 4, 4);
             look.constraints = QSize(kCardHeartSize + 8, kCardHeartSize + 8);
-            look.color = ZyContextExtensions::color54(this);
+            look.color = ZyContextExtensions::color54;
             auto *mark = new ZyIconButton(
                 AppIcon::deleteOutline, [this] { owner_->options_.onDelete(); }, look, this);
             mark->setObjectName(QStringLiteral("themeShareCardDelete"));

@@ -74,6 +74,8 @@ QLabel *label(const QString &text, int size, const ThemeColor &color, QFont::Wei
     font.setPixelSize(size);
     font.setWeight(weight);
     view->setFont(font);
+    if (number)
+        ThemeFollow::useNumberFont(view);
     ThemeFollow::setColor(view, QPalette::WindowText, color);
     return view;
 }

@@ -624,7 +624,7 @@ QWidget *AnalyseBillListPage::buildAddButton()
 {
     ZyIconButtonOptions options;
     options.iconSize = 26;
-    options.color = ZyContextExtensions::tintColor(this);
+    options.color = ZyContextExtensions::tintColor;
     auto *button = new ZyIconButton(
         AppIcon::addCircle,
         [this] {

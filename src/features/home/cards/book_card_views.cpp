@@ -23,6 +23,7 @@
 #include "widgets/dialogs/number_dialog.h"
 #include "widgets/masked_amount.h"
 #include "widgets/number_animation.h"
+#include "widgets/theme_follow.h"
 #include "widgets/zy_text_button.h"
 
 #include <QFontMetricsF>
@@ -333,9 +334,9 @@ BookCardView::BookCardView(const BookCard &card, const CardBuildArgs &args, QWid
     TextStyleData style;
     style.size = 22;
     style.weight = QFont::DemiBold;
-    style.family = AppTheme::instance().numberStyleFamily();
     style.color = textColor();
     big_ = new NumberAnimation(std::chrono::milliseconds(500), style, 0, {}, this);
+    ThemeFollow::useNumberFont(big_);
     big_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     const BudgetManager manager(true, card.bid(), budgetType_);

@@ -36,6 +36,7 @@
 #include "widgets/pull_down_menu_custom_item.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
 #include "widgets/responsive_navigator.h"
+#include "widgets/theme_follow.h"
 #include "widgets/zy_icon_button.h"
 #include "widgets/zy_pop_route.h"
 #include "widgets/zy_scroll_configuration.h"
@@ -195,6 +196,9 @@ CashPageHeader::CashPageHeader(QWidget *parent)
     light.key = QStringLiteral("CashPageCopyCardNo");
     copy_ = new ZyIconButton(
         AppIcon::contentCopy, [this] { copyCardNo(); }, light, this);
+    // The buttons sit after the figures, whose width follows the number font
+    // and the text scale.
+    ThemeFollow::rebuildOnChange(this, [this] { placeButtons(); });
 }
 
 QString CashPageHeader::groupedCardNo(const QString &cardNo, bool masked)

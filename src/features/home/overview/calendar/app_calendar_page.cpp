@@ -594,6 +594,7 @@ void AppCalendarPage::rebuildTargetDays()
         QFont badgeFont = badge->font();
         badgeFont.setPixelSize(10);
         badge->setFont(badgeFont);
+        ThemeFollow::useNumberFont(badge);
         badge->setFixedHeight(16);
         badge->setContentsMargins(4, 0, 4, 0);
         ThemeFollow::setStyleSheet(badge, [=](const QWidget *place) {
