@@ -14,6 +14,7 @@
 #include "core/db/app_database.h"
 #include "core/db/beans/fixed_deposit_extra.h"
 #include "core/db/beans/installment_calculator.h"
+#include "core/db/change_stream.h"
 #include "core/db/daos/asset_bean_dao.h"
 #include "core/db/daos/bill_book_dao.h"
 #include "core/db/daos/cash_dao.h"
@@ -21,6 +22,7 @@
 #include "core/db/daos/invoice_dao.h"
 #include "core/db/daos/recycle_bill_dao.h"
 #include "core/db/daos/saving_bank_dao.h"
+#include "core/db/daos/shopping_bean_dao.h"
 #include "core/db/daos/target_day_dao.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
@@ -48,6 +50,7 @@
 #include "features/functions/saving_plan/saving_bank_detail_page.h"
 #include "features/functions/saving_plan/saving_bank_edit_page.h"
 #include "features/functions/saving_plan/saving_bank_sheets.h"
+#include "features/functions/shopping/shopping_edit_sheet.h"
 #include "features/functions/shopping/shopping_group_manager_page.h"
 #include "features/functions/shopping/shopping_viewer.h"
 #include "features/functions/subscription/subscription_detail_sheet.h"
@@ -55,6 +58,7 @@
 #include "features/functions/target_day/target_day_detail_page.h"
 #include "features/functions/target_day/target_day_edit_page.h"
 #include "features/home/cash/cash_edit_page.h"
+#include "features/home/cash/cash_page.h"
 #include "support/await_task.h"
 #include "support/main_window_test.h"
 #include "support/test_environment.h"
@@ -423,7 +427,13 @@ RecordKind accountKind()
                 cash.bid = 1;
                 return *CashManager::instance().updateCash(cash).cid;
             },
-            {{"CashEditPage", [cash](qint64 id) { CashEditPage::show(AppNavigator::global(), cash(id)); },
+            {{"CashPage",
+              [cash](qint64 id) {
+                  QCoro::Task<> opening = CashPage::pushOrShow(AppNavigator::global(), cash(id));
+                  Q_UNUSED(opening);
+              },
+              {}},
+             {"CashEditPage", [cash](qint64 id) { CashEditPage::show(AppNavigator::global(), cash(id)); },
               QStringLiteral("CashEditSave")}},
             {{"deleted", [cash](qint64 id) { CashManager::instance().deleteCash(cash(id)); }},
              {"archived", change([](CashBean &changed) { changed.state = 1; })},
@@ -447,6 +457,29 @@ RecordKind commonGroupKind(const char *name, qint64 type, QList<RecordKind::Open
             std::move(openers),
             {{"deleted", [group](qint64 id) { CommonGroupManager::instance().deleteGroup(group(id)); }},
              {"archived", [group](qint64 id) { CommonGroupManager::instance().archiveGroup(group(id)); }}}};
+}
+
+// An entry of a shopping list, edited in its sheet.
+RecordKind shoppingEntryKind()
+{
+    auto entry = [](qint64 id) { return storedRow<ShoppingBeanDao>("shopping", "sid", id); };
+    return {"shopping entry",
+            QStringLiteral("shopping"),
+            [] {
+                ShoppingBean entry;
+                entry.name = QStringLiteral("牛奶");
+                return dbInstance().dao<ShoppingBeanDao>().insertFn(entry);
+            },
+            {{"ShoppingEditSheet",
+              [entry](qint64 id) {
+                  QCoro::Task<> opening = ShoppingEditSheet::show(AppNavigator::global(), entry(id));
+                  Q_UNUSED(opening);
+              },
+              QStringLiteral("ShoppingSaveButton")}},
+            {{"deleted", [](qint64 id) {
+                  dbInstance().database().execute(QStringLiteral("DELETE FROM shopping WHERE sid = ?"), {id});
+                  dbInstance().changeListener().announce(QStringLiteral("shopping"));
+              }}}};
 }
 
 CommonGroupBean groupRow(qint64 id)
@@ -656,6 +689,7 @@ TEST_F(RecordPresenceWatchTest, APageClosesAndWritesNothingWhenItsRecordGoes)
     };
     kinds.append(assetKinds());
     kinds.append(commonGroupKinds());
+    kinds.append(shoppingEntryKind());
     QList<QPointer<QWidget>> earlier;
     for (const RecordKind &kind : kinds) {
         for (const RecordKind::Opener &opener : kind.openers) {
