@@ -159,3 +159,8 @@ bool ensureRecordPresent(QWidget *inside)
     showToast(translate(QStringLiteral("记录不存在")));
     return false;
 }
+
+bool EditedRecordGuard::holds() const
+{
+    return !hadPage_ || (page_ && ensureRecordPresent(page_.data()));
+}

@@ -60,3 +60,22 @@ private:
 // page follows no row or the row is still there; otherwise it shows "记录不存在",
 // closes the page and answers false, and the caller writes nothing.
 bool ensureRecordPresent(QWidget *inside);
+
+// The same guard for a save that waits (an upload, a question, a reminder)
+// before it writes, taken when the save starts: after each wait, whether it
+// may still write. False as well, without a word, when the page itself went
+// meanwhile; always true for a save run without a page.
+class EditedRecordGuard
+{
+public:
+    explicit EditedRecordGuard(QWidget *page)
+        : page_(page)
+        , hadPage_(page != nullptr)
+    {
+    }
+    bool holds() const;
+
+private:
+    QPointer<QWidget> page_;
+    bool hadPage_;
+};

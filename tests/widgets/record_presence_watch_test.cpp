@@ -5,11 +5,16 @@
 
 #include "app/app_navigator.h"
 #include "app/pimo_app.h"
+#include "common/action_sheet_dialog.h"
+#include "common/confirm_dialog.h"
+#include "common/pin_code_prompt.h"
+#include "common/tip_dialog.h"
 #include "common/toast.h"
 #include "core/controllers/recycle_controller.h"
 #include "core/db/app_database.h"
 #include "core/db/beans/fixed_deposit_extra.h"
 #include "core/db/beans/installment_calculator.h"
+#include "core/db/change_stream.h"
 #include "core/db/daos/asset_bean_dao.h"
 #include "core/db/daos/bill_book_dao.h"
 #include "core/db/daos/cash_dao.h"
@@ -17,6 +22,7 @@
 #include "core/db/daos/invoice_dao.h"
 #include "core/db/daos/recycle_bill_dao.h"
 #include "core/db/daos/saving_bank_dao.h"
+#include "core/db/daos/shopping_bean_dao.h"
 #include "core/db/daos/target_day_dao.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
@@ -44,6 +50,7 @@
 #include "features/functions/saving_plan/saving_bank_detail_page.h"
 #include "features/functions/saving_plan/saving_bank_edit_page.h"
 #include "features/functions/saving_plan/saving_bank_sheets.h"
+#include "features/functions/shopping/shopping_edit_sheet.h"
 #include "features/functions/shopping/shopping_group_manager_page.h"
 #include "features/functions/shopping/shopping_viewer.h"
 #include "features/functions/subscription/subscription_detail_sheet.h"
@@ -51,19 +58,26 @@
 #include "features/functions/target_day/target_day_detail_page.h"
 #include "features/functions/target_day/target_day_edit_page.h"
 #include "features/home/cash/cash_edit_page.h"
+#include "features/home/cash/cash_page.h"
 #include "support/await_task.h"
 #include "support/main_window_test.h"
 #include "support/test_environment.h"
+#include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/dialogs/zy_dialog_route.h"
 #include "widgets/response_layouts/responsive_dialog_opener.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace RecordPresenceWatchTests {
 
@@ -413,7 +427,13 @@ RecordKind accountKind()
                 cash.bid = 1;
                 return *CashManager::instance().updateCash(cash).cid;
             },
-            {{"CashEditPage", [cash](qint64 id) { CashEditPage::show(AppNavigator::global(), cash(id)); },
+            {{"CashPage",
+              [cash](qint64 id) {
+                  QCoro::Task<> opening = CashPage::pushOrShow(AppNavigator::global(), cash(id));
+                  Q_UNUSED(opening);
+              },
+              {}},
+             {"CashEditPage", [cash](qint64 id) { CashEditPage::show(AppNavigator::global(), cash(id)); },
               QStringLiteral("CashEditSave")}},
             {{"deleted", [cash](qint64 id) { CashManager::instance().deleteCash(cash(id)); }},
              {"archived", change([](CashBean &changed) { changed.state = 1; })},
@@ -437,6 +457,29 @@ RecordKind commonGroupKind(const char *name, qint64 type, QList<RecordKind::Open
             std::move(openers),
             {{"deleted", [group](qint64 id) { CommonGroupManager::instance().deleteGroup(group(id)); }},
              {"archived", [group](qint64 id) { CommonGroupManager::instance().archiveGroup(group(id)); }}}};
+}
+
+// An entry of a shopping list, edited in its sheet.
+RecordKind shoppingEntryKind()
+{
+    auto entry = [](qint64 id) { return storedRow<ShoppingBeanDao>("shopping", "sid", id); };
+    return {"shopping entry",
+            QStringLiteral("shopping"),
+            [] {
+                ShoppingBean entry;
+                entry.name = QStringLiteral("牛奶");
+                return dbInstance().dao<ShoppingBeanDao>().insertFn(entry);
+            },
+            {{"ShoppingEditSheet",
+              [entry](qint64 id) {
+                  QCoro::Task<> opening = ShoppingEditSheet::show(AppNavigator::global(), entry(id));
+                  Q_UNUSED(opening);
+              },
+              QStringLiteral("ShoppingSaveButton")}},
+            {{"deleted", [](qint64 id) {
+                  dbInstance().database().execute(QStringLiteral("DELETE FROM shopping WHERE sid = ?"), {id});
+                  dbInstance().changeListener().announce(QStringLiteral("shopping"));
+              }}}};
 }
 
 CommonGroupBean groupRow(qint64 id)
@@ -465,6 +508,149 @@ QList<RecordKind> commonGroupKinds()
                                   return new ShoppingGroupDetailPage(group, isDialog, std::move(close));
                               });
                           }}}),
+    };
+}
+
+// The stored values of one row; none once it is gone.
+QList<SqlValue> rowValues(const QString &table, const QString &idColumn, qint64 id)
+{
+    const QList<SqlRow> rows
+        = DB::instance().sql().rawQuery(QStringLiteral("SELECT * FROM `%1` WHERE `%2` = ?").arg(table, idColumn), {id});
+    QList<SqlValue> values;
+    if (!rows.isEmpty()) {
+        for (int column = 0; column < rows.first().columnCount(); ++column)
+            values << rows.first().at(column);
+    }
+    return values;
+}
+
+// The dialog a save opened over its page: a dialog standing that holds
+// neither the page nor the earlier pages.
+ZyDialogRoute *questionOver(QWidget *page, const QList<QPointer<QWidget>> &earlier)
+{
+    ZyDialogRoute *route = nullptr;
+    processEventsUntil([&] {
+        route = nullptr;
+        for (QWidget *widget : QApplication::allWidgets()) {
+            auto *found = qobject_cast<ZyDialogRoute *>(widget);
+            if (!found || !found->isVisible() || found->isClosing() || found->isAncestorOf(page))
+                continue;
+            if (std::none_of(earlier.begin(), earlier.end(), [found](const QPointer<QWidget> &before) {
+                    return before && found->isAncestorOf(before);
+                }))
+                route = found;
+        }
+        return route != nullptr;
+    });
+    return route;
+}
+
+// Types `text` into the dialog's field and confirms with Return.
+std::function<void(ZyDialogRoute *)> typeAndConfirm(const QString &text)
+{
+    return [text](ZyDialogRoute *route) {
+        auto *field = route->findChild<QLineEdit *>();
+        ASSERT_NE(field, nullptr);
+        QTest::mouseClick(field, Qt::LeftButton);
+        ASSERT_TRUE(processEventsUntil([field] { return field->hasFocus(); }));
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    };
+}
+
+// Clicks the dialog's button that reads `text`.
+std::function<void(ZyDialogRoute *)> clickText(const QString &text)
+{
+    return [text](ZyDialogRoute *route) {
+        QLabel *label = nullptr;
+        for (QLabel *candidate : route->findChildren<QLabel *>()) {
+            if (candidate->text() == text && candidate->isVisible())
+                label = candidate;
+        }
+        ASSERT_NE(label, nullptr) << text.toStdString();
+        QWidget *button = label->parentWidget();
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    };
+}
+
+// An editor whose save first waits for a question; the row goes meanwhile.
+struct WaitingSave
+{
+    const char *name;
+    QString table;
+    QString idColumn;
+    std::function<qint64()> create;
+    const char *page;
+    std::function<void(qint64)> open;
+    QString saveControl;
+    std::function<void(qint64)> remove;
+    std::function<void(ZyDialogRoute *)> answer;
+};
+
+qint64 unnamedAsset(qint64 type)
+{
+    AssetBean asset;
+    asset.type = type;
+    asset.quantity = 1;
+    asset.unitPrice = 100;
+    asset.totalCost = 100;
+    asset.date = QDateTime(QDate::currentDate(), QTime(9, 0));
+    return dbInstance().dao<AssetBeanDao>().insertFn(asset);
+}
+
+QList<WaitingSave> waitingSaves()
+{
+    const auto archiveAsset = [](qint64 id) {
+        AssetBean archived = assetRow(id);
+        archived.del = 1;
+        dbInstance().dao<AssetBeanDao>().updateFn(archived);
+    };
+    const auto cash = [](qint64 id) { return storedRow<CashDao>("cash", "cid", id); };
+    const auto deposit = [](qint64 id) { return storedRow<RecycleBillDao>("recycle_bill", "rbid", id); };
+    return {
+        // An account without an icon is asked about one; "取消" goes on.
+        {"account", QStringLiteral("cash"), QStringLiteral("cid"),
+         [] {
+             CashBean made;
+             made.name = QStringLiteral("零钱");
+             made.ctid = 1;
+             made.bid = 1;
+             return *CashManager::instance().updateCash(made).cid;
+         },
+         "CashEditPage", [cash](qint64 id) { CashEditPage::show(AppNavigator::global(), cash(id)); },
+         QStringLiteral("CashEditSave"),
+         [cash](qint64 id) {
+             CashBean archived = cash(id);
+             archived.state = 1;
+             CashManager::instance().updateCash(archived);
+         },
+         clickText(QStringLiteral("取消"))},
+        // Unnamed records are asked for their name first.
+        {"gold", QStringLiteral("assets"), QStringLiteral("aid"), [] { return unnamedAsset(1); }, "GoldEditPage",
+         [](qint64 id) { GoldEditPage::show(AppNavigator::global(), assetRow(id)); }, QStringLiteral("goldConfirm"),
+         archiveAsset, typeAndConfirm(QStringLiteral("Bangle"))},
+        {"item", QStringLiteral("assets"), QStringLiteral("aid"), [] { return unnamedAsset(2); }, "ItemEditPage",
+         [](qint64 id) { ItemEditPage::open(AppNavigator::global(), assetRow(id), {}); },
+         QStringLiteral("ItemEditConfirm"), archiveAsset, typeAndConfirm(QStringLiteral("Camera"))},
+        {"deposit", QStringLiteral("recycle_bill"), QStringLiteral("rbid"),
+         [] {
+             RecycleBillBean row;
+             row.type = 1;
+             row.bill.bid = 1;
+             row.startDate = QDateTime(QDate::currentDate(), QTime(9, 0));
+             row.state = 0;
+             row.setFixedDeposit(FixedDepositExtra(nlohmann::ordered_json {{"amount", 1000.0}, {"rate", 2.0}}));
+             return *RecycleController::instance().updateRecycleBill(row).rbid;
+         },
+         "FixedDepositEditPage",
+         [deposit](qint64 id) {
+             pushOver([row = deposit(id)](int level, bool isDialog, std::function<void()> close) {
+                 return new FixedDepositEditPage(row, level, isDialog, std::move(close));
+             });
+         },
+         QStringLiteral("depositSave"),
+         [deposit](qint64 id) { RecycleController::instance().deleteRecycle(deposit(id), true); },
+         typeAndConfirm(QStringLiteral("One year"))},
     };
 }
 
@@ -503,6 +689,7 @@ TEST_F(RecordPresenceWatchTest, APageClosesAndWritesNothingWhenItsRecordGoes)
     };
     kinds.append(assetKinds());
     kinds.append(commonGroupKinds());
+    kinds.append(shoppingEntryKind());
     QList<QPointer<QWidget>> earlier;
     for (const RecordKind &kind : kinds) {
         for (const RecordKind::Opener &opener : kind.openers) {
@@ -535,6 +722,44 @@ TEST_F(RecordPresenceWatchTest, APageClosesAndWritesNothingWhenItsRecordGoes)
                 toasts.messages.clear();
             }
         }
+    }
+}
+
+TEST_F(RecordPresenceWatchTest, ASaveWaitingForAnAnswerWritesNothingForARecordThatWentMeanwhile)
+{
+    openMainWindow();
+    setToastPresenter(&toasts);
+    // The questions are asked in the window's dialogs, as the program asks them.
+    installStandardDialogPresenters();
+    const auto restore = qScopeGuard([] {
+        setTipDialogPresenter({});
+        setConfirmDialogPresenter({});
+        setActionSheetPresenter({});
+        setPinCodeConfirmPresenter({});
+    });
+    QList<QPointer<QWidget>> earlier;
+    for (const WaitingSave &save : waitingSaves()) {
+        const qint64 id = save.create();
+        drainEvents();
+        save.open(id);
+        const QPointer<QWidget> page = openedPage(QString::fromLatin1(save.page), earlier);
+        earlier.append(page);
+        ASSERT_TRUE(page) << save.name << ": the page did not open";
+        clickNamed(page, save.saveControl);
+        ZyDialogRoute *question = questionOver(page, earlier);
+        ASSERT_NE(question, nullptr) << save.name << ": the save asked nothing";
+        save.remove(id);
+        const QList<SqlValue> left = rowValues(save.table, save.idColumn, id);
+        const qint64 bills = rowCount(QStringLiteral("bill_record"));
+        const qint64 rows = rowCount(save.table);
+        if (QPointer<ZyDialogRoute> standing(question); standing && standing->isVisible())
+            save.answer(standing);
+        EXPECT_TRUE(processEventsUntil([&] { return !isOpen(page); })) << save.name << ": the page stayed open";
+        drainEvents();
+        EXPECT_EQ(rowValues(save.table, save.idColumn, id), left) << save.name;
+        EXPECT_EQ(rowCount(save.table), rows) << save.name;
+        EXPECT_EQ(rowCount(QStringLiteral("bill_record")), bills) << save.name;
+        toasts.messages.clear();
     }
 }
 

@@ -25,6 +25,7 @@
 #include "widgets/my_list_tile.h"
 #include "widgets/picker_image.h"
 #include "widgets/pin_code_confirm.h"
+#include "widgets/record_presence_watch.h"
 #include "widgets/sheet/book_choose_sheet.h"
 #include "widgets/zy_cupertino_button.h"
 #include "widgets/zy_cupertino_switch.h"
@@ -273,6 +274,9 @@ QCoro::Task<bool> BookEditPage::store(BillBookBean book)
         uploadedFrom = own;
         book.customIcon = *address;
     }
+    // The book may have gone while the question or the upload waited.
+    if (!ensureRecordPresent(this))
+        co_return false;
     if (!isModify())
         book.createTime = Clock::now();
     BillBookBean stored;

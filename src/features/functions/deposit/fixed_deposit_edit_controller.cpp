@@ -22,6 +22,7 @@
 #include "core/managers/bill_image_mixin.h"
 #include "core/managers/cash_manager.h"
 #include "widgets/dialogs/text_field_dialog.h"
+#include "widgets/record_presence_watch.h"
 
 #include <QPointer>
 
@@ -186,12 +187,15 @@ RecycleBillBean FixedDepositEditController::create(RecycleBillBean row)
     return row;
 }
 
-QCoro::Task<std::optional<RecycleBillBean>> FixedDepositEditController::onSave()
+QCoro::Task<std::optional<RecycleBillBean>> FixedDepositEditController::onSave(QWidget *page)
 {
     if (saving_)
         co_return std::nullopt;
     saving_ = true;
     QPointer<FixedDepositEditController> self(this);
+    // The deposit went while the save waited: its page closed, and the
+    // message is already shown.
+    const EditedRecordGuard present(page);
     const auto stop = [&](const QString &message) -> std::optional<RecycleBillBean> {
         showToast(translate(message));
         if (self)
@@ -248,6 +252,10 @@ QCoro::Task<std::optional<RecycleBillBean>> FixedDepositEditController::onSave()
         showToast(translate(QStringLiteral("保存图片失败")));
         showLoading();
     }
+    if (!present.holds()) {
+        saving_ = false;
+        co_return std::nullopt;
+    }
 
     // Reminder failures never stop the save.
     std::optional<NotifyBean> notify = storedNotification(terms);
@@ -264,6 +272,10 @@ QCoro::Task<std::optional<RecycleBillBean>> FixedDepositEditController::onSave()
         notify->notifyId = notifyId;
     DepositSettings::setNotification(terms, notify);
     loadedNotifyId_ = notifyId;
+    if (!present.holds()) {
+        saving_ = false;
+        co_return std::nullopt;
+    }
 
     row.setFixedDeposit(terms);
     extra.replace(terms);

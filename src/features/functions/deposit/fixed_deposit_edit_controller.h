@@ -45,8 +45,10 @@ public:
     const std::optional<QStringList> &loadedPhotos() const { return loadedPhotos_; }
 
     // Validates, writes and reports; the saved row once the editor may close,
-    // none while it stays open (nothing stored, or a failure shown).
-    QCoro::Task<std::optional<RecycleBillBean>> onSave();
+    // none while it stays open (nothing stored, or a failure shown). `page`,
+    // when given, is the editor: nothing is written once it or the deposit it
+    // edits went while the save waited.
+    QCoro::Task<std::optional<RecycleBillBean>> onSave(QWidget *page = nullptr);
 
     // The first refusal of the checks after the name, in their order; none
     // when all pass.

@@ -728,7 +728,7 @@ QCoro::Task<> FixedDepositEditPage::save()
     if (!ensureRecordPresent(this))
         co_return;
     QPointer<FixedDepositEditPage> self(this);
-    const std::optional<RecycleBillBean> saved = co_await controller_->onSave();
+    const std::optional<RecycleBillBean> saved = co_await controller_->onSave(this);
     if (!self || !saved)
         co_return;
     // Back down to the page that opened the editor; a dialog closes itself.

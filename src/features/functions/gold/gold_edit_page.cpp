@@ -266,10 +266,13 @@ std::optional<QString> GoldEditController::checkFigures()
     return std::nullopt;
 }
 
-QCoro::Task<qint64> GoldEditController::store(BillImageMixin &images)
+QCoro::Task<std::optional<qint64>> GoldEditController::store(BillImageMixin &images, QWidget *page)
 {
+    const EditedRecordGuard present(page);
     AssetBean changed = gold.get();
     changed.photos = co_await images.uploadImages(changed.photoUrls(), initialPhotos, std::nullopt, QStringLiteral("gold"));
+    if (!present.holds())
+        co_return std::nullopt;
     if (!changed.bid)
         changed.bid = 1;
     if (!BookManager::instance().bookOfOrNull(*changed.bid))
@@ -412,8 +415,9 @@ QCoro::Task<> GoldEditController::onAttachBillTap(QWidget *context, int level)
     co_await showLinkedBillActions(context, QPointer<QObject>(this), std::move(actions));
 }
 
-QCoro::Task<bool> GoldEditController::onSave(QWidget *)
+QCoro::Task<bool> GoldEditController::onSave(QWidget *context)
 {
+    const QPointer<QWidget> page(context);
     if (const std::optional<QString> failure = checkFigures()) {
         showToast(translate(*failure));
         co_return false;
@@ -421,7 +425,8 @@ QCoro::Task<bool> GoldEditController::onSave(QWidget *)
     QPointer<GoldEditController> self(this);
     if (gold.get().name.isEmpty()) {
         co_await onNameTap();
-        if (!self)
+        // An editor closed while its name was asked saves nothing.
+        if (!self || (context && !page))
             co_return false;
         if (gold.get().name.isEmpty()) {
             showToast(translate(QStringLiteral("请输入名称")));
@@ -429,7 +434,8 @@ QCoro::Task<bool> GoldEditController::onSave(QWidget *)
         }
     }
     try {
-        co_await store(*images_);
+        if (!co_await store(*images_, page.data()))
+            co_return false;
     } catch (const AppException &error) {
         showToast(translate(error.message()));
         co_return false;

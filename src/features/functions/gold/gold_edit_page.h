@@ -63,9 +63,11 @@ public:
     // Steps 1 and 2 of the save: the message of the first failure, else
     // none (and the prices are settled).
     std::optional<QString> checkFigures();
-    // The rest once the name is known: photos, book, date, the write.
-    // Raises AppException with the message to show.
-    QCoro::Task<qint64> store(BillImageMixin &images);
+    // The rest once the name is known: photos, book, date, the write. `page`,
+    // when given, is the editor: none is written once it or the holding it
+    // edits went while the photos were sent. Raises AppException with the
+    // message to show.
+    QCoro::Task<std::optional<qint64>> store(BillImageMixin &images, QWidget *page = nullptr);
 
     QCoro::Task<> onNameTap();
     QCoro::Task<> onDateTap(QWidget *context);

@@ -17,6 +17,7 @@
 #include "features/functions/invoice/invoice_delete.h"
 #include "platform/file_picker.h"
 #include "platform/platform_registry.h"
+#include "widgets/record_presence_watch.h"
 #include "widgets/sheet/used_currency_choose_sheet.h"
 
 #include <QFileInfo>
@@ -251,9 +252,10 @@ void InvoiceEditController::applyOcrSheetResult(const InvoiceOcrSheetResult &res
     invoice.replace(std::move(copy));
 }
 
-QCoro::Task<std::optional<InvoiceBean>> InvoiceEditController::save()
+QCoro::Task<std::optional<InvoiceBean>> InvoiceEditController::save(QWidget *page)
 {
     QPointer<InvoiceEditController> self(this);
+    const EditedRecordGuard present(page);
     InvoiceBean working = invoice.get();
     if (working.billId && !working.merchantId) {
         // The first value of the linked bill.
@@ -281,6 +283,8 @@ QCoro::Task<std::optional<InvoiceBean>> InvoiceEditController::save()
         invoice.replace(working);
         co_return std::nullopt;
     }
+    if (!present.holds())
+        co_return std::nullopt;
     const InvoiceDao &dao = dbInstance().dao<InvoiceDao>();
     if (isNew()) {
         working.invId = dao.insertInvoice(working);

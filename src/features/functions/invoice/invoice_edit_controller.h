@@ -69,7 +69,9 @@ public:
     const QStringList &pickedLocalPaths() const { return picked_; }
 
     // A copy of the stored invoice, or none when nothing was saved.
-    QCoro::Task<std::optional<InvoiceBean>> save();
+    // `page`, when given, is the editor: nothing is written once it or the
+    // invoice it edits went while the attachments were sent.
+    QCoro::Task<std::optional<InvoiceBean>> save(QWidget *page = nullptr);
     // {"del": true, "invoice": …} once deleted, else none.
     QCoro::Task<std::optional<QVariantMap>> remove();
 

@@ -670,7 +670,7 @@ QCoro::Task<> InvoiceEditPage::saveAndClose()
         co_return;
     busy_ = true;
     QPointer<InvoiceEditPage> self(this);
-    const std::optional<InvoiceBean> saved = co_await controller_->save();
+    const std::optional<InvoiceBean> saved = co_await controller_->save(this);
     if (!self)
         co_return;
     busy_ = false;

@@ -32,6 +32,7 @@
 #include "widgets/dialogs/text_field_dialog.h"
 #include "widgets/dialogs/unit_sheet.h"
 #include "widgets/picker_image.h"
+#include "widgets/record_presence_watch.h"
 #include "widgets/sheet/bill_detail_sheet.h"
 #include "widgets/sheet/date_picker_sheet.h"
 #include "widgets/sheet/option_choose_sheet.h"
@@ -700,12 +701,13 @@ QString ItemEditController::reminderText(const AssetBean &record)
     return translateArgs(QStringLiteral("%s 购买的「%s」，%s 将于 %s %s"), {bought, record.name, warranty, end, event});
 }
 
-QCoro::Task<bool> ItemEditController::onSave(QWidget *)
+QCoro::Task<bool> ItemEditController::onSave(QWidget *page)
 {
     if (saving_)
         co_return false;
     saving_ = true;
     QPointer<ItemEditController> self(this);
+    const EditedRecordGuard present(page);
     const auto finish = [self](bool result) {
         if (self)
             self->saving_ = false;
@@ -735,6 +737,9 @@ QCoro::Task<bool> ItemEditController::onSave(QWidget *)
     }
     if (!self)
         co_return false;
+    // The item may have gone while its name was asked or its pictures sent.
+    if (!present.holds())
+        co_return finish(false);
     if (!record.date)
         record.date = Clock::now();
     AssetExtra &values = *record.extraInfo();
@@ -759,6 +764,8 @@ QCoro::Task<bool> ItemEditController::onSave(QWidget *)
         reminderEventId = eventId.value_or(QString());
     }
     record.flushExtra();
+    if (!present.holds())
+        co_return finish(false);
     try {
         const AssetBeanDao &dao = dbInstance().dao<AssetBeanDao>();
         // The row and the totals derived from it land together.

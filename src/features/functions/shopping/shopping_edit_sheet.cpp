@@ -22,6 +22,7 @@
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/pull_down_menu.h"
 #include "widgets/pull_down_menu_custom_item.h"
+#include "widgets/record_presence_watch.h"
 #include "widgets/sheet/bill_detail_sheet.h"
 #include "widgets/sheet/bill_type_choose_sheet.h"
 #include "widgets/wrap_layout.h"
@@ -148,6 +149,8 @@ ShoppingEditSheet::ShoppingEditSheet(ShoppingBean entry, QWidget *parent)
     , controller_(std::make_unique<ShoppingEditController>(std::move(entry), this))
 {
     setObjectName(QStringLiteral("ShoppingEditSheet"));
+    if (const std::optional<qint64> sid = controller_->entry.get().sid)
+        RecordPresenceWatch::attach(this, {QStringLiteral("shopping"), QStringLiteral("sid"), *sid, {}, {}});
     controller_->init();
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -470,7 +473,7 @@ void ShoppingEditSheet::openPriorityMenu()
 
 bool ShoppingEditSheet::save()
 {
-    if (!controller_->onSave())
+    if (!ensureRecordPresent(this) || !controller_->onSave())
         return false;
     closeZyDialog(this, true);
     return true;

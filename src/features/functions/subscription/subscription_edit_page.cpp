@@ -593,12 +593,13 @@ std::optional<QString> SubscriptionEditController::checkRecord(AssetBean &record
     return std::nullopt;
 }
 
-QCoro::Task<bool> SubscriptionEditController::onSave(QWidget *)
+QCoro::Task<bool> SubscriptionEditController::onSave(QWidget *page)
 {
     if (saving_)
         co_return false;
     saving_ = true;
     QPointer<SubscriptionEditController> self(this);
+    const EditedRecordGuard present(page);
     const auto finish = [self](bool result) {
         if (self)
             self->saving_ = false;
@@ -626,6 +627,9 @@ QCoro::Task<bool> SubscriptionEditController::onSave(QWidget *)
     }
     if (!self)
         co_return false;
+    // The subscription may have gone while its pictures were sent.
+    if (!present.holds())
+        co_return finish(false);
     if (const std::optional<QDateTime> end = values.endDate()) {
         const QString title = translate(QStringLiteral("订阅到期提醒"));
         const QString body = values.autoRenew() == true
@@ -655,6 +659,8 @@ QCoro::Task<bool> SubscriptionEditController::onSave(QWidget *)
     }
     record.setExtraInfo(values);
     record.flushExtra();
+    if (!present.holds())
+        co_return finish(false);
     try {
         const AssetBeanDao &dao = dbInstance().dao<AssetBeanDao>();
         dbInstance().database().transaction([&] {

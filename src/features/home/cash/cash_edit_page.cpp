@@ -1006,6 +1006,9 @@ QCoro::Task<bool> CashEditPage::onSaveBtn()
         loading.hide();
         cash_.replace(working);
     }
+    // The account may have gone while the icon was asked for or sent.
+    if (!ensureRecordPresent(this))
+        co_return false;
     working.name = name_->text();
     working.amount = balance_.get();
     if (working.isCredit && limit_.get() <= 0) {

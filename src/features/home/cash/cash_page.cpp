@@ -34,6 +34,7 @@
 #include "widgets/press_feedback.h"
 #include "widgets/pull_down_menu.h"
 #include "widgets/pull_down_menu_custom_item.h"
+#include "widgets/record_presence_watch.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
 #include "widgets/responsive_navigator.h"
 #include "widgets/theme_follow.h"
@@ -460,6 +461,7 @@ CashPage::CashPage(CashBean cash, std::optional<bool> isDialog, int level, QWidg
 {
     setObjectName(QStringLiteral("CashPage"));
     setFocusPolicy(Qt::StrongFocus);
+    watchCash();
     const std::optional<bool> stored = storedListTab();
     statementTab_ = stored.value_or(cash_.isCredit);
 
@@ -685,12 +687,27 @@ void CashPage::togglePeriod(const QString &key)
     repository_->noMore().refresh();
 }
 
+void CashPage::watchCash()
+{
+    // Deleted, archived, hidden or moved to another book elsewhere, the
+    // account is no longer the one this page shows.
+    RecordPresenceWatch::attach(this,
+                                {QStringLiteral("cash"),
+                                 QStringLiteral("cid"),
+                                 cash_.cid.value_or(0),
+                                 {},
+                                 {QStringLiteral("state"), QStringLiteral("bid")}});
+}
+
 void CashPage::replaceCash(CashBean cash)
 {
     if (cash.cid == cash_.cid && cash.billTotal == cash_.billTotal && cash.toServerJson() == cash_.toServerJson()
         && cash.state == cash_.state && cash.ctid == cash_.ctid)
         return;
+    const bool another = cash.cid != cash_.cid;
     cash_ = std::move(cash);
+    if (another)
+        watchCash();
     repository_->setCash(cash_);
     actions_->setCash(cash_);
     statementTab_ = storedListTab().value_or(cash_.isCredit);

@@ -82,6 +82,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Follows the shown account (see RecordPresenceWatch).
+    void watchCash();
     void buildTitleBar();
     void rebuildTitle();
     void refreshRows();

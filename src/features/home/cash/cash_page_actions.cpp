@@ -16,6 +16,7 @@
 #include "features/home/cash/cash_edit_values.h"
 #include "platform/key_value_store.h"
 #include "widgets/dialogs/number_dialog.h"
+#include "widgets/record_presence_watch.h"
 #include "widgets/sheet/credit_card_modify_amount_sheet.h"
 #include "widgets/zy_pop_route.h"
 
@@ -146,7 +147,8 @@ QCoro::Task<> CashPageActions::onCashModifyAmount()
         request.placeholder = translate(QStringLiteral("请输入实际账户余额"));
         value = co_await showNumberDialog(request);
     }
-    if (!value)
+    // Nothing is corrected for an account that went while the amount was asked.
+    if (!value || !page_ || !ensureRecordPresent(page_))
         co_return;
     CashController controller(cash.bid);
     const bool done = co_await controller.updateAmount(cash, *value);
@@ -194,6 +196,8 @@ QCoro::Task<> CashPageActions::changeCashState(std::optional<qint64> state)
             store.write(key, true);
         }
     }
+    if (!guard || !ensureRecordPresent(guard))
+        co_return;
     const qint64 before = cash_.state.value_or(0);
     if (before != 1 && before != 2) {
         if (newState == 1)
@@ -205,6 +209,9 @@ QCoro::Task<> CashPageActions::changeCashState(std::optional<qint64> state)
     }
     cash_.state = state;
     cash_ = CashManager::instance().updateCash(cash_);
+    // The page archived or hid the account itself: it still shows it.
+    if (RecordPresenceWatch *watch = RecordPresenceWatch::of(guard))
+        watch->retake();
     changed(false);
 }
 
@@ -216,10 +223,14 @@ QCoro::Task<> CashPageActions::onCashEdit()
         edited = co_await cashScreens().editCash(page_, cash, true);
     if (!page_)
         co_return;
-    if (edited)
+    if (edited) {
         cash_ = *edited;
-    else if (cash.cid)
+        // Saved through this page's own editor.
+        if (RecordPresenceWatch *watch = RecordPresenceWatch::of(page_))
+            watch->retake();
+    } else if (cash.cid) {
         cash_ = CashManager::instance().cashOf(*cash.cid, cash_);
+    }
     changed(false);
 }
 

@@ -415,7 +415,7 @@ TEST_F(GoldPagesTest, EditorSaveChecksInOrderAndWritesTheRow)
     EXPECT_EQ(edit->checkFigures(), std::nullopt);
     edit->applyName(QStringLiteral("戒指"));
     edit->setMode(0);
-    const qint64 aid = awaitTask(edit->store(images));
+    const std::optional<qint64> aid = awaitTask(edit->store(images));
     const std::optional<AssetBean> saved = dbInstance().dao<AssetBeanDao>().availableAssetsOf(1).value(0);
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->aid, aid);
