@@ -94,14 +94,20 @@ ZyCupertinoButton *greyCancelButton(const QString &text, std::function<void()> o
     return button;
 }
 
-ZyCupertinoButton *tintConfirmButton(const QString &text, std::function<void()> onPressed, const QWidget *place)
+ZyCupertinoButton *tintButton(const QString &text, std::function<void()> onPressed, const QWidget *place,
+                              int pixelSize, QFont::Weight weight, QMargins padding)
 {
-    QLabel *label = textLabel(text, 14, QFont::Normal, ZyContextExtensions::blackOrWhiteOnTintColor, Qt::AlignCenter);
+    QLabel *label = textLabel(text, pixelSize, weight, ZyContextExtensions::blackOrWhiteOnTintColor, Qt::AlignCenter);
     label->setWordWrap(false);
     ZyCupertinoButton::Options options;
-    options.padding = QMargins(8, 0, 8, 0);
+    options.padding = padding;
     options.color = ZyContextExtensions::tintColor(place);
     return new ZyCupertinoButton(label, std::move(onPressed), options);
+}
+
+ZyCupertinoButton *tintConfirmButton(const QString &text, std::function<void()> onPressed, const QWidget *place)
+{
+    return tintButton(text, std::move(onPressed), place, 14, QFont::Normal, QMargins(8, 0, 8, 0));
 }
 
 // Buttons of a row share its width equally.

@@ -51,6 +51,10 @@ ZyCupertinoButton *greyCancelButton(const QString &text, std::function<void()> o
 // The filled OK button of the dialogs: the text in the colour that reads on
 // the tint, on the tint of `place`.
 ZyCupertinoButton *tintConfirmButton(const QString &text, std::function<void()> onPressed, const QWidget *place);
+// A button in the tint colour of `place` with its text in the colour that
+// reads on it, at the given size, weight and padding.
+ZyCupertinoButton *tintButton(const QString &text, std::function<void()> onPressed, const QWidget *place,
+                              int pixelSize, QFont::Weight weight, QMargins padding);
 
 // A picture centred over a name, as the two ends of a transfer dialog show
 // what goes and where it goes.

@@ -46,12 +46,7 @@ constexpr int kDaySeconds = 86400;
 
 ZyCupertinoButton *webdavTintButton(const QString &text, std::function<void()> press, const QWidget *place)
 {
-    QLabel *label = textLabel(text, 15, QFont::Medium, ZyContextExtensions::blackOrWhiteOnTintColor, Qt::AlignCenter);
-    label->setWordWrap(false);
-    ZyCupertinoButton::Options options;
-    options.padding = QMargins(8, 10, 8, 10);
-    options.color = ZyContextExtensions::tintColor(place);
-    return new ZyCupertinoButton(label, std::move(press), options);
+    return tintButton(text, std::move(press), place, 15, QFont::Medium, QMargins(8, 10, 8, 10));
 }
 
 // A title line with a round button at its end.
