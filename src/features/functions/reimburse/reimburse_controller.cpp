@@ -6,6 +6,7 @@
 #include "common/errors.h"
 #include "common/file_logger.h"
 #include "common/num_extension.h"
+#include "common/optional_text.h"
 #include "core/db/app_database.h"
 #include "core/db/beans/bill_operations.h"
 #include "core/db/beans/book_type_records.h"
@@ -1035,6 +1036,20 @@ void ReimburseController::multiRemiburse(QList<BillBean> bills, const ReimburseS
     }
     if (moneyBacks.isEmpty())
         return;
+    // A bill paid back for the first time, alone in the batch and without
+    // combined parts, gets back from the spread below exactly its own amount
+    // as its money-back bill's share of it: given at the insert, the money-back
+    // bills need no second write.
+    QHash<qint64, int> timesListed;
+    for (const BillBean &origin : std::as_const(origins))
+        ++timesListed[origin.rid.value_or(0)];
+    for (qsizetype i = 0; i < origins.size(); ++i) {
+        const BillBean &origin = origins.at(i);
+        if (hasText(origin.extend2) || hasText(origin.combine) || timesListed.value(origin.rid.value_or(0)) != 1)
+            continue;
+        const double paid = origin.amount.value_or(0.0);
+        moneyBacks[i].refundAmount = std::clamp(paid - 0.0, 0.0, std::max(paid, 0.0));
+    }
 
     const BillController &controller = BillController::instance();
     dbInstance().database().transaction([&] {
