@@ -1037,9 +1037,9 @@ void ReimburseController::multiRemiburse(QList<BillBean> bills, const ReimburseS
     if (moneyBacks.isEmpty())
         return;
     // A bill paid back for the first time, alone in the batch and without
-    // combined parts, gets back from the spread below exactly its own amount
-    // as its money-back bill's share of it: given at the insert, the money-back
-    // bills need no second write.
+    // combined parts: the refunds' spread below gives its money-back bill the
+    // bill's own amount (none below zero) as its refund amount. Given at the
+    // insert, the money-back bills are not written a second time.
     QHash<qint64, int> timesListed;
     for (const BillBean &origin : std::as_const(origins))
         ++timesListed[origin.rid.value_or(0)];
@@ -1048,7 +1048,7 @@ void ReimburseController::multiRemiburse(QList<BillBean> bills, const ReimburseS
         if (hasText(origin.extend2) || hasText(origin.combine) || timesListed.value(origin.rid.value_or(0)) != 1)
             continue;
         const double paid = origin.amount.value_or(0.0);
-        moneyBacks[i].refundAmount = std::clamp(paid - 0.0, 0.0, std::max(paid, 0.0));
+        moneyBacks[i].refundAmount = std::max(paid, 0.0);
     }
 
     const BillController &controller = BillController::instance();
