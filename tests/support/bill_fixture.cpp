@@ -3,6 +3,8 @@
 #include "core/managers/bill_controller.h"
 #include "core/managers/tag_manager.h"
 
+#include <QStringList>
+
 qint64 saveBill(BillBean bill)
 {
     if (!bill.tid)
@@ -21,6 +23,20 @@ void saveLinked(BillBean &origin, BillBean &child, std::optional<QString> BillBe
     child.rid = saveBill(child);
     origin.*forward = QString::number(*child.rid);
     origin.rid = saveBill(origin);
+}
+
+void saveCombined(BillBean &head, const QList<qint64> &parts)
+{
+    QStringList ids;
+    for (const qint64 part : parts)
+        ids.append(QString::number(part));
+    head.combine = ids.join(QLatin1Char(','));
+    head.rid = saveBill(head);
+    for (const qint64 part : parts) {
+        BillBean stored = *BillController::instance().billOf(part);
+        stored.combine = QString::number(*head.rid);
+        saveBill(stored);
+    }
 }
 
 void cacheTags(const QList<std::pair<qint64, QString>> &tags)

@@ -19,6 +19,10 @@ qint64 saveBill(BillBean bill);
 void saveLinked(BillBean &origin, BillBean &child, std::optional<QString> BillBean::*forward,
                 std::optional<QString> BillBean::*back);
 
+// Stores `head` as a combined payment of the stored bills `parts`: its
+// `combine` lists them, and each part names the head. Gives `head` its id.
+void saveCombined(BillBean &head, const QList<qint64> &parts);
+
 // Puts tags of these ids and names into the tag manager's cache, in order.
 void cacheTags(const QList<std::pair<qint64, QString>> &tags);
 

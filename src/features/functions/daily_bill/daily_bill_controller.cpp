@@ -9,9 +9,14 @@
 #include "common/file_util.h"
 #include "common/toast.h"
 #include "common/translation_service.h"
+#include "core/db/app_database.h"
 #include "core/db/beans/bill_bean.h"
 #include "core/db/beans/bill_book_bean.h"
+#include "core/db/countable_amount.h"
+#include "core/db/db.h"
+#include "core/db/sql_connection.h"
 #include "core/managers/bill_controller.h"
+#include "core/managers/bill_where_sql.h"
 #include "core/managers/book_manager.h"
 #include "core/managers/kv_manager.h"
 #include "platform/haptics.h"
@@ -32,6 +37,8 @@
 #include <QCoro/QCoroTimer>
 
 #include <exception>
+#include <map>
+#include <tuple>
 
 namespace {
 
@@ -164,15 +171,65 @@ void DailyBillController::loadDailySummary()
         query.where.noStatistics = false;
         query.where.excludeSubCombine = true;
         query.excludeRefund = true;
-        // A year holds hundreds of thousands of bills: only what the receipt
-        // sums is read, not the bills with every relation.
-        const QList<BillRealAmount> bills = BillController::instance().queryRealBaseAmounts(query);
-        summary.set(DailySummary::fromAmounts(bills, selectedDate.get(), hideIncome.get(), categoryType.get(),
-                                              sortType.get(), viewMode.get()));
+        // A year holds hundreds of thousands of bills: they are read grouped
+        // by category, not one by one.
+        summary.set(DailySummary::fromFigures(readFigures(query), selectedDate.get(), hideIncome.get(),
+                                              categoryType.get(), sortType.get(), viewMode.get()));
     } catch (const std::exception &error) {
         qWarning().noquote() << QStringLiteral("加载每日账单摘要失败: ") + QString::fromUtf8(error.what());
         logError(QStringLiteral("加载每日账单摘要失败: "), error);
     }
+}
+
+QList<ReceiptFigure> DailyBillController::readFigures(const BillQuery &query)
+{
+    // The bills in list order (newest first, from the time index alone),
+    // each plain one added to the figure of its category, kind and
+    // countability where that figure was first met, so that the categories
+    // keep the order their bills give them. Grouping in the statement
+    // instead sorted every bill of the year and took longer than this.
+    const SqlCondition statement = BillController::billsStatement(
+        query,
+        QStringLiteral("A.rid, A.tid IS NULL, A.tid, A.income, A.amount, (CASE WHEN (A.combine IS NULL OR "
+                       "A.combine NOT LIKE '%,%') AND IFNULL(A.extend2, '') = '' THEN 1 ELSE 0 END), (CASE WHEN ")
+            + CountableAmount::billRowSql(QStringLiteral("A")) + QStringLiteral(" THEN 1 ELSE 0 END)"));
+    QList<ReceiptFigure> figures;
+    std::map<std::tuple<qint64, int, bool>, qsizetype> figureOf;
+    // The combined payments and refunded bills, whose parts and refunds move
+    // their amount: a place each, filled below.
+    QHash<qint64, qsizetype> placeOf;
+    dbInstance().database().rawQueryNumbers(statement.text, statement.args, [&](const SqlNumericRow &row) {
+        const std::optional<qint64> tid = row.integer(1) != 0 ? std::nullopt : std::optional(row.integer(2));
+        const int income = int(row.integer(3));
+        const bool countable = row.integer(6) != 0;
+        if (row.integer(5) == 0) {
+            placeOf.insert(row.integer(0), figures.size());
+            figures.append(ReceiptFigure {tid, income, countable, 0, 0, 0});
+            return;
+        }
+        const double amount = countable ? row.real(4) : 0;
+        const auto [found, fresh] = figureOf.try_emplace({tid.value_or(0), income, countable}, figures.size());
+        if (fresh) {
+            figures.append(ReceiptFigure {tid, income, countable, 1, amount, amount});
+            return;
+        }
+        ReceiptFigure &figure = figures[found->second];
+        ++figure.count;
+        figure.amount += amount;
+        figure.maxAmount = std::max(figure.maxAmount, amount);
+    });
+    if (!placeOf.isEmpty()) {
+        BillQuery others;
+        others.where.rids = placeOf.keys();
+        std::sort(others.where.rids.begin(), others.where.rids.end());
+        for (const BillRealAmount &bill : BillController::instance().queryRealBaseAmounts(others)) {
+            const auto place = placeOf.constFind(bill.rid);
+            if (place == placeOf.cend())
+                continue;
+            figures[*place] = ReceiptFigure {bill.tid, bill.income, bill.amountCountable, 1, bill.amount, bill.amount};
+        }
+    }
+    return figures;
 }
 
 void DailyBillController::switchToPreviousDay()

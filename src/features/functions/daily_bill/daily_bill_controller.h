@@ -15,6 +15,7 @@
 #include <optional>
 
 struct BillBookBean;
+struct BillQuery;
 class QTimer;
 class QWidget;
 
@@ -65,6 +66,11 @@ public:
     // Rebuilds `summary` for the current book, period and settings; a failed
     // query is logged and keeps the summary shown.
     void loadDailySummary();
+    // The bills of `query` taken together by category, kind and whether
+    // their money can be counted, in the order their first bills are listed
+    // in; the combined payments and refunded bills (whose parts and refunds
+    // move their amount) each a figure of its own, in its place.
+    static QList<ReceiptFigure> readFigures(const BillQuery &query);
     void switchToPreviousDay();
     void switchToNextDay();
     QCoro::Task<> onDateTap(QWidget *context);

@@ -125,45 +125,56 @@ DailySummary DailySummary::fromBills(const QList<BillBean> &bills, const QDateTi
 DailySummary DailySummary::fromAmounts(const QList<BillRealAmount> &bills, const QDateTime &selectedDate,
                                        bool hideIncome, int categoryType, int sortType, int viewMode)
 {
+    QList<ReceiptFigure> figures;
+    figures.reserve(bills.size());
+    for (const BillRealAmount &bill : bills)
+        figures.append({bill.tid, bill.income, bill.amountCountable, 1, bill.amount, bill.amount});
+    return fromFigures(figures, selectedDate, hideIncome, categoryType, sortType, viewMode);
+}
+
+DailySummary DailySummary::fromFigures(const QList<ReceiptFigure> &figures, const QDateTime &selectedDate,
+                                       bool hideIncome, int categoryType, int sortType, int viewMode)
+{
     DailySummary summary;
     summary.receiptNo = receiptNumberOf(selectedDate, viewMode);
-    if (bills.isEmpty())
+    if (figures.isEmpty())
         return summary;
 
     QList<CategorySummary> rows;
     QHash<qint64, qsizetype> rowOfKey;
-    for (const BillRealAmount &bill : bills) {
-        if (bill.income != BillKind::income && bill.income != BillKind::expense)
+    for (const ReceiptFigure &figure : figures) {
+        if (figure.count < 1)
             continue;
-        if (hideIncome && bill.income == BillKind::income)
+        if (figure.income != BillKind::income && figure.income != BillKind::expense)
+            continue;
+        if (hideIncome && figure.income == BillKind::income)
             continue;
         // Money that cannot be read is no figure of the receipt.
-        if (!bill.amountCountable) {
-            ++summary.leftOut;
+        if (!figure.countable) {
+            summary.leftOut += figure.count;
             continue;
         }
-        BillTypeBean type = receiptTypeOf(bill.tid);
+        BillTypeBean type = receiptTypeOf(figure.tid);
         if (categoryType == 1 && type.fatherTid.value_or(0) > 0)
             type = receiptTypeOf(type.fatherTid);
         const qint64 key = type.tid.value_or(0);
-        const double amount = bill.amount;
-        ++summary.billCount;
+        summary.billCount += figure.count;
         const auto found = rowOfKey.constFind(key);
         if (found == rowOfKey.constEnd()) {
             CategorySummary row;
-            row.income = bill.income;
+            row.income = figure.income;
             row.name = categoryType == 2 ? type.fullname() : type.shortname();
-            row.count = 1;
-            row.amount = amount;
-            row.maxAmount = amount;
+            row.count = figure.count;
+            row.amount = figure.amount;
+            row.maxAmount = figure.maxAmount;
             rowOfKey.insert(key, rows.size());
             rows.append(row);
             continue;
         }
         CategorySummary &row = rows[*found];
-        ++row.count;
-        row.amount += amount;
-        row.maxAmount = std::max(row.maxAmount, amount);
+        row.count += figure.count;
+        row.amount += figure.amount;
+        row.maxAmount = std::max(row.maxAmount, figure.maxAmount);
     }
 
     for (CategorySummary &row : rows) {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 struct BillBean;
 struct BillRealAmount;
 
@@ -55,6 +57,19 @@ struct CategorySummary
     bool operator==(const CategorySummary &) const = default;
 };
 
+// Bills of one category and kind taken together, as a grouped reading gives
+// them: how many, their sum and their largest amount. `countable` false: bills
+// whose money cannot be read (only their count matters).
+struct ReceiptFigure
+{
+    std::optional<qint64> tid;
+    int income = 0;
+    bool countable = true;
+    int count = 0;
+    double amount = 0;
+    double maxAmount = 0;
+};
+
 // What the receipt prints: the rows in display order and their totals.
 struct DailySummary
 {
@@ -79,6 +94,10 @@ struct DailySummary
     // BillController::queryRealBaseAmounts reads them.
     static DailySummary fromAmounts(const QList<BillRealAmount> &bills, const QDateTime &selectedDate,
                                     bool hideIncome, int categoryType, int sortType, int viewMode);
+    // The same from bills taken together, listed in the order of the newest
+    // bill each holds (newest first), the order the bills would be met in.
+    static DailySummary fromFigures(const QList<ReceiptFigure> &figures, const QDateTime &selectedDate, bool hideIncome,
+                                    int categoryType, int sortType, int viewMode);
     // The date's digits: "yyyy" for a year, "yyyyMM" for a month, else
     // "yyyyMMdd".
     static QString receiptNumberOf(const QDateTime &selectedDate, int viewMode);

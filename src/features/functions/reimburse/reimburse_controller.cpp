@@ -6,6 +6,7 @@
 #include "common/errors.h"
 #include "common/file_logger.h"
 #include "common/num_extension.h"
+#include "common/optional_text.h"
 #include "core/db/app_database.h"
 #include "core/db/beans/bill_operations.h"
 #include "core/db/beans/book_type_records.h"
@@ -395,25 +396,69 @@ QList<BillBean> readReimburseRows(const BillQuery &query)
 QDateTime reimburseMonthOf(const BillBean &bill);
 void sumReimburseMonth(ReimburseBillMonthStats &month);
 
-// The local month ("yyyy-MM") of a reimbursable bill's time: the newest
-// four years of them by their months' bounds, earlier ones each converted to
-// local time (a conversion per bill cost more than reading and summing it).
-QString reimburseMonthKeySql()
+// Past this many months between the first and the last reimbursable bill
+// the months are named by each bill's local time instead of by their bounds.
+constexpr qsizetype kReimburseMostMonthBounds = 1200;
+
+// The local months from the first reimbursable bill's to the last's, oldest
+// first, each from its first instant to the next month's: the bounds a
+// month's rows are read by. None when no reimbursable bill has a time or the
+// span is too long to list.
+QList<QDateTime> reimburseMonthBounds()
 {
-    const QString column = QStringLiteral("A.billTime");
+    // Each end a lookup of its own: asked together, SQLite reads every entry.
     const QList<SqlRow> span = dbInstance().database().rawQuery(
-        QStringLiteral("SELECT MIN(billTime) AS first, MAX(billTime) AS last FROM bill_record "
-                       "WHERE canReimbursement = 1"));
+        QStringLiteral("SELECT (SELECT MIN(billTime) FROM bill_record WHERE canReimbursement = 1) AS first, "
+                       "(SELECT MAX(billTime) FROM bill_record WHERE canReimbursement = 1) AS last"));
     const std::optional<qint64> first
         = span.isEmpty() ? std::nullopt : span.first().optInteger(QStringLiteral("first"));
     const std::optional<qint64> last = span.isEmpty() ? std::nullopt : span.first().optInteger(QStringLiteral("last"));
     if (!first || !last)
-        return localDateSql(column, GroupUnit::month);
+        return {};
+    const QDate firstDay = QDateTime::fromMSecsSinceEpoch(*first).date();
     const QDate lastDay = QDateTime::fromMSecsSinceEpoch(*last).date();
-    BillWhereFilter span48;
-    span48.end = QDateTime(QDate(lastDay.year(), lastDay.month(), 1).addMonths(1), QTime(0, 0));
-    span48.begin = std::max(QDateTime::fromMSecsSinceEpoch(*first), span48.end->addMonths(-46));
-    return periodKeySql(column, GroupUnit::month, 0, span48);
+    QList<QDateTime> bounds;
+    for (QDate day(firstDay.year(), firstDay.month(), 1); day.isValid(); day = day.addMonths(1)) {
+        if (bounds.size() > kReimburseMostMonthBounds)
+            return {};
+        bounds.append(QDateTime(day, QTime(0, 0)));
+        if (day.year() == lastDay.year() && day.month() == lastDay.month()) {
+            bounds.append(QDateTime(day.addMonths(1), QTime(0, 0)));
+            return bounds;
+        }
+    }
+    return {};
+}
+
+// The statement of `condition`'s bills without a combined payment counted
+// and summed by local month, with the ids of those with one ("combined"):
+// one range of the reimbursable bills' index for each month of `bounds`,
+// numbered from 0 ("i"), where naming each bill's month by its local time
+// (or by a chain of ranges) cost more than reading the index entry itself.
+// With no bounds, each bill's month is its local time's ("m").
+QString reimburseMonthFiguresSql(const SqlCondition &condition, const QList<QDateTime> &bounds)
+{
+    static const QString figures = QStringLiteral(
+        "COUNT(CASE WHEN A.combine IS NULL THEN 1 END) AS n, TOTAL(CASE WHEN A.combine IS NULL THEN A.amount END) "
+        "AS total, TOTAL(CASE WHEN A.combine IS NULL THEN A.refundAmount END) AS back, "
+        "group_concat(CASE WHEN A.combine IS NOT NULL THEN A.rid END) AS combined ");
+    if (bounds.size() < 2)
+        return QStringLiteral("SELECT ") + localDateSql(QStringLiteral("A.billTime"), GroupUnit::month)
+            + QStringLiteral(" AS m, ") + figures + QStringLiteral("FROM bill_record AS A ") + condition.whereClause()
+            + QStringLiteral(" GROUP BY m");
+    QStringList months;
+    months.reserve(bounds.size() - 1);
+    for (qsizetype i = 0; i + 1 < bounds.size(); ++i)
+        months.append(QStringLiteral("(%1, %2, %3)")
+                          .arg(i)
+                          .arg(bounds.at(i).toMSecsSinceEpoch())
+                          .arg(bounds.at(i + 1).toMSecsSinceEpoch()));
+    // The months drive the join, so that each reads its own range.
+    return QStringLiteral("WITH M(i, low, high) AS (VALUES ") + months.join(QLatin1Char(','))
+        + QStringLiteral(") SELECT M.i AS i, ") + figures
+        + QStringLiteral("FROM M CROSS JOIN bill_record AS A WHERE A.billTime >= M.low AND A.billTime < M.high")
+        + (condition.isEmpty() ? QString() : QStringLiteral(" AND (") + condition.text + QLatin1Char(')'))
+        + QStringLiteral(" GROUP BY M.i");
 }
 
 } // namespace
@@ -462,19 +507,17 @@ QList<ReimburseBillMonthStats> ReimburseController::loadTabMonths(ReimburseTabCo
         content.hasArchived = content.archivedGroup || !content.archivedBills.isEmpty();
     }
     // Plain bills (no combined payment, a time of their own) are counted and
-    // summed by month in the statement; the few others are read whole and
-    // weighed as a month of their rows weighs them.
-    BillQuery plain = query;
-    plain.where.extCondition.append(SqlFragment("A.combine IS NULL AND A.billTime IS NOT NULL"));
+    // summed by month in the statement, which names the combined payments it
+    // passes; those and the bills without a time are read whole and weighed
+    // as a month of their rows weighs them.
+    BillQuery timed = query;
+    timed.where.extCondition.append(SqlFragment("A.billTime IS NOT NULL"));
     if (tab != archived && !archivedIds.isEmpty())
-        plain.where.extCondition.append(
+        timed.where.extCondition.append(
             SqlFragment("A.rid NOT IN (SELECT value FROM json_each(?))", {reimburseIdsJson(archivedIds)}));
-    const SqlCondition condition = BillController::billsCondition(plain);
-    const QString monthKey = reimburseMonthKeySql();
-    const QString text = QStringLiteral("SELECT ") + monthKey
-        + QStringLiteral(" AS m, COUNT(*) AS n, TOTAL(A.amount) AS total, TOTAL(A.refundAmount) AS back "
-                         "FROM bill_record AS A ")
-        + condition.whereClause() + QStringLiteral(" GROUP BY m");
+    const SqlCondition condition = BillController::billsCondition(timed);
+    const QList<QDateTime> bounds = reimburseMonthBounds();
+    const QString text = reimburseMonthFiguresSql(condition, bounds);
     QHash<QDateTime, qsizetype> at;
     const auto monthAt = [&](const QDateTime &key) -> ReimburseBillMonthStats & {
         auto found = at.constFind(key);
@@ -487,19 +530,40 @@ QList<ReimburseBillMonthStats> ReimburseController::loadTabMonths(ReimburseTabCo
         }
         return months[*found];
     };
+    QList<qint64> combined;
     for (const SqlRow &row : dbInstance().database().rawQuery(text, condition.args)) {
-        const QDate day = QDate::fromString(
-            row.optText(QStringLiteral("m")).value_or(QString()) + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
-        if (!day.isValid())
+        for (const QString &rid :
+             row.optText(QStringLiteral("combined")).value_or(QString()).split(u',', Qt::SkipEmptyParts))
+            combined.append(rid.toLongLong());
+        const int count = int(row.optInteger(QStringLiteral("n")).value_or(0));
+        QDateTime key;
+        if (bounds.size() >= 2) {
+            const qint64 i = row.optInteger(QStringLiteral("i")).value_or(-1);
+            key = i >= 0 && i + 1 < bounds.size() ? bounds.at(i) : QDateTime();
+        } else {
+            key = QDateTime(
+                QDate::fromString(row.optText(QStringLiteral("m")).value_or(QString()) + QStringLiteral("-01"),
+                                  QStringLiteral("yyyy-MM-dd")),
+                QTime(0, 0));
+        }
+        if (!key.isValid() || count == 0)
             continue;
-        ReimburseBillMonthStats &month = monthAt(QDateTime(day, QTime(0, 0)));
-        month.count += int(row.optInteger(QStringLiteral("n")).value_or(0));
+        ReimburseBillMonthStats &month = monthAt(key);
+        month.count += count;
         month.total += row.optReal(QStringLiteral("total")).value_or(0);
         month.reimbursed += row.optReal(QStringLiteral("back")).value_or(0);
     }
-    BillQuery others = query;
-    others.where.extCondition.append(SqlFragment("(A.combine IS NOT NULL OR A.billTime IS NULL)"));
-    for (BillBean &bill : readReimburseRows(others)) {
+    QList<BillBean> others;
+    if (!combined.isEmpty()) {
+        std::sort(combined.begin(), combined.end());
+        BillQuery named = query;
+        named.where.rids = combined;
+        others = readReimburseRows(named);
+    }
+    BillQuery untimed = query;
+    untimed.where.extCondition.append(SqlFragment("A.billTime IS NULL"));
+    others.append(readReimburseRows(untimed));
+    for (BillBean &bill : others) {
         if (tab != archived && bill.rid && archivedIds.contains(*bill.rid))
             continue;
         ReimburseBillMonthStats &month = monthAt(reimburseMonthOf(bill));
@@ -972,6 +1036,20 @@ void ReimburseController::multiRemiburse(QList<BillBean> bills, const ReimburseS
     }
     if (moneyBacks.isEmpty())
         return;
+    // A bill paid back for the first time, alone in the batch and without
+    // combined parts: the refunds' spread below gives its money-back bill the
+    // bill's own amount (none below zero) as its refund amount. Given at the
+    // insert, the money-back bills are not written a second time.
+    QHash<qint64, int> timesListed;
+    for (const BillBean &origin : std::as_const(origins))
+        ++timesListed[origin.rid.value_or(0)];
+    for (qsizetype i = 0; i < origins.size(); ++i) {
+        const BillBean &origin = origins.at(i);
+        if (hasText(origin.extend2) || hasText(origin.combine) || timesListed.value(origin.rid.value_or(0)) != 1)
+            continue;
+        const double paid = origin.amount.value_or(0.0);
+        moneyBacks[i].refundAmount = std::max(paid, 0.0);
+    }
 
     const BillController &controller = BillController::instance();
     dbInstance().database().transaction([&] {

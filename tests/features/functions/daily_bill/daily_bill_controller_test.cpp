@@ -6,7 +6,10 @@
 #include "common/file_util.h"
 #include "common/toast.h"
 #include "core/controllers/page_controller_registry.h"
+#include "core/db/app_database.h"
 #include "core/db/beans/bill_bean.h"
+#include "core/db/db.h"
+#include "core/db/sql_connection.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/bill_type_manager.h"
 #include "core/managers/book_manager.h"
@@ -74,6 +77,20 @@ protected:
         bill.amount = amount;
         bill.billTime = time;
         return saveBill(bill);
+    }
+    // A combined payment of 50 on `day` (its head of `tid`) with parts of 10
+    // and 15 (of `partTid`).
+    void storeCombined(qint64 tid, qint64 partTid, const QDate &day)
+    {
+        const qint64 partA = store(BillKind::expense, partTid, 10, QDateTime(day, QTime(14, 0)));
+        const qint64 partB = store(BillKind::expense, partTid, 15, QDateTime(day, QTime(14, 0)));
+        BillBean head;
+        head.bid = 1;
+        head.income = BillKind::expense;
+        head.tid = tid;
+        head.amount = 50;
+        head.billTime = QDateTime(day, QTime(14, 30));
+        saveCombined(head, {partA, partB});
     }
     static std::optional<QString> stored(const char *key)
     {
@@ -203,21 +220,7 @@ TEST_F(DailyBillControllerTest, TheQueryTakesThePeriodsBillsOnly)
     refund.amount = 5;
     saveLinked(origin, refund, &BillBean::extend2, &BillBean::extend2);
     // A combined payment counts once with its parts.
-    const qint64 partA = store(BillKind::expense, expenseTid, 10, QDateTime(day, QTime(14, 0)));
-    const qint64 partB = store(BillKind::expense, expenseTid, 15, QDateTime(day, QTime(14, 0)));
-    BillBean head;
-    head.bid = 1;
-    head.income = BillKind::expense;
-    head.tid = expenseTid;
-    head.amount = 50;
-    head.billTime = QDateTime(day, QTime(14, 30));
-    head.combine = QStringLiteral("%1,%2").arg(partA).arg(partB);
-    head.rid = saveBill(head);
-    for (const qint64 part : {partA, partB}) {
-        BillBean stored = *BillController::instance().billOf(part);
-        stored.combine = QString::number(*head.rid);
-        saveBill(stored);
-    }
+    storeCombined(expenseTid, expenseTid, day);
 
     DailyBillController &c = open(1);
     c.selectedDate.set(QDateTime(day, QTime(8, 0)));
@@ -234,6 +237,109 @@ TEST_F(DailyBillControllerTest, TheQueryTakesThePeriodsBillsOnly)
     EXPECT_EQ(c.summary.get().billCount, 5);
     EXPECT_DOUBLE_EQ(c.summary.get().totalExpense, 155);
     EXPECT_EQ(c.selectedBook().name, QStringLiteral("总账本"));
+}
+
+// The receipt of a year as the page reads it (the bills taken together by
+// category in one pass, the combined payments and refunded bills one by one)
+// against the receipt of every bill loaded whole, for each way of naming and
+// sorting the categories, with income shown and hidden: a seeded year of
+// bills in top-level and sub-categories of both kinds, equal counts (ties of
+// the sort by count keep the order the bills give), refunds, combined
+// payments, money that cannot be read, bills of another book and the year's
+// first and last millisecond, with the next year's first bill left out.
+TEST_F(DailyBillControllerTest, AYearsReceiptReadTogetherIsThatOfItsBillsOneByOne)
+{
+    // Top-level categories of both kinds first, then sub-categories.
+    QList<BillTypeBean> types;
+    QList<BillTypeBean> subs;
+    for (const BillTypeBean &type : BillTypeManager::instance().types()) {
+        if (type.income != BillKind::expense && type.income != BillKind::income)
+            continue;
+        if (type.fatherTid.value_or(0) > 0 && subs.size() < 6)
+            subs.append(type);
+        else if (type.fatherTid.value_or(0) <= 0 && types.size() < 10)
+            types.append(type);
+    }
+    ASSERT_GE(types.size(), 6);
+    ASSERT_FALSE(subs.isEmpty());
+    types.append(subs);
+    const int year = 2024;
+    quint32 seed = 7;
+    const auto next = [&seed](quint32 below) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % below;
+    };
+    for (int i = 0; i < 400; ++i) {
+        const BillTypeBean &type = types.at(qsizetype(next(quint32(types.size()))));
+        const QDateTime time(QDate(year, 1, 1).addDays(next(366)), QTime(int(next(24)), int(next(60))));
+        store(type.income.value_or(BillKind::expense), *type.tid, double(next(100000)) / 100 + 0.01, time,
+              1 + qint64(next(2)));
+    }
+    // Two categories with the same count, met in a known order.
+    store(BillKind::expense, *types.at(0).tid, 5, QDateTime(QDate(year, 12, 31), QTime(23, 59, 59, 999)));
+    store(BillKind::expense, *types.at(1).tid, 6, QDateTime(QDate(year, 1, 1), QTime(0, 0)));
+    store(BillKind::expense, *types.at(0).tid, 9999, QDateTime(QDate(year + 1, 1, 1), QTime(0, 0)));
+    const qint64 unreadable = store(BillKind::expense, *types.at(2).tid, 1, QDateTime(QDate(year, 6, 1), QTime(9, 0)));
+    dbInstance().database().execute(QStringLiteral("UPDATE bill_record SET amount = '12abc' WHERE rid = ?1"),
+                                    {unreadable});
+    for (int i = 0; i < 6; ++i) {
+        BillBean origin;
+        origin.bid = 1;
+        origin.income = BillKind::expense;
+        origin.tid = types.at(3 + i % 3).tid;
+        origin.amount = 40 + i;
+        origin.billTime = QDateTime(QDate(year, 3 + i, 9), QTime(13, 0));
+        BillBean refund = origin;
+        refund.income = BillKind::income;
+        refund.tid = SystemTid::refund;
+        refund.amount = 5.5 + i;
+        saveLinked(origin, refund, &BillBean::extend2, &BillBean::extend2);
+    }
+    storeCombined(*types.at(5).tid, *types.at(4).tid, QDate(year, 8, 2));
+
+    DailyBillController &c = open(0);
+    c.viewMode.set(ReceiptUnit::year);
+    c.selectedDate.set(QDateTime(QDate(year, 5, 5), QTime(8, 0)));
+    const ReceiptPeriod period = ReceiptPeriods::periodOf(c.selectedDate.get(), ReceiptUnit::year);
+    BillQuery query;
+    query.where.begin = period.start;
+    query.where.end = period.end;
+    query.where.noStatistics = false;
+    query.where.excludeSubCombine = true;
+    query.excludeRefund = true;
+    query.loadAll = true;
+    const QList<BillBean> bills = BillController::instance().queryBills(query);
+    ASSERT_GT(bills.size(), 400);
+    for (const bool hide : {false, true}) {
+        for (const int naming : {0, 1, 2}) {
+            for (const int sorting : {0, 1, 2}) {
+                c.hideIncome.set(hide);
+                c.categoryType.set(naming);
+                c.sortType.set(sorting);
+                c.loadDailySummary();
+                const DailySummary &read = c.summary.get();
+                const DailySummary expected
+                    = DailySummary::fromBills(bills, c.selectedDate.get(), hide, naming, sorting, ReceiptUnit::year);
+                const std::string name = "hide " + std::to_string(hide) + ", naming " + std::to_string(naming)
+                    + ", sorting " + std::to_string(sorting);
+                EXPECT_EQ(read.billCount, expected.billCount) << name;
+                EXPECT_EQ(read.leftOut, expected.leftOut) << name;
+                EXPECT_EQ(read.leftOut, 1) << name;
+                EXPECT_NEAR(read.totalExpense, expected.totalExpense, 1e-6) << name;
+                EXPECT_NEAR(read.totalIncome, expected.totalIncome, 1e-6) << name;
+                ASSERT_EQ(read.categories.size(), expected.categories.size()) << name;
+                for (qsizetype i = 0; i < read.categories.size(); ++i) {
+                    const CategorySummary &row = read.categories.at(i);
+                    const CategorySummary &want = expected.categories.at(i);
+                    EXPECT_EQ(row.name, want.name) << name << " row " << i;
+                    EXPECT_EQ(row.income, want.income) << name << " row " << i;
+                    EXPECT_EQ(row.count, want.count) << name << " row " << i;
+                    EXPECT_NEAR(row.amount, want.amount, 1e-6) << name << " row " << i;
+                    EXPECT_NEAR(row.maxAmount, want.maxAmount, 1e-6) << name << " row " << i;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(DailyBillControllerTest, BalanceColourFollowsTheTextColourThenTheSign)

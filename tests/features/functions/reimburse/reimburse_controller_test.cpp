@@ -383,6 +383,91 @@ TEST_F(ReimburseTabTest, TabsFollowTheMultipleReimbursementSetting)
     EXPECT_TRUE(ReimburseController::loadTab(1, std::nullopt, false, {}).groups.isEmpty());
 }
 
+// The tabs' month figures from the grouped statement (one index range a
+// month, the combined payments it names and the bills without a time read
+// whole) against the months of every listed bill read one by one, and each
+// month's own reading against those rows: bills at a month's first and last
+// millisecond, combined payments, a bill without a time, an archived one, a
+// project's and one of another kind of reimbursement, over two years.
+TEST_F(ReimburseTabTest, MonthFiguresFromTheGroupedStatementAreThoseOfTheRows)
+{
+    const auto at = [](int year, int month, int day, QTime time) { return QDateTime(QDate(year, month, day), time); };
+    const auto expenseAt = [&](double amount, const QDateTime &time) {
+        BillBean bill = expenseOf(amount);
+        bill.billTime = time;
+        return bill;
+    };
+    saveBill(expenseAt(10.1, at(2025, 1, 31, QTime(23, 59, 59, 999))));
+    saveBill(expenseAt(20.2, at(2025, 2, 1, QTime(0, 0))));
+    saveBill(expenseAt(3.33, at(2025, 2, 28, QTime(12, 0))));
+    BillBean partly = expenseAt(50, at(2025, 7, 4, QTime(8, 0)));
+    partly.extend2 = QStringLiteral("999");
+    partly.refundAmount = 20;
+    saveBill(partly);
+    BillBean settled = expenseAt(40, at(2026, 3, 31, QTime(23, 59, 59, 999)));
+    settled.extend2 = QStringLiteral("998");
+    settled.refundAmount = 40;
+    saveBill(settled);
+    const qint64 archived = saveBill(expenseAt(7, at(2026, 3, 1, QTime(0, 0))));
+    BillBean untimed = expenseOf(9);
+    untimed.billTime.reset();
+    saveBill(untimed);
+    inProject(expenseAt(70, at(2026, 3, 5, QTime(9, 0))), project(QStringLiteral("项目")));
+    BillBean plain = expenseAt(1000, at(2026, 3, 6, QTime(9, 0)));
+    plain.canReimbursement = false;
+    saveBill(plain);
+    // A combined payment whose part is still outstanding, and one settled.
+    for (const double back : {30.0, 25.0}) {
+        BillBean head = expenseAt(30, at(2025, 7, 20, QTime(10, 0)));
+        head.refundAmount = back;
+        head.extend2 = QStringLiteral("997");
+        const qint64 headRid = saveBill(head);
+        BillBean part = expenseAt(20, at(2025, 7, 20, QTime(10, 0)));
+        part.combine = QString::number(headRid);
+        const qint64 partRid = saveBill(part);
+        head = stored(headRid);
+        head.combine = QStringLiteral("%1,0").arg(partRid);
+        BillController::instance().createOrUpdateBill(head, false);
+    }
+    CommonGroupManager::instance().reload();
+
+    for (const int tab : {int(ReimburseController::pending), int(ReimburseController::reimbursedTab)}) {
+        for (const bool keep : {false, true}) {
+            for (const QList<qint64> &archivedIds : {QList<qint64> {}, QList<qint64> {archived}}) {
+                const QString name
+                    = QStringLiteral("tab %1, keep %2, %3 archived").arg(tab).arg(keep).arg(archivedIds.size());
+                ReimburseTabContent read;
+                const QList<ReimburseBillMonthStats> months
+                    = ReimburseController::loadTabMonths(read, tab, std::nullopt, keep, archivedIds, std::nullopt);
+                ReimburseTabContent whole;
+                ReimburseController::loadTabBills(whole, tab, std::nullopt, keep, archivedIds, std::nullopt);
+                const QList<ReimburseBillMonthStats> rows = ReimburseController::getMonthStats(whole.bills);
+                EXPECT_EQ(read.archivedBills, whole.archivedBills) << name.toStdString();
+                ASSERT_EQ(months.size(), rows.size()) << name.toStdString();
+                ASSERT_FALSE(months.isEmpty()) << name.toStdString();
+                for (qsizetype i = 0; i < months.size(); ++i) {
+                    const ReimburseBillMonthStats &month = months.at(i);
+                    const ReimburseBillMonthStats &expected = rows.at(i);
+                    const std::string where
+                        = (name + QLatin1Char(' ') + month.month.toString(Qt::ISODate)).toStdString();
+                    EXPECT_EQ(month.month, expected.month) << where;
+                    EXPECT_EQ(month.count, expected.count) << where;
+                    EXPECT_NEAR(month.total, expected.total, 1e-9) << where;
+                    EXPECT_NEAR(month.reimbursed, expected.reimbursed, 1e-9) << where;
+                    QList<qint64> own;
+                    for (const BillBean &bill : ReimburseController::loadMonthBills(month.month, tab, std::nullopt,
+                                                                                    keep, archivedIds, std::nullopt))
+                        own.append(*bill.rid);
+                    QList<qint64> listedThere;
+                    for (const BillBean &bill : expected.bills)
+                        listedThere.append(*bill.rid);
+                    EXPECT_EQ(own, listedThere) << where;
+                }
+            }
+        }
+    }
+}
+
 TEST(ReimburseGroupTabTest, ProjectsFollowTheirFigures)
 {
     struct Case

@@ -96,13 +96,7 @@ protected:
         const qint64 partB = store(BillKind::expense, expenseTid, 15, at(2024, 5, 2), QStringLiteral("part"), 1);
         BillBean head
             = make(BillKind::expense, expenseTid, 50, at(2024, 5, 2, QTime(13, 0)), QStringLiteral("head"), 1);
-        head.combine = QStringLiteral("%1,%2").arg(partA).arg(partB);
-        head.rid = saveBill(head);
-        for (const qint64 part : {partA, partB}) {
-            BillBean stored = *BillController::instance().billOf(part);
-            stored.combine = QString::number(*head.rid);
-            saveBill(stored);
-        }
+        saveCombined(head, {partA, partB});
         combinedHead = *head.rid;
         combinedParts = {partA, partB};
     }

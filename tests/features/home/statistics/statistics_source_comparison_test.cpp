@@ -168,14 +168,8 @@ protected:
         const qint64 partA = saveBill(make(BillKind::expense, expenseTid, 10, at(2024, 5, 2)));
         const qint64 partB = saveBill(make(BillKind::expense, expenseTid, 15, at(2024, 5, 2)));
         BillBean head = make(BillKind::expense, expenseTid, 50, at(2024, 5, 2, QTime(13, 0)));
-        head.combine = QStringLiteral("%1,%2").arg(partA).arg(partB);
         head.remark = QStringLiteral("combined taxi");
-        head.rid = saveBill(head);
-        for (const qint64 part : {partA, partB}) {
-            BillBean stored = *BillController::instance().billOf(part);
-            stored.combine = QString::number(*head.rid);
-            saveBill(stored);
-        }
+        saveCombined(head, {partA, partB});
         // Outside the default ten years, and a bill of the year after next.
         saveBill(make(BillKind::expense, expenseTid, 40, at(2012, 6, 3)));
         saveBill(make(BillKind::expense, expenseTid, 41, at(QDate::currentDate().year() + 2, 2, 3)));
