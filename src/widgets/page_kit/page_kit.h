@@ -1,0 +1,11 @@
+#pragma once
+
+// The page kit in one include: text roles, a badge, a section header, an
+// empty state, a scrolling page body, a card frame and clearLayout.
+#include "widgets/page_kit/badge.h"
+#include "widgets/page_kit/card_frame.h"
+#include "widgets/page_kit/clear_layout.h"
+#include "widgets/page_kit/empty_state.h"
+#include "widgets/page_kit/page_body.h"
+#include "widgets/page_kit/section_header.h"
+#include "widgets/page_kit/text_role.h"

@@ -1,0 +1,140 @@
+// The page kit's pieces follow a theme change made while they are shown, and
+// clearLayout leaves nothing of a rebuilt section on screen.
+#include "app/app_theme.h"
+#include "app/zy_context_extensions.h"
+#include "support/test_environment.h"
+#include "widgets/page_kit/page_kit.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+class PageKitTest : public ::testing::Test
+{
+protected:
+    void use(ThemeInputs::Appearance appearance)
+    {
+        inputs_ = ThemeInputs {QColor::fromRgba(0xFFFFA000), appearance, false, {}, {}};
+        AppTheme::instance().setInputsProvider([this] { return inputs_; });
+        AppTheme::instance().refreshThemeForAppSettingMode();
+    }
+    void TearDown() override
+    {
+        AppTheme::instance().setInputsProvider({});
+        AppTheme::instance().refreshThemeForAppSettingMode();
+    }
+    ThemeInputs inputs_;
+};
+
+TEST_F(PageKitTest, TextRolesKeepTheirSizesAndReadTheirColoursAgainOnAThemeChange)
+{
+    use(ThemeInputs::Appearance::light);
+    struct Case
+    {
+        PageKit::TextRole role;
+        int pixels;
+        QFont::Weight weight;
+    };
+    const Case cases[] = {
+        {PageKit::TextRole::Title, 18, QFont::Medium},  {PageKit::TextRole::Heading, 15, QFont::Medium},
+        {PageKit::TextRole::Body, 14, QFont::Normal},   {PageKit::TextRole::Caption, 12, QFont::Normal},
+        {PageKit::TextRole::Number, 14, QFont::Normal}, {PageKit::TextRole::Amount, 16, QFont::Medium},
+    };
+    for (const Case &c : cases) {
+        std::unique_ptr<QLabel> label(PageKit::text(QStringLiteral("<b>12.50</b>"), c.role));
+        EXPECT_EQ(label->font().pixelSize(), c.pixels);
+        EXPECT_EQ(label->font().weight(), c.weight);
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << "outside text is never read as markup";
+        const QColor light = label->palette().color(QPalette::WindowText);
+        use(ThemeInputs::Appearance::dark);
+        const QColor dark = label->palette().color(QPalette::WindowText);
+        EXPECT_NE(dark, light);
+        EXPECT_GT(dark.lightness(), light.lightness()) << "light text on the dark page";
+        use(ThemeInputs::Appearance::light);
+    }
+
+    // A page's own look: points, a fixed colour, the name tests find it by.
+    PageKit::TextLook own = PageKit::look(PageKit::TextRole::Body, 13.5, QFont::DemiBold, QColor(Qt::red));
+    own.inPoints = true;
+    own.name = QStringLiteral("ownLook");
+    std::unique_ptr<QLabel> label(PageKit::text(QStringLiteral("x"), own));
+    EXPECT_DOUBLE_EQ(label->font().pointSizeF(), 13.5);
+    EXPECT_EQ(label->font().weight(), QFont::DemiBold);
+    EXPECT_EQ(label->objectName(), QStringLiteral("ownLook"));
+    use(ThemeInputs::Appearance::dark);
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::red));
+}
+
+TEST_F(PageKitTest, ABadgeIsTintedAgainWhenTheTintChanges)
+{
+    use(ThemeInputs::Appearance::light);
+    std::unique_ptr<QLabel> tag(PageKit::badge(QStringLiteral("已卖出"), ZyContextExtensions::tintColor));
+    const QString before = tag->styleSheet();
+    EXPECT_TRUE(before.contains(ZyContextExtensions::tintColor(tag.get()).name(QColor::HexArgb)));
+    inputs_.tint = QColor::fromRgba(0xFF2196F3);
+    AppTheme::instance().refreshThemeForAppSettingMode();
+    EXPECT_NE(tag->styleSheet(), before);
+    EXPECT_TRUE(tag->styleSheet().contains(QColor::fromRgba(0xFF2196F3).name(QColor::HexArgb)))
+        << tag->styleSheet().toStdString();
+}
+
+TEST_F(PageKitTest, ClearLayoutHidesEveryWidgetAtOnceNestedRowsIncluded)
+{
+    QWidget page;
+    auto *column = new QVBoxLayout(&page);
+    QPointer<QLabel> top = PageKit::text(QStringLiteral("a"), PageKit::TextRole::Body);
+    column->addWidget(top);
+    auto *row = new QHBoxLayout;
+    QPointer<QLabel> inner = PageKit::text(QStringLiteral("b"), PageKit::TextRole::Caption);
+    row->addWidget(inner);
+    column->addLayout(row);
+    column->addStretch();
+    page.show();
+    ASSERT_TRUE(top->isVisible());
+
+    PageKit::clearLayout(column);
+    EXPECT_EQ(column->count(), 0);
+    ASSERT_TRUE(top && inner) << "deleted later, not under a caller's feet";
+    EXPECT_FALSE(top->isVisible());
+    EXPECT_FALSE(inner->isVisible());
+    EXPECT_FALSE(page.isAncestorOf(top));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(!top && !inner);
+    PageKit::clearLayout(nullptr);
+}
+
+TEST_F(PageKitTest, TheScrollingBodyAndTheCardHoldTheirColumn)
+{
+    QVBoxLayout *column = nullptr;
+    std::unique_ptr<QScrollArea> body(PageKit::scrollingColumn(column, QMargins(8, 8, 8, 8), 6));
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(body->widget()->layout(), column);
+    EXPECT_EQ(column->contentsMargins(), QMargins(8, 8, 8, 8));
+    EXPECT_EQ(body->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_TRUE(body->widgetResizable());
+
+    QVBoxLayout *inside = nullptr;
+    ZyCard *card = PageKit::cardFrame(inside);
+    column->addWidget(card);
+    ASSERT_NE(inside, nullptr);
+    inside->addWidget(PageKit::text(QStringLiteral("x"), PageKit::TextRole::Body));
+    EXPECT_TRUE(card->isAncestorOf(inside->itemAt(0)->widget()));
+
+    PageKit::SectionHeader header(QStringLiteral("账单详情"),
+                                  PageKit::text(QStringLiteral("2"), PageKit::TextRole::Caption));
+    EXPECT_EQ(header.title()->text(), QStringLiteral("账单详情"));
+    EXPECT_EQ(header.row()->count(), 2);
+    EXPECT_EQ(header.height(), 40);
+
+    std::unique_ptr<EmptyView> empty(PageKit::emptyState(QStringLiteral("暂无黄金")));
+    EXPECT_EQ(empty->titleText(), QStringLiteral("暂无黄金"));
+}
+
+} // namespace
