@@ -5,6 +5,8 @@
 #include "support/test_environment.h"
 
 #include "app/data_center.h"
+#include "app/toast_overlay.h"
+#include "common/toast.h"
 #include "common/app_locale.h"
 #include "common/tip_dialog.h"
 #include "common/translation_service.h"
@@ -101,6 +103,40 @@ TEST_F(LayoutFitScreenTest, TheNoticeAfterARestoreShowsItsWholeText)
     EXPECT_TRUE(visible.contains(label)) << "shown " << visible.height() << " of " << label.height();
     route->close(std::nullopt);
     drainEvents();
+}
+
+// The loading overlay's box lies in the middle of the window.
+TEST_F(LayoutFitScreenTest, TheLoadingOverlayIsCentredOnTheWindow)
+{
+    openMainWindow();
+    setOverlayHost(app.get());
+    const auto recorded = qScopeGuard([this] { setToastPresenter(&toasts); });
+    const QImage beneath = grabShownWindow(app.get());
+    showLoading(QStringLiteral("正在恢复数据"));
+    auto *overlay = app->findChild<QWidget *>(QStringLiteral("LoadingOverlay"));
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_TRUE(processEventsUntil([overlay] { return overlay->isVisible(); }));
+    const QImage shown = grabShownWindow(app.get());
+    hideLoading();
+    keepPicture(shown, QStringLiteral("loading-overlay"));
+    // The box: where a light page went far darker than the mask makes it.
+    QRect box;
+    for (int y = 0; y < std::min(shown.height(), beneath.height()); ++y) {
+        for (int x = 0; x < std::min(shown.width(), beneath.width()); ++x) {
+            const int before = qGray(beneath.pixel(x, y));
+            if (before > 150 && qGray(shown.pixel(x, y)) < before / 3)
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    ASSERT_FALSE(box.isEmpty());
+    // The small box, not the mask over the whole window.
+    ASSERT_LT(box.width(), shown.width() / 4) << box.width();
+    ASSERT_LT(box.height(), shown.height() / 4) << box.height();
+    const double ratio = grabRatio(shown, app.get());
+    const QPointF middle = QPointF(app->width(), app->height()) * ratio / 2;
+    EXPECT_NEAR(box.center().x(), middle.x(), 2 * ratio) << box.x() << "," << box.y() << " " << box.width() << "x"
+                                                          << box.height();
+    EXPECT_NEAR(box.center().y(), middle.y(), 2 * ratio);
 }
 
 } // namespace
