@@ -178,7 +178,9 @@ int galleryRenderPages(const QString &folder, const QStringList &names)
     PageWindow window;
     for (const bool dark : {false, true}) {
         galleryUseAppearance(dark);
-        // Built afresh in each theme, as the program starts in it.
+        // The theme's change reaches its listeners through the event loop:
+        // the window is built once it has, as the program starts in a theme.
+        pagesWaitWithEvents(200);
         window.open();
         for (const InventoryPage &page : pages) {
             const QString file = QStringLiteral("%1/page-%2-%3.png")
