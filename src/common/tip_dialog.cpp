@@ -10,6 +10,12 @@ TipDialogPresenter &presenter()
     return current;
 }
 
+SizedTipDialogPresenter &sizedPresenter()
+{
+    static SizedTipDialogPresenter current;
+    return current;
+}
+
 } // namespace
 
 void setTipDialogPresenter(TipDialogPresenter newPresenter)
@@ -24,4 +30,18 @@ QCoro::Task<> showTipDialog(const QString &title, const QString &message)
         co_return;
     }
     logInfo(title + QStringLiteral(": ") + message, QStringLiteral("tip"));
+}
+
+void setSizedTipDialogPresenter(SizedTipDialogPresenter newPresenter)
+{
+    sizedPresenter() = std::move(newPresenter);
+}
+
+QCoro::Task<> showTipDialog(const QString &title, const QString &message, TipDialogSize maxSize)
+{
+    if (const SizedTipDialogPresenter current = sizedPresenter()) {
+        co_await current(title, message, maxSize);
+        co_return;
+    }
+    co_await showTipDialog(title, message);
 }

@@ -14,3 +14,18 @@ QCoro::Task<> showTipDialog(const QString &title, const QString &message);
 // dialog that cannot be shown.
 using TipDialogPresenter = std::function<QCoro::Task<>(const QString &title, const QString &message)>;
 void setTipDialogPresenter(TipDialogPresenter presenter);
+
+// The box of a tip whose message is longer than the standard box holds, in
+// logical pixels: its width at most, and its height at most unless the
+// message needs more at that width.
+struct TipDialogSize
+{
+    double maxWidth = 0;
+    double maxHeight = 0;
+};
+// The same tip in a box of `maxSize`. Without a presenter for sized tips it
+// goes to the plain presenter.
+QCoro::Task<> showTipDialog(const QString &title, const QString &message, TipDialogSize maxSize);
+using SizedTipDialogPresenter
+    = std::function<QCoro::Task<>(const QString &title, const QString &message, TipDialogSize maxSize)>;
+void setSizedTipDialogPresenter(SizedTipDialogPresenter presenter);

@@ -51,6 +51,18 @@ void paintDefaultCover(QPainter &painter, const QRectF &box, const QWidget *plac
 
 } // namespace
 
+BookCover *BookCover::rowCover(const BillBookBean &book, QWidget *parent)
+{
+    Options cover;
+    cover.book = book;
+    cover.width = 21;
+    cover.height = 24;
+    cover.radius = 3;
+    auto *picture = new BookCover(cover, parent);
+    picture->setFixedSize(21, 24);
+    return picture;
+}
+
 BookCover::BookCover(Options options, QWidget *parent)
     : QWidget(parent)
     , options_(std::move(options))

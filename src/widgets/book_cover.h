@@ -38,6 +38,9 @@ class BookCover : public QWidget
 public:
     using Options = BookCoverOptions;
     explicit BookCover(Options options, QWidget *parent = nullptr);
+    // The small cover a row shows before the book's name (21 x 24, corners
+    // of 3), fixed at that size.
+    static BookCover *rowCover(const BillBookBean &book, QWidget *parent = nullptr);
 
     const Options &options() const { return options_; }
     void setBook(const BillBookBean &book);

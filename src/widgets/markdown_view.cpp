@@ -53,11 +53,13 @@ void MarkdownView::setMarkdownText(const QString &markdown, const QColor &textCo
         const int level = block.blockFormat().headingLevel();
         QTextCharFormat chars;
         chars.setForeground(textColor);
+        // Logical pixels, as every page's texts: points would grow with the
+        // screen's resolution.
         if (level >= 1 && level <= 3) {
-            chars.setFontPointSize(level == 1 ? 14 : level == 2 ? 13 : 12);
+            chars.setProperty(QTextFormat::FontPixelSize, level == 1 ? 14 : level == 2 ? 13 : 12);
             chars.setFontWeight(QFont::DemiBold);
         } else {
-            chars.setFontPointSize(12);
+            chars.setProperty(QTextFormat::FontPixelSize, 12);
             chars.setFontWeight(QFont::Normal);
         }
         QTextBlockFormat format = block.blockFormat();

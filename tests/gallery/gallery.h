@@ -47,3 +47,11 @@ QWidget *galleryFixedWidth(QWidget *widget, int width);
 
 // Shows the pages as user `uid` sees them (0: signed out); nothing is sent.
 void gallerySignIn(qint64 uid);
+
+// Installs the light (false) or the dark theme for the widgets built next.
+void galleryUseAppearance(bool dark);
+
+// The pages mode: prints the name of every page of the main window, or
+// saves each of `names` (none: all) in both themes into `folder`.
+int galleryListPages();
+int galleryRenderPages(const QString &folder, const QStringList &names);

@@ -3,8 +3,11 @@
 // their intended sizes and colours.
 //
 //   pimo_gallery OUTPUT_FOLDER [SHEET...]
+//   pimo_gallery OUTPUT_FOLDER --pages [PAGE...]   (see gallery_pages.cpp)
+//   pimo_gallery --list-pages
 #include "gallery.h"
 
+#include "../support/private_home.h"
 #include "app/app_theme.h"
 #include "app/managers_rebinder.h"
 #include "app/zy_context_extensions.h"
@@ -13,7 +16,6 @@
 #include "core/db/db.h"
 #include "platform/platform_registry.h"
 #include "platform/standard_directories.h"
-#include "../support/private_home.h"
 
 #include <QApplication>
 #include <QCoro/QCoroTask>
@@ -34,7 +36,9 @@ QList<GallerySample> &registry()
     return samples;
 }
 
-void useAppearance(bool dark)
+} // namespace
+
+void galleryUseAppearance(bool dark)
 {
     AppTheme::instance().setInputsProvider([dark] {
         ThemeInputs inputs;
@@ -43,6 +47,8 @@ void useAppearance(bool dark)
     });
     AppTheme::instance().refreshThemeForAppSettingMode();
 }
+
+namespace {
 
 QLabel *caption(const QString &text, bool title)
 {
@@ -82,7 +88,7 @@ QWidget *buildSheet(const QString &sheet)
 bool renderSheet(const QString &sheet, const QString &folder)
 {
     for (const bool dark : {false, true}) {
-        useAppearance(dark);
+        galleryUseAppearance(dark);
         QWidget *page = buildSheet(sheet);
         page->setAttribute(Qt::WA_DontShowOnScreen);
         page->show();
@@ -150,8 +156,10 @@ QWidget *galleryRow(const QList<QPair<QString, QWidget *>> &captioned)
 
 int main(int argc, char **argv)
 {
+    const bool listPages = argc == 2 && QByteArray(argv[1]) == "--list-pages";
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER [--shard=K/N] [SHEET...]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER [--shard=K/N] [SHEET...] | OUTPUT_FOLDER --pages [PAGE...]\n",
+                     argv[0]);
         return 2;
     }
     // A private home, so that the widgets' managers touch no real data.
@@ -166,9 +174,17 @@ int main(int argc, char **argv)
     // The screens as a Chinese-speaking user sees them, with the keys that
     // only stand for a word ("本1", "月1") shown as that word.
     TranslationService::instance().installTranslations(AppLocale::fromLanguage(QStringLiteral("zh_CN")));
+    if (listPages)
+        return galleryListPages();
     const QString folder = QString::fromLocal8Bit(argv[1]);
     if (!QDir().mkpath(folder))
         return 2;
+    if (argc > 2 && QByteArray(argv[2]) == "--pages") {
+        QStringList pages;
+        for (int index = 3; index < argc; ++index)
+            pages.append(QString::fromLocal8Bit(argv[index]));
+        return galleryRenderPages(folder, pages);
+    }
 
     // "--shard=K/N" renders every N-th sheet from the K-th, so that the test
     // runner can spread the sheets over its cores.

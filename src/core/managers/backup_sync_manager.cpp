@@ -682,7 +682,9 @@ QCoro::Task<> BackupSyncManager::restoreWithConfirm(QString path)
             // Not awaited: the success toast shows beside it.
             [](QString title,
                QString text) -> QCoro::Task<> {
-                co_await showTipDialog(title, text);
+                // Wider and higher than the standard notice, which would cut
+                // this text off.
+                co_await showTipDialog(title, text, TipDialogSize {400, 300});
             }(translate(QStringLiteral("温馨提示")),
                              translate(QStringLiteral(
                                  "文件恢复了数据，自动备份、下拉同步和自动同步功能将暂时失效。\n\n请您确认无误后，"

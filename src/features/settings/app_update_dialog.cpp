@@ -64,7 +64,7 @@ void styleUpdateButton(QPushButton *button, QColor background, QColor text)
     button->setFixedHeight(50);
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 25px;"
-                                         " font-size: 16pt; font-weight: bold; padding: 0 12px; }"
+                                         " font-size: 16px; font-weight: bold; padding: 0 12px; }"
                                          "QPushButton:focus { border: 2px solid %2; }")
                               .arg(background.name(QColor::HexArgb), text.name(QColor::HexArgb)));
 }
@@ -253,11 +253,11 @@ void AppUpdateDialog::render()
         setStyleSheet(sheet);
 
     title_->setText(titleText());
-    title_->setStyleSheet(QStringLiteral("font-size: 25pt; font-weight: bold; color: %1;")
+    title_->setStyleSheet(QStringLiteral("font-size: 25px; font-weight: bold; color: %1;")
                               .arg(updateTextColor(0.87).name(QColor::HexArgb)));
     subtitle_->setText(subtitleText());
     subtitle_->setStyleSheet(
-        QStringLiteral("font-size: 13pt; color: %1;").arg(updateTextColor(0.54).name(QColor::HexArgb)));
+        QStringLiteral("font-size: 13px; color: %1;").arg(updateTextColor(0.54).name(QColor::HexArgb)));
 
     while (QLayoutItem *item = bodyLayout_->takeAt(0)) {
         delete item->widget();
@@ -281,7 +281,7 @@ void AppUpdateDialog::render()
             rowLayout->setContentsMargins(0, 0, 0, 0);
             rowLayout->setSpacing(6);
             auto *number = new QLabel(QStringLiteral("%1.").arg(i + 1), row);
-            number->setStyleSheet(QStringLiteral("font-size: 16pt; font-weight: 600; color: %1;").arg(lineColor));
+            number->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600; color: %1;").arg(lineColor));
             number->setAlignment(Qt::AlignTop);
             auto *text = new QLabel(row);
             text->setObjectName(QStringLiteral("UpdateBodyLine"));
@@ -291,7 +291,7 @@ void AppUpdateDialog::render()
             // Both labels start at the row's top so that the number stands on
             // the first line's baseline, however tall the wrapped text is.
             text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            text->setStyleSheet(QStringLiteral("font-size: 16pt; color: %1;").arg(lineColor));
+            text->setStyleSheet(QStringLiteral("font-size: 16px; color: %1;").arg(lineColor));
             rowLayout->addWidget(number, 0, Qt::AlignTop);
             rowLayout->addWidget(text, 1);
             bodyLayout_->addWidget(row);

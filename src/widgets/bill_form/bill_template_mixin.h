@@ -138,6 +138,9 @@ public:
     // "无效汇率" for a bill in a foreign currency without a rate, else none.
     static std::optional<QString> rateRefusal(const BillBean &bill);
     // The chips of the more row, in order: 0 no stats, 1 no budget, 2 reimbursable.
+    static constexpr int kChipNoStatistics = 0;
+    static constexpr int kChipExcludeBudget = 1;
+    static constexpr int kChipReimbursable = 2;
     QList<int> moreChips(const BillBean &bill) const;
     // The tags of the `tags` text that exist, in its order.
     static QList<TagBean> shownTags(const BillBean &bill);

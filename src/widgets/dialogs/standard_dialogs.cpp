@@ -15,6 +15,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace {
 
 constexpr double kUnbounded = std::numeric_limits<double>::infinity();
@@ -106,10 +108,14 @@ QCoro::Task<> showTipDialog(QString title, QString message, TipDialogOptions opt
     limits.maxWidth = options.maxDialogWidth.value_or(350);
     // The view draws its own card, inset from the box: a box of the plain
     // background would show as a frame around it.
+    auto *view = new TipDialogView(title, message, options);
+    if (options.growForText) {
+        const double needed = view->heightForWidth(int(limits.maxWidth));
+        limits.maxHeight = std::max(limits.maxHeight, std::min(needed, 0.7 * context->height()));
+    }
     ZyDialogOptions dialog = cardDialog(limits);
     dialog.barrierDismissible = false;
-    QCoro::Task<std::optional<QVariant>> shown
-        = showZyDialog(context, new TipDialogView(title, message, options), std::move(dialog));
+    QCoro::Task<std::optional<QVariant>> shown = showZyDialog(context, view, std::move(dialog));
     co_await shown;
 }
 
@@ -190,6 +196,13 @@ void installStandardDialogPresenters()
 {
     setTipDialogPresenter([](const QString &title, const QString &message) {
         return showTipDialog(title, message, TipDialogOptions {});
+    });
+    setSizedTipDialogPresenter([](const QString &title, const QString &message, TipDialogSize maxSize) {
+        TipDialogOptions options;
+        options.maxDialogWidth = maxSize.maxWidth;
+        options.maxDialogHeight = maxSize.maxHeight;
+        options.growForText = true;
+        return showTipDialog(title, message, options);
     });
     setConfirmDialogPresenter(
         [](const QString &title, const QString &message, const QString &okText, const QString &cancelText) {

@@ -44,6 +44,10 @@ struct TipDialogOptions
     std::optional<QString> okText;
     // Adds a button that opens the customer-service page.
     bool showService = false;
+    // Higher than `maxDialogHeight` where the message needs it at the
+    // dialog's width (a language that says it at more length), up to 70 %
+    // of the window.
+    bool growForText = false;
 };
 
 // A notice with one button, closed by it or by Escape. (The two-argument

@@ -212,6 +212,8 @@ private:
     QCoro::Task<> editSystemBill(BillBean bill);
     // Tells the user a write that failed; the stored rows are as they were.
     static void reportFailure(const std::exception &error);
+    // The title of the row of the account the bill comes from.
+    static QString cashTitle(const BillBean &bill);
 
     qint64 rid_;
     Options options_;

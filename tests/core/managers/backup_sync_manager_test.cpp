@@ -127,6 +127,7 @@ protected:
         setToastPresenter(nullptr);
         setPinCodeConfirmPresenter({});
         setTipDialogPresenter({});
+        setSizedTipDialogPresenter({});
         manager().setSleeper({});
         manager().setStepProbe({});
         manager().setSQLiteVersionReader({});
@@ -610,6 +611,13 @@ TEST_F(BackupRestoreTest, ConfirmedRestoreForgetsTheCloudSyncState)
         tips.append(title);
         co_return;
     });
+    // The notice is longer than the standard box holds: it asks for a larger one.
+    QList<QSizeF> tipSizes;
+    setSizedTipDialogPresenter([&](const QString &title, const QString &, TipDialogSize size) -> QCoro::Task<> {
+        tips.append(title);
+        tipSizes.append(QSizeF(size.maxWidth, size.maxHeight));
+        co_return;
+    });
     bool switchesOn = false;
     manager().setSyncSwitchesReader([&] { return switchesOn; });
 
@@ -640,6 +648,7 @@ TEST_F(BackupRestoreTest, ConfirmedRestoreForgetsTheCloudSyncState)
             EXPECT_FALSE(store.hasData(key)) << key.toStdString();
         EXPECT_EQ(tips, switches ? QStringList {QStringLiteral("温馨提示")} : QStringList());
     }
+    EXPECT_EQ(tipSizes, QList<QSizeF> {QSizeF(400, 300)});
 
     // A failure reaches the user as its text.
     toasts.messages.clear();

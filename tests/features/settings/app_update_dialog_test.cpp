@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFontInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
@@ -22,6 +23,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <QFontInfo>
 
 namespace {
 using Json = nlohmann::ordered_json;
@@ -97,6 +100,26 @@ TEST_F(AppUpdateDialogTest, WithoutAVersionRecordItSaysUpToDateWithOneButtonThat
     shown->primaryButton()->setFocus();
     QTest::keyClick(shown->primaryButton(), Qt::Key_Return);
     EXPECT_TRUE(processEventsUntil([&] { return !shown->isVisible(); }));
+}
+
+// The dialog's texts are logical pixels like every other page's, whatever
+// the screen's resolution makes of a point.
+TEST_F(AppUpdateDialogTest, ItsTextsHaveTheirSizesInPixels)
+{
+    AppUpdateDialog *shown = open();
+    const auto pixels = [shown](const QString &name) {
+        auto *view = shown->findChild<QWidget *>(name);
+        if (!view)
+            return -1;
+        view->ensurePolished();
+        return QFontInfo(view->font()).pixelSize();
+    };
+    EXPECT_EQ(pixels(QStringLiteral("UpdateTitle")), 25);
+    EXPECT_EQ(pixels(QStringLiteral("UpdateSubtitle")), 13);
+    EXPECT_EQ(pixels(QStringLiteral("UpdateBodyLine")), 16);
+    ASSERT_TRUE(shown->primaryButton());
+    shown->primaryButton()->ensurePolished();
+    EXPECT_EQ(QFontInfo(shown->primaryButton()->font()).pixelSize(), 16);
 }
 
 TEST_F(AppUpdateDialogTest, AForcedVersionOffersToQuitAndKeepsTheWindowOpen)
@@ -216,7 +239,7 @@ TEST_F(AppUpdateDialogTest, NotesShowNoPictureAndLinkOnlyToTheWeb)
     EXPECT_TRUE(view.toPlainText().contains(QStringLiteral("<img")));
     const QTextBlock heading = view.document()->begin();
     EXPECT_EQ(heading.blockFormat().headingLevel(), 1);
-    EXPECT_EQ(heading.begin().fragment().charFormat().fontPointSize(), 14);
+    EXPECT_EQ(heading.begin().fragment().charFormat().intProperty(QTextFormat::FontPixelSize), 14);
     EXPECT_TRUE(MarkdownView::isFollowedLink(QUrl(QStringLiteral("https://a.example"))));
     EXPECT_FALSE(MarkdownView::isFollowedLink(QUrl(QStringLiteral("file:///etc/passwd"))));
     EXPECT_FALSE(MarkdownView::isFollowedLink(QUrl(QStringLiteral("javascript:alert(1)"))));

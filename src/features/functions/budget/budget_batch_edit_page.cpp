@@ -253,7 +253,10 @@ void BudgetBatchEditPage::followFigures(qint64 tid)
         std::shared_ptr<WatchedQuery<BudgetStatistics>> stream
             = BudgetStatistics::statisticsStream(budget, setting_, true);
         QPointer<QLabel> guard(line);
-        stream->listen(line, [guard](const BudgetStatistics &statistics) {
+        // A category without a budget of its own (a sub-category whose
+        // parent holds the budget) is not overspent by what it spent.
+        const bool ownBudget = !NumExtension::isZero(budget.amount);
+        stream->listen(line, [guard, ownBudget](const BudgetStatistics &statistics) {
             if (!guard)
                 return;
             QString text = translate(QStringLiteral("已支出 %s"))
@@ -262,7 +265,7 @@ void BudgetBatchEditPage::followFigures(qint64 tid)
                                                                   : NumExtension::toStringAsFixedWithoutZero(statistics.payout))
                                .toHtmlEscaped();
             const double remain = statistics.remainBudget(false);
-            if (!NumExtension::isZero(remain)) {
+            if (!NumExtension::isZero(remain) && (ownBudget || remain > 0)) {
                 const QColor color = remain >= 0 ? AppTheme::googleGreen() : AppTheme::googleRed();
                 const QString figure = (remain >= 0 ? translate(QStringLiteral("剩余")) : translate(QStringLiteral("超支")))
                     + u' ' + NumExtension::toStringAsFixedWithoutZero(std::abs(remain));

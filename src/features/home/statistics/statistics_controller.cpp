@@ -6,13 +6,12 @@
 #include "common/date_time_utils.h"
 #include "common/file_logger.h"
 #include "common/num_extension.h"
-#include "common/toast.h"
 #include "common/translation_service.h"
-#include "core/managers/bill_where_sql.h"
 #include "core/db/beans/json_kinds.h"
 #include "core/db/bill_month_sums.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/bill_type_manager.h"
+#include "core/managers/bill_where_sql.h"
 #include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
 #include "core/managers/common_group_manager.h"
@@ -20,14 +19,11 @@
 #include "core/managers/tag_manager.h"
 #include "features/functions/bill/bill_multi_edit.h"
 #include "features/home/statistics/account_data_source.h"
+#include "features/home/statistics/statistics_controller_shared.h"
 #include "platform/key_value_store.h"
 #include "widgets/bill_list_filter/bill_filter_ui_controller.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/text_controller.h"
-
-#include <QEasingCurve>
-#include <QScrollBar>
-#include <QVariantAnimation>
 
 #include <nlohmann/json.hpp>
 
@@ -37,8 +33,6 @@
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-const QString kStatisticsSearchDebounceKey = QStringLiteral("statistics.search");
 
 double roundToCents(double value)
 {
@@ -68,16 +62,6 @@ QList<qint64> statisticsIdList(const std::optional<QString> &text)
             ids.append(id);
     }
     return ids;
-}
-
-QDateTime statisticsMonthStart(int year, int month)
-{
-    return QDate(year, month, 1).startOfDay();
-}
-
-QDateTime statisticsMonthEnd(int year, int month)
-{
-    return QDate(year, month, 1).addMonths(1).startOfDay();
 }
 
 } // namespace
@@ -118,8 +102,9 @@ StatisticsController::StatisticsController(QObject *parent)
 {
     initCommon();
     searchKey.listen(this, [this](const QString &) {
-        TimerSource::current().debounce(kStatisticsSearchDebounceKey, std::chrono::milliseconds(kSearchDebounceMs),
-                                        this, [this] { afterSearchSettled(); });
+        TimerSource::current().debounce(StatisticsShared::searchDebounceKey(),
+                                        std::chrono::milliseconds(kSearchDebounceMs), this,
+                                        [this] { afterSearchSettled(); });
     });
 }
 
@@ -154,8 +139,8 @@ void StatisticsController::finishClose()
     }
     persistStatisticsGridLayoutImmediate();
     cancelLongPressAsideScrollViewScroll();
-    if (timers.isDebouncePending(kStatisticsSearchDebounceKey))
-        timers.cancelDebounce(kStatisticsSearchDebounceKey);
+    if (timers.isDebouncePending(StatisticsShared::searchDebounceKey()))
+        timers.cancelDebounce(StatisticsShared::searchDebounceKey());
     if (billSubscription_) {
         AppEventBus::instance().cancel(billSubscription_);
         billSubscription_ = 0;
@@ -193,8 +178,10 @@ void StatisticsController::initCommon()
 {
     currency_ = CashManager::baseCurrency();
     const QDate today = QDate::currentDate();
-    billSummary.set(BillSummary {
-        {statisticsMonthStart(today.year(), today.month()), statisticsMonthEnd(today.year(), today.month())}, 0, 0});
+    billSummary.set(BillSummary {{StatisticsShared::monthStart(today.year(), today.month()),
+                                  StatisticsShared::monthEnd(today.year(), today.month())},
+                                 0,
+                                 0});
     nowScrollYear.set(QString::number(today.year() + 1));
     gridColumnOrder_ = AccountDataSource::defaultColumnIds();
     columnWidths_.clear();
@@ -834,8 +821,8 @@ void StatisticsController::updateBillSummary()
         return std::make_pair(roundToCents(income), roundToCents(pay));
     };
     const QDate today = QDate::currentDate();
-    const std::pair<QDateTime, QDateTime> thisMonth {statisticsMonthStart(today.year(), today.month()),
-                                                     statisticsMonthEnd(today.year(), today.month())};
+    const std::pair<QDateTime, QDateTime> thisMonth {StatisticsShared::monthStart(today.year(), today.month()),
+                                                     StatisticsShared::monthEnd(today.year(), today.month())};
     BillSummary summary;
     if (statisticsViewAllBillsAcrossMonths.get()) {
         // The range spans the listed rows' days; without a search the
@@ -864,8 +851,8 @@ void StatisticsController::updateBillSummary()
         const QList<MonthSelection> &months = monthSelections.get();
         if (selected >= 0 && selected < months.size()) {
             const MonthSelection &month = months.at(selected);
-            summary.range
-                = {statisticsMonthStart(month.year, month.month), statisticsMonthEnd(month.year, month.month)};
+            summary.range = {StatisticsShared::monthStart(month.year, month.month),
+                             StatisticsShared::monthEnd(month.year, month.month)};
             summary.income = roundToCents(month.income);
             summary.pay = roundToCents(month.pay);
             const int key = month.year * 12 + month.month - 1;
@@ -882,698 +869,4 @@ void StatisticsController::updateBillSummary()
     }
     summary.leftOut = leftOut;
     billSummary.replace(summary);
-}
-
-// ---- month side panel ----
-
-int StatisticsController::monthIndexOf(int monthKey) const
-{
-    const int index = (topYear_ * 12 + 11) - monthKey;
-    return index >= 0 && index < monthSelections.get().size() ? index : -1;
-}
-
-void StatisticsController::initMonthSelections(bool initSelectYearMonth)
-{
-    const QDate today = QDate::currentDate();
-    // At least next year down to eight years back, and as far as the bills
-    // reach either way, so that no bill falls outside every month.
-    int top = today.year() + 1;
-    int bottom = today.year() - 8;
-    for (auto it = totals_.months.cbegin(); it != totals_.months.cend(); ++it) {
-        if (it->count == 0)
-            continue;
-        const int year = it.key() >= 0 ? it.key() / 12 : (it.key() - 11) / 12;
-        top = std::max(top, year);
-        bottom = std::min(bottom, year);
-    }
-    topYear_ = top;
-    QList<MonthSelection> months;
-    months.reserve((top - bottom + 1) * 12);
-    for (int year = top; year >= bottom; --year) {
-        for (int month = 12; month >= 1; --month) {
-            MonthSelection entry;
-            entry.year = year;
-            entry.month = month;
-            entry.isCurrentMonth = year == today.year() && month == today.month();
-            entry.isYearHead = year != top && month == 12;
-            entry.isFuture = year > today.year() || (year == today.year() && month > today.month());
-            const StatisticsMonthTotal total = totals_.months.value(year * 12 + month - 1);
-            entry.income = total.income;
-            entry.pay = total.pay;
-            months.append(entry);
-        }
-    }
-    int selected = selectYearMonth.get();
-    if (initSelectYearMonth) {
-        const int current = (top * 12 + 11) - (today.year() * 12 + today.month() - 1);
-        if (selected < 0 || selected >= months.size() || !monthHasAnyBill(months.at(selected))) {
-            selected = current;
-            for (int i = 0; i < months.size(); ++i) {
-                if (!months.at(i).isFuture && monthHasAnyBill(months.at(i))) {
-                    selected = i;
-                    break;
-                }
-            }
-        }
-    }
-    monthSelections.set(std::move(months));
-    monthTotalsAreUnsearched_ = true;
-    selectYearMonth.set(selected);
-}
-
-bool StatisticsController::monthHasAnyBill(const MonthSelection &entry) const
-{
-    return totals_.months.value(entry.year * 12 + entry.month - 1).count > 0;
-}
-
-void StatisticsController::refreshMonthAsideAmountsForSearch()
-{
-    const QList<StatisticsRow> *searched = searchedRows();
-    // The list was just built with the totals of every bill, which is what
-    // an empty search asks for.
-    if (!searched && monthTotalsAreUnsearched_) {
-        monthSelections.refresh();
-        return;
-    }
-    monthTotalsAreUnsearched_ = !searched;
-    QList<MonthSelection> months = monthSelections.get();
-    for (MonthSelection &entry : months) {
-        const StatisticsMonthTotal total = totals_.months.value(entry.year * 12 + entry.month - 1);
-        entry.income = searched ? 0 : total.income;
-        entry.pay = searched ? 0 : total.pay;
-    }
-    if (searched) {
-        for (const StatisticsRow &row : *searched) {
-            const int index = monthIndexOf(row.monthKey);
-            if (index < 0)
-                continue;
-            months[index].income += row.income;
-            months[index].pay += row.pay;
-        }
-    }
-    monthSelections.replace(std::move(months));
-}
-
-QList<MonthSelection> StatisticsController::displayMonthSelections() const
-{
-    if (!enableFilter())
-        return monthSelections.get();
-    QList<MonthSelection> shown;
-    for (const MonthSelection &entry : monthSelections.get()) {
-        if (monthHasAnyBill(entry))
-            shown.append(entry);
-    }
-    return shown;
-}
-
-bool StatisticsController::isMonthSelected(const MonthSelection &entry) const
-{
-    const int selected = selectYearMonth.get();
-    const QList<MonthSelection> &months = monthSelections.get();
-    return selected >= 0 && selected < months.size() && months.at(selected).year == entry.year
-        && months.at(selected).month == entry.month;
-}
-
-QCoro::Task<> StatisticsController::updateSelectYearMonthByMonth(const MonthSelection &entry)
-{
-    const int index = findMonthSelectionIndex(entry.year, entry.month);
-    if (index >= 0)
-        co_await updateSelectYearMonth(index);
-}
-
-QCoro::Task<> StatisticsController::updateSelectYearMonth(int index)
-{
-    selectYearMonth.set(index);
-    co_await refreshAfterFilterChange(false, false);
-}
-
-int StatisticsController::findMonthSelectionIndex(int year, int month) const
-{
-    const QList<MonthSelection> &months = monthSelections.get();
-    for (int i = 0; i < months.size(); ++i) {
-        if (months.at(i).year == year && months.at(i).month == month)
-            return i;
-    }
-    return -1;
-}
-
-void StatisticsController::ensureSelectedMonthVisibleAfterFilter(bool relocateEmptyMonthToLatestWithData)
-{
-    const QList<MonthSelection> &months = monthSelections.get();
-    if (months.isEmpty()) {
-        selectYearMonth.set(-1);
-        return;
-    }
-    const int selected = selectYearMonth.get();
-    const bool valid = selected >= 0 && selected < months.size();
-    if (relocateEmptyMonthToLatestWithData && !enableFilter()) {
-        int latest = -1;
-        for (int i = 0; i < months.size(); ++i) {
-            if (!months.at(i).isFuture && monthHasAnyBill(months.at(i))) {
-                latest = i;
-                break;
-            }
-        }
-        if (latest >= 0) {
-            if (!valid || !monthHasAnyBill(months.at(selected)))
-                selectYearMonth.set(latest);
-            return;
-        }
-    }
-    const QList<MonthSelection> shown = displayMonthSelections();
-    if (shown.isEmpty()) {
-        selectYearMonth.set(-1);
-        return;
-    }
-    if (valid) {
-        const MonthSelection &current = months.at(selected);
-        if (std::any_of(shown.cbegin(), shown.cend(), [&current](const MonthSelection &entry) {
-                return entry.year == current.year && entry.month == current.month;
-            }))
-            return;
-    }
-    selectYearMonth.set(findMonthSelectionIndex(shown.first().year, shown.first().month));
-}
-
-std::optional<double> StatisticsController::selectedMonthScrollOffset() const
-{
-    const int selected = selectYearMonth.get();
-    const QList<MonthSelection> &months = monthSelections.get();
-    if (selected < 0 || selected >= months.size())
-        return std::nullopt;
-    const MonthSelection &target = months.at(selected);
-    double offset = 0;
-    for (const MonthSelection &entry : displayMonthSelections()) {
-        if (entry.year == target.year && entry.month == target.month)
-            return offset + (entry.isYearHead ? yearHeight : 0);
-        offset += monthHeight + (entry.isYearHead ? yearHeight : 0);
-    }
-    return std::nullopt;
-}
-
-std::optional<int> StatisticsController::yearAtScrollOffset(double offset) const
-{
-    const QList<MonthSelection> shown = displayMonthSelections();
-    if (shown.isEmpty())
-        return std::nullopt;
-    double sum = 0;
-    for (const MonthSelection &entry : shown) {
-        if (entry.isYearHead) {
-            sum += yearHeight;
-            if (offset < sum)
-                return entry.year;
-        }
-        sum += monthHeight;
-        if (offset < sum)
-            return entry.year;
-    }
-    return shown.last().year;
-}
-
-void StatisticsController::attachAsideScrollBar(QScrollBar *bar)
-{
-    if (asideScrollBar_)
-        disconnect(asideScrollBar_, nullptr, this, nullptr);
-    asideScrollBar_ = bar;
-    if (bar)
-        connect(bar, &QScrollBar::valueChanged, this, &StatisticsController::updateNowScrollYear);
-}
-
-void StatisticsController::scrollToSelectedMonth()
-{
-    // Two frames: the panel lays out the new list first.
-    QPointer<StatisticsController> self(this);
-    TimerSource::current().start(std::chrono::milliseconds(0), this, [self] {
-        if (!self)
-            return;
-        TimerSource::current().start(std::chrono::milliseconds(0), self, [self] {
-            if (self)
-                self->scrollAsideToSelectedMonthNow();
-        });
-    });
-}
-
-void StatisticsController::scrollAsideToSelectedMonthNow()
-{
-    const int selected = selectYearMonth.get();
-    const QList<MonthSelection> &months = monthSelections.get();
-    if (selected < 0 || selected >= months.size())
-        return;
-    const QString year = QString::number(months.at(selected).year);
-    if (!asideScrollBar_) {
-        nowScrollYear.set(year);
-        return;
-    }
-    const std::optional<double> offset = selectedMonthScrollOffset();
-    nowScrollYear.set(year);
-    if (!offset)
-        return;
-    animateAsideTo(std::clamp(*offset, 0.0, double(asideScrollBar_->maximum())), 450, false);
-}
-
-void StatisticsController::stopAsideGlide()
-{
-    if (asideAnimation_)
-        asideAnimation_->stop();
-}
-
-void StatisticsController::updateNowScrollYear()
-{
-    if (!asideScrollBar_)
-        return;
-    if (const std::optional<int> year = yearAtScrollOffset(asideScrollBar_->value()))
-        nowScrollYear.set(QString::number(*year));
-}
-
-void StatisticsController::animateAsideTo(double target, int durationMs, bool linear)
-{
-    if (!asideScrollBar_)
-        return;
-    // Each request replaces the previous glide.
-    if (asideAnimation_)
-        asideAnimation_->stop();
-    auto *animation = new QVariantAnimation(this);
-    animation->setStartValue(asideScrollBar_->value());
-    animation->setEndValue(int(std::lround(target)));
-    animation->setDuration(durationMs);
-    animation->setEasingCurve(linear ? QEasingCurve::Linear : QEasingCurve::InOutQuad);
-    QPointer<QScrollBar> bar = asideScrollBar_;
-    connect(animation, &QVariantAnimation::valueChanged, this, [bar](const QVariant &value) {
-        if (bar)
-            bar->setValue(value.toInt());
-    });
-    connect(animation, &QVariantAnimation::finished, this, &StatisticsController::updateNowScrollYear);
-    asideAnimation_ = animation;
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
-}
-
-void StatisticsController::updateAsideScrollViewScrollOffset(double offset, bool longPress)
-{
-    if (!asideScrollBar_)
-        return;
-    if (!longPress) {
-        animateAsideTo(asideScrollBar_->value() + offset, 500, false);
-        return;
-    }
-    cancelLongPressAsideScrollViewScroll();
-    // Re-armed on every tick while the button is held.
-    std::shared_ptr<std::function<void()>> tick = std::make_shared<std::function<void()>>();
-    QPointer<StatisticsController> self(this);
-    *tick = [self, offset, weak = std::weak_ptr<std::function<void()>>(tick)] {
-        if (!self || !self->longPressTimer_)
-            return;
-        if (self->asideScrollBar_)
-            self->animateAsideTo(self->asideScrollBar_->value() + offset, 500, true);
-        if (const auto next = weak.lock())
-            self->longPressTimer_
-                = TimerSource::current().start(std::chrono::milliseconds(kLongPressTickMs), self, *next);
-    };
-    longPressTick_ = tick;
-    longPressTimer_ = TimerSource::current().start(std::chrono::milliseconds(kLongPressTickMs), this, *tick);
-}
-
-void StatisticsController::cancelLongPressAsideScrollViewScroll()
-{
-    if (longPressTimer_)
-        TimerSource::current().cancel(longPressTimer_);
-    longPressTimer_ = 0;
-    longPressTick_.reset();
-}
-
-std::optional<int> StatisticsController::asideScrollTarget() const
-{
-    if (!asideAnimation_)
-        return std::nullopt;
-    return asideAnimation_->endValue().toInt();
-}
-
-// ---- the filter shell's bridge ----
-
-void StatisticsController::importFiltersFromBillFilterUi(const BillFilterUiController &filter)
-{
-    filterBillTypeCheckedItems = filter.filterBillTypeCheckedItems.get();
-    filterStartTime = filter.filterStartTime.get();
-    filterEndTime = filter.filterEndTime.get();
-    filterBillBook = filter.filterBillBook.get();
-    filterCids = filter.filterCids.get();
-    filterTagIds = filter.filterTagIds.get();
-    filterMemberIds = filter.filterMemberIds.get();
-    filterPayerMids = filter.filterPayerMids.get();
-    filterContactIds = filter.filterContactIds.get();
-    filterMerchantIds = filter.filterMerchantIds.get();
-    filterPayStates = filter.filterPayStates.get();
-    filterExcludeBudget = filter.filterExcludeBudget.get();
-    searchKey.set(filter.searchKey.get());
-}
-
-void StatisticsController::applyStatisticsSearchToBillFilterUi(BillFilterUiController &filter) const
-{
-    filter.searchKey.set(searchKey.get());
-    if (filter.searchBarTextController())
-        filter.searchBarTextController()->setText(searchBarText.isEmpty() ? searchKey.get() : searchBarText);
-}
-
-void StatisticsController::applyTitleBarSearch(const QString &text, BillFilterUiController *filter)
-{
-    searchKey.set(text);
-    searchBarText = text;
-    instantSearch = true;
-    if (filter)
-        applyStatisticsSearchToBillFilterUi(*filter);
-    // The table follows at once, not after the typing pause.
-    afterSearchSettled();
-}
-
-QCoro::Task<> StatisticsController::shellFilterConfirmed(BillFilterUiController &filter)
-{
-    importFiltersFromBillFilterUi(filter);
-    co_await refreshAfterFilterChange();
-}
-
-QCoro::Task<> StatisticsController::shellBillBookConfirmed(BillFilterUiController &filter)
-{
-    const QList<qint64> before = filterBillBook;
-    importFiltersFromBillFilterUi(filter);
-    const QSet<qint64> a(before.cbegin(), before.cend());
-    const QSet<qint64> b(filterBillBook.cbegin(), filterBillBook.cend());
-    const bool same = before.size() == filterBillBook.size() && a.size() == b.size() && a == b;
-    // Types belong to books: a new choice of books drops the type filter.
-    if (!same && !filterBillTypeCheckedItems.isEmpty()) {
-        filter.resetBillTypeFilter();
-        importFiltersFromBillFilterUi(filter);
-    }
-    co_await refreshAfterFilterChange();
-}
-
-QCoro::Task<> StatisticsController::shellTimeRangeConfirmed(BillFilterUiController &filter)
-{
-    importFiltersFromBillFilterUi(filter);
-    co_await confirmBillTimeRange(filter.filterStartTime.get(), filter.filterEndTime.get());
-}
-
-QCoro::Task<> StatisticsController::shellClearTimeRangeBar(BillFilterUiController &filter)
-{
-    importFiltersFromBillFilterUi(filter);
-    co_await confirmBillTimeRange(std::nullopt, std::nullopt);
-}
-
-QCoro::Task<> StatisticsController::shellSearchDebounced(BillFilterUiController &filter)
-{
-    importFiltersFromBillFilterUi(filter);
-    if (TimerSource::current().isDebouncePending(kStatisticsSearchDebounceKey))
-        TimerSource::current().cancelDebounce(kStatisticsSearchDebounceKey);
-    afterSearchSettled();
-    co_return;
-}
-
-QCoro::Task<> StatisticsController::shellResetAll(BillFilterUiController &filter)
-{
-    statisticsViewAllBillsAcrossMonths.set(false);
-    persistStatisticsMonthGroupEnabled(true);
-    statisticsShowFilterToolbar.set(true);
-    statisticsSearchEnabled.set(true);
-    setStatisticsBatchEditMode(false);
-    resetExtraBillQueryParams();
-    importFiltersFromBillFilterUi(filter);
-    co_await refreshAfterFilterChange();
-}
-
-void StatisticsController::shellToggleViewAllBillsAcrossMonths()
-{
-    statisticsViewAllBillsAcrossMonths.set(!statisticsViewAllBillsAcrossMonths.get());
-    persistStatisticsMonthGroupEnabled(!statisticsViewAllBillsAcrossMonths.get());
-    updateBillSummary();
-    updateAccountDataSource();
-    if (!statisticsViewAllBillsAcrossMonths.get())
-        scrollToSelectedMonth();
-}
-
-void StatisticsController::updateFilterTimeRange(const std::optional<QDateTime> &start,
-                                                 const std::optional<QDateTime> &end)
-{
-    if (!start || !end) {
-        filterStartTime = start;
-        filterEndTime = end;
-        return;
-    }
-    filterStartTime = start->toLocalTime().date().startOfDay();
-    // The end is exclusive: a midnight stays, any later instant takes in
-    // the rest of its day.
-    const QDateTime local = end->toLocalTime();
-    const QDateTime midnight = local.date().startOfDay();
-    filterEndTime = local == midnight ? midnight : local.date().addDays(1).startOfDay();
-}
-
-QCoro::Task<> StatisticsController::confirmBillTimeRange(std::optional<QDateTime> start, std::optional<QDateTime> end)
-{
-    if (start && end) {
-        updateFilterTimeRange(start, end);
-        const QDateTime s = *filterStartTime;
-        const QDateTime e = *filterEndTime;
-        const QList<MonthSelection> &months = monthSelections.get();
-        for (int i = 0; i < months.size(); ++i) {
-            const MonthSelection &month = months.at(i);
-            const bool overlaps
-                = statisticsMonthStart(month.year, month.month) < e && s < statisticsMonthEnd(month.year, month.month);
-            if (overlaps && (month.income != 0 || month.pay != 0)) {
-                selectYearMonth.set(i);
-                break;
-            }
-        }
-    } else {
-        updateFilterTimeRange(start, end);
-    }
-    co_await refreshAfterFilterChange();
-}
-
-QCoro::Task<> StatisticsController::applyStatisticsNavIntent(StatisticsNavIntent intent, BillFilterUiController &filter)
-{
-    QPointer<BillFilterUiController> state(&filter);
-    statisticsShowFilterToolbar.set(intent.showFilterTab);
-    statisticsSearchEnabled.set(intent.searchEnable);
-    statisticsViewAllBillsAcrossMonths.set(false);
-    filter.resetAllFiltersUiOnly();
-    resetExtraBillQueryParams();
-    extra_.excludeRefund = !intent.showAll;
-    extra_.excludeShouxufei = !intent.showAll;
-    extra_.excludeSubCombine = intent.excludeSubCombine;
-    extra_.excludeSubSplit = intent.excludeSubSplit;
-    if (!intent.filter) {
-        if (intent.cids)
-            filter.filterCids.replace(*intent.cids);
-        if (intent.range && (intent.range->start || intent.range->end))
-            filter.updateFilterTimeRange(intent.range->start, intent.range->end);
-    } else {
-        applyPresetBillQueryFilter(*intent.filter, filter);
-    }
-    importFiltersFromBillFilterUi(filter);
-    searchBarText = filter.searchBarTextController() ? filter.searchBarTextController()->text() : searchKey.get();
-    co_await refreshAfterFilterChange();
-    if (intent.focusSearchBar && intent.searchEnable)
-        requestBillFilterSearchFocus();
-}
-
-void StatisticsController::applyPresetBillQueryFilter(const BillQueryFilter &preset, BillFilterUiController &filter)
-{
-    filter.applyBillBooksFromBids(preset.bids);
-    if (!preset.range.start && !preset.range.end)
-        filter.updateFilterTimeRange();
-    else
-        filter.updateFilterTimeRange(preset.range.start, preset.range.end);
-    QList<int> kinds;
-    if (preset.income)
-        kinds.append(int(*preset.income));
-    for (const qint64 kind : preset.incomes) {
-        if (!kinds.contains(int(kind)))
-            kinds.append(int(kind));
-    }
-    if (preset.chartIncomeList && !kinds.contains(1))
-        kinds.append(1);
-    if (!preset.tids.isEmpty())
-        filter.updateBillTypesByTids(preset.tids);
-    if (!kinds.isEmpty())
-        filter.applyIncomeBucketTypes(kinds);
-    filter.updateCashFilters(preset.cids);
-    filter.updateTagFilters(preset.tagIds);
-    filter.updateMemberFilters(preset.memberIds);
-    filter.updatePayerFilters(preset.payerMids);
-    filter.updateContactFilters(preset.contactIds);
-    filter.updateMerchantFilters(preset.merchantIds);
-    filter.updateExcludeBudget(preset.excludeBudget);
-    const QString keyword = preset.keyword.value_or(QString()).trimmed();
-    filter.searchKey.set(keyword);
-    if (filter.searchBarTextController())
-        filter.searchBarTextController()->setText(keyword);
-    extra_.rbid = preset.rbid;
-    extra_.insId = preset.insId;
-    extra_.minAmount = preset.minAmount;
-    extra_.maxAmount = preset.maxAmount;
-    extra_.noStatistics = preset.noStatistics;
-    extra_.chartIncomeList = preset.chartIncomeList;
-    extra_.createTimeRange = preset.createTimeRange;
-    extra_.excludedRids = preset.excludeRids;
-}
-
-// ---- taps and batch ----
-
-void StatisticsController::onTapBillRow(int row, int column)
-{
-    if (row <= 0)
-        return;
-    if (statisticsBatchEditMode.get() && column == 0)
-        return; // the selection box answers its own clicks
-    const std::optional<BillBean> bill = accountDataSource_->billAtEffectiveDataRowIndex(row - 1);
-    if (!bill || !bill->rid)
-        return;
-    if (statisticsBatchEditMode.get())
-        toggleStatisticsBatchRid(*bill->rid);
-    else
-        Q_EMIT billDetailRequested(*bill);
-}
-
-void StatisticsController::setStatisticsBatchEditMode(bool on)
-{
-    statisticsBatchEditMode.set(on);
-    if (!on)
-        batchSelection.set({});
-}
-
-void StatisticsController::toggleStatisticsBatchRid(qint64 rid)
-{
-    QSet<qint64> selection = batchSelection.get();
-    if (!selection.remove(rid))
-        selection.insert(rid);
-    batchSelection.set(selection);
-    accountDataSource_->setSelectedRids(selection);
-}
-
-bool StatisticsController::allDisplayedSelected() const
-{
-    const QList<StatisticsRow> shown = displayedRowsForCurrentGrid();
-    if (shown.isEmpty())
-        return false;
-    const QSet<qint64> &selection = batchSelection.get();
-    return std::all_of(shown.cbegin(), shown.cend(),
-                       [&selection](const StatisticsRow &row) { return selection.contains(row.rid); });
-}
-
-void StatisticsController::statisticsToggleSelectAllDisplayed()
-{
-    // Every match by its id, without reading the bills.
-    const QList<StatisticsRow> shown = displayedRowsForCurrentGrid();
-    if (shown.isEmpty())
-        return;
-    QSet<qint64> selection;
-    const QSet<qint64> &current = batchSelection.get();
-    const bool all = std::all_of(shown.cbegin(), shown.cend(),
-                                 [&current](const StatisticsRow &row) { return current.contains(row.rid); });
-    if (!all) {
-        selection = current;
-        selection.reserve(selection.size() + shown.size());
-        for (const StatisticsRow &row : shown)
-            selection.insert(row.rid);
-    }
-    batchSelection.set(selection);
-    accountDataSource_->setSelectedRids(selection);
-}
-
-int StatisticsController::selectedCountForStatisticsBatch() const
-{
-    const QSet<qint64> &selection = batchSelection.get();
-    const QList<StatisticsRow> shown = displayedRowsForCurrentGrid();
-    return int(std::count_if(shown.cbegin(), shown.cend(),
-                             [&selection](const StatisticsRow &row) { return selection.contains(row.rid); }));
-}
-
-QList<BillBean> StatisticsController::selectedBillsForStatisticsBatch() const
-{
-    QList<qint64> rids;
-    const QSet<qint64> &selection = batchSelection.get();
-    for (const StatisticsRow &row : displayedRowsForCurrentGrid()) {
-        if (selection.contains(row.rid))
-            rids.append(row.rid);
-    }
-    QHash<qint64, QList<TagBean>> statusTags;
-    return source_->bills(rids, statusTags);
-}
-
-std::optional<QString> StatisticsController::batchDeleteRefusal(const QList<BillBean> &bills)
-{
-    if (bills.isEmpty())
-        return QStringLiteral("请选择账单");
-    const bool anyInstallment = std::any_of(bills.cbegin(), bills.cend(), [](const BillBean &b) { return b.insId; });
-    const bool allTransfers
-        = std::all_of(bills.cbegin(), bills.cend(), [](const BillBean &b) { return b.income == BillKind::transfer; });
-    if (anyInstallment && !allTransfers)
-        return QStringLiteral("分期账单请在分期管理中删除");
-    if (std::any_of(bills.cbegin(), bills.cend(), [](const BillBean &b) { return b.isShare(); }))
-        return QStringLiteral("共享账本的账单不支持批量删除");
-    return std::nullopt;
-}
-
-std::optional<QString> StatisticsController::batchModifyRefusal(const QList<BillBean> &bills)
-{
-    if (bills.isEmpty())
-        return QStringLiteral("请选择账单");
-    if (std::any_of(bills.cbegin(), bills.cend(), [](const BillBean &b) { return b.isShare(); }))
-        return QStringLiteral("共享账本的账单不支持批量修改");
-    for (const BillBean &bill : bills) {
-        if (BookManager::instance().bookOf(bill.bid.value_or(1)).del.value_or(0) == 1)
-            return QStringLiteral("已归档账本的账单不支持修改");
-    }
-    return std::nullopt;
-}
-
-QCoro::Task<> StatisticsController::runStatisticsBatchDelete(QWidget *context)
-{
-    Q_UNUSED(context);
-    QPointer<StatisticsController> self(this);
-    // Only ticked bills the table shows are asked about and deleted; ticks
-    // left in another month or hidden by the search are not.
-    const QList<BillBean> bills = selectedBillsForStatisticsBatch();
-    if (const std::optional<QString> refusal = batchDeleteRefusal(bills)) {
-        showToast(translate(*refusal));
-        co_return;
-    }
-    // Built before the wait: GCC 12 cannot take string literals into a
-    // coroutine's awaited call.
-    const QString title = translate(QStringLiteral("删除"));
-    // Counted as they will go: a combined payment whole, with its fee and
-    // refund bills.
-    const qsizetype going = BillController::instance().ridsToDelete(bills).size();
-    const QString question
-        = translateCount(QStringLiteral("你确定要删除选中的（%s）笔账单吗？"), going, {QString::number(going)});
-    const std::optional<bool> confirmed = co_await showAlertDialog(title, question);
-    if (!self || !confirmed.value_or(false))
-        co_return;
-    LoadingGuard loading;
-    const bool deleted = BillController::instance().deleteBills(bills);
-    loading.hide();
-    if (!self)
-        co_return;
-    if (!deleted) {
-        // Nothing went; the user may try again with the same ticks.
-        showToast(translate(QStringLiteral("删除失败")));
-        co_return;
-    }
-    batchSelection.set({});
-    co_await refreshAfterFilterChange();
-    if (self)
-        setStatisticsBatchEditMode(false);
-}
-
-QCoro::Task<> StatisticsController::runStatisticsBatchModify(QWidget *context)
-{
-    QPointer<StatisticsController> self(this);
-    const QList<BillBean> bills = selectedBillsForStatisticsBatch();
-    if (const std::optional<QString> refusal = batchModifyRefusal(bills)) {
-        showToast(translate(*refusal));
-        co_return;
-    }
-    const std::optional<bool> saved = co_await BillMultiEdit::show(context, bills);
-    if (!self || !saved.value_or(false))
-        co_return;
-    co_await refreshAfterFilterChange();
-    if (self)
-        setStatisticsBatchEditMode(false);
 }

@@ -198,6 +198,9 @@ void PinCodePage::build()
     title_ = new QLabel(content);
     title_->setObjectName(QStringLiteral("pinTitle"));
     title_->setAlignment(Qt::AlignCenter);
+    // A language that says the step at more length takes a second line
+    // rather than being cut at the pad's width.
+    title_->setWordWrap(true);
     QFont titleFont = title_->font();
     titleFont.setPointSizeF(20);
     title_->setFont(titleFont);

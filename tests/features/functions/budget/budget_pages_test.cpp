@@ -664,6 +664,25 @@ TEST_F(BudgetBatchEditTest, AmountsFollowTheParentRuleAndTheInputRule)
     EXPECT_EQ(edit.amounts.get().value(200), 12.5);
 }
 
+// A category's line tells what it spent and, with a budget of its own, what
+// is left or overspent; without one nothing is overspent.
+TEST_F(BudgetBatchEditTest, TheFigureLineSaysOverspentOnlyAgainstABudgetOfItsOwn)
+{
+    ScopedFixedClock clock(at(2024, 3, 15));
+    const QDateTime march = midnight(2024, 3, 1);
+    store(2, 100, 800, march);
+    store(2, 101, 30, march);
+    spend(at(2024, 3, 10), 50, 101);
+    spend(at(2024, 3, 11), 40, 102);
+    BudgetController controller(true, 1, 2);
+    BudgetBatchEditPage page(BudgetBean {.type = 2, .bid = 1, .date = march}, &controller);
+    ASSERT_TRUE(processEventsUntil([&] { return page.figureLineOf(102).contains(QStringLiteral("40")); }));
+    ASSERT_TRUE(processEventsUntil([&] { return page.figureLineOf(101).contains(QStringLiteral("50")); }));
+    EXPECT_TRUE(page.figureLineOf(101).contains(QStringLiteral("超支 20"))) << page.figureLineOf(101).toStdString();
+    EXPECT_FALSE(page.figureLineOf(102).contains(QStringLiteral("超支"))) << page.figureLineOf(102).toStdString();
+    EXPECT_FALSE(page.figureLineOf(103).contains(QStringLiteral("超支")));
+}
+
 TEST_F(BudgetBatchEditTest, SavingWritesOneBatchAndAsksOnlyWhenTheBookBudgetWouldNotFollow)
 {
     ScopedFixedClock clock(at(2024, 3, 15));

@@ -1,6 +1,8 @@
 #include "features/settings/lock/pin_code_page.h"
 
 #include "app/profile/app_lock_attempts.h"
+#include "common/app_locale.h"
+#include "common/translation_service.h"
 #include "common/clock.h"
 #include "features/settings/lock/gesture_view.h"
 #include "platform/key_value_store.h"
@@ -10,6 +12,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoro/QCoroTimer>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -120,6 +125,33 @@ TEST_F(PinCodePageTest, VerifyingReportsAWrongCodeAndKeepsThePageForItsCaller)
     auto closing = page({.expectedPin = QStringLiteral("1234")});
     type(closing.get(), QStringLiteral("1234"));
     EXPECT_EQ(results, QVariantList {true});
+}
+
+// The confirming step's title, in a language that says it at more length,
+// shows whole in the dialog's width.
+TEST_F(PinCodePageTest, TheGestureConfirmTitleShowsWhole)
+{
+    TranslationService::instance().installTranslations(AppLocale::fromLanguage(QStringLiteral("en_US")));
+    const auto chinese = qScopeGuard([] {
+        TranslationService::instance().installTranslations(AppLocale::fromLanguage(QStringLiteral("zh_CN")));
+    });
+    auto setting = page({.isSetting = true, .showClose = true, .isGesture = true});
+    setting->setFixedWidth(328);
+    setting->QWidget::show();
+    draw(*setting, {0, 1, 2, 5});
+    timers.advance(PinCodePage::kStepMs);
+    ASSERT_TRUE(setting->isConfirm());
+    QApplication::processEvents();
+    auto *title = setting->findChild<QLabel *>(QStringLiteral("pinTitle"));
+    ASSERT_NE(title, nullptr);
+    ASSERT_EQ(title->text(), translate(QStringLiteral("再次绘制解锁图案")));
+    const QRect box = title->contentsRect();
+    const QRect needed = QFontMetrics(title->font())
+                             .boundingRect(QRect(0, 0, box.width(), 10000),
+                                           int(title->alignment()) | (title->wordWrap() ? Qt::TextWordWrap : 0),
+                                           title->text());
+    EXPECT_LE(needed.width(), box.width()) << title->text().toStdString();
+    EXPECT_LE(needed.height(), box.height()) << title->text().toStdString();
 }
 
 TEST_F(PinCodePageTest, GesturesAreSetTwiceAndNeedFourPoints)
