@@ -171,7 +171,7 @@ void BM_CashPageSaveUntilShown(benchmark::State &state)
         state.counters["rows_paint_ms"] = millisecondsSince(start);
         // The page's whole patch, without a write: an edit event for the
         // newest bill, until the list is handed over again and painted.
-        const qint64 newest = repository.rows().front().rid;
+        const qint64 newest = repository.row(0).rid;
         bool patched = false;
         QObject probe;
         QObject::connect(&repository.bills(), &ObservableBase::changed, &probe, [&patched] { patched = true; });

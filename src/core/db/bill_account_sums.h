@@ -24,6 +24,9 @@ namespace BillAccountSums {
 
 inline constexpr const char *kAccountTable = "bill_account_sum";
 inline constexpr const char *kLoanTable = "bill_loan_sum";
+// Each account's listed bills per local day of their money time, as its
+// page lists and counts them (see accountDaysSql).
+inline constexpr const char *kDayTable = "bill_account_day_sum";
 
 // The terms of a bill's effect on an account that do not depend on which
 // account it is (loans, expenses, incomes, the repayment settlement), over
@@ -38,6 +41,10 @@ void create(SqlConnection &connection);
 
 // Empties the tables and fills them again from every bill.
 void rebuild(SqlConnection &connection);
+
+// Empties the day sums and fills them again from every bill: their days are
+// local, so another time zone fills them again.
+void rebuildDays(SqlConnection &connection);
 
 // Makes what is missing and remakes a trigger of another definition; fills
 // the tables again when they were made, a trigger was missing or changed,
@@ -59,5 +66,19 @@ QString accountTotalsSql();
 // Rows of (lid, loanIn, loanOut) for the loans that are not deleted and
 // count, as the balance pass reads them.
 QString countedLoanTotalsSql();
+
+// A bill's money time over bill_record as `alias`: the paid time of a paid
+// pay-later bill, else its bill time, 0 for none. The account indexes over
+// it use this text word for word.
+QString moneyTimeSql(const QString &alias = QStringLiteral("A"));
+
+// Rows of (day, bills, inValue, outValue) of the account bound as ?1, newest
+// day first; day is yyyymmdd of the local day, or 0 for the bills whose
+// money time is outside the days kept (insideDaysSql false), which readers
+// take one by one.
+QString accountDaysSql();
+
+// True for a bill over `alias` whose money time has its day in the sums.
+QString insideDaysSql(const QString &alias = QStringLiteral("A"));
 
 } // namespace BillAccountSums

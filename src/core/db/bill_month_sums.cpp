@@ -395,6 +395,9 @@ void ensure(SqlConnection &connection, QStringList *deferredIndexes)
     logInfo(QStringLiteral("The month sums of the bills are worked out again: %1").arg(reason),
             QStringLiteral("database"));
     rebuild(connection);
+    // The accounts' day sums are local days too.
+    if (!sameZone)
+        BillAccountSums::rebuildDays(connection);
 }
 
 QString outsideSql(const QString &alias)

@@ -55,7 +55,8 @@ QStringList keptRows(SqlConnection &sql)
     for (const SqlRow &row : sql.rawQuery(
              QStringLiteral("SELECT 'account ' || cid || ': ' || bills || ' ' || cents AS line FROM bill_account_sum "
                             "UNION ALL SELECT 'loan ' || lid || ': ' || bills || ' ' || inCents || ' ' || outCents "
-                            "FROM bill_loan_sum ORDER BY 1")))
+                            "FROM bill_loan_sum UNION ALL SELECT 'day ' || cid || ' ' || day || ': ' || bills || ' ' "
+                            "|| inCents || ' ' || outCents FROM bill_account_day_sum ORDER BY 1")))
         rows.append(row.text(QStringLiteral("line")));
     return rows;
 }
@@ -255,9 +256,15 @@ TEST_F(KeptBalancesTest, EveryKindOfWriteLeavesTheKeptTotalsAsSummedOverEveryBil
          [&] { ASSERT_EQ(DBRepair::fixDatabase(sql(), DB::instance().database().changeListener()), std::nullopt); }},
         {"an open under another time zone",
          [&] {
-             const ScopedTimeZone zone("America/New_York");
+             {
+                 const ScopedTimeZone zone("America/New_York");
+                 reopen();
+                 bills.createOrUpdateBill(bill(3, 1, 1, 0.5));
+                 drainEvents();
+                 expectKeptAsSummed();
+             }
+             // Back in the first zone, the accounts' local days are its own again.
              reopen();
-             bills.createOrUpdateBill(bill(3, 1, 1, 0.5));
          }},
     };
     for (const auto &w : writes) {
