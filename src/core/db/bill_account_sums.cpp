@@ -107,19 +107,38 @@ QString loanSharesSql(const QString &prefix, const QString &from, const QString 
 const QString kAddToAccount = QStringLiteral(
     " ON CONFLICT (cid) DO UPDATE SET bills = bills + excluded.bills, cents = cents + excluded.cents, rest = rest + "
     "excluded.rest");
-const QString kAddToLoan = QStringLiteral(
-    " ON CONFLICT (lid) DO UPDATE SET bills = bills + excluded.bills, inCents = inCents + excluded.inCents, inRest = "
-    "inRest + excluded.inRest, outCents = outCents + excluded.outCents, outRest = outRest + excluded.outRest");
+// Adds a row of money in and out to the one of the same `key`.
+QString addInAndOut(const QString &key)
+{
+    return QStringLiteral(" ON CONFLICT (%1) DO UPDATE SET bills = bills + excluded.bills, inCents = inCents + "
+                          "excluded.inCents, inRest = inRest + excluded.inRest, outCents = outCents + "
+                          "excluded.outCents, outRest = outRest + excluded.outRest")
+        .arg(key);
+}
+
+// The bill count of a row of added bills, and the grouping and limit of
+// the select that adds them: grouped by the first `keys` columns when
+// `aggregate`, else one bill of `sign`.
+struct Grouping
+{
+    QString bills;
+    QString group;
+    QString limit;
+};
+Grouping groupingOf(int sign, bool aggregate, const QString &keys)
+{
+    if (!aggregate)
+        return {QString::number(sign), QString(), QString()};
+    // LIMIT keeps SQLite from copying each term into every sum that reads it.
+    return {QStringLiteral("count(*)"), QStringLiteral(" GROUP BY ") + keys, QStringLiteral(" LIMIT -1")};
+}
 
 // The two statements that add (sign 1) or take away (-1) the bills of a
 // source, grouped when `aggregate`; `countable` as for accountSharesSql.
 QString addSql(const QString &prefix, const QString &from, const QString &where, int sign, bool aggregate,
                const QString &countable = QString())
 {
-    const QString bills = aggregate ? QStringLiteral("count(*)") : QString::number(sign);
-    const QString group = aggregate ? QStringLiteral(" GROUP BY 1") : QString();
-    // LIMIT keeps SQLite from copying each term into every sum that reads it.
-    const QString limit = aggregate ? QStringLiteral(" LIMIT -1") : QString();
+    const auto [bills, group, limit] = groupingOf(sign, aggregate, QStringLiteral("1"));
     return QStringLiteral("INSERT INTO bill_account_sum (cid, bills, cents, rest) SELECT S.cid, %1, %2 FROM (%3%4) AS "
                           "S WHERE true%5%6;")
                .arg(bills, centsAndRest(QStringLiteral("S.share"), sign, aggregate),
@@ -129,7 +148,7 @@ QString addSql(const QString &prefix, const QString &from, const QString &where,
               "%2, %3 FROM (%4%5) AS S WHERE true%6%7;")
               .arg(bills, centsAndRest(QStringLiteral("S.loanIn"), sign, aggregate),
                    centsAndRest(QStringLiteral("S.loanOut"), sign, aggregate), loanSharesSql(prefix, from, where),
-                   limit, group, kAddToLoan);
+                   limit, group, addInAndOut(QStringLiteral("lid")));
 }
 
 QString removeSql(const QString &prefix)
@@ -223,21 +242,17 @@ QString daySharesSql(const QString &prefix, const QString &from, const QString &
         + role(toCid, QStringLiteral("%1 IS NOT NULL AND %2 IS NOT %1").arg(toCid, cid));
 }
 
-const QString kAddToDay = QStringLiteral(
-    " ON CONFLICT (cid, day) DO UPDATE SET bills = bills + excluded.bills, inCents = inCents + excluded.inCents, "
-    "inRest = inRest + excluded.inRest, outCents = outCents + excluded.outCents, outRest = outRest + excluded.outRest");
-
+// The statement that adds (sign 1) or takes away (-1) the bills of a source
+// to the day sums, as addSql.
 QString addDaysSql(const QString &prefix, const QString &from, const QString &where, int sign, bool aggregate,
                    const QString &countable = QString())
 {
-    const QString bills = aggregate ? QStringLiteral("count(*)") : QString::number(sign);
-    const QString group = aggregate ? QStringLiteral(" GROUP BY 1, 2") : QString();
-    const QString limit = aggregate ? QStringLiteral(" LIMIT -1") : QString();
+    const auto [bills, group, limit] = groupingOf(sign, aggregate, QStringLiteral("1, 2"));
     return QStringLiteral("INSERT INTO bill_account_day_sum (cid, day, bills, inCents, inRest, outCents, outRest) "
                           "SELECT S.cid, S.day, %1, %2, %3 FROM (%4%5) AS S WHERE true%6%7;")
         .arg(bills, centsAndRest(QStringLiteral("S.inValue"), sign, aggregate),
              centsAndRest(QStringLiteral("S.outValue"), sign, aggregate), daySharesSql(prefix, from, where, countable),
-             limit, group, kAddToDay);
+             limit, group, addInAndOut(QStringLiteral("cid, day")));
 }
 
 QString removeDaysSql(const QString &prefix)
