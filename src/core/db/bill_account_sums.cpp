@@ -18,11 +18,6 @@ const QString kPauseTable = QStringLiteral("bill_month_sum_pause");
 
 const QString kLoanTids = QStringLiteral("501, 502, 508, 509");
 
-// The money times the day sums work out a local day for: 2 January 1970 to
-// 30 December 2037, as the month sums.
-constexpr qint64 kFirstDayMs = 86400000LL;
-constexpr qint64 kLastDayMs = 2145744000000LL;
-
 const QString kDayWatchedColumns
     = QStringLiteral("cid, toCid, income, tid, amount, payAmount, currencyAmount, refundAmount, exchangerate, "
                      "discount, billTime, payState, bnplPaidTime");

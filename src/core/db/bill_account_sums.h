@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 class SqlConnection;
 
@@ -24,6 +25,10 @@ namespace BillAccountSums {
 
 inline constexpr const char *kAccountTable = "bill_account_sum";
 inline constexpr const char *kLoanTable = "bill_loan_sum";
+// The money times the day sums work out a local day for (both included): 2
+// January 1970 to 30 December 2037, as the month sums.
+inline constexpr qint64 kFirstDayMs = 86400000LL;
+inline constexpr qint64 kLastDayMs = 2145744000000LL;
 // Each account's listed bills per local day of their money time, as its
 // page lists and counts them (see accountDaysSql).
 inline constexpr const char *kDayTable = "bill_account_day_sum";

@@ -113,8 +113,12 @@ private:
 // payment. The account's own bills and those it receives are read apart,
 // each through its index over the money time, where `where` (over A)
 // narrows both; `byIds` keeps SQLite off the account indexes (every bill of
-// the account) for bills named by their ids.
-QString cashRowsSql(const QString &where, bool byIds)
+// the account) for bills named by their ids. `role` takes one of the two
+// alone: ordered and limited, each reads its index's newest entries, where
+// SQLite's merge of the two read every entry of the range.
+enum class CashRowsRole { own, received, both };
+
+QString cashRowsSql(const QString &where, bool byIds, CashRowsRole role = CashRowsRole::both)
 {
     static const QString countable = CountableAmount::billRowSql(QStringLiteral("A"));
     static const QString pay = QStringLiteral("IFNULL(A.payAmount, IFNULL(A.amount, 0))");
@@ -136,9 +140,14 @@ QString cashRowsSql(const QString &where, bool byIds)
                          " FROM bill_record AS A")
               .arg(countable, pay, BillAccountSums::moneyTimeSql(QStringLiteral("A")));
     const QString plus = byIds ? QStringLiteral("+") : QString();
-    return QStringLiteral("%1 WHERE %2A.cid = ?1 AND NOT (A.cid IS A.toCid AND IFNULL(A.payState, 0) NOT IN (1, 2)) "
-                          "AND %3 UNION ALL %1 WHERE %2A.toCid = ?1 AND A.cid IS NOT ?1 AND %3")
-        .arg(columns, plus, where);
+    const QString own = QStringLiteral("%1 WHERE %2A.cid = ?1 AND NOT (A.cid IS A.toCid AND IFNULL(A.payState, 0) NOT "
+                                       "IN (1, 2)) AND %3")
+                            .arg(columns, plus, where);
+    const QString received
+        = QStringLiteral("%1 WHERE %2A.toCid = ?1 AND A.cid IS NOT ?1 AND %3").arg(columns, plus, where);
+    return role == CashRowsRole::own     ? own
+        : role == CashRowsRole::received ? received
+                                         : own + QStringLiteral(" UNION ALL ") + received;
 }
 
 CashBillRow cashRowOf(const SqlNumericRow &row)
@@ -421,16 +430,20 @@ void CashBillRepository::loadPeriod(int p, std::optional<int> limit) const
         return;
     const auto [from, to] = spans_[size_t(p)];
     const QString time = BillAccountSums::moneyTimeSql(QStringLiteral("A"));
-    QString sql
-        = cashRowsSql(QStringLiteral("%1 >= ?2 AND %1 < ?3 AND %2").arg(time, BillAccountSums::insideDaysSql()), false);
-    SqlArgs args {*cash_.cid, from, to};
-    if (limit) {
-        sql += QStringLiteral(" ORDER BY 2 DESC, 1 DESC LIMIT ?4");
+    // The bills of the day sums whose money time lies in the period: its
+    // range cut to the days kept, bound so that SQLite seeks the index to
+    // the period's newest entry (a second bound, even a constant, left it
+    // walking down from the account's newest bill).
+    const QString range = QStringLiteral("%1 >= ?2 AND %1 < ?3").arg(time);
+    SqlArgs args {*cash_.cid, std::max(from, BillAccountSums::kFirstDayMs),
+                  std::min(to, BillAccountSums::kLastDayMs + 1)};
+    const QString order = limit ? QStringLiteral(" ORDER BY %1 DESC, A.rid DESC LIMIT ?4").arg(time) : QString();
+    if (limit)
         args.append(qint64(*limit));
-    }
     std::vector<CashBillRow> rows;
-    database.database().rawQueryNumbers(sql, args,
-                                        [&rows](const SqlNumericRow &row) { rows.push_back(cashRowOf(row)); });
+    for (const CashRowsRole role : {CashRowsRole::own, CashRowsRole::received})
+        database.database().rawQueryNumbers(cashRowsSql(range, false, role) + order, args,
+                                            [&rows](const SqlNumericRow &row) { rows.push_back(cashRowOf(row)); });
     // The bills outside the day sums that fall in the period.
     for (const CashBillRow &row : outside_) {
         if (row.time >= from && row.time < to)
