@@ -479,9 +479,4 @@ QString accountDaysSql()
                           "outValue FROM bill_account_day_sum WHERE cid = ?1 ORDER BY day DESC");
 }
 
-QString insideDaysSql(const QString &alias)
-{
-    return QStringLiteral("%1 BETWEEN %2 AND %3").arg(moneyTimeSql(alias)).arg(kFirstDayMs).arg(kLastDayMs);
-}
-
 } // namespace BillAccountSums

@@ -79,11 +79,8 @@ QString moneyTimeSql(const QString &alias = QStringLiteral("A"));
 
 // Rows of (day, bills, inValue, outValue) of the account bound as ?1, newest
 // day first; day is yyyymmdd of the local day, or 0 for the bills whose
-// money time is outside the days kept (insideDaysSql false), which readers
-// take one by one.
+// money time lies outside [kFirstDayMs, kLastDayMs], which readers take one
+// by one.
 QString accountDaysSql();
-
-// True for a bill over `alias` whose money time has its day in the sums.
-QString insideDaysSql(const QString &alias = QStringLiteral("A"));
 
 } // namespace BillAccountSums

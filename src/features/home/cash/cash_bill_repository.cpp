@@ -301,9 +301,13 @@ bool CashBillRepository::readDays()
     // The bills whose money time has no day in the sums, one by one: their
     // local days are this program's.
     if (anyOutside) {
-        connection.rawQueryNumbers(
-            cashRowsSql(QStringLiteral("NOT (%1)").arg(BillAccountSums::insideDaysSql(QStringLiteral("A"))), false),
-            {cid}, [this](const SqlNumericRow &row) { outside_.push_back(cashRowOf(row)); });
+        // Before and after the days kept, each a range of the indexes over
+        // the money time (a time that is no number sorts after every one).
+        const QString time = BillAccountSums::moneyTimeSql(QStringLiteral("A"));
+        for (const QString &range : {QStringLiteral("%1 < %2").arg(time).arg(BillAccountSums::kFirstDayMs),
+                                     QStringLiteral("%1 > %2").arg(time).arg(BillAccountSums::kLastDayMs)})
+            connection.rawQueryNumbers(cashRowsSql(range, false), {cid},
+                                       [this](const SqlNumericRow &row) { outside_.push_back(cashRowOf(row)); });
         std::sort(outside_.begin(), outside_.end(), cashRowBefore);
         CashLocalDays localDays;
         for (CashBillRow &row : outside_) {
@@ -365,19 +369,21 @@ void CashBillRepository::regroup(QHash<QString, PeriodRows> kept)
         running.subtract(day.payout);
     }
     int first = 0;
+    // Each period's newest and oldest day; their local midnights, the dear
+    // part, are worked out once a period below.
+    std::vector<std::pair<qint64, qint64>> periodDays;
     for (const DaySum &day : days_) {
         const QString key = periodOfDay(day.day);
-        const qint64 from = QDate::fromJulianDay(day.day).startOfDay().toMSecsSinceEpoch();
         if (periods_.empty() || periods_.back().key != key) {
             periods_.push_back({key, first, 0, -1});
             tops_.push_back(running);
-            spans_.push_back({from, QDate::fromJulianDay(day.day + 1).startOfDay().toMSecsSinceEpoch()});
+            periodDays.push_back({day.day, day.day});
             SQLIncomeBean total;
             total.date = key;
             monthIncomes_.insert(key, total);
         }
         periods_.back().count += day.bills;
-        spans_.back().first = from;
+        periodDays.back().second = day.day;
         first += day.bills;
         SQLIncomeBean &total = monthIncomes_[key];
         total.income += day.income;
@@ -392,6 +398,10 @@ void CashBillRepository::regroup(QHash<QString, PeriodRows> kept)
         running.add(day.payout);
     }
     rowCount_ = first;
+    spans_.reserve(periodDays.size());
+    for (const auto &[newest, oldest] : periodDays)
+        spans_.push_back({QDate::fromJulianDay(oldest).startOfDay().toMSecsSinceEpoch(),
+                          QDate::fromJulianDay(newest + 1).startOfDay().toMSecsSinceEpoch()});
     loaded_.resize(periods_.size());
     for (std::size_t p = 0; p < periods_.size(); ++p) {
         auto found = kept.find(periods_[p].key);
