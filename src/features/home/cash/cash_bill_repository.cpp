@@ -359,7 +359,8 @@ void CashBillRepository::regroup(QHash<QString, PeriodRows> kept)
     tops_.clear();
     spans_.clear();
     monthIncomes_.clear();
-    dayIncomes_.clear();
+    dayFlows_.clear();
+    dayIncomes_.reset();
     // The balance after the newest bill: the start balance and every listed
     // bill's money, then each period's taken away for the one before it.
     ExactSum running;
@@ -372,31 +373,27 @@ void CashBillRepository::regroup(QHash<QString, PeriodRows> kept)
     // Each period's newest and oldest day; their local midnights, the dear
     // part, are worked out once a period below.
     std::vector<std::pair<qint64, qint64>> periodDays;
+    std::vector<SQLIncomeBean> periodTotals;
     for (const DaySum &day : days_) {
         const QString key = periodOfDay(day.day);
         if (periods_.empty() || periods_.back().key != key) {
             periods_.push_back({key, first, 0, -1});
             tops_.push_back(running);
             periodDays.push_back({day.day, day.day});
-            SQLIncomeBean total;
-            total.date = key;
-            monthIncomes_.insert(key, total);
+            periodTotals.emplace_back();
+            periodTotals.back().date = key;
         }
         periods_.back().count += day.bills;
         periodDays.back().second = day.day;
         first += day.bills;
-        SQLIncomeBean &total = monthIncomes_[key];
-        total.income += day.income;
-        total.payout += day.payout;
-        const QString dayText = dateKeyOf(QDate::fromJulianDay(day.day), true);
-        SQLIncomeBean dayTotal;
-        dayTotal.date = dayText;
-        dayTotal.income = day.income;
-        dayTotal.payout = day.payout;
-        dayIncomes_.insert(dayText, dayTotal);
+        periodTotals.back().income += day.income;
+        periodTotals.back().payout += day.payout;
+        dayFlows_.insert(day.day, {day.income, day.payout});
         running.subtract(day.income);
         running.add(day.payout);
     }
+    for (const SQLIncomeBean &total : periodTotals)
+        monthIncomes_.insert(total.date, total);
     rowCount_ = first;
     spans_.reserve(periodDays.size());
     for (const auto &[newest, oldest] : periodDays)
@@ -701,9 +698,32 @@ SQLIncomeBean CashBillRepository::monthIncome(const QString &key) const
 
 SQLIncomeBean CashBillRepository::dayIncome(const QString &key) const
 {
-    SQLIncomeBean empty;
-    empty.date = key;
-    return dayIncomes_.value(key, empty);
+    SQLIncomeBean entry;
+    entry.date = key;
+    // "yyyy-MM-dd", as dayKey writes it.
+    const QDate day = key.size() == 10 ? QDate(key.left(4).toInt(), key.mid(5, 2).toInt(), key.right(2).toInt())
+                                       : QDate::fromString(key, QStringLiteral("yyyy-MM-dd"));
+    if (const auto found = dayFlows_.constFind(day.toJulianDay()); day.isValid() && found != dayFlows_.cend()) {
+        entry.income = found->first;
+        entry.payout = found->second;
+    }
+    return entry;
+}
+
+const QHash<QString, SQLIncomeBean> &CashBillRepository::dayIncomes() const
+{
+    if (!dayIncomes_) {
+        QHash<QString, SQLIncomeBean> made;
+        for (auto it = dayFlows_.cbegin(); it != dayFlows_.cend(); ++it) {
+            SQLIncomeBean entry;
+            entry.date = dateKeyOf(QDate::fromJulianDay(it.key()), true);
+            entry.income = it->first;
+            entry.payout = it->second;
+            made.insert(entry.date, entry);
+        }
+        dayIncomes_ = std::move(made);
+    }
+    return *dayIncomes_;
 }
 
 void CashBillRepository::calculateMonthIncome()

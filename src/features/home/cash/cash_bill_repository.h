@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -146,7 +147,8 @@ public:
     QString periodKey(const BillBean &bill) const;
     static QString dayKey(const BillBean &bill);
     const QHash<QString, SQLIncomeBean> &monthIncomes() const { return monthIncomes_; }
-    const QHash<QString, SQLIncomeBean> &dayIncomes() const { return dayIncomes_; }
+    // Every day's totals, made when first asked for after a change.
+    const QHash<QString, SQLIncomeBean> &dayIncomes() const;
     // The entry of a key, or an empty one dated with it.
     SQLIncomeBean monthIncome(const QString &key) const;
     SQLIncomeBean dayIncome(const QString &key) const;
@@ -208,7 +210,9 @@ private:
     // Each period's money times: [from, to).
     std::vector<std::pair<qint64, qint64>> spans_;
     QHash<QString, SQLIncomeBean> monthIncomes_;
-    QHash<QString, SQLIncomeBean> dayIncomes_;
+    // Each day's money in and out, by Julian day.
+    QHash<qint64, std::pair<double, double>> dayFlows_;
+    mutable std::optional<QHash<QString, SQLIncomeBean>> dayIncomes_;
     QList<qint64> leftOut_;
     // The period key of each day met, for the current start code.
     mutable QHash<qint64, QString> dayPeriods_;
