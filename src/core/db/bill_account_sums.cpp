@@ -17,6 +17,7 @@ const QString kKeyTable = QStringLiteral("bill_account_sum_key");
 const QString kPauseTable = QStringLiteral("bill_month_sum_pause");
 
 const QString kLoanTids = QStringLiteral("501, 502, 508, 509");
+const QString kDaysFilledTable = QStringLiteral("bill_account_day_sum_filled");
 
 const QString kDayWatchedColumns
     = QStringLiteral("cid, toCid, income, tid, amount, payAmount, currencyAmount, refundAmount, exchangerate, "
@@ -309,6 +310,9 @@ QStringList schemaStatements()
                        "NULL, `bills` INTEGER NOT NULL, `inCents` INTEGER NOT NULL, `inRest` REAL NOT NULL, "
                        "`outCents` INTEGER NOT NULL, `outRest` REAL NOT NULL, PRIMARY KEY (`cid`, `day`)) WITHOUT "
                        "ROWID"),
+        // One row once the day sums hold every bill: an open that must fill
+        // them leaves it out and the fill to after the first screen.
+        QStringLiteral("CREATE TABLE IF NOT EXISTS `%1` (`filled` INTEGER NOT NULL)").arg(kDaysFilledTable),
         QStringLiteral("CREATE TRIGGER IF NOT EXISTS `%1` AFTER INSERT ON `bill_record` WHEN NOT EXISTS (SELECT 1 "
                        "FROM `%2`) AND (NEW.cid IS NOT NULL OR NEW.toCid IS NOT NULL) BEGIN %3 END")
             .arg(kDayTriggers.at(0), kPauseTable, addDaysSql(QStringLiteral("NEW."), QString(), QString(), 1, false)),
@@ -364,7 +368,14 @@ void create(SqlConnection &connection)
     rebuild(connection);
 }
 
-void rebuild(SqlConnection &connection)
+namespace {
+
+bool daysFilled(SqlConnection &connection)
+{
+    return !connection.rawQuery(QStringLiteral("SELECT 1 FROM `%1` LIMIT 1").arg(kDaysFilledTable)).isEmpty();
+}
+
+void rebuildAccounts(SqlConnection &connection)
 {
     connection.execute(QStringLiteral("DELETE FROM bill_account_sum"));
     connection.execute(QStringLiteral("DELETE FROM bill_loan_sum"));
@@ -380,9 +391,38 @@ void rebuild(SqlConnection &connection)
         if (!statement.trimmed().isEmpty())
             connection.execute(statement);
     }
-    rebuildDays(connection);
     connection.execute(QStringLiteral("DELETE FROM `%1`").arg(kKeyTable));
     connection.execute(QStringLiteral("INSERT INTO `%1` (key) VALUES (?1)").arg(kKeyTable), {fingerprint()});
+}
+
+} // namespace
+
+void rebuild(SqlConnection &connection)
+{
+    rebuildAccounts(connection);
+    rebuildDays(connection);
+}
+
+void refillDays(SqlConnection &connection, QStringList *deferred)
+{
+    if (!deferred) {
+        rebuildDays(connection);
+        return;
+    }
+    // Until the fill, the triggers' changes to the emptied sums mean
+    // nothing; the fill replaces them, in one transaction.
+    connection.execute(QStringLiteral("DELETE FROM bill_account_day_sum"));
+    connection.execute(QStringLiteral("DELETE FROM `%1`").arg(kDaysFilledTable));
+    if (!deferred->contains(QLatin1String(kDaysFillStep)))
+        deferred->append(QLatin1String(kDaysFillStep));
+}
+
+void fillDaysIfPending(SqlConnection &connection)
+{
+    if (daysFilled(connection))
+        return;
+    logInfo(QStringLiteral("The accounts' day sums are filled"), QStringLiteral("database"));
+    connection.transaction([&] { rebuildDays(connection); });
 }
 
 void rebuildDays(SqlConnection &connection)
@@ -394,16 +434,19 @@ void rebuildDays(SqlConnection &connection)
         if (!statement.trimmed().isEmpty())
             connection.execute(statement);
     }
+    connection.execute(QStringLiteral("DELETE FROM `%1`").arg(kDaysFilledTable));
+    connection.execute(QStringLiteral("INSERT INTO `%1` (filled) VALUES (1)").arg(kDaysFilledTable));
 }
 
-void ensure(SqlConnection &connection, bool rebuildAnyway)
+void ensure(SqlConnection &connection, bool rebuildAnyway, QStringList *deferred)
 {
     if (!hasSchemaObject(connection, QStringLiteral("table"), QStringLiteral("bill_record")))
         return;
     bool complete = hasSchemaObject(connection, QStringLiteral("table"), QLatin1String(kAccountTable))
         && hasSchemaObject(connection, QStringLiteral("table"), QLatin1String(kLoanTable))
         && hasSchemaObject(connection, QStringLiteral("table"), kKeyTable)
-        && hasSchemaObject(connection, QStringLiteral("table"), QLatin1String(kDayTable));
+        && hasSchemaObject(connection, QStringLiteral("table"), QLatin1String(kDayTable))
+        && hasSchemaObject(connection, QStringLiteral("table"), kDaysFilledTable);
     static const QRegularExpression named(QStringLiteral("^CREATE TRIGGER IF NOT EXISTS `(\\w+)`"));
     for (const QString &statement : schemaStatements()) {
         const QRegularExpressionMatch match = named.match(statement);
@@ -425,14 +468,19 @@ void ensure(SqlConnection &connection, bool rebuildAnyway)
     // Read first: an open that finds everything in place writes nothing.
     const QList<SqlRow> key = connection.rawQuery(QStringLiteral("SELECT key FROM `%1`").arg(kKeyTable));
     const bool sameKey = key.size() == 1 && key.first().text(QStringLiteral("key")) == fingerprint();
-    if (complete && sameKey && !rebuildAnyway)
+    if (complete && sameKey && !rebuildAnyway) {
+        // Left to fill by an earlier run that ended before its fill.
+        if (!daysFilled(connection))
+            refillDays(connection, deferred);
         return;
+    }
     logInfo(QStringLiteral("The account totals of the bills are worked out again: %1")
                 .arg(!complete      ? QStringLiteral("a table or trigger was missing or changed")
                          : !sameKey ? QStringLiteral("they were worked out by other terms")
                                     : QStringLiteral("a batch left the insert triggers paused")),
             QStringLiteral("database"));
-    rebuild(connection);
+    rebuildAccounts(connection);
+    refillDays(connection, deferred);
 }
 
 void addInserted(SqlConnection &connection, const QString &idRunsJson)

@@ -51,11 +51,22 @@ void rebuild(SqlConnection &connection);
 // local, so another time zone fills them again.
 void rebuildDays(SqlConnection &connection);
 
+// What an open hands to `deferred` (the steps after the first screen) to
+// fill the day sums: one fill reads every bill's row and works out its local
+// day, seconds at a million bills.
+inline constexpr const char *kDaysFillStep = "FILL bill_account_day_sum";
+// With `deferred`, empties the day sums, marks them unfilled and hands their
+// fill there; without, fills them now.
+void refillDays(SqlConnection &connection, QStringList *deferred);
+// Fills the day sums when they are marked unfilled: readers call it first.
+void fillDaysIfPending(SqlConnection &connection);
+
 // Makes what is missing and remakes a trigger of another definition; fills
 // the tables again when they were made, a trigger was missing or changed,
 // the stored fingerprint of the definitions is not this build's, or
 // `rebuildAnyway` (a batch's pause found committed).
-void ensure(SqlConnection &connection, bool rebuildAnyway);
+// The day sums are filled through refillDays with `deferred`.
+void ensure(SqlConnection &connection, bool rebuildAnyway, QStringList *deferred = nullptr);
 
 // Adds the bills of `idRunsJson` ("[[first,last],...]", bound as ?1),
 // written while the insert triggers were paused.

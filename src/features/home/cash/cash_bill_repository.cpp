@@ -283,6 +283,8 @@ bool CashBillRepository::readDays()
     if (!cash_.cid || database.changeListener().isClosed())
         return false;
     SqlConnection &connection = database.database();
+    // An opened file whose day sums wait for their fill after start-up.
+    BillAccountSums::fillDaysIfPending(connection);
     const qint64 cid = *cash_.cid;
     bool anyOutside = false;
     connection.rawQueryNumbers(BillAccountSums::accountDaysSql(), {cid}, [&](const SqlNumericRow &row) {
