@@ -1,8 +1,9 @@
 // The account page over the generated database (100,000 bills, or
 // PIMO_BENCH_BILLS), for the account with the most bills (200,000 of them
-// from a million bills on): from building the page to its first paint with the
-// whole history's order, running balances and period totals computed and
-// the newest period's first rows read and shown; and from a bill saved into
+// from a million bills on): from building the page to its first paint with its
+// periods, their totals and the balance after each from the account's kept
+// day sums, the newest period's rows and each folded period's first rows read
+// and balanced, and the newest rows shown; and from a bill saved into
 // that account through the bill engine to the repaint that shows its row on
 // top and the header's balance with it: as a window on screen repaints what
 // changed, or with the whole page rendered afresh. Each reports its median
@@ -108,8 +109,8 @@ struct ShownCashPage : ShownPage<CashPage>
         : ShownPage(std::make_unique<CashPage>(seeded().cash, false), kPageSize, onScreen)
     {
     }
-    // The whole history ordered and balanced, its rows handed to the list,
-    // and the header's balance read.
+    // The periods and their balances worked out, the rows handed to the
+    // list, and the header's balance read.
     bool loaded() const
     {
         return page->repository().noMore().get() && page->balance().has_value()
@@ -157,9 +158,9 @@ void BM_CashPageSaveUntilShown(benchmark::State &state)
     }
     const qint64 tid = firstExpenseTid();
     {
-        // The parts of a patch, each once, for scale: the balances and
-        // totals of the whole history, and the list's rows handed over and
-        // painted.
+        // The parts of a patch, each once, for scale: the periods, totals
+        // and balances from the day sums read last, and the list's rows
+        // handed over and painted.
         CashBillRepository &repository = shown.page->repository();
         auto start = std::chrono::steady_clock::now();
         repository.calculateMonthIncome();
@@ -171,7 +172,7 @@ void BM_CashPageSaveUntilShown(benchmark::State &state)
         state.counters["rows_paint_ms"] = millisecondsSince(start);
         // The page's whole patch, without a write: an edit event for the
         // newest bill, until the list is handed over again and painted.
-        const qint64 newest = repository.rows().front().rid;
+        const qint64 newest = repository.row(0).rid;
         bool patched = false;
         QObject probe;
         QObject::connect(&repository.bills(), &ObservableBase::changed, &probe, [&patched] { patched = true; });

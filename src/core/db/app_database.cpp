@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "common/file_logger.h"
+#include "core/db/bill_account_sums.h"
 #include "core/db/bill_month_sums.h"
 #include "core/db/change_stream.h"
 #include "core/db/schema.h"
@@ -188,6 +189,10 @@ bool AppDatabase::makeNextDeferredIndex()
         // The earlier form of a changed index goes in the same transaction:
         // a kill leaves the one or the other, never neither.
         database_->transaction([&] {
+            if (createSql == QLatin1String(BillAccountSums::kDaysFillStep)) {
+                BillAccountSums::fillDaysIfPending(*database_);
+                return;
+            }
             if (createSql.startsWith(QLatin1String("CREATE INDEX")))
                 dropChangedIndex(*database_, createSql);
             database_->execute(createSql);

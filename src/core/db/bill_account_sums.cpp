@@ -17,6 +17,11 @@ const QString kKeyTable = QStringLiteral("bill_account_sum_key");
 const QString kPauseTable = QStringLiteral("bill_month_sum_pause");
 
 const QString kLoanTids = QStringLiteral("501, 502, 508, 509");
+const QString kDaysFilledTable = QStringLiteral("bill_account_day_sum_filled");
+
+const QString kDayWatchedColumns
+    = QStringLiteral("cid, toCid, income, tid, amount, payAmount, currencyAmount, refundAmount, exchangerate, "
+                     "discount, billTime, payState, bnplPaidTime");
 
 QString column(const QString &prefix, const char *name)
 {
@@ -98,19 +103,38 @@ QString loanSharesSql(const QString &prefix, const QString &from, const QString 
 const QString kAddToAccount = QStringLiteral(
     " ON CONFLICT (cid) DO UPDATE SET bills = bills + excluded.bills, cents = cents + excluded.cents, rest = rest + "
     "excluded.rest");
-const QString kAddToLoan = QStringLiteral(
-    " ON CONFLICT (lid) DO UPDATE SET bills = bills + excluded.bills, inCents = inCents + excluded.inCents, inRest = "
-    "inRest + excluded.inRest, outCents = outCents + excluded.outCents, outRest = outRest + excluded.outRest");
+// Adds a row of money in and out to the one of the same `key`.
+QString addInAndOut(const QString &key)
+{
+    return QStringLiteral(" ON CONFLICT (%1) DO UPDATE SET bills = bills + excluded.bills, inCents = inCents + "
+                          "excluded.inCents, inRest = inRest + excluded.inRest, outCents = outCents + "
+                          "excluded.outCents, outRest = outRest + excluded.outRest")
+        .arg(key);
+}
+
+// The bill count of a row of added bills, and the grouping and limit of
+// the select that adds them: grouped by the first `keys` columns when
+// `aggregate`, else one bill of `sign`.
+struct Grouping
+{
+    QString bills;
+    QString group;
+    QString limit;
+};
+Grouping groupingOf(int sign, bool aggregate, const QString &keys)
+{
+    if (!aggregate)
+        return {QString::number(sign), QString(), QString()};
+    // LIMIT keeps SQLite from copying each term into every sum that reads it.
+    return {QStringLiteral("count(*)"), QStringLiteral(" GROUP BY ") + keys, QStringLiteral(" LIMIT -1")};
+}
 
 // The two statements that add (sign 1) or take away (-1) the bills of a
 // source, grouped when `aggregate`; `countable` as for accountSharesSql.
 QString addSql(const QString &prefix, const QString &from, const QString &where, int sign, bool aggregate,
                const QString &countable = QString())
 {
-    const QString bills = aggregate ? QStringLiteral("count(*)") : QString::number(sign);
-    const QString group = aggregate ? QStringLiteral(" GROUP BY 1") : QString();
-    // LIMIT keeps SQLite from copying each term into every sum that reads it.
-    const QString limit = aggregate ? QStringLiteral(" LIMIT -1") : QString();
+    const auto [bills, group, limit] = groupingOf(sign, aggregate, QStringLiteral("1"));
     return QStringLiteral("INSERT INTO bill_account_sum (cid, bills, cents, rest) SELECT S.cid, %1, %2 FROM (%3%4) AS "
                           "S WHERE true%5%6;")
                .arg(bills, centsAndRest(QStringLiteral("S.share"), sign, aggregate),
@@ -120,7 +144,7 @@ QString addSql(const QString &prefix, const QString &from, const QString &where,
               "%2, %3 FROM (%4%5) AS S WHERE true%6%7;")
               .arg(bills, centsAndRest(QStringLiteral("S.loanIn"), sign, aggregate),
                    centsAndRest(QStringLiteral("S.loanOut"), sign, aggregate), loanSharesSql(prefix, from, where),
-                   limit, group, kAddToLoan);
+                   limit, group, addInAndOut(QStringLiteral("lid")));
 }
 
 QString removeSql(const QString &prefix)
@@ -153,6 +177,97 @@ QString changedSql()
     return QLatin1Char('(') + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
 
+// The account page's figures: each account's listed bills per local day of
+// their money time, with their money in and out of it as the page counts
+// them (a bill is listed on its account and on its target account, except
+// one from an account to itself that is no pay-later bill; money that cannot
+// be read counts as none, but the bill is listed). A bill whose money time
+// is not an instant between 1970 and 2037 (no time, or one the file's and
+// the program's local time may read differently) is kept under day 0, and
+// the page reads those few bills one by one.
+QString dayOfMoneyTimeSql(const QString &prefix)
+{
+    const QString time = moneyTimeSql(aliasOf(prefix));
+    return QStringLiteral("CASE WHEN %1 BETWEEN %2 AND %3 THEN CAST(strftime('%Y%m%d', %1 / 1000.0, 'unixepoch', "
+                          "'localtime') AS INTEGER) ELSE 0 END")
+        .arg(time)
+        .arg(kFirstDayMs)
+        .arg(kLastDayMs);
+}
+
+// A listed bill's money into (`in`) or out of the account `account` (an
+// expression), the terms of the page's own reading.
+QString dayFlowSql(const QString &prefix, const QString &account, bool in)
+{
+    const QString pay
+        = QStringLiteral("IFNULL(%1, IFNULL(%2, 0))").arg(column(prefix, "payAmount"), column(prefix, "amount"));
+    const QString income = column(prefix, "income");
+    const QString tid = QStringLiteral("IFNULL(%1, 0)").arg(column(prefix, "tid"));
+    const QString cid = column(prefix, "cid");
+    const QString toCid = column(prefix, "toCid");
+    if (in)
+        return QStringLiteral(
+                   "CASE WHEN %1 = 1 THEN %2 WHEN %1 = 4 AND %3 IN (501, 508) THEN %2 WHEN %1 = 5 AND %3 = 498 "
+                   "THEN %2 WHEN %1 = 3 AND %4 = %5 AND %6 IS NOT %5 THEN IFNULL(%7, IFNULL(%8, 0)) ELSE 0 END")
+            .arg(income, pay, tid, toCid, account, cid, column(prefix, "currencyAmount"), column(prefix, "amount"));
+    return QStringLiteral("CASE WHEN %1 = 2 THEN %2 WHEN %1 = 4 AND %3 IN (502, 509) THEN %2 WHEN %1 = 3 AND %4 = %5 "
+                          "AND %6 IS NOT %5 THEN %2 ELSE 0 END")
+        .arg(income, pay, tid, cid, account, toCid);
+}
+
+// Each listed bill's (cid, day, inValue, outValue) for its account and, when
+// it is another one, its target account.
+QString daySharesSql(const QString &prefix, const QString &from, const QString &where, QString countable = QString())
+{
+    if (countable.isEmpty())
+        countable = CountableAmount::billRowSql(aliasOf(prefix));
+    const QString cid = column(prefix, "cid");
+    const QString toCid = column(prefix, "toCid");
+    const QString and_ = where.isEmpty() ? QString() : QStringLiteral(" AND ") + where;
+    const auto role = [&](const QString &account, const QString &listed) {
+        return QStringLiteral(
+                   "SELECT %1 AS cid, %2 AS day, CASE WHEN %3 THEN CAST(%4 AS REAL) ELSE 0.0 END AS inValue, "
+                   "CASE WHEN %3 THEN CAST(%5 AS REAL) ELSE 0.0 END AS outValue %6 WHERE %7%8")
+            .arg(account, dayOfMoneyTimeSql(prefix), countable, dayFlowSql(prefix, account, true),
+                 dayFlowSql(prefix, account, false), from, listed, and_);
+    };
+    return role(cid,
+                QStringLiteral("%1 IS NOT NULL AND NOT (%1 IS %2 AND IFNULL(%3, 0) NOT IN (1, 2))")
+                    .arg(cid, toCid, column(prefix, "payState")))
+        + QStringLiteral(" UNION ALL ")
+        + role(toCid, QStringLiteral("%1 IS NOT NULL AND %2 IS NOT %1").arg(toCid, cid));
+}
+
+// The statement that adds (sign 1) or takes away (-1) the bills of a source
+// to the day sums, as addSql.
+QString addDaysSql(const QString &prefix, const QString &from, const QString &where, int sign, bool aggregate,
+                   const QString &countable = QString())
+{
+    const auto [bills, group, limit] = groupingOf(sign, aggregate, QStringLiteral("1, 2"));
+    return QStringLiteral("INSERT INTO bill_account_day_sum (cid, day, bills, inCents, inRest, outCents, outRest) "
+                          "SELECT S.cid, S.day, %1, %2, %3 FROM (%4%5) AS S WHERE true%6%7;")
+        .arg(bills, centsAndRest(QStringLiteral("S.inValue"), sign, aggregate),
+             centsAndRest(QStringLiteral("S.outValue"), sign, aggregate), daySharesSql(prefix, from, where, countable),
+             limit, group, addInAndOut(QStringLiteral("cid, day")));
+}
+
+QString removeDaysSql(const QString &prefix)
+{
+    return addDaysSql(prefix, QString(), QString(), -1, false)
+        + QStringLiteral(" DELETE FROM bill_account_day_sum WHERE bills <= 0 AND cid IN (%1, %2);")
+              .arg(column(prefix, "cid"), column(prefix, "toCid"));
+}
+
+// True for an update that may move a bill on the account pages: its
+// accounts, kind, type, money, money time or pay-later state.
+QString dayChangedSql()
+{
+    QStringList terms;
+    for (const QString &name : kDayWatchedColumns.split(QStringLiteral(", ")))
+        terms.append(QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(name));
+    return QLatin1Char('(') + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
 // The columns whose change moves a bill's shares.
 const QString kWatchedColumns = QStringLiteral(
     "cid, toCid, income, tid, amount, payAmount, currencyAmount, refundAmount, exchangerate, discount, extend3");
@@ -160,6 +275,9 @@ const QString kWatchedColumns = QStringLiteral(
 const QStringList kTriggers {QStringLiteral("bill_account_sum_insert"), QStringLiteral("bill_account_sum_delete"),
                              QStringLiteral("bill_account_sum_update_old"),
                              QStringLiteral("bill_account_sum_update_new")};
+const QStringList kDayTriggers {
+    QStringLiteral("bill_account_day_sum_insert"), QStringLiteral("bill_account_day_sum_delete"),
+    QStringLiteral("bill_account_day_sum_update_old"), QStringLiteral("bill_account_day_sum_update_new")};
 
 QStringList schemaStatements()
 {
@@ -188,6 +306,26 @@ QStringList schemaStatements()
             "CREATE TRIGGER IF NOT EXISTS `%1` AFTER UPDATE OF %2 ON `bill_record` WHEN %3 AND %4 BEGIN %5 END")
             .arg(kTriggers.at(3), kWatchedColumns, touchesSql(QStringLiteral("NEW.")), changedSql(),
                  addSql(QStringLiteral("NEW."), QString(), QString(), 1, false)),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS `bill_account_day_sum` (`cid` INTEGER NOT NULL, `day` INTEGER NOT "
+                       "NULL, `bills` INTEGER NOT NULL, `inCents` INTEGER NOT NULL, `inRest` REAL NOT NULL, "
+                       "`outCents` INTEGER NOT NULL, `outRest` REAL NOT NULL, PRIMARY KEY (`cid`, `day`)) WITHOUT "
+                       "ROWID"),
+        // One row once the day sums hold every bill: an open that must fill
+        // them leaves it out and the fill to after the first screen.
+        QStringLiteral("CREATE TABLE IF NOT EXISTS `%1` (`filled` INTEGER NOT NULL)").arg(kDaysFilledTable),
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS `%1` AFTER INSERT ON `bill_record` WHEN NOT EXISTS (SELECT 1 "
+                       "FROM `%2`) AND (NEW.cid IS NOT NULL OR NEW.toCid IS NOT NULL) BEGIN %3 END")
+            .arg(kDayTriggers.at(0), kPauseTable, addDaysSql(QStringLiteral("NEW."), QString(), QString(), 1, false)),
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS `%1` AFTER DELETE ON `bill_record` WHEN OLD.cid IS NOT NULL OR "
+                       "OLD.toCid IS NOT NULL BEGIN %2 END")
+            .arg(kDayTriggers.at(1), removeDaysSql(QStringLiteral("OLD."))),
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS `%1` AFTER UPDATE OF %2 ON `bill_record` WHEN (OLD.cid IS NOT "
+                       "NULL OR OLD.toCid IS NOT NULL) AND %3 BEGIN %4 END")
+            .arg(kDayTriggers.at(2), kDayWatchedColumns, dayChangedSql(), removeDaysSql(QStringLiteral("OLD."))),
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS `%1` AFTER UPDATE OF %2 ON `bill_record` WHEN (NEW.cid IS NOT "
+                       "NULL OR NEW.toCid IS NOT NULL) AND %3 BEGIN %4 END")
+            .arg(kDayTriggers.at(3), kDayWatchedColumns, dayChangedSql(),
+                 addDaysSql(QStringLiteral("NEW."), QString(), QString(), 1, false)),
     };
 }
 
@@ -230,7 +368,14 @@ void create(SqlConnection &connection)
     rebuild(connection);
 }
 
-void rebuild(SqlConnection &connection)
+namespace {
+
+bool daysFilled(SqlConnection &connection)
+{
+    return !connection.rawQuery(QStringLiteral("SELECT 1 FROM `%1` LIMIT 1").arg(kDaysFilledTable)).isEmpty();
+}
+
+void rebuildAccounts(SqlConnection &connection)
 {
     connection.execute(QStringLiteral("DELETE FROM bill_account_sum"));
     connection.execute(QStringLiteral("DELETE FROM bill_loan_sum"));
@@ -250,13 +395,58 @@ void rebuild(SqlConnection &connection)
     connection.execute(QStringLiteral("INSERT INTO `%1` (key) VALUES (?1)").arg(kKeyTable), {fingerprint()});
 }
 
-void ensure(SqlConnection &connection, bool rebuildAnyway)
+} // namespace
+
+void rebuild(SqlConnection &connection)
+{
+    rebuildAccounts(connection);
+    rebuildDays(connection);
+}
+
+void refillDays(SqlConnection &connection, QStringList *deferred)
+{
+    if (!deferred) {
+        rebuildDays(connection);
+        return;
+    }
+    // Until the fill, the triggers' changes to the emptied sums mean
+    // nothing; the fill replaces them, in one transaction.
+    connection.execute(QStringLiteral("DELETE FROM bill_account_day_sum"));
+    connection.execute(QStringLiteral("DELETE FROM `%1`").arg(kDaysFilledTable));
+    if (!deferred->contains(QLatin1String(kDaysFillStep)))
+        deferred->append(QLatin1String(kDaysFillStep));
+}
+
+void fillDaysIfPending(SqlConnection &connection)
+{
+    if (daysFilled(connection))
+        return;
+    logInfo(QStringLiteral("The accounts' day sums are filled"), QStringLiteral("database"));
+    connection.transaction([&] { rebuildDays(connection); });
+}
+
+void rebuildDays(SqlConnection &connection)
+{
+    connection.execute(QStringLiteral("DELETE FROM bill_account_day_sum"));
+    for (const QString &statement :
+         addDaysSql(QStringLiteral("B."), QStringLiteral("FROM bill_record AS B"), QString(), 1, true)
+             .split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        if (!statement.trimmed().isEmpty())
+            connection.execute(statement);
+    }
+    connection.execute(QStringLiteral("DELETE FROM `%1`").arg(kDaysFilledTable));
+    connection.execute(QStringLiteral("INSERT INTO `%1` (filled) VALUES (1)").arg(kDaysFilledTable));
+}
+
+void ensure(SqlConnection &connection, bool rebuildAnyway, QStringList *deferred)
 {
     if (!hasSchemaObject(connection, QStringLiteral("table"), QStringLiteral("bill_record")))
         return;
     bool complete = hasSchemaObject(connection, QStringLiteral("table"), QLatin1String(kAccountTable))
         && hasSchemaObject(connection, QStringLiteral("table"), QLatin1String(kLoanTable))
-        && hasSchemaObject(connection, QStringLiteral("table"), kKeyTable);
+        && hasSchemaObject(connection, QStringLiteral("table"), kKeyTable)
+        && hasSchemaObject(connection, QStringLiteral("table"), QLatin1String(kDayTable))
+        && hasSchemaObject(connection, QStringLiteral("table"), kDaysFilledTable);
     static const QRegularExpression named(QStringLiteral("^CREATE TRIGGER IF NOT EXISTS `(\\w+)`"));
     for (const QString &statement : schemaStatements()) {
         const QRegularExpressionMatch match = named.match(statement);
@@ -278,22 +468,28 @@ void ensure(SqlConnection &connection, bool rebuildAnyway)
     // Read first: an open that finds everything in place writes nothing.
     const QList<SqlRow> key = connection.rawQuery(QStringLiteral("SELECT key FROM `%1`").arg(kKeyTable));
     const bool sameKey = key.size() == 1 && key.first().text(QStringLiteral("key")) == fingerprint();
-    if (complete && sameKey && !rebuildAnyway)
+    if (complete && sameKey && !rebuildAnyway) {
+        // Left to fill by an earlier run that ended before its fill.
+        if (!daysFilled(connection))
+            refillDays(connection, deferred);
         return;
+    }
     logInfo(QStringLiteral("The account totals of the bills are worked out again: %1")
                 .arg(!complete      ? QStringLiteral("a table or trigger was missing or changed")
                          : !sameKey ? QStringLiteral("they were worked out by other terms")
                                     : QStringLiteral("a batch left the insert triggers paused")),
             QStringLiteral("database"));
-    rebuild(connection);
+    rebuildAccounts(connection);
+    refillDays(connection, deferred);
 }
 
 void addInserted(SqlConnection &connection, const QString &idRunsJson)
 {
     const QString from = QStringLiteral(
         "FROM json_each(?1) AS R JOIN bill_record AS B ON B.rid BETWEEN R.value ->> 0 AND R.value ->> 1");
-    for (const QString &statement :
-         addSql(QStringLiteral("B."), from, QString(), 1, true).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    for (const QString &statement : (addSql(QStringLiteral("B."), from, QString(), 1, true)
+                                     + addDaysSql(QStringLiteral("B."), from, QString(), 1, true))
+                                        .split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         if (!statement.trimmed().isEmpty())
             connection.execute(statement, {idRunsJson});
     }
@@ -315,6 +511,20 @@ QString countedLoanTotalsSql()
     return QStringLiteral("SELECT L.lid AS lid, S.inCents / 100.0 + S.inRest AS loanIn, S.outCents / 100.0 + "
                           "S.outRest AS loanOut FROM bill_loan_sum AS S JOIN loan AS L ON L.lid = S.lid WHERE L.del "
                           "is null and (L.reckon=1 or L.reckon is null)");
+}
+
+QString moneyTimeSql(const QString &alias)
+{
+    const QString prefix = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+    return QStringLiteral("CASE WHEN %1payState = 2 AND %1bnplPaidTime IS NOT NULL THEN %1bnplPaidTime ELSE "
+                          "IFNULL(%1billTime, 0) END")
+        .arg(prefix);
+}
+
+QString accountDaysSql()
+{
+    return QStringLiteral("SELECT day, bills, inCents / 100.0 + inRest AS inValue, outCents / 100.0 + outRest AS "
+                          "outValue FROM bill_account_day_sum WHERE cid = ?1 ORDER BY day DESC");
 }
 
 } // namespace BillAccountSums

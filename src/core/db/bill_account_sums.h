@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 class SqlConnection;
 
@@ -24,6 +25,13 @@ namespace BillAccountSums {
 
 inline constexpr const char *kAccountTable = "bill_account_sum";
 inline constexpr const char *kLoanTable = "bill_loan_sum";
+// The money times the day sums work out a local day for (both included): 2
+// January 1970 to 30 December 2037, as the month sums.
+inline constexpr qint64 kFirstDayMs = 86400000LL;
+inline constexpr qint64 kLastDayMs = 2145744000000LL;
+// Each account's listed bills per local day of their money time, as its
+// page lists and counts them (see accountDaysSql).
+inline constexpr const char *kDayTable = "bill_account_day_sum";
 
 // The terms of a bill's effect on an account that do not depend on which
 // account it is (loans, expenses, incomes, the repayment settlement), over
@@ -39,11 +47,26 @@ void create(SqlConnection &connection);
 // Empties the tables and fills them again from every bill.
 void rebuild(SqlConnection &connection);
 
+// Empties the day sums and fills them again from every bill: their days are
+// local, so another time zone fills them again.
+void rebuildDays(SqlConnection &connection);
+
+// What an open hands to `deferred` (the steps after the first screen) to
+// fill the day sums: one fill reads every bill's row and works out its local
+// day, seconds at a million bills.
+inline constexpr const char *kDaysFillStep = "FILL bill_account_day_sum";
+// With `deferred`, empties the day sums, marks them unfilled and hands their
+// fill there; without, fills them now.
+void refillDays(SqlConnection &connection, QStringList *deferred);
+// Fills the day sums when they are marked unfilled: readers call it first.
+void fillDaysIfPending(SqlConnection &connection);
+
 // Makes what is missing and remakes a trigger of another definition; fills
 // the tables again when they were made, a trigger was missing or changed,
 // the stored fingerprint of the definitions is not this build's, or
 // `rebuildAnyway` (a batch's pause found committed).
-void ensure(SqlConnection &connection, bool rebuildAnyway);
+// The day sums are filled through refillDays with `deferred`.
+void ensure(SqlConnection &connection, bool rebuildAnyway, QStringList *deferred = nullptr);
 
 // Adds the bills of `idRunsJson` ("[[first,last],...]", bound as ?1),
 // written while the insert triggers were paused.
@@ -59,5 +82,16 @@ QString accountTotalsSql();
 // Rows of (lid, loanIn, loanOut) for the loans that are not deleted and
 // count, as the balance pass reads them.
 QString countedLoanTotalsSql();
+
+// A bill's money time over bill_record as `alias`: the paid time of a paid
+// pay-later bill, else its bill time, 0 for none. The account indexes over
+// it use this text word for word.
+QString moneyTimeSql(const QString &alias = QStringLiteral("A"));
+
+// Rows of (day, bills, inValue, outValue) of the account bound as ?1, newest
+// day first; day is yyyymmdd of the local day, or 0 for the bills whose
+// money time lies outside [kFirstDayMs, kLastDayMs], which readers take one
+// by one.
+QString accountDaysSql();
 
 } // namespace BillAccountSums

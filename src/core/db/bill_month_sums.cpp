@@ -332,7 +332,7 @@ void ensure(SqlConnection &connection, QStringList *deferredIndexes)
         for (const QString &statement : schemaStatements())
             connection.execute(statement);
         rebuild(connection);
-        BillAccountSums::ensure(connection, false);
+        BillAccountSums::ensure(connection, false, deferredIndexes);
         return;
     }
     // A missing trigger or index is made again; the sums are then rebuilt,
@@ -381,7 +381,7 @@ void ensure(SqlConnection &connection, QStringList *deferredIndexes)
     // writer's lock never holds it up.
     const bool leftPaused
         = !connection.rawQuery(QStringLiteral("SELECT 1 FROM `%1` LIMIT 1").arg(kPauseTable)).isEmpty();
-    BillAccountSums::ensure(connection, leftPaused);
+    BillAccountSums::ensure(connection, leftPaused, deferredIndexes);
     if (leftPaused)
         connection.execute(QStringLiteral("DELETE FROM `%1`").arg(kPauseTable));
     const QList<SqlRow> stored = connection.rawQuery(QStringLiteral("SELECT zone FROM bill_month_sum_zone"));
@@ -395,6 +395,9 @@ void ensure(SqlConnection &connection, QStringList *deferredIndexes)
     logInfo(QStringLiteral("The month sums of the bills are worked out again: %1").arg(reason),
             QStringLiteral("database"));
     rebuild(connection);
+    // The accounts' day sums are local days too.
+    if (!sameZone)
+        BillAccountSums::refillDays(connection, deferredIndexes);
 }
 
 QString outsideSql(const QString &alias)

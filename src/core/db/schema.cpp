@@ -205,6 +205,22 @@ const QList<IndexDefinition> &indexDefinitions()
         {QStringLiteral("bill_record"),
          QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_toCid_amounts` ON `bill_record` (`toCid`, "
                         "`income`, `tid`, `currencyAmount`, `amount`, `payAmount`, `cid`) WHERE `toCid` IS NOT NULL")},
+        // An account page's bills newest first by money time (the paid time
+        // of a paid pay-later bill), by account and by target account, so
+        // that the page reads the rows it shows and a period's rows by their
+        // time range instead of every bill of the account. The time is the
+        // text BillAccountSums::moneyTimeSql gives, which the page's
+        // statements repeat so that SQLite takes these.
+        {QStringLiteral("bill_record"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_cid_moneytime` ON `bill_record` (`cid`, (CASE "
+                        "WHEN payState = 2 AND bnplPaidTime IS NOT NULL THEN bnplPaidTime ELSE IFNULL(billTime, 0) "
+                        "END), `rid`)"),
+         true},
+        {QStringLiteral("bill_record"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_toCid_moneytime` ON `bill_record` (`toCid`, "
+                        "(CASE WHEN payState = 2 AND bnplPaidTime IS NOT NULL THEN bnplPaidTime ELSE IFNULL(billTime, "
+                        "0) END), `rid`) WHERE `toCid` IS NOT NULL"),
+         true},
         // The bills whose money cannot be counted, which the balances above
         // leave out although those indexes lack some of their money columns.
         // Normally empty: it costs a write nothing and its reading no time.

@@ -150,7 +150,8 @@ TEST_F(SchemaTest, EveryTableHasExactlyItsColumns)
     expectedNames << QLatin1String(BillMonthSums::kTable) << QStringLiteral("bill_month_sum_zone")
                   << QStringLiteral("bill_month_sum_stamp") << QStringLiteral("bill_month_sum_pause")
                   << QLatin1String(BillAccountSums::kAccountTable) << QLatin1String(BillAccountSums::kLoanTable)
-                  << QStringLiteral("bill_account_sum_key");
+                  << QStringLiteral("bill_account_sum_key") << QLatin1String(BillAccountSums::kDayTable)
+                  << QStringLiteral("bill_account_day_sum_filled");
     expectedNames.sort();
     actualNames.sort();
     EXPECT_EQ(actualNames, expectedNames);

@@ -51,11 +51,15 @@ std::pair<double, double> loansOverBills(SqlConnection &sql)
 // give again.
 QStringList keptRows(SqlConnection &sql)
 {
+    // As the account page reads them: filled first when an open left them
+    // to fill after start-up.
+    BillAccountSums::fillDaysIfPending(sql);
     QStringList rows;
     for (const SqlRow &row : sql.rawQuery(
              QStringLiteral("SELECT 'account ' || cid || ': ' || bills || ' ' || cents AS line FROM bill_account_sum "
                             "UNION ALL SELECT 'loan ' || lid || ': ' || bills || ' ' || inCents || ' ' || outCents "
-                            "FROM bill_loan_sum ORDER BY 1")))
+                            "FROM bill_loan_sum UNION ALL SELECT 'day ' || cid || ' ' || day || ': ' || bills || ' ' "
+                            "|| inCents || ' ' || outCents FROM bill_account_day_sum ORDER BY 1")))
         rows.append(row.text(QStringLiteral("line")));
     return rows;
 }
@@ -255,9 +259,15 @@ TEST_F(KeptBalancesTest, EveryKindOfWriteLeavesTheKeptTotalsAsSummedOverEveryBil
          [&] { ASSERT_EQ(DBRepair::fixDatabase(sql(), DB::instance().database().changeListener()), std::nullopt); }},
         {"an open under another time zone",
          [&] {
-             const ScopedTimeZone zone("America/New_York");
+             {
+                 const ScopedTimeZone zone("America/New_York");
+                 reopen();
+                 bills.createOrUpdateBill(bill(3, 1, 1, 0.5));
+                 drainEvents();
+                 expectKeptAsSummed();
+             }
+             // Back in the first zone, the accounts' local days are its own again.
              reopen();
-             bills.createOrUpdateBill(bill(3, 1, 1, 0.5));
          }},
     };
     for (const auto &w : writes) {
@@ -313,6 +323,29 @@ TEST_F(KeptBalancesTest, AnOpenFillsAgainWhatNoLongerMatchesItsBills)
         [] { return rebindManagers(); });
     EXPECT_EQ(integers(QStringLiteral("SELECT count(*) FROM bill_account_sum WHERE rest = 7")).value(0),
               integers(QStringLiteral("SELECT count(*) FROM bill_account_sum")).value(0));
+}
+
+// The accounts' day sums read every bill's row to be filled, seconds at a
+// million bills: an open that must fill them (here the kept figures of
+// another build) fills the totals before the first screen and leaves the
+// day sums empty, marked unfilled, to a step after it; a write in between
+// is counted by the fill.
+TEST_F(KeptBalancesTest, AnOpenLeavesTheAccountDaySumsToFillAfterTheFirstScreen)
+{
+    arrange();
+    startManager();
+    replaceFileAndReopen(
+        [](SqlConnection &file) { file.execute(QStringLiteral("UPDATE bill_account_sum_key SET key = 'earlier'")); },
+        [] { return rebindManagers(); });
+    EXPECT_EQ(integers(QStringLiteral("SELECT count(*) FROM bill_account_day_sum_filled")).value(0), 0);
+    EXPECT_EQ(integers(QStringLiteral("SELECT count(*) FROM bill_account_day_sum")).value(0), 0);
+    EXPECT_TRUE(DB::instance().database().deferredIndexes().contains(QLatin1String(BillAccountSums::kDaysFillStep)));
+    BillController::instance().createOrUpdateBill(bill(1, 2, 2, 7.77));
+    drainEvents();
+    while (DB::instance().database().makeNextDeferredIndex()) { }
+    EXPECT_EQ(integers(QStringLiteral("SELECT count(*) FROM bill_account_day_sum_filled")).value(0), 1);
+    EXPECT_GT(integers(QStringLiteral("SELECT count(*) FROM bill_account_day_sum")).value(0), 0);
+    expectKeptAsSummed();
 }
 
 } // namespace

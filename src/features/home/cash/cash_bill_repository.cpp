@@ -4,6 +4,7 @@
 #include "common/date_time_utils.h"
 #include "common/num_extension.h"
 #include "core/db/app_database.h"
+#include "core/db/bill_account_sums.h"
 #include "core/db/change_stream.h"
 #include "core/db/countable_amount.h"
 #include "core/db/daos/bill_dao.h"
@@ -17,8 +18,6 @@
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -107,18 +106,24 @@ private:
 
 // The listed bills of account ?1 with what the list needs of each: the money
 // time, whether it has one, whether its money can be read, its money in and
-// out of the account (the rule of CashBillFlow::of; meaningless for money
-// that cannot be read, which the reader counts as none: the condition over
-// six columns is the dearest part of the statement, so it is evaluated once)
-// and whether it is a part of a combined payment.
-QString cashRowsSql(bool byIds)
+// out of the account (the rule of CashBillFlow::of and of the account's day
+// sums; meaningless for money that cannot be read, which the reader counts
+// as none: the condition over six columns is the dearest part of the
+// statement, so it is evaluated once) and whether it is a part of a combined
+// payment. The account's own bills and those it receives are read apart,
+// each through its index over the money time, where `where` (over A)
+// narrows both; `byIds` keeps SQLite off the account indexes (every bill of
+// the account) for bills named by their ids. `role` takes one of the two
+// alone: ordered and limited, each reads its index's newest entries, where
+// SQLite's merge of the two read every entry of the range.
+enum class CashRowsRole { own, received, both };
+
+QString cashRowsSql(const QString &where, bool byIds, CashRowsRole role = CashRowsRole::both)
 {
     static const QString countable = CountableAmount::billRowSql(QStringLiteral("A"));
     static const QString pay = QStringLiteral("IFNULL(A.payAmount, IFNULL(A.amount, 0))");
-    static const QString sql
-        = QStringLiteral("SELECT A.rid,"
-                         " CASE WHEN A.payState = 2 AND A.bnplPaidTime IS NOT NULL THEN A.bnplPaidTime"
-                         " ELSE IFNULL(A.billTime, 0) END,"
+    static const QString columns
+        = QStringLiteral("SELECT A.rid, %3,"
                          " (A.payState = 2 AND A.bnplPaidTime IS NOT NULL) OR A.billTime IS NOT NULL,"
                          " (%1),"
                          " CASE WHEN A.income = 1 THEN %2"
@@ -132,25 +137,17 @@ QString cashRowsSql(bool byIds)
                          " WHEN A.income = 3 AND A.cid = ?1 AND A.toCid IS NOT ?1 THEN %2"
                          " ELSE 0 END,"
                          " A.combine IS NOT NULL AND instr(A.combine, ',') = 0"
-                         " FROM bill_record AS A WHERE %3 AND (%4cid = ?1 OR %4toCid = ?1)"
-                         " AND NOT (A.cid IS A.toCid AND IFNULL(A.payState, 0) NOT IN (1, 2))")
-              .arg(countable, pay);
-    // Named bills are found by their ids; the unary plus keeps SQLite from
-    // going through the account's indexes (every bill of the account) for
-    // them instead.
-    return byIds ? sql.arg(QStringLiteral("A.rid IN (SELECT value FROM json_each(?2))"), QStringLiteral("+A."))
-                 : sql.arg(QStringLiteral("1"), QStringLiteral("A."));
-}
-
-// The listed bills of account ?1 whose ids lie in [?2, ?3]: the range is
-// part of each index's search, so each part reads only its own bills.
-QString cashRowsInRangeSql()
-{
-    static const QString sql = cashRowsSql(false).replace(
-        QStringLiteral("(A.cid = ?1 OR A.toCid = ?1)"),
-        QStringLiteral(
-            "((A.cid = ?1 AND A.rid >= ?2 AND A.rid <= ?3) OR (A.toCid = ?1 AND A.rid >= ?2 AND A.rid <= ?3))"));
-    return sql;
+                         " FROM bill_record AS A")
+              .arg(countable, pay, BillAccountSums::moneyTimeSql(QStringLiteral("A")));
+    const QString plus = byIds ? QStringLiteral("+") : QString();
+    const QString own = QStringLiteral("%1 WHERE %2A.cid = ?1 AND NOT (A.cid IS A.toCid AND IFNULL(A.payState, 0) NOT "
+                                       "IN (1, 2)) AND %3")
+                            .arg(columns, plus, where);
+    const QString received
+        = QStringLiteral("%1 WHERE %2A.toCid = ?1 AND A.cid IS NOT ?1 AND %3").arg(columns, plus, where);
+    return role == CashRowsRole::own     ? own
+        : role == CashRowsRole::received ? received
+                                         : own + QStringLiteral(" UNION ALL ") + received;
 }
 
 CashBillRow cashRowOf(const SqlNumericRow &row)
@@ -167,137 +164,6 @@ CashBillRow cashRowOf(const SqlNumericRow &row)
     return listed;
 }
 
-qint64 cashPartedReadFrom = CashBillRepository::kPartedReadFrom;
-
-// Every listed bill of the account, read in parts of about as many bills
-// each, each part on a connection and a thread of its own: the reading is
-// SQLite's work over scattered rows, which the parts share. None when the
-// account has fewer bills, when the file cannot be read by another
-// connection, or when a write of this connection is not committed yet
-// (another connection would not see it); the caller then reads it alone.
-std::optional<std::vector<CashBillRow>> cashRowsInParts(SqlConnection &connection, qint64 cid)
-{
-    if (connection.isInTransaction() || connection.path().isEmpty() || connection.path().startsWith(QLatin1Char(':')))
-        return std::nullopt;
-    const auto number = [&](const QString &sql, const SqlArgs &args) {
-        qint64 value = 0;
-        connection.rawQueryNumbers(sql, args, [&value](const SqlNumericRow &row) { value = row.integer(0); });
-        return value;
-    };
-    // The account's own bills by id, and the count of those it receives,
-    // from the indexes alone.
-    std::vector<qint64> ownRids;
-    connection.rawQueryNumbers(QStringLiteral("SELECT rid FROM bill_record WHERE cid = ?1 ORDER BY rid"), {cid},
-                               [&ownRids](const SqlNumericRow &row) { ownRids.push_back(row.integer(0)); });
-    const qint64 own = qint64(ownRids.size());
-    const qint64 received = number(QStringLiteral("SELECT COUNT(*) FROM bill_record WHERE toCid = ?1"), {cid});
-    if (own + received < cashPartedReadFrom || own == 0)
-        return std::nullopt;
-    constexpr int kParts = 4;
-    // The parts are cut among the account's own bills so that each costs
-    // about as much to read: a bill costs its row, and one that lies far from
-    // the bill before it also a page of the table of its own, counted as two
-    // rows. Where an account's bills lie together in the file (moved into it,
-    // imported at once) a page holds a dozen of them; where they are spread
-    // among other accounts' bills each one needs a page. Cut by count alone,
-    // the part over the spread bills read many times the pages of the others
-    // and the whole reading waited for it. Part i holds the ids from its cut
-    // up to the one before the next cut, the last one every id above.
-    static constexpr qint64 kRowsPerPage = 12;
-    const auto costOf = [&ownRids](std::size_t i) {
-        const qint64 gap = i == 0 ? kRowsPerPage : ownRids[i] - ownRids[i - 1];
-        return 1.0 + 2.0 * double(std::min(gap, kRowsPerPage)) / double(kRowsPerPage);
-    };
-    double totalCost = 0;
-    for (std::size_t i = 0; i < ownRids.size(); ++i)
-        totalCost += costOf(i);
-    std::vector<qint64> cuts {std::numeric_limits<qint64>::min()};
-    // The place among the own bills where each part begins, and the end.
-    std::vector<std::size_t> firsts {0};
-    double reached = 0;
-    for (std::size_t i = 0; i < ownRids.size() && int(cuts.size()) < kParts; ++i) {
-        if (reached >= totalCost * double(cuts.size()) / kParts) {
-            cuts.push_back(ownRids[i]);
-            firsts.push_back(i);
-        }
-        reached += costOf(i);
-    }
-    while (int(cuts.size()) < kParts) {
-        cuts.push_back(std::numeric_limits<qint64>::max());
-        firsts.push_back(ownRids.size());
-    }
-    firsts.push_back(ownRids.size());
-    std::vector<qint64>().swap(ownRids);
-    const auto lastOf = [&cuts](int part) {
-        return part + 1 == kParts ? std::numeric_limits<qint64>::max() : cuts[size_t(part) + 1] - 1;
-    };
-    const QString path = connection.path();
-    const QString sql = cashRowsInRangeSql();
-    // Room made here: what a thread allocates stays in its own heap once it
-    // ended, which would hold the page's memory above what it uses.
-    std::vector<std::vector<CashBillRow>> parts(kParts);
-    for (std::size_t part = 0; part < parts.size(); ++part)
-        parts[part].reserve(firsts[part + 1] - firsts[part] + std::size_t(received) + 16);
-    // Not a vector of bool: each thread writes its own element.
-    std::vector<char> failed(kParts, 0);
-    std::vector<std::thread> threads;
-    threads.reserve(kParts);
-    // A thread the system refuses leaves the reading to the caller, once
-    // those already started have ended.
-    bool started = true;
-    for (int part = 0; part < kParts && started; ++part) {
-        try {
-            threads.emplace_back([&, part] {
-                try {
-                    SqlConnection reader(path);
-                    // Each part goes through its rows in id order: a few pages
-                    // at a time are all it reads again.
-                    reader.execute(QStringLiteral("PRAGMA cache_size = -256"));
-                    std::vector<CashBillRow> &rows = parts[size_t(part)];
-                    reader.rawQueryNumbers(sql, {cid, cuts[size_t(part)], lastOf(part)},
-                                           [&rows](const SqlNumericRow &row) { rows.push_back(cashRowOf(row)); });
-                    // Each part is put in order on its own thread; the caller
-                    // only merges them.
-                    std::sort(rows.begin(), rows.end(), cashRowBefore);
-                } catch (const std::exception &) {
-                    failed[size_t(part)] = 1;
-                }
-            });
-        } catch (const std::system_error &) {
-            started = false;
-        }
-    }
-    for (std::thread &thread : threads)
-        thread.join();
-    if (!started || std::find(failed.cbegin(), failed.cend(), 1) != failed.cend())
-        return std::nullopt;
-    std::size_t total = 0;
-    for (const std::vector<CashBillRow> &part : parts)
-        total += part.size();
-    std::vector<CashBillRow> rows = std::move(parts.front());
-    rows.reserve(total);
-    // Where each sorted part begins and the last one ends.
-    std::vector<std::size_t> bounds {0, rows.size()};
-    for (std::size_t part = 1; part < parts.size(); ++part) {
-        rows.insert(rows.end(), parts[part].cbegin(), parts[part].cend());
-        std::vector<CashBillRow>().swap(parts[part]);
-        bounds.push_back(rows.size());
-    }
-    // Neighbouring parts merged two by two until one is left.
-    const auto at = [&rows](std::size_t index) { return rows.begin() + std::ptrdiff_t(index); };
-    while (bounds.size() > 2) {
-        std::vector<std::size_t> merged {0};
-        for (std::size_t i = 1; i + 1 < bounds.size(); i += 2) {
-            std::inplace_merge(at(bounds[i - 1]), at(bounds[i]), at(bounds[i + 1]), cashRowBefore);
-            merged.push_back(bounds[i + 1]);
-        }
-        if (bounds.size() % 2 == 0)
-            merged.push_back(bounds.back());
-        bounds = std::move(merged);
-    }
-    return rows;
-}
-
 QString cashIdsJson(const QList<qint64> &rids)
 {
     QString text = QStringLiteral("[");
@@ -309,31 +175,7 @@ QString cashIdsJson(const QList<qint64> &rids)
     return text + QLatin1Char(']');
 }
 
-// The totals of `key`, made empty when it has none yet. The reference holds
-// until the next entry is made in `map`.
-SQLIncomeBean &flowTotalOf(QHash<QString, SQLIncomeBean> &map, const QString &key)
-{
-    auto entry = map.find(key);
-    if (entry == map.end()) {
-        SQLIncomeBean fresh;
-        fresh.date = key;
-        entry = map.insert(key, fresh);
-    }
-    return *entry;
-}
-
-void addFlowTo(SQLIncomeBean &total, const CashBillRow &row)
-{
-    total.income += row.income;
-    total.payout += row.payout;
-}
-
 } // namespace
-
-void CashBillRepository::setPartedReadFrom(qint64 bills)
-{
-    cashPartedReadFrom = bills > 0 ? bills : kPartedReadFrom;
-}
 
 CashBillFlow CashBillFlow::of(const BillBean &bill, qint64 cid)
 {
@@ -417,35 +259,272 @@ void CashBillRepository::sortByCashTime(QList<BillBean> &bills)
     bills = std::move(sorted);
 }
 
-std::vector<CashBillRow> CashBillRepository::readRows(const QList<qint64> *rids) const
+std::vector<CashBillRow> CashBillRepository::readRows(const QList<qint64> &rids) const
 {
     std::vector<CashBillRow> rows;
     AppDatabase &database = dbInstance();
-    if (!cash_.cid || database.changeListener().isClosed())
+    if (!cash_.cid || rids.isEmpty() || database.changeListener().isClosed())
         return rows;
-    SqlArgs args {*cash_.cid};
-    if (rids) {
-        if (rids->isEmpty())
-            return rows;
-        args.append(cashIdsJson(*rids));
-    }
-    std::optional<std::vector<CashBillRow>> parted;
-    if (!rids)
-        parted = cashRowsInParts(database.database(), *cash_.cid);
-    if (parted) {
-        rows = std::move(*parted);
-    } else {
-        database.database().rawQueryNumbers(cashRowsSql(rids != nullptr), args,
-                                            [&rows](const SqlNumericRow &row) { rows.push_back(cashRowOf(row)); });
-        // The rows come in the order of the index; in time order most fall
-        // on the day of the one before, so they are sorted before their days
-        // are worked out (the parts come sorted).
-        std::sort(rows.begin(), rows.end(), cashRowBefore);
-    }
+    database.database().rawQueryNumbers(cashRowsSql(QStringLiteral("A.rid IN (SELECT value FROM json_each(?2))"), true),
+                                        {*cash_.cid, cashIdsJson(rids)},
+                                        [&rows](const SqlNumericRow &row) { rows.push_back(cashRowOf(row)); });
+    std::sort(rows.begin(), rows.end(), cashRowBefore);
     CashLocalDays days;
     for (CashBillRow &row : rows)
         row.day = days.dayOf(row.time);
     return rows;
+}
+
+bool CashBillRepository::readDays()
+{
+    days_.clear();
+    outside_.clear();
+    AppDatabase &database = dbInstance();
+    if (!cash_.cid || database.changeListener().isClosed())
+        return false;
+    SqlConnection &connection = database.database();
+    // An opened file whose day sums wait for their fill after start-up.
+    BillAccountSums::fillDaysIfPending(connection);
+    const qint64 cid = *cash_.cid;
+    bool anyOutside = false;
+    connection.rawQueryNumbers(BillAccountSums::accountDaysSql(), {cid}, [&](const SqlNumericRow &row) {
+        const qint64 stamp = row.integer(0);
+        if (stamp == 0) {
+            anyOutside = true;
+            return;
+        }
+        DaySum day;
+        day.day = QDate(int(stamp / 10000), int(stamp / 100 % 100), int(stamp % 100)).toJulianDay();
+        day.bills = int(row.integer(1));
+        day.income = row.real(2);
+        day.payout = row.real(3);
+        days_.push_back(day);
+    });
+    // The bills whose money time has no day in the sums, one by one: their
+    // local days are this program's.
+    if (anyOutside) {
+        // Before and after the days kept, each a range of the indexes over
+        // the money time (a time that is no number sorts after every one).
+        const QString time = BillAccountSums::moneyTimeSql(QStringLiteral("A"));
+        for (const QString &range : {QStringLiteral("%1 < %2").arg(time).arg(BillAccountSums::kFirstDayMs),
+                                     QStringLiteral("%1 > %2").arg(time).arg(BillAccountSums::kLastDayMs)})
+            connection.rawQueryNumbers(cashRowsSql(range, false), {cid},
+                                       [this](const SqlNumericRow &row) { outside_.push_back(cashRowOf(row)); });
+        std::sort(outside_.begin(), outside_.end(), cashRowBefore);
+        CashLocalDays localDays;
+        for (CashBillRow &row : outside_) {
+            row.day = localDays.dayOf(row.time);
+            DaySum day;
+            day.day = row.day;
+            day.bills = 1;
+            day.income = row.income;
+            day.payout = row.payout;
+            days_.push_back(day);
+        }
+        // Newest day first, each day once.
+        std::stable_sort(days_.begin(), days_.end(), [](const DaySum &a, const DaySum &b) { return a.day > b.day; });
+        std::vector<DaySum> merged;
+        for (const DaySum &day : days_) {
+            if (!merged.empty() && merged.back().day == day.day) {
+                merged.back().bills += day.bills;
+                merged.back().income += day.income;
+                merged.back().payout += day.payout;
+            } else {
+                merged.push_back(day);
+            }
+        }
+        days_ = std::move(merged);
+    }
+    return true;
+}
+
+QString CashBillRepository::periodOfDay(qint64 day) const
+{
+    if (dayPeriodsCode_ != startDay_) {
+        dayPeriods_.clear();
+        dayPeriodsCode_ = startDay_;
+    }
+    auto found = dayPeriods_.constFind(day);
+    if (found == dayPeriods_.cend()) {
+        // A bill's period follows from its day alone, whatever the code.
+        const QString key
+            = dateKeyOf(monthStartOfDate(QDate::fromJulianDay(day).startOfDay(), startDay_).date(), false);
+        found = dayPeriods_.insert(day, key);
+    }
+    return *found;
+}
+
+void CashBillRepository::regroup(QHash<QString, PeriodRows> kept)
+{
+    periods_.clear();
+    loaded_.clear();
+    tops_.clear();
+    spans_.clear();
+    monthIncomes_.clear();
+    dayFlows_.clear();
+    dayIncomes_.reset();
+    // The balance after the newest bill: the start balance and every listed
+    // bill's money, then each period's taken away for the one before it.
+    ExactSum running;
+    running.add(startBalance(cash_));
+    for (const DaySum &day : days_) {
+        running.add(day.income);
+        running.subtract(day.payout);
+    }
+    int first = 0;
+    // Each period's newest and oldest day; their local midnights, the dear
+    // part, are worked out once a period below.
+    std::vector<std::pair<qint64, qint64>> periodDays;
+    std::vector<SQLIncomeBean> periodTotals;
+    for (const DaySum &day : days_) {
+        const QString key = periodOfDay(day.day);
+        if (periods_.empty() || periods_.back().key != key) {
+            periods_.push_back({key, first, 0, -1});
+            tops_.push_back(running);
+            periodDays.push_back({day.day, day.day});
+            periodTotals.emplace_back();
+            periodTotals.back().date = key;
+        }
+        periods_.back().count += day.bills;
+        periodDays.back().second = day.day;
+        first += day.bills;
+        periodTotals.back().income += day.income;
+        periodTotals.back().payout += day.payout;
+        dayFlows_.insert(day.day, {day.income, day.payout});
+        running.subtract(day.income);
+        running.add(day.payout);
+    }
+    for (const SQLIncomeBean &total : periodTotals)
+        monthIncomes_.insert(total.date, total);
+    rowCount_ = first;
+    spans_.reserve(periodDays.size());
+    for (const auto &[newest, oldest] : periodDays)
+        spans_.push_back({QDate::fromJulianDay(oldest).startOfDay().toMSecsSinceEpoch(),
+                          QDate::fromJulianDay(newest + 1).startOfDay().toMSecsSinceEpoch()});
+    loaded_.resize(periods_.size());
+    for (std::size_t p = 0; p < periods_.size(); ++p) {
+        auto found = kept.find(periods_[p].key);
+        if (found == kept.end())
+            continue;
+        // A period read whole that the sums count otherwise is read again.
+        if (found->complete && int(found->rows.size()) != periods_[p].count)
+            continue;
+        if (int(found->rows.size()) > periods_[p].count)
+            continue;
+        loaded_[p] = std::move(*found);
+        rebalance(int(p));
+    }
+    for (std::size_t p = 0; p < periods_.size(); ++p)
+        placeHeader(int(p));
+    computed_ = true;
+}
+
+void CashBillRepository::rebalance(int p) const
+{
+    ExactSum running = tops_[size_t(p)];
+    for (CashBillRow &row : loaded_[size_t(p)].rows) {
+        row.balance = roundBalance(running.value());
+        running.subtract(row.income);
+        running.add(row.payout);
+    }
+}
+
+void CashBillRepository::loadPeriod(int p, std::optional<int> limit) const
+{
+    PeriodRows &period = loaded_[size_t(p)];
+    if (period.complete || (limit && int(period.rows.size()) >= *limit))
+        return;
+    AppDatabase &database = dbInstance();
+    if (!cash_.cid || database.changeListener().isClosed())
+        return;
+    const auto [from, to] = spans_[size_t(p)];
+    const QString time = BillAccountSums::moneyTimeSql(QStringLiteral("A"));
+    // The bills of the day sums whose money time lies in the period: its
+    // range cut to the days kept, bound so that SQLite seeks the index to
+    // the period's newest entry (a second bound, even a constant, left it
+    // walking down from the account's newest bill).
+    const QString range = QStringLiteral("%1 >= ?2 AND %1 < ?3").arg(time);
+    SqlArgs args {*cash_.cid, std::max(from, BillAccountSums::kFirstDayMs),
+                  std::min(to, BillAccountSums::kLastDayMs + 1)};
+    const QString order = limit ? QStringLiteral(" ORDER BY %1 DESC, A.rid DESC LIMIT ?4").arg(time) : QString();
+    if (limit)
+        args.append(qint64(*limit));
+    std::vector<CashBillRow> rows;
+    for (const CashRowsRole role : {CashRowsRole::own, CashRowsRole::received})
+        database.database().rawQueryNumbers(cashRowsSql(range, false, role) + order, args,
+                                            [&rows](const SqlNumericRow &row) { rows.push_back(cashRowOf(row)); });
+    // The bills outside the day sums that fall in the period.
+    for (const CashBillRow &row : outside_) {
+        if (row.time >= from && row.time < to)
+            rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end(), cashRowBefore);
+    if (limit && int(rows.size()) > *limit)
+        rows.resize(size_t(*limit));
+    CashLocalDays days;
+    for (CashBillRow &row : rows)
+        row.day = days.dayOf(row.time);
+    period.complete = !limit || int(rows.size()) >= periods_[size_t(p)].count;
+    // The sums count what the rows are: a period read whole lists what the
+    // reading found (the sums and the rows disagree only when a zone's days
+    // do).
+    period.rows = std::move(rows);
+    rebalance(p);
+}
+
+void CashBillRepository::placeHeader(int p) const
+{
+    CashBillPeriod &period = periods_[size_t(p)];
+    period.header = -1;
+    if (period.count <= 0)
+        return;
+    loadPeriod(p, kHeadRows);
+    const auto find = [&] {
+        const std::vector<CashBillRow> &rows = loaded_[size_t(p)].rows;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (!rows[i].subCombine)
+                return int(i);
+        }
+        return -1;
+    };
+    int local = find();
+    if (local < 0 && !loaded_[size_t(p)].complete) {
+        loadPeriod(p, std::nullopt);
+        local = find();
+    }
+    period.header = period.first + (local < 0 ? period.count - 1 : std::min(local, period.count - 1));
+}
+
+int CashBillRepository::periodOfIndex(int index) const
+{
+    if (index < 0 || index >= rowCount_)
+        return -1;
+    const auto place = std::upper_bound(periods_.cbegin(), periods_.cend(), index,
+                                        [](int value, const CashBillPeriod &period) { return value < period.first; });
+    return int(place - periods_.cbegin()) - 1;
+}
+
+const CashBillRow *CashBillRepository::readRow(int index) const
+{
+    const int p = periodOfIndex(index);
+    if (p < 0)
+        return nullptr;
+    const std::vector<CashBillRow> &rows = loaded_[size_t(p)].rows;
+    const std::size_t local = std::size_t(index - periods_[size_t(p)].first);
+    return local < rows.size() ? &rows[local] : nullptr;
+}
+
+CashBillRow CashBillRepository::row(int index) const
+{
+    const int p = periodOfIndex(index);
+    if (p < 0)
+        return {};
+    if (const CashBillRow *found = readRow(index))
+        return *found;
+    loadPeriod(p, std::nullopt);
+    if (const CashBillRow *found = readRow(index))
+        return *found;
+    return {};
 }
 
 void CashBillRepository::readBills(int first, int count) const
@@ -453,8 +532,18 @@ void CashBillRepository::readBills(int first, int count) const
     QList<qint64> rids;
     const int last = std::min(first + count, rowCount());
     for (int i = std::max(first, 0); i < last; ++i) {
-        if (!read_.contains(rows_[size_t(i)].rid))
-            rids.append(rows_[size_t(i)].rid);
+        // Of the rows after the first, only those already read come along.
+        const CashBillRow *found = i == first ? nullptr : readRow(i);
+        if (i == first) {
+            const CashBillRow asked = row(i);
+            if (asked.rid && !read_.contains(asked.rid))
+                rids.append(asked.rid);
+            continue;
+        }
+        if (!found)
+            break;
+        if (!read_.contains(found->rid))
+            rids.append(found->rid);
     }
     if (rids.isEmpty() || dbInstance().changeListener().isClosed())
         return;
@@ -476,15 +565,50 @@ void CashBillRepository::readBills(int first, int count) const
     }
 }
 
+void CashBillRepository::readLeftOut()
+{
+    leftOut_.clear();
+    AppDatabase &database = dbInstance();
+    if (!cash_.cid || database.changeListener().isClosed())
+        return;
+    // Through the index of the bills whose money cannot be read, whose
+    // condition this repeats word for word; the unary plus keeps SQLite off
+    // the account indexes.
+    static const QString sql
+        = QStringLiteral("SELECT rid FROM bill_record WHERE NOT %1 AND (+cid = ?1 OR +toCid = ?1) AND NOT (cid IS "
+                         "toCid AND IFNULL(payState, 0) NOT IN (1, 2)) ORDER BY %2 DESC, rid DESC")
+              .arg(CountableAmount::billRowSql(), BillAccountSums::moneyTimeSql(QString()));
+    database.database().rawQueryNumbers(sql, {*cash_.cid},
+                                        [this](const SqlNumericRow &row) { leftOut_.append(row.integer(0)); });
+}
+
 int CashBillRepository::indexOf(qint64 time, qint64 rid) const
 {
+    // The period whose money times hold `time`: the spans run newest first.
+    const auto place
+        = std::lower_bound(spans_.cbegin(), spans_.cend(), time,
+                           [](const std::pair<qint64, qint64> &span, qint64 value) { return span.first > value; });
+    if (place == spans_.cend() || time >= place->second)
+        return -1;
+    const int p = int(place - spans_.cbegin());
     CashBillRow key;
     key.time = time;
     key.rid = rid;
-    const auto place = std::lower_bound(rows_.cbegin(), rows_.cend(), key, cashRowBefore);
-    if (place == rows_.cend() || place->rid != rid || place->time != time)
-        return -1;
-    return int(place - rows_.cbegin());
+    const auto search = [&]() -> int {
+        const std::vector<CashBillRow> &rows = loaded_[size_t(p)].rows;
+        const auto found = std::lower_bound(rows.cbegin(), rows.cend(), key, cashRowBefore);
+        if (found == rows.cend())
+            return -2;
+        if (found->rid != rid || found->time != time)
+            return -1;
+        return periods_[size_t(p)].first + int(found - rows.cbegin());
+    };
+    int index = search();
+    if (index == -2 && !loaded_[size_t(p)].complete) {
+        loadPeriod(p, std::nullopt);
+        index = search();
+    }
+    return index < 0 ? -1 : index;
 }
 
 int CashBillRepository::indexOf(const BillBean &bill) const
@@ -496,13 +620,13 @@ BillBean CashBillRepository::billAt(int index, int ahead) const
 {
     if (index < 0 || index >= rowCount())
         return {};
-    const CashBillRow &row = rows_[size_t(index)];
-    if (!read_.contains(row.rid))
+    const CashBillRow listed = row(index);
+    if (!read_.contains(listed.rid))
         readBills(index, std::max(ahead, 1));
-    const auto found = read_.constFind(row.rid);
+    const auto found = read_.constFind(listed.rid);
     // Gone from the table before its event came: its row stands as it was.
     BillBean bill = found == read_.cend() ? standIn(index) : *found;
-    bill.balance = row.balance;
+    bill.balance = listed.balance;
     return bill;
 }
 
@@ -511,14 +635,14 @@ BillBean CashBillRepository::standIn(int index) const
     BillBean bill;
     if (index < 0 || index >= rowCount())
         return bill;
-    const CashBillRow &row = rows_[size_t(index)];
-    bill.rid = row.rid;
-    if (row.timed)
-        bill.billTime = QDateTime::fromMSecsSinceEpoch(row.time);
-    bill.balance = row.balance;
-    bill.amountCountable = row.countable;
+    const CashBillRow listed = row(index);
+    bill.rid = listed.rid;
+    if (listed.timed)
+        bill.billTime = QDateTime::fromMSecsSinceEpoch(listed.time);
+    bill.balance = listed.balance;
+    bill.amountCountable = listed.countable;
     // Only whether it is a part matters to the neighbours of the rows.
-    if (row.subCombine)
+    if (listed.subCombine)
         bill.combine = QStringLiteral("0");
     return bill;
 }
@@ -540,11 +664,12 @@ QCoro::Task<bool> CashBillRepository::reload()
     const std::optional<Hold> held = co_await hold();
     if (!held || !self)
         co_return true;
-    rows_ = readRows(nullptr);
+    readDays();
     read_.clear();
     changed_.clear();
     ++readings_;
-    calculateMonthIncome();
+    regroup({});
+    readLeftOut();
     noMore().set(true);
     bills().refresh();
     co_return true;
@@ -566,27 +691,6 @@ QString CashBillRepository::dayKey(const BillBean &bill)
     return dateKeyOf(cashTimeOrEpoch(bill).date(), true);
 }
 
-QString CashBillRepository::periodOfRow(const CashBillRow &row) const
-{
-    if (dayPeriodsCode_ != startDay_) {
-        dayPeriods_.clear();
-        dayPeriodsCode_ = startDay_;
-    }
-    auto found = dayPeriods_.constFind(row.day);
-    if (found == dayPeriods_.cend()) {
-        // A bill's period follows from its day alone, whatever the code.
-        const QString key
-            = dateKeyOf(monthStartOfDate(QDateTime::fromMSecsSinceEpoch(row.time), startDay_).date(), false);
-        found = dayPeriods_.insert(row.day, key);
-    }
-    return *found;
-}
-
-QString CashBillRepository::dayOfRow(const CashBillRow &row) const
-{
-    return dateKeyOf(QDate::fromJulianDay(row.day), true);
-}
-
 SQLIncomeBean CashBillRepository::monthIncome(const QString &key) const
 {
     SQLIncomeBean empty;
@@ -596,156 +700,37 @@ SQLIncomeBean CashBillRepository::monthIncome(const QString &key) const
 
 SQLIncomeBean CashBillRepository::dayIncome(const QString &key) const
 {
-    SQLIncomeBean empty;
-    empty.date = key;
-    return dayIncomes_.value(key, empty);
+    SQLIncomeBean entry;
+    entry.date = key;
+    // "yyyy-MM-dd", as dayKey writes it.
+    const QDate day = key.size() == 10 ? QDate(key.left(4).toInt(), key.mid(5, 2).toInt(), key.right(2).toInt())
+                                       : QDate::fromString(key, QStringLiteral("yyyy-MM-dd"));
+    if (const auto found = dayFlows_.constFind(day.toJulianDay()); day.isValid() && found != dayFlows_.cend()) {
+        entry.income = found->first;
+        entry.payout = found->second;
+    }
+    return entry;
 }
 
-QList<qint64> CashBillRepository::leftOut() const
+const QHash<QString, SQLIncomeBean> &CashBillRepository::dayIncomes() const
 {
-    QList<qint64> rids;
-    for (const CashBillRow &row : rows_) {
-        if (!row.countable)
-            rids.append(row.rid);
+    if (!dayIncomes_) {
+        QHash<QString, SQLIncomeBean> made;
+        for (auto it = dayFlows_.cbegin(); it != dayFlows_.cend(); ++it) {
+            SQLIncomeBean entry;
+            entry.date = dateKeyOf(QDate::fromJulianDay(it.key()), true);
+            entry.income = it->first;
+            entry.payout = it->second;
+            made.insert(entry.date, entry);
+        }
+        dayIncomes_ = std::move(made);
     }
-    return rids;
+    return *dayIncomes_;
 }
 
 void CashBillRepository::calculateMonthIncome()
 {
-    monthIncomes_.clear();
-    dayIncomes_.clear();
-    // The exact sum, rounded once per row: no drift from the balance the
-    // account manager sums in the database, however long the history.
-    ExactSum running;
-    running.add(startBalance(cash_));
-    // The bills of one day come one after another, so each day's keys are
-    // made, and its totals found, once.
-    std::optional<qint64> keyedDay;
-    SQLIncomeBean *periodTotal = nullptr;
-    SQLIncomeBean *dayTotal = nullptr;
-    for (auto row = rows_.rbegin(); row != rows_.rend(); ++row) {
-        running.add(row->income);
-        running.subtract(row->payout);
-        row->balance = roundBalance(running.value());
-        if (keyedDay != row->day) {
-            keyedDay = row->day;
-            periodTotal = &flowTotalOf(monthIncomes_, periodOfRow(*row));
-            dayTotal = &flowTotalOf(dayIncomes_, dayOfRow(*row));
-        }
-        addFlowTo(*periodTotal, *row);
-        addFlowTo(*dayTotal, *row);
-    }
-    total_ = std::move(running);
-    computed_ = true;
-    rebuildPeriods();
-}
-
-void CashBillRepository::rebuildPeriods()
-{
-    periods_.clear();
-    QString key;
-    for (int i = 0; i < rowCount(); ++i) {
-        const CashBillRow &row = rows_[size_t(i)];
-        if (i == 0 || row.day != rows_[size_t(i - 1)].day)
-            key = periodOfRow(row);
-        if (periods_.empty() || periods_.back().key != key)
-            periods_.push_back({key, i, 0, -1});
-        CashBillPeriod &period = periods_.back();
-        ++period.count;
-        if (period.header < 0 && !row.subCombine)
-            period.header = i;
-    }
-    for (CashBillPeriod &period : periods_) {
-        if (period.header < 0)
-            period.header = period.first + period.count - 1;
-    }
-}
-
-void CashBillRepository::patchMonthIncome(const std::vector<CashBillRow> &gone, const std::vector<CashBillRow> &joined)
-{
-    const auto placeOf = [this](const CashBillRow &row) {
-        return qsizetype(std::lower_bound(rows_.cbegin(), rows_.cend(), row, cashRowBefore) - rows_.cbegin());
-    };
-    // Where each changed bill lies (or would lie) in the list now, with its
-    // period and day.
-    struct Touched
-    {
-        qsizetype place;
-        QString period;
-        qint64 day;
-    };
-    QList<Touched> touched;
-    qsizetype newest = -1;
-    const auto note = [&](const CashBillRow &row, int sign) {
-        if (sign > 0) {
-            total_.add(row.income);
-            total_.subtract(row.payout);
-        } else {
-            total_.subtract(row.income);
-            total_.add(row.payout);
-        }
-        const qsizetype place = placeOf(row);
-        newest = std::max(newest, place);
-        touched.append({place, periodOfRow(row), row.day});
-    };
-    for (const CashBillRow &row : gone)
-        note(row, -1);
-    for (const CashBillRow &row : joined)
-        note(row, 1);
-
-    // The balance after a bill is the start balance and the effects of it
-    // and of every older bill: the total less the effects of the newer
-    // ones, the same exact sum rounded once. Bills older than every change
-    // keep theirs.
-    ExactSum running = total_;
-    const qsizetype last = std::min<qsizetype>(newest, qsizetype(rows_.size()) - 1);
-    for (qsizetype k = 0; k <= last; ++k) {
-        CashBillRow &row = rows_[size_t(k)];
-        row.balance = roundBalance(running.value());
-        running.subtract(row.income);
-        running.add(row.payout);
-    }
-
-    // A period's and a day's bills lie next to each other in the list, and
-    // next to where a changed bill of it lies; each touched entry is added
-    // up again oldest bill first, as the full computation adds.
-    const qsizetype count = qsizetype(rows_.size());
-    const auto recount
-        = [&](QHash<QString, SQLIncomeBean> &map, const QString &key, qsizetype place, const auto &within) {
-              qsizetype from = std::min(place, count);
-              qsizetype to = from;
-              while (from > 0 && within(rows_[size_t(from - 1)]))
-                  --from;
-              while (to < count && within(rows_[size_t(to)]))
-                  ++to;
-              if (from == to) {
-                  map.remove(key);
-                  return;
-              }
-              SQLIncomeBean entry;
-              entry.date = key;
-              for (qsizetype i = to - 1; i >= from; --i) {
-                  entry.income += rows_[size_t(i)].income;
-                  entry.payout += rows_[size_t(i)].payout;
-              }
-              map.insert(key, entry);
-          };
-    QSet<QString> periods;
-    QSet<qint64> days;
-    for (const Touched &change : std::as_const(touched)) {
-        if (!periods.contains(change.period)) {
-            periods.insert(change.period);
-            recount(monthIncomes_, change.period, change.place,
-                    [&](const CashBillRow &row) { return periodOfRow(row) == change.period; });
-        }
-        if (!days.contains(change.day)) {
-            days.insert(change.day);
-            recount(dayIncomes_, dateKeyOf(QDate::fromJulianDay(change.day), true), change.place,
-                    [&](const CashBillRow &row) { return row.day == change.day; });
-        }
-    }
-    rebuildPeriods();
+    regroup({});
 }
 
 QCoro::Task<> CashBillRepository::onCashLoaded()
@@ -759,8 +744,8 @@ QCoro::Task<> CashBillRepository::onBillEvent(EventBill event)
     switch (event.kind) {
     case BillChange::created:
         // A saved bill names itself: it is read and placed like an edited
-        // one, far cheaper than reading the account's whole history again,
-        // and the list ends up as a reload would leave it.
+        // one, far cheaper than reading the account's periods again, and the
+        // list ends up as a reload would leave it.
         if (event.rids.isEmpty()) {
             co_await reload();
             co_return;
@@ -780,30 +765,37 @@ QCoro::Task<> CashBillRepository::onBillEvent(EventBill event)
     if (!held || !self)
         co_return;
     const QSet<qint64> named(event.rids.cbegin(), event.rids.cend());
-    // The list stays in order throughout: each bill leaves its old place
-    // and, read again, is inserted at its new one. A bill edited into the
-    // account joins the list, one edited out of it or gone leaves it.
-    std::vector<CashBillRow> gone;
-    std::erase_if(rows_, [&](const CashBillRow &row) {
-        if (!named.contains(row.rid))
-            return false;
-        gone.push_back(row);
-        return true;
-    });
-    std::vector<CashBillRow> joined;
-    if (event.kind != BillChange::deleted) {
-        const QList<qint64> rids(named.cbegin(), named.cend());
-        joined = readRows(&rids);
-        for (const CashBillRow &row : joined)
-            rows_.insert(std::lower_bound(rows_.begin(), rows_.end(), row, cashRowBefore), row);
+    // The rows read so far, by period, without the named bills; those read
+    // again join the periods they now fall in where those were read that far.
+    QHash<QString, PeriodRows> kept;
+    if (computed_) {
+        for (std::size_t p = 0; p < periods_.size(); ++p) {
+            PeriodRows rows = std::move(loaded_[p]);
+            std::erase_if(rows.rows, [&named](const CashBillRow &row) { return named.contains(row.rid); });
+            kept.insert(periods_[p].key, std::move(rows));
+        }
     }
+    std::vector<CashBillRow> joined;
+    if (event.kind != BillChange::deleted)
+        joined = readRows(QList<qint64>(named.cbegin(), named.cend()));
+    for (const CashBillRow &row : joined) {
+        auto found = kept.find(periodOfRow(row));
+        if (found == kept.end())
+            continue;
+        std::vector<CashBillRow> &rows = found->rows;
+        const auto place = std::lower_bound(rows.begin(), rows.end(), row, cashRowBefore);
+        // A period read in part holds its newest rows: an older bill waits
+        // for the period's reading.
+        if (!found->complete && place == rows.end())
+            continue;
+        rows.insert(place, row);
+    }
+    readDays();
     for (const qint64 rid : named) {
         read_.remove(rid);
         changed_.insert(rid);
     }
-    if (computed_)
-        patchMonthIncome(gone, joined);
-    else
-        calculateMonthIncome();
+    regroup(std::move(kept));
+    readLeftOut();
     bills().refresh();
 }

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -26,9 +27,9 @@ struct CashBillFlow
 };
 
 // One listed bill as the list's order, balances and totals need it: read
-// for every bill of the account in one narrow statement, a few dozen bytes
-// a bill, while the bills themselves are read a page at a time as their
-// rows are shown.
+// for a period's bills in one narrow statement, a few dozen bytes a bill,
+// while the bills themselves are read a page at a time as their rows are
+// shown.
 struct CashBillRow
 {
     qint64 rid = 0;
@@ -60,11 +61,16 @@ struct CashBillPeriod
 // Every bill of one account, newest money time first, with the account's
 // balance after each bill and the income and payout of every period (cut
 // by the statement-day code `startDay`, 1 for calendar months) and every
-// day. The order, the balances and the totals come from one narrow reading
-// of the account's bills; the bills themselves (with their relations) are
-// read a page at a time when their rows are asked for. Bill events keep it
-// current, one at a time under the list's lock: only the bills they name are
-// read again, and only the balances newer than the oldest of them change.
+// day. The periods, their totals and the balance after each period's
+// newest bill come from the account's day sums, which the database keeps
+// beside the bills (a few rows a day, whatever the length of the history);
+// a period's rows are read by their time range when they are first asked
+// for (only the first ones of a folded period, for its header), their
+// balances worked out backwards from the balance after the period's newest
+// bill, and the bills themselves (with their relations) a page at a time
+// when their rows are shown. Bill events keep it current, one at a time
+// under the list's lock: the day sums are read again and only the bills the
+// events name are read into the rows already read.
 class CashBillRepository : public BillRepository
 {
     Q_OBJECT
@@ -73,11 +79,8 @@ public:
     static constexpr int kRowPage = 50;
     // Beyond this many read bills, the ones no row shows now are let go.
     static constexpr int kMostReadBills = 3000;
-    // From this many bills of the account on, a full reading of its rows is
-    // shared among connections of their own, each on a thread of its own.
-    static constexpr qint64 kPartedReadFrom = 40000;
-    // Tests only: the count from which readings are shared (0: the default).
-    static void setPartedReadFrom(qint64 bills);
+    // How many rows of a folded period are read for its header.
+    static constexpr int kHeadRows = 8;
 
     CashBillRepository(CashBean cash, BillQueryFilter filter, int startDay, QObject *parent = nullptr);
 
@@ -104,11 +107,12 @@ public:
     // that is no pay-later bill.
     bool belongs(const BillBean &bill) const;
 
-    // The listed bills, newest first; none until the first reload.
-    const std::vector<CashBillRow> &rows() const { return rows_; }
-    int rowCount() const { return int(rows_.size()); }
+    // The listed bill of row `index`, newest first (its period's rows are
+    // read when none of them was); an empty row outside the list.
+    CashBillRow row(int index) const;
+    int rowCount() const { return rowCount_; }
     // Nothing listed, and the reading is done.
-    bool hasNoBills() const { return rows_.empty() && readings_ > 0; }
+    bool hasNoBills() const { return rowCount_ == 0 && readings_ > 0; }
     // The periods of the list, newest first.
     const std::vector<CashBillPeriod> &periods() const { return periods_; }
     // The place of the listed bill of this money time and id; -1 when none
@@ -116,7 +120,8 @@ public:
     int indexOf(qint64 time, qint64 rid) const;
     int indexOf(const BillBean &bill) const;
     // The bill of row `index`, read with its relations and its balance; the
-    // page of rows from it on that `ahead` names is read with it.
+    // page of rows from it on that `ahead` names is read with it (of the
+    // rows already read).
     BillBean billAt(int index, int ahead = kRowPage) const;
     // A light stand-in for row `index`: its id, money time, balance and
     // whether it is a part of a combined payment, which is all the order
@@ -131,9 +136,10 @@ public:
     // Newest money time first; equal times by descending id.
     static void sortByCashTime(QList<BillBean> &bills);
     // The listed bills whose money cannot be read, counted in no balance or
-    // total.
-    QList<qint64> leftOut() const;
-    // Recomputes the running balances, both totals maps and the periods.
+    // total, newest first.
+    QList<qint64> leftOut() const { return leftOut_; }
+    // Works the periods, their totals and the balances out again from the
+    // day sums read last (after a change of start day or account).
     void calculateMonthIncome();
 
     // "yyyy-MM" of the period start, "yyyy-MM-dd" of the day; a bill
@@ -141,7 +147,8 @@ public:
     QString periodKey(const BillBean &bill) const;
     static QString dayKey(const BillBean &bill);
     const QHash<QString, SQLIncomeBean> &monthIncomes() const { return monthIncomes_; }
-    const QHash<QString, SQLIncomeBean> &dayIncomes() const { return dayIncomes_; }
+    // Every day's totals, made when first asked for after a change.
+    const QHash<QString, SQLIncomeBean> &dayIncomes() const;
     // The entry of a key, or an empty one dated with it.
     SQLIncomeBean monthIncome(const QString &key) const;
     SQLIncomeBean dayIncome(const QString &key) const;
@@ -155,27 +162,58 @@ protected:
     QCoro::Task<> onBillEvent(EventBill event) override;
 
 private:
-    // The rows of the account's bills (every one, or those of `rids`),
-    // sorted, their days worked out.
-    std::vector<CashBillRow> readRows(const QList<qint64> *rids) const;
+    // One local day of the list: its Julian day, bills and money.
+    struct DaySum
+    {
+        qint64 day = 0;
+        int bills = 0;
+        double income = 0;
+        double payout = 0;
+    };
+    // The rows of a period read so far: its newest ones, or all of them.
+    struct PeriodRows
+    {
+        std::vector<CashBillRow> rows;
+        bool complete = false;
+    };
+
+    // The rows of the account's bills of `rids`, sorted, their days worked
+    // out.
+    std::vector<CashBillRow> readRows(const QList<qint64> &rids) const;
+    // The day sums and the bills outside them; false when the file is closed.
+    bool readDays();
+    // The periods, totals and balances from days_, keeping the rows read of
+    // the periods in `kept` (by key) where they still hold.
+    void regroup(QHash<QString, PeriodRows> kept);
+    // Reads the newest `limit` rows of period `p` (all without).
+    void loadPeriod(int p, std::optional<int> limit) const;
+    void placeHeader(int p) const;
+    void rebalance(int p) const;
+    int periodOfIndex(int index) const;
+    // The row of `index` when read, else none (nothing is read).
+    const CashBillRow *readRow(int index) const;
     void readBills(int first, int count) const;
+    void readLeftOut();
     // The row's period key, from its day (each day's worked out once).
-    QString periodOfRow(const CashBillRow &row) const;
-    QString dayOfRow(const CashBillRow &row) const;
-    void rebuildPeriods();
-    // What calculateMonthIncome gives, after `gone` left the list and
-    // `joined` joined it: only the balances of the bills newer than the
-    // oldest of them and the totals of their periods and days are worked
-    // out again, adding in the same order as the full computation.
-    void patchMonthIncome(const std::vector<CashBillRow> &gone, const std::vector<CashBillRow> &joined);
-    void publish();
+    QString periodOfDay(qint64 day) const;
+    QString periodOfRow(const CashBillRow &row) const { return periodOfDay(row.day); }
 
     CashBean cash_;
     int startDay_ = 1;
-    std::vector<CashBillRow> rows_;
-    std::vector<CashBillPeriod> periods_;
+    int rowCount_ = 0;
+    std::vector<DaySum> days_;
+    std::vector<CashBillRow> outside_;
+    mutable std::vector<CashBillPeriod> periods_;
+    mutable std::vector<PeriodRows> loaded_;
+    // The balance after each period's newest bill, exactly.
+    std::vector<ExactSum> tops_;
+    // Each period's money times: [from, to).
+    std::vector<std::pair<qint64, qint64>> spans_;
     QHash<QString, SQLIncomeBean> monthIncomes_;
-    QHash<QString, SQLIncomeBean> dayIncomes_;
+    // Each day's money in and out, by Julian day.
+    QHash<qint64, std::pair<double, double>> dayFlows_;
+    mutable std::optional<QHash<QString, SQLIncomeBean>> dayIncomes_;
+    QList<qint64> leftOut_;
     // The period key of each day met, for the current start code.
     mutable QHash<qint64, QString> dayPeriods_;
     mutable int dayPeriodsCode_ = 0;
@@ -183,9 +221,5 @@ private:
     mutable QHash<qint64, BillBean> read_;
     QSet<qint64> changed_;
     quint64 readings_ = 0;
-    // The start balance and every listed bill's effect, exactly, as of the
-    // last computation; valid while `computed_`, which a new account or
-    // code ends.
-    ExactSum total_;
     bool computed_ = false;
 };

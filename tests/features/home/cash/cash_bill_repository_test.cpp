@@ -105,15 +105,15 @@ protected:
     static QList<qint64> rids(const CashBillRepository &repository)
     {
         QList<qint64> values;
-        for (const CashBillRow &row : repository.rows())
-            values.append(row.rid);
+        for (int i = 0; i < repository.rowCount(); ++i)
+            values.append(repository.row(i).rid);
         return values;
     }
     static QList<double> balances(const CashBillRepository &repository)
     {
         QList<double> values;
-        for (const CashBillRow &row : repository.rows())
-            values.append(row.balance);
+        for (int i = 0; i < repository.rowCount(); ++i)
+            values.append(repository.row(i).balance);
         return values;
     }
     static QList<std::pair<QString, int>> periodsOf(const CashBillRepository &repository)
@@ -267,7 +267,7 @@ TEST_F(CashBillRepositoryTest, CreditAccountStartsBelowZeroByItsLimit)
     repository.init();
     awaitTask(repository.reload());
     ASSERT_EQ(repository.rowCount(), 1);
-    EXPECT_DOUBLE_EQ(repository.rows().front().balance, -300);
+    EXPECT_DOUBLE_EQ(repository.row(0).balance, -300);
     EXPECT_NEAR(headerBalance(card), -300, 1e-9);
     EXPECT_NEAR(lastTrendPoint(cash), -300, 1e-9);
 }
@@ -379,14 +379,25 @@ TEST_F(CashBillRepositoryTest, EveryEventLeavesTheListEqualToAReload)
             CashBillRepository fresh(cash, {}, c.startDay);
             fresh.init();
             awaitTask(fresh.reload());
+            ASSERT_EQ(periodsOf(live), periodsOf(fresh)) << "step " << step;
+            ASSERT_EQ(live.monthIncomes(), fresh.monthIncomes()) << "step " << step;
+            // Most steps look at the headers alone, so that the live list
+            // keeps periods read only in part while the events patch it.
+            for (std::size_t p = 0; p < fresh.periods().size(); ++p) {
+                const int header = fresh.periods()[p].header;
+                ASSERT_EQ(live.periods()[p].header, header) << "step " << step;
+                ASSERT_EQ(live.standIn(header).rid, fresh.standIn(header).rid) << "step " << step;
+                ASSERT_EQ(live.standIn(header).balance, fresh.standIn(header).balance) << "step " << step;
+            }
+            if (step % 10 != 9)
+                continue;
             ASSERT_EQ(rids(live), rids(fresh)) << "step " << step;
             ASSERT_EQ(balances(live), balances(fresh)) << "step " << step;
             ASSERT_EQ(periodsOf(live), periodsOf(fresh)) << "step " << step;
             ASSERT_EQ(live.monthIncomes(), fresh.monthIncomes()) << "step " << step;
             ASSERT_EQ(live.dayIncomes(), fresh.dayIncomes()) << "step " << step;
             const double header = headerBalance(a);
-            const double newest
-                = live.rows().empty() ? CashBillRepository::startBalance(cash) : live.rows().front().balance;
+            const double newest = live.rowCount() == 0 ? CashBillRepository::startBalance(cash) : live.row(0).balance;
             ASSERT_NEAR(header, newest, 0.0005) << "step " << step;
             ASSERT_NEAR(lastTrendPoint(cash), header, 1e-6) << "step " << step;
         }
@@ -433,6 +444,19 @@ CashWholeHistory cashWholeHistory(const CashBean &cash, int startDay)
     return whole;
 }
 
+// Totals from the kept day sums (whole cents and the rest) against the same
+// money added bill by bill: equal to well below a cent.
+void expectSameTotals(const QHash<QString, SQLIncomeBean> &kept, const QHash<QString, SQLIncomeBean> &summed)
+{
+    ASSERT_EQ(QSet<QString>(kept.keyBegin(), kept.keyEnd()), QSet<QString>(summed.keyBegin(), summed.keyEnd()));
+    for (auto it = summed.cbegin(); it != summed.cend(); ++it) {
+        const SQLIncomeBean &entry = kept.value(it.key());
+        EXPECT_EQ(entry.date, it.key());
+        EXPECT_NEAR(entry.income, it->income, 1e-7) << it.key().toStdString();
+        EXPECT_NEAR(entry.payout, it->payout, 1e-7) << it.key().toStdString();
+    }
+}
+
 TEST_F(CashBillRepositoryTest, EveryRowEqualsTheWholeHistoryReadAndSummedInMemory)
 {
     const qint64 a = account(1234.5);
@@ -447,6 +471,7 @@ TEST_F(CashBillRepositoryTest, EveryRowEqualsTheWholeHistoryReadAndSummedInMemor
     };
     const QList<Kind> kinds {{2, 1},   {1, 30},  {2, 505}, {1, 506}, {1, 507}, {3, 497}, {3, 497},
                              {4, 501}, {4, 502}, {4, 503}, {4, 508}, {4, 509}, {5, 498}, {5, 499}};
+    QList<qint64> expenses;
     for (int i = 0; i < 400; ++i) {
         const Kind kind = kinds.at(pick(int(kinds.size())));
         BillRow row;
@@ -460,13 +485,14 @@ TEST_F(CashBillRepositoryTest, EveryRowEqualsTheWholeHistoryReadAndSummedInMemor
             if (pick(2) == 0)
                 row.currencyAmount = 1 + pick(900) / 10.0;
         }
-        // Amounts of up to four decimals, whose balances round at the third.
-        row.amount = 1 + pick(2000000) / 10000.0;
+        // Amounts of up to three decimals, whose balances keep the third.
+        row.amount = 1 + pick(2000000) / 1000.0;
         if (kind.income != 3 && pick(8) == 0)
             row.payAmount = row.amount * 0.9;
         // Many bills share a second with another.
         row.billTime = QDateTime(QDate(2023, 11, 1).addDays(pick(150)), QTime(pick(3) * 8, pick(2) * 30, 15));
         if (pick(10) == 0) {
+            // Paid later, often in another period than its bill time's.
             row.payState = 2;
             row.bnplPaidTime = row.billTime->addDays(pick(40));
         } else if (pick(25) == 0) {
@@ -482,41 +508,87 @@ TEST_F(CashBillRepositoryTest, EveryRowEqualsTheWholeHistoryReadAndSummedInMemor
             row.cid = a;
             row.toCid = a;
         }
-        insertBillRow(row);
+        const qint64 rid = insertBillRow(row);
+        if (row.income == 2 && row.cid == a)
+            expenses.append(rid);
+        // A transfer's fee, an expense of the paying account.
+        if (row.income == 3 && row.cid != row.toCid && pick(3) == 0) {
+            const qint64 fee = insertBillRow(
+                {.income = 2, .tid = 1, .cid = row.cid, .amount = 0.5 + pick(300) / 100.0, .billTime = row.billTime});
+            sql().execute(QStringLiteral("UPDATE bill_record SET extend1 = ?1 WHERE rid = ?2"), {rid, fee});
+        }
     }
-    // A bill whose money cannot be read, and one without a time.
+    // Refunds of expenses, and combined payments whose parts come before
+    // the head in a period (a folded period's header is drawn by its first
+    // row that is no part).
+    for (int i = 0; i < 12; ++i) {
+        const qint64 spent = expenses.at(pick(int(expenses.size())));
+        const qint64 refund = insertBillRow({.income = 1,
+                                             .tid = 506,
+                                             .cid = a,
+                                             .amount = 2.0 + pick(50),
+                                             .billTime = cashListAt(1 + pick(3), 1 + pick(27))});
+        sql().execute(QStringLiteral("UPDATE bill_record SET extend2 = ?1 WHERE rid = ?2"), {spent, refund});
+        sql().execute(QStringLiteral("UPDATE bill_record SET extend2 = ?1 WHERE rid = ?2"), {refund, spent});
+    }
+    for (int month = 1; month <= 4; ++month) {
+        // Its parts at the newest time of the period and with the higher ids.
+        const QDateTime last = QDateTime(QDate(2024, month, 1).addMonths(1).addDays(-1), QTime(23, 59, 59, 999));
+        const qint64 head = insertBillRow({.income = 2, .tid = 1, .cid = a, .amount = 30, .billTime = last});
+        QStringList parts;
+        for (int n = 0; n < (month == 2 ? CashBillRepository::kHeadRows + 2 : 2); ++n) {
+            const qint64 part = insertBillRow({.income = 2, .tid = 1, .cid = a, .amount = 15, .billTime = last});
+            sql().execute(QStringLiteral("UPDATE bill_record SET combine = ?1 WHERE rid = ?2"),
+                          {QString::number(head), part});
+            parts.append(QString::number(part));
+        }
+        sql().execute(QStringLiteral("UPDATE bill_record SET combine = ?1 WHERE rid = ?2"),
+                      {parts.join(QLatin1Char(',')), head});
+    }
+    // A bill whose money cannot be read, one without a time and one long
+    // before the dates the day sums keep.
     const qint64 unreadable
         = insertBillRow({.income = 2, .tid = 1, .cid = a, .amount = 8, .billTime = cashListAt(1, 9)});
     sql().execute(QStringLiteral("UPDATE bill_record SET amount = 'NaN' WHERE rid = ?1"), {unreadable});
     insertBillRow({.income = 2, .tid = 1, .cid = a, .amount = 3.5});
+    insertBillRow(
+        {.income = 1, .tid = 30, .cid = a, .amount = 6.25, .billTime = QDateTime(QDate(1960, 5, 4), QTime(9, 0))});
 
     const CashBean cash = cashOf(a, 1234.5);
-    // Some readings are shared among connections of their own, as those of
-    // an account with many bills are.
-    struct PartedReading
-    {
-        explicit PartedReading(bool parted) { CashBillRepository::setPartedReadFrom(parted ? 1 : 0); }
-        ~PartedReading() { CashBillRepository::setPartedReadFrom(0); }
-    };
-    const struct
-    {
-        int startDay;
-        bool parted;
-    } readings[] = {{1, false}, {1, true}, {5, false}, {32, true}, {105, false}};
-    for (const auto &reading : readings) {
-        const int startDay = reading.startDay;
-        SCOPED_TRACE(testing::Message() << "start day " << startDay << (reading.parted ? ", in parts" : ""));
-        const PartedReading parted(reading.parted);
+    for (const int startDay : {1, 5, 32, 105}) {
+        SCOPED_TRACE(testing::Message() << "start day " << startDay);
+        const CashWholeHistory whole = cashWholeHistory(cash, startDay);
+        ASSERT_GT(whole.bills.size(), 300);
         CashBillRepository repository(cash, {}, startDay);
         repository.init();
         awaitTask(repository.reload());
-        const CashWholeHistory whole = cashWholeHistory(cash, startDay);
-        ASSERT_GT(whole.bills.size(), 300);
+        ASSERT_EQ(repository.rowCount(), whole.bills.size());
+        // Before any period is read whole: the periods, their totals and
+        // headers, and the balances of an old period read first.
+        expectSameTotals(repository.monthIncomes(), whole.months);
+        expectSameTotals(repository.dayIncomes(), whole.days);
+        EXPECT_EQ(repository.leftOut(), QList<qint64> {unreadable});
+        int next = 0;
+        for (const CashBillPeriod &period : repository.periods()) {
+            ASSERT_EQ(period.first, next);
+            int header = period.first;
+            while (header + 1 < period.first + period.count && whole.bills.at(header).combine
+                   && !whole.bills.at(header).combine->contains(QLatin1Char(',')))
+                ++header;
+            EXPECT_EQ(period.header, header) << period.key.toStdString();
+            EXPECT_EQ(repository.standIn(period.header).rid, whole.bills.at(header).rid);
+            EXPECT_EQ(repository.standIn(period.header).balance, whole.balances.at(header));
+            next += period.count;
+        }
+        EXPECT_EQ(next, repository.rowCount());
+        const CashBillPeriod &oldest = repository.periods().back();
+        const int middle = oldest.first + oldest.count / 2;
+        EXPECT_EQ(repository.row(middle).rid, whole.bills.at(middle).rid);
+        EXPECT_EQ(repository.row(middle).balance, whole.balances.at(middle));
+
+        // Scrolled to the end.
         ASSERT_EQ(rids(repository), idsOf(whole.bills, &BillBean::rid));
         EXPECT_EQ(balances(repository), whole.balances);
-        EXPECT_EQ(repository.monthIncomes(), whole.months);
-        EXPECT_EQ(repository.dayIncomes(), whole.days);
-        EXPECT_EQ(repository.leftOut(), QList<qint64> {unreadable});
         // Each row's bill, read a page at a time, is the bill read whole.
         for (int i = 0; i < repository.rowCount(); i += 1 + pick(3)) {
             BillBean expected = whole.bills.at(i);
@@ -529,52 +601,10 @@ TEST_F(CashBillRepositoryTest, EveryRowEqualsTheWholeHistoryReadAndSummedInMemor
             ASSERT_EQ(repository.indexOf(shown), i);
         }
         // The periods cut the list where its period keys change.
-        int next = 0;
         for (const CashBillPeriod &period : repository.periods()) {
-            ASSERT_EQ(period.first, next);
             for (int i = period.first; i < period.first + period.count; ++i)
                 ASSERT_EQ(repository.periodKey(whole.bills.at(i)), period.key);
-            next += period.count;
         }
-        EXPECT_EQ(next, repository.rowCount());
-    }
-}
-
-// The parts of a shared reading are cut by what their rows cost to read, so
-// they may be few or uneven: an account with fewer bills of its own than
-// parts, and one whose bills lie together in one stretch of ids and spread
-// among other bills after it, list the same rows as a reading alone.
-TEST_F(CashBillRepositoryTest, AReadingInPartsListsWhatAReadingAloneDoes)
-{
-    const qint64 few = account(10);
-    const qint64 lumped = account(20);
-    const qint64 other = account(0);
-    insertBillRow({.income = 2, .tid = 1, .cid = few, .amount = 1, .billTime = cashListAt(1, 2)});
-    for (int i = 0; i < 40; ++i) {
-        insertBillRow({.income = 2, .tid = 1, .cid = lumped, .amount = 1.0 + i, .billTime = cashListAt(1 + i % 12, 3)});
-        insertBillRow(
-            {.income = 3, .tid = 497, .cid = other, .toCid = few, .amount = 2, .billTime = cashListAt(2, 1 + i % 20)});
-    }
-    insertBillRow({.income = 1, .tid = 30, .cid = few, .amount = 5, .billTime = cashListAt(3, 4)});
-    for (int i = 0; i < 60; ++i) {
-        for (int n = 0; n < 5; ++n)
-            insertBillRow({.income = 2, .tid = 1, .cid = other, .amount = 1, .billTime = cashListAt(4, 1 + n)});
-        insertBillRow({.income = 1, .tid = 30, .cid = lumped, .amount = 3, .billTime = cashListAt(1 + i % 12, 5)});
-    }
-    for (const qint64 cid : {few, lumped}) {
-        SCOPED_TRACE(cid);
-        const CashBean cash = cashOf(cid, 10);
-        CashBillRepository alone(cash, {}, 1);
-        alone.init();
-        awaitTask(alone.reload());
-        CashBillRepository::setPartedReadFrom(1);
-        CashBillRepository parted(cash, {}, 1);
-        parted.init();
-        awaitTask(parted.reload());
-        CashBillRepository::setPartedReadFrom(0);
-        ASSERT_GT(alone.rowCount(), 40);
-        EXPECT_EQ(rids(parted), rids(alone));
-        EXPECT_EQ(balances(parted), balances(alone));
     }
 }
 

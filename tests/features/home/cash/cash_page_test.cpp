@@ -247,7 +247,7 @@ TEST_F(CashPageTest, ABillSavedIntoOrOutOfTheAccountUpdatesRowsBalanceAndHeader)
     DB::instance().streamController().announce(QStringLiteral("bill_record"));
     ASSERT_TRUE(processEventsUntil([&] { return page.repository().rowCount() == 2 && page.balance() == 120.0; }));
     EXPECT_EQ(page.list()->billModel()->bills().first().rid, moved);
-    EXPECT_DOUBLE_EQ(page.repository().rows().front().balance, 120);
+    EXPECT_DOUBLE_EQ(page.repository().row(0).balance, 120);
 
     // And out of it again.
     sql().update(QStringLiteral("bill_record"), {{QStringLiteral("cid"), 2}}, QStringLiteral("rid=?"), {moved});
