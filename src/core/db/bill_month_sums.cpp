@@ -3,12 +3,15 @@
 #include "common/file_logger.h"
 #include "core/db/bill_account_sums.h"
 #include "core/db/countable_amount.h"
+#include "core/db/daos/placeholders.h"
 #include "core/db/sql_connection.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace BillMonthSums {
 
@@ -84,17 +87,23 @@ QString billTermsSql(const QString &prefix)
 }
 
 // The row values of the sums from a source of billTermsSql columns named T
-// and a bill count expression.
-QString sumColumnsSql(const QString &bills, bool aggregate)
+// and a bill count expression; `sign` -1 (grouped only) takes the bills
+// away.
+QString sumColumnsSql(const QString &bills, bool aggregate, int sign = 1)
 {
-    const auto of
-        = [aggregate](const QString &value) { return aggregate ? QStringLiteral("total(%1)").arg(value) : value; };
+    Q_ASSERT(sign > 0 || aggregate);
+    const QString minus = sign < 0 ? QStringLiteral("-") : QString();
+    const auto of = [aggregate, &minus](const QString &value) {
+        return minus + (aggregate ? QStringLiteral("total(%1)").arg(value) : value);
+    };
     const QString inCents = QStringLiteral("CAST(round(T.inValue * 100) AS INTEGER)");
     const QString payCents = QStringLiteral("CAST(round(T.payValue * 100) AS INTEGER)");
-    return bills + QStringLiteral(", ") + of(QStringLiteral("T.leftOut")) + QStringLiteral(", ")
-        + (aggregate ? QStringLiteral("CAST(total(%1) AS INTEGER)").arg(inCents) : inCents) + QStringLiteral(", ")
-        + of(QStringLiteral("T.inValue - %1 / 100.0").arg(inCents)) + QStringLiteral(", ")
-        + (aggregate ? QStringLiteral("CAST(total(%1) AS INTEGER)").arg(payCents) : payCents) + QStringLiteral(", ")
+    const auto cents = [aggregate, &minus](const QString &value) {
+        return minus + (aggregate ? QStringLiteral("CAST(total(%1) AS INTEGER)").arg(value) : value);
+    };
+    return minus + bills + QStringLiteral(", ") + of(QStringLiteral("T.leftOut")) + QStringLiteral(", ")
+        + cents(inCents) + QStringLiteral(", ") + of(QStringLiteral("T.inValue - %1 / 100.0").arg(inCents))
+        + QStringLiteral(", ") + cents(payCents) + QStringLiteral(", ")
         + of(QStringLiteral("T.payValue - %1 / 100.0").arg(payCents));
 }
 
@@ -150,6 +159,48 @@ QString insertTriggerSql(bool pausable)
         .arg(when, applySql(QStringLiteral("NEW."), 1));
 }
 
+// The pause row's mark while a type move holds the update triggers as well;
+// a batch insert's row (1) holds the insert triggers only, so that an update
+// inside a batch still reaches the sums.
+constexpr int kUpdatesPaused = 2;
+
+QString updateTriggerSql(const char *name, const QString &prefix, int sign, bool pausable)
+{
+    const QString when = pausable ? QStringLiteral("NOT EXISTS (SELECT 1 FROM `%1` WHERE paused = %2) AND %3")
+                                        .arg(kPauseTable, QString::number(kUpdatesPaused), memberSql(prefix))
+                                  : memberSql(prefix);
+    return QStringLiteral("CREATE TRIGGER IF NOT EXISTS `%1` AFTER UPDATE OF %2 ON `bill_record` WHEN %3 BEGIN %4 END")
+        .arg(QLatin1String(name), kWatchedColumns, when, applySql(prefix, sign));
+}
+
+QString updateOldTriggerSql(bool pausable)
+{
+    return updateTriggerSql("bill_month_sum_update_old", QStringLiteral("OLD."), -1, pausable);
+}
+
+QString updateNewTriggerSql(bool pausable)
+{
+    return updateTriggerSql("bill_month_sum_update_new", QStringLiteral("NEW."), 1, pausable);
+}
+
+// A definition as sqlite_master keeps it.
+QString asStored(QString statement)
+{
+    statement.replace(QStringLiteral(" IF NOT EXISTS"), QString());
+    return statement;
+}
+
+// The triggers of earlier builds that counted every bill as these do when
+// nothing is paused: a file holding them keeps its sums when they are
+// swapped.
+QStringList earlierTriggers()
+{
+    QStringList stored;
+    for (const QString &statement : {insertTriggerSql(false), updateOldTriggerSql(false), updateNewTriggerSql(false)})
+        stored.append(asStored(statement));
+    return stored;
+}
+
 QStringList schemaStatements()
 {
     return {
@@ -168,12 +219,8 @@ QStringList schemaStatements()
         QStringLiteral("CREATE TRIGGER IF NOT EXISTS `bill_month_sum_delete` AFTER DELETE ON `bill_record` WHEN %1 "
                        "BEGIN %2 END")
             .arg(memberSql(QStringLiteral("OLD.")), applySql(QStringLiteral("OLD."), -1)),
-        QStringLiteral("CREATE TRIGGER IF NOT EXISTS `bill_month_sum_update_old` AFTER UPDATE OF %1 ON `bill_record` "
-                       "WHEN %2 BEGIN %3 END")
-            .arg(kWatchedColumns, memberSql(QStringLiteral("OLD.")), applySql(QStringLiteral("OLD."), -1)),
-        QStringLiteral("CREATE TRIGGER IF NOT EXISTS `bill_month_sum_update_new` AFTER UPDATE OF %1 ON `bill_record` "
-                       "WHEN %2 BEGIN %3 END")
-            .arg(kWatchedColumns, memberSql(QStringLiteral("NEW.")), applySql(QStringLiteral("NEW."), 1)),
+        updateOldTriggerSql(true),
+        updateNewTriggerSql(true),
         // The few bills read one by one, found without a pass over the rest
         // and read from the index alone: what the month panel reads of them
         // and the columns of the filters the sums answer.
@@ -190,13 +237,6 @@ QStringList schemaStatements()
             "`currencyAmount`, `refundAmount`, `payAmount`, `exchangerate`, `discount`, `tid`, `combine`) WHERE %2")
             .arg(QLatin1String(kNamedIndex), namedTerms(QString())),
     };
-}
-
-// A definition as sqlite_master keeps it.
-QString asStored(QString statement)
-{
-    statement.replace(QStringLiteral(" IF NOT EXISTS"), QString());
-    return statement;
 }
 
 bool hasSchemaObject(SqlConnection &connection, const QString &type, const QString &name)
@@ -299,6 +339,62 @@ QList<qint64> insertPaused(SqlConnection &connection, const std::function<QList<
     return rids;
 }
 
+qint64 moveToType(SqlConnection &connection, const QList<qint64> &tids, qint64 target)
+{
+    const SqlArgs args {target, idListJson(tids)};
+    // The bills the statement itself changed: the connection's count of
+    // changes takes in the rows the triggers write too.
+    const auto update = [&] {
+        qint64 moved = 0;
+        connection.rawQueryEach(
+            QStringLiteral(
+                "UPDATE bill_record SET tid = ?1 WHERE tid IN (SELECT value FROM json_each(?2)) RETURNING 1"),
+            args, [&moved](const SqlRow &) { ++moved; });
+        return moved;
+    };
+    // A refund type decides whether a refunded or combined bill is in the
+    // sums at all; a move into or out of one goes through the triggers.
+    const auto refundType = [](qint64 tid) { return tid == 506 || tid == 507; };
+    if (refundType(target) || std::any_of(tids.cbegin(), tids.cend(), refundType)
+        || !hasSchemaObject(connection, QStringLiteral("table"), kPauseTable))
+        return update();
+    qint64 moved = 0;
+    connection.transaction([&] {
+        const qint64 pause = connection.rawInsert(
+            QStringLiteral("INSERT INTO `%1` (paused) VALUES (%2)").arg(kPauseTable).arg(kUpdatesPaused));
+        // The bills before the move: each leaves the row of its type and
+        // joins the same row of the target's, its weight unchanged.
+        const QString bills = QStringLiteral("FROM bill_record AS B WHERE B.tid IN (SELECT value FROM json_each(?2)) "
+                                             "AND %1 LIMIT -1")
+                                  .arg(memberSql(QStringLiteral("B.")));
+        const QString terms = billTermsSql(QStringLiteral("B."));
+        connection.execute(
+            QStringLiteral("INSERT INTO bill_month_sum (%1) SELECT T.bid, T.tid, T.income, T.month, %2 FROM (SELECT "
+                           "%3 %4) AS T WHERE T.month IS NOT NULL GROUP BY T.bid, T.tid, T.income, T.month %5")
+                .arg(kColumns, sumColumnsSql(QStringLiteral("count(*)"), true, -1), terms, bills, kAddToRow),
+            args);
+        connection.execute(
+            QStringLiteral("INSERT INTO bill_month_sum (%1) SELECT T.bid, ?1, T.income, T.month, %2 FROM (SELECT %3 "
+                           "%4) AS T WHERE T.month IS NOT NULL GROUP BY T.bid, T.income, T.month %5")
+                .arg(kColumns, sumColumnsSql(QStringLiteral("count(*)"), true), terms, bills, kAddToRow),
+            args);
+        // A row without bills goes, as the trigger takes it away.
+        connection.execute(QStringLiteral("DELETE FROM bill_month_sum WHERE bills <= 0 AND tid IN (SELECT value FROM "
+                                          "json_each(?2))"),
+                           args);
+        // Two writes a bill, the old row's and the new one's, as the two
+        // update triggers count them.
+        connection.execute(QStringLiteral("INSERT INTO bill_month_sum_stamp (month, writes) SELECT T.month, 2 * "
+                                          "count(*) FROM (SELECT %1 %2) AS T WHERE T.month IS NOT NULL GROUP BY "
+                                          "T.month ON CONFLICT (month) DO UPDATE SET writes = writes + excluded.writes")
+                               .arg(monthSql(QStringLiteral("B.")), bills),
+                           args);
+        moved = update();
+        connection.execute(QStringLiteral("DELETE FROM `%1` WHERE rowid = ?1").arg(kPauseTable), {pause});
+    });
+    return moved;
+}
+
 QStringList definitions()
 {
     return schemaStatements() + BillAccountSums::definitions();
@@ -357,10 +453,11 @@ void ensure(SqlConnection &connection, QStringList *deferredIndexes)
         if (storedSql == asStored(statement))
             continue;
         connection.execute(QStringLiteral("DROP %1 `%2`").arg(match.captured(1), match.captured(2)));
-        // The insert trigger of the builds before batches paused it counted
-        // every bill as this one does outside a batch: the sums it kept
-        // stand, and swapping it costs no pass over every bill.
-        if (storedSql != asStored(insertTriggerSql(false)))
+        // The insert and update triggers of the builds before batches and
+        // type moves paused them counted every bill as these do outside a
+        // pause: the sums they kept stand, and swapping them costs no pass
+        // over every bill.
+        if (!earlierTriggers().contains(storedSql))
             complete = false;
     }
     // The index of the bills the left-out ones are weighed from only speeds

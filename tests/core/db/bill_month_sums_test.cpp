@@ -5,6 +5,7 @@
 #include "support/test_database.h"
 
 #include "core/db/app_database.h"
+#include "core/db/bill_account_sums.h"
 #include "core/db/bill_month_sums.h"
 #include "core/db/daos/bill_dao.h"
 #include "core/db/db.h"
@@ -281,57 +282,101 @@ TEST_F(BillMonthSumsTest, AReopenRebuildsSumsOfAnotherZoneOrWithoutTheirTriggers
     }
 }
 
-// The insert trigger of the builds before batches could pause it counted
-// every bill as the pausable one does: an open swaps it for the new one and
-// keeps the sums, as a fill at 1,000,000 bills would cost seconds. Any
-// other insert trigger may have missed bills, and the sums are filled again.
-TEST_F(BillMonthSumsTest, AnEarlierInsertTriggerIsSwappedWithoutAFill)
+// The insert and update triggers of the builds before batches and type
+// moves could pause them counted every bill as the pausable ones do: an open
+// swaps them for the new ones and keeps the sums, as a fill at 1,000,000
+// bills would cost seconds. A trigger of any other definition may have
+// missed bills, and the sums are filled again.
+TEST_F(BillMonthSumsTest, EarlierInsertAndUpdateTriggersAreSwappedWithoutAFill)
 {
     db().transaction([&] { seed(); });
     const QString path = db().path();
-    const QString trigger
-        = QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = 'bill_month_sum_insert'");
-    const QString pausable = db().rawQuery(trigger).first().text(QStringLiteral("sql"));
-    const QString pause = QStringLiteral("NOT EXISTS (SELECT 1 FROM `bill_month_sum_pause`) AND ");
-    ASSERT_TRUE(pausable.contains(pause)) << pausable.toStdString();
-    const QString earlier = QString(pausable).remove(pause);
-    const QString other = QString(earlier).replace(QStringLiteral("ON `bill_record` WHEN "),
-                                                   QStringLiteral("ON `bill_record` WHEN NEW.bid != 9 AND "));
+    const auto storedTrigger = [](SqlConnection &connection, const QString &name) {
+        return connection
+            .rawQuery(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ?1"), {name})
+            .first()
+            .text(QStringLiteral("sql"));
+    };
+    // Each trigger as this build makes it and as the builds before the
+    // pauses made it: the same without the pause's term.
+    struct Trigger
+    {
+        QString name;
+        QString pausable;
+        QString earlier;
+    };
+    QList<Trigger> triggers;
+    for (const auto &[name, pause] :
+         {std::pair {"bill_month_sum_insert", "NOT EXISTS (SELECT 1 FROM `bill_month_sum_pause`) AND "},
+          std::pair {"bill_month_sum_update_old",
+                     "NOT EXISTS (SELECT 1 FROM `bill_month_sum_pause` WHERE paused = 2) AND "},
+          std::pair {"bill_month_sum_update_new",
+                     "NOT EXISTS (SELECT 1 FROM `bill_month_sum_pause` WHERE paused = 2) AND "}}) {
+        const QString pausable = storedTrigger(db(), QLatin1String(name));
+        ASSERT_TRUE(pausable.contains(QLatin1String(pause))) << pausable.toStdString();
+        triggers.append({QLatin1String(name), pausable, QString(pausable).remove(QLatin1String(pause))});
+    }
+    const auto other = [](QString trigger) {
+        return trigger.replace(QStringLiteral("ON `bill_record` WHEN "),
+                               QStringLiteral("ON `bill_record` WHEN NEW.bid != 9 AND "));
+    };
     struct Case
     {
         const char *what;
-        QString trigger;
+        QStringList triggers;
         bool filledAgain;
     };
-    for (const Case &earlierFile : {Case {"the earlier insert trigger", earlier, false},
-                                    Case {"an insert trigger of another definition", other, true}}) {
+    // The three triggers the file holds.
+    const Case cases[] = {
+        {"the earlier insert trigger",
+         {triggers.at(0).earlier, triggers.at(1).pausable, triggers.at(2).pausable},
+         false},
+        {"an insert trigger of another definition",
+         {other(triggers.at(0).earlier), triggers.at(1).pausable, triggers.at(2).pausable},
+         true},
+        {"the earlier insert and update triggers",
+         {triggers.at(0).earlier, triggers.at(1).earlier, triggers.at(2).earlier},
+         false},
+        {"an update trigger of another definition",
+         {triggers.at(0).pausable, triggers.at(1).earlier, other(triggers.at(2).earlier)},
+         true},
+    };
+    for (const Case &earlierFile : cases) {
         SCOPED_TRACE(earlierFile.what);
         const qint64 rows = countOf(db(), QStringLiteral("SELECT count(*) FROM bill_month_sum"));
         {
             std::unique_ptr<AppDatabase> opened = AppDatabase::open(path, appMigrations(), nullptr);
             SqlConnection &connection = opened->database();
             connection.transaction([&] {
-                connection.execute(QStringLiteral("DROP TRIGGER bill_month_sum_insert"));
+                for (const Trigger &made : std::as_const(triggers))
+                    connection.execute(QStringLiteral("DROP TRIGGER %1").arg(made.name));
                 connection.execute(QStringLiteral("DROP TABLE bill_month_sum_pause"));
-                connection.execute(earlierFile.trigger);
+                for (const QString &trigger : earlierFile.triggers)
+                    connection.execute(trigger);
                 // A mark no fill would leave.
                 connection.execute(QStringLiteral("UPDATE bill_month_sum SET bills = bills + 1000"));
             });
         }
         std::unique_ptr<AppDatabase> reopened = AppDatabase::open(path, appMigrations(), nullptr);
         SqlConnection &connection = reopened->database();
-        EXPECT_EQ(connection.rawQuery(trigger).first().text(QStringLiteral("sql")), pausable);
+        for (const Trigger &made : std::as_const(triggers))
+            EXPECT_EQ(storedTrigger(connection, made.name), made.pausable);
         EXPECT_EQ(countOf(connection, QStringLiteral("SELECT count(*) FROM bill_month_sum WHERE bills >= 1000")),
                   earlierFile.filledAgain ? 0 : rows);
         connection.transaction([&] { BillMonthSums::rebuild(connection); });
-        // The swapped trigger pauses for a batch and counts a lone bill.
+        // The swapped triggers pause for a batch and a type move and count
+        // a lone bill.
         QList<BillBean> batch;
         for (int i = 0; i < 40; ++i)
             batch.append(batchBill(1, 10, 2, 1.25 * i, QDateTime(QDate(2024, 3 + i % 2, 5), QTime(12, 0))));
         reopened->dao<BillDao>().insertRecords(batch);
         reopened->dao<BillDao>().insertRecord(batch.first());
+        EXPECT_GT(BillMonthSums::moveToType(connection, {10}, 20), 40);
+        connection.execute(QStringLiteral("UPDATE bill_record SET tid = 10 WHERE rid = 3"));
         expectSumsAsIfFilledAfresh(connection);
         connection.execute(QStringLiteral("DELETE FROM bill_record WHERE rid > 17"));
+        connection.execute(QStringLiteral("UPDATE bill_record SET tid = 10 WHERE tid = 20 AND rid != 3"));
+        connection.execute(QStringLiteral("UPDATE bill_record SET tid = 20 WHERE rid = 3"));
     }
 }
 
@@ -446,6 +491,107 @@ TEST_F(BillMonthSumsTest, ABatchAddsWhatThePerBillTriggerAdds)
         EXPECT_EQ(batchedStamps, stampRows(db()));
         expectSumsAsIfFilledAfresh(db());
     }
+}
+
+// The account and loan totals' rows, as text.
+QStringList accountSumRows(SqlConnection &db)
+{
+    QStringList rows;
+    for (const SqlRow &row : db.rawQuery(QStringLiteral(
+             "SELECT 'a' || cid || ':' || bills || ':' || cents || ':' || printf('%.9f', rest) FROM bill_account_sum "
+             "UNION ALL SELECT 'l' || lid || ':' || bills || ':' || inCents || ':' || outCents FROM bill_loan_sum "
+             "ORDER BY 1")))
+        rows.append(*row.at(0).text());
+    return rows;
+}
+
+// A category move hands the sums of the moved bills from row to row in
+// grouped statements, the update triggers paused: the rows, cents and write
+// counts the triggers give a bill at a time, equal to a fresh fill, and the
+// account totals (which a move to an account-counting type changes) as a
+// rebuild of them has them. A move into or out of a refund type, which
+// decides whether a bill is in the sums, goes through the triggers.
+TEST_F(BillMonthSumsTest, ATypeMoveMovesTheSumsAsTheTriggersDo)
+{
+    db().transaction([&] {
+        seed();
+        // More months, books and kinds of the types moved, and bills that
+        // an account counts only under type 498.
+        for (int i = 0; i < 60; ++i)
+            insert(100 + i, QString::number(1 + i % 3), i % 2 ? "10" : "40", QString::number(1 + i % 2),
+                   QString::number(0.37 * i - 3.3, 'f', 3),
+                   QString::number(localMs(2023 + i % 2, 1 + i % 12, 1 + i % 28, QTime(i % 24, 30))),
+                   QStringLiteral(", cid"), QStringLiteral(", %1").arg(1 + i % 4));
+        for (int i = 0; i < 5; ++i)
+            insert(200 + i, "1", "497", "5", QString::number(10 + i), QString::number(localMs(2024, 5, 1 + i)),
+                   QStringLiteral(", cid"), QStringLiteral(", 2"));
+    });
+    const QString ofTen = QStringLiteral("SELECT count(*) FROM bill_record WHERE tid = 10");
+    const qint64 billsOfTen = countOf(db(), ofTen);
+    db().execute(QStringLiteral("CREATE TEMP TABLE pauses (n INTEGER)"));
+    db().execute(QStringLiteral("CREATE TEMP TRIGGER counted AFTER INSERT ON bill_month_sum_pause BEGIN INSERT INTO "
+                                "pauses VALUES (1); END"));
+    struct Move
+    {
+        const char *what;
+        QList<qint64> tids;
+        qint64 target;
+        bool paused;
+    };
+    const Move moves[] = {
+        {"one type onto another with bills", {10}, 20, true},
+        {"two types onto a new one", {10, 40}, 60, true},
+        {"the target among the moved", {10, 20, 40}, 20, true},
+        {"into the type an account counts", {497}, 498, true},
+        {"none of the types has bills", {70, 71}, 10, true},
+        {"into a refund type", {10}, 506, false},
+        {"out of a refund type", {506}, 10, false},
+    };
+    struct TakenBack
+    {
+    };
+    for (const Move &move : moves) {
+        SCOPED_TRACE(move.what);
+        QStringList tids;
+        for (const qint64 tid : move.tids)
+            tids.append(QString::number(tid));
+        const QString ofMoved
+            = QStringLiteral("SELECT count(*) FROM bill_record WHERE tid IN (%1)").arg(tids.join(u','));
+        const qint64 billsMoved = countOf(db(), ofMoved);
+        QList<SumRow> moved;
+        QStringList movedStamps;
+        QStringList movedAccounts;
+        try {
+            db().transaction([&] {
+                EXPECT_EQ(BillMonthSums::moveToType(db(), move.tids, move.target), billsMoved);
+                EXPECT_EQ(countOf(db(), QStringLiteral("SELECT count(*) FROM pauses")), move.paused ? 1 : 0);
+                moved = sumRows(db());
+                movedStamps = stampRows(db());
+                movedAccounts = accountSumRows(db());
+                EXPECT_EQ(countOf(db(), QStringLiteral("SELECT count(*) FROM bill_month_sum_pause")), 0);
+                throw TakenBack {};
+            });
+        } catch (const TakenBack &) {
+        }
+        try {
+            db().transaction([&] {
+                // The same move one bill at a time through the triggers.
+                db().execute(QStringLiteral("UPDATE bill_record SET tid = ?1 WHERE tid IN (%1)").arg(tids.join(u',')),
+                             {move.target});
+                expectSameSums(moved, sumRows(db()));
+                EXPECT_EQ(movedStamps, stampRows(db()));
+                EXPECT_EQ(movedAccounts, accountSumRows(db()));
+                expectSumsAsIfFilledAfresh(db());
+                BillAccountSums::rebuild(db());
+                EXPECT_EQ(movedAccounts, accountSumRows(db()));
+                throw TakenBack {};
+            });
+        } catch (const TakenBack &) {
+        }
+    }
+    // The moves left the file as it was.
+    expectSumsAsIfFilledAfresh(db());
+    EXPECT_EQ(countOf(db(), ofTen), billsOfTen);
 }
 
 // A batch that fails anywhere, or whose caller's transaction does, takes
