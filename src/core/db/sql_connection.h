@@ -109,6 +109,10 @@ public:
     // with a rollback journal. False (and logged) when another connection's
     // read kept the log from being emptied.
     bool checkpoint();
+    // From now on a commit that leaves the write-ahead log long moves it into
+    // the file on a thread of its own instead of within the commit; a close
+    // and checkpoint() wait for it.
+    void checkpointInBackground();
     // Writes a complete, consistent copy of the database to `target` (made
     // owner-only) through SQLite's backup, whatever the log still holds: the
     // one way to copy the file while it is open.
