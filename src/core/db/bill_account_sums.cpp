@@ -16,7 +16,13 @@ const QString kKeyTable = QStringLiteral("bill_account_sum_key");
 // every trigger that adds a new bill.
 const QString kPauseTable = QStringLiteral("bill_month_sum_pause");
 
-const QString kLoanTids = QStringLiteral("501, 502, 508, 509");
+const QList<qint64> kLoanTypes {501, 502, 508, 509};
+const QString kLoanTids = [] {
+    QStringList ids;
+    for (const qint64 tid : kLoanTypes)
+        ids.append(QString::number(tid));
+    return ids.join(QStringLiteral(", "));
+}();
 
 QString column(const QString &prefix, const char *name)
 {
@@ -212,6 +218,12 @@ bool hasSchemaObject(SqlConnection &connection, const QString &type, const QStri
 }
 
 } // namespace
+
+bool typeChangeMovesShares(qint64 tid)
+{
+    // The types changedSql names.
+    return tid == 498 || kLoanTypes.contains(tid);
+}
 
 QString accountFreeTerms(const QString &alias)
 {

@@ -49,6 +49,10 @@ void ensure(SqlConnection &connection, bool rebuildAnyway);
 // written while the insert triggers were paused.
 void addInserted(SqlConnection &connection, const QString &idRunsJson);
 
+// True for a type whose bills count for their account or loan otherwise
+// than other types' do: a bill moved into or out of it changes the totals.
+bool typeChangeMovesShares(qint64 tid);
+
 // An account's kept total as a SQL value: `cid` is an expression, 0 for an
 // account without bills.
 QString accountTotalSql(const QString &cid);

@@ -159,48 +159,6 @@ QString insertTriggerSql(bool pausable)
         .arg(when, applySql(QStringLiteral("NEW."), 1));
 }
 
-// The pause row's mark while a type move holds the update triggers as well;
-// a batch insert's row (1) holds the insert triggers only, so that an update
-// inside a batch still reaches the sums.
-constexpr int kUpdatesPaused = 2;
-
-QString updateTriggerSql(const char *name, const QString &prefix, int sign, bool pausable)
-{
-    const QString when = pausable ? QStringLiteral("NOT EXISTS (SELECT 1 FROM `%1` WHERE paused = %2) AND %3")
-                                        .arg(kPauseTable, QString::number(kUpdatesPaused), memberSql(prefix))
-                                  : memberSql(prefix);
-    return QStringLiteral("CREATE TRIGGER IF NOT EXISTS `%1` AFTER UPDATE OF %2 ON `bill_record` WHEN %3 BEGIN %4 END")
-        .arg(QLatin1String(name), kWatchedColumns, when, applySql(prefix, sign));
-}
-
-QString updateOldTriggerSql(bool pausable)
-{
-    return updateTriggerSql("bill_month_sum_update_old", QStringLiteral("OLD."), -1, pausable);
-}
-
-QString updateNewTriggerSql(bool pausable)
-{
-    return updateTriggerSql("bill_month_sum_update_new", QStringLiteral("NEW."), 1, pausable);
-}
-
-// A definition as sqlite_master keeps it.
-QString asStored(QString statement)
-{
-    statement.replace(QStringLiteral(" IF NOT EXISTS"), QString());
-    return statement;
-}
-
-// The triggers of earlier builds that counted every bill as these do when
-// nothing is paused: a file holding them keeps its sums when they are
-// swapped.
-QStringList earlierTriggers()
-{
-    QStringList stored;
-    for (const QString &statement : {insertTriggerSql(false), updateOldTriggerSql(false), updateNewTriggerSql(false)})
-        stored.append(asStored(statement));
-    return stored;
-}
-
 QStringList schemaStatements()
 {
     return {
@@ -219,8 +177,12 @@ QStringList schemaStatements()
         QStringLiteral("CREATE TRIGGER IF NOT EXISTS `bill_month_sum_delete` AFTER DELETE ON `bill_record` WHEN %1 "
                        "BEGIN %2 END")
             .arg(memberSql(QStringLiteral("OLD.")), applySql(QStringLiteral("OLD."), -1)),
-        updateOldTriggerSql(true),
-        updateNewTriggerSql(true),
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS `bill_month_sum_update_old` AFTER UPDATE OF %1 ON `bill_record` "
+                       "WHEN %2 BEGIN %3 END")
+            .arg(kWatchedColumns, memberSql(QStringLiteral("OLD.")), applySql(QStringLiteral("OLD."), -1)),
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS `bill_month_sum_update_new` AFTER UPDATE OF %1 ON `bill_record` "
+                       "WHEN %2 BEGIN %3 END")
+            .arg(kWatchedColumns, memberSql(QStringLiteral("NEW.")), applySql(QStringLiteral("NEW."), 1)),
         // The few bills read one by one, found without a pass over the rest
         // and read from the index alone: what the month panel reads of them
         // and the columns of the filters the sums answer.
@@ -237,6 +199,13 @@ QStringList schemaStatements()
             "`currencyAmount`, `refundAmount`, `payAmount`, `exchangerate`, `discount`, `tid`, `combine`) WHERE %2")
             .arg(QLatin1String(kNamedIndex), namedTerms(QString())),
     };
+}
+
+// A definition as sqlite_master keeps it.
+QString asStored(QString statement)
+{
+    statement.replace(QStringLiteral(" IF NOT EXISTS"), QString());
+    return statement;
 }
 
 bool hasSchemaObject(SqlConnection &connection, const QString &type, const QString &name)
@@ -353,15 +322,15 @@ qint64 moveToType(SqlConnection &connection, const QList<qint64> &tids, qint64 t
         return moved;
     };
     // A refund type decides whether a refunded or combined bill is in the
-    // sums at all; a move into or out of one goes through the triggers.
-    const auto refundType = [](qint64 tid) { return tid == 506 || tid == 507; };
-    if (refundType(target) || std::any_of(tids.cbegin(), tids.cend(), refundType)
-        || !hasSchemaObject(connection, QStringLiteral("table"), kPauseTable))
+    // sums at all, and some types change what a bill counts for its account
+    // or loan: a move into or out of one goes through the triggers.
+    const auto weighsByType
+        = [](qint64 tid) { return tid == 506 || tid == 507 || BillAccountSums::typeChangeMovesShares(tid); };
+    if (weighsByType(target) || std::any_of(tids.cbegin(), tids.cend(), weighsByType)
+        || !hasSchemaObject(connection, QStringLiteral("table"), QLatin1String(kTable)))
         return update();
     qint64 moved = 0;
     connection.transaction([&] {
-        const qint64 pause = connection.rawInsert(
-            QStringLiteral("INSERT INTO `%1` (paused) VALUES (%2)").arg(kPauseTable).arg(kUpdatesPaused));
         // The bills before the move: each leaves the row of its type and
         // joins the same row of the target's, its weight unchanged.
         const QString bills = QStringLiteral("FROM bill_record AS B WHERE B.tid IN (SELECT value FROM json_each(?2)) "
@@ -389,8 +358,12 @@ qint64 moveToType(SqlConnection &connection, const QList<qint64> &tids, qint64 t
                                           "T.month ON CONFLICT (month) DO UPDATE SET writes = writes + excluded.writes")
                                .arg(monthSql(QStringLiteral("B.")), bills),
                            args);
-        moved = update();
-        connection.execute(QStringLiteral("DELETE FROM `%1` WHERE rowid = ?1").arg(kPauseTable), {pause});
+        // Without its triggers the statement neither runs their conditions a
+        // bill nor copies every page it changes for its own undo (a trigger
+        // could fail half-way), which was most of its cost. What they would
+        // have done is done above; the account and loan totals' triggers do
+        // nothing for a change between these types.
+        connection.withoutTriggers([&] { moved = update(); });
     });
     return moved;
 }
@@ -453,11 +426,10 @@ void ensure(SqlConnection &connection, QStringList *deferredIndexes)
         if (storedSql == asStored(statement))
             continue;
         connection.execute(QStringLiteral("DROP %1 `%2`").arg(match.captured(1), match.captured(2)));
-        // The insert and update triggers of the builds before batches and
-        // type moves paused them counted every bill as these do outside a
-        // pause: the sums they kept stand, and swapping them costs no pass
-        // over every bill.
-        if (!earlierTriggers().contains(storedSql))
+        // The insert trigger of the builds before batches paused it counted
+        // every bill as this one does outside a batch: the sums it kept
+        // stand, and swapping it costs no pass over every bill.
+        if (storedSql != asStored(insertTriggerSql(false)))
             complete = false;
     }
     // The index of the bills the left-out ones are weighed from only speeds

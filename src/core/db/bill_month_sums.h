@@ -56,12 +56,13 @@ void ensure(SqlConnection &connection, QStringList *deferredIndexes = nullptr);
 QList<qint64> insertPaused(SqlConnection &connection, const std::function<QList<qint64>()> &insert);
 
 // Gives every bill of the types `tids` the type `target` in one statement
-// with the per-bill update triggers paused, moving their sums from row to
-// row in grouped statements (the bills' weight does not change with their
+// run without the per-bill triggers, moving their sums from row to row in
+// grouped statements instead (the bills' weight does not change with their
 // category): the same rows, cents and write counts as the triggers give,
-// without their cost a bill. A move into or out of a refund type, which
-// decides whether a bill is in the sums, goes through the triggers. One
-// transaction (a savepoint inside a running one). Returns the bills moved.
+// without their cost a bill. A move into or out of a type that decides
+// whether a bill is in the sums (a refund) or what it counts for its account
+// or loan goes through the triggers. One transaction (a savepoint inside a
+// running one). Returns the bills moved.
 qint64 moveToType(SqlConnection &connection, const QList<qint64> &tids, qint64 target);
 
 // The statements that make the table, its triggers and indexes, and those

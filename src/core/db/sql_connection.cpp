@@ -588,6 +588,24 @@ void SqlConnection::transaction(const std::function<void()> &work, TransactionKi
     }
 }
 
+void SqlConnection::withoutTriggers(const std::function<void()> &work)
+{
+    if (!impl_->database)
+        throw StateError(QStringLiteral("The database connection is closed"));
+    sqlite3 *database = impl_->database->getHandle();
+    // -1 reads the setting without changing it.
+    int enabled = 1;
+    sqlite3_db_config(database, SQLITE_DBCONFIG_ENABLE_TRIGGER, -1, &enabled);
+    sqlite3_db_config(database, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    try {
+        work();
+    } catch (...) {
+        sqlite3_db_config(database, SQLITE_DBCONFIG_ENABLE_TRIGGER, enabled, nullptr);
+        throw;
+    }
+    sqlite3_db_config(database, SQLITE_DBCONFIG_ENABLE_TRIGGER, enabled, nullptr);
+}
+
 void SqlConnection::afterCommit(std::function<void()> work)
 {
     if (isInTransaction())

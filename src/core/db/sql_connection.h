@@ -129,6 +129,13 @@ public:
     // here, so that nobody hears of rows that were never committed.
     void afterCommit(std::function<void()> work);
 
+    // Runs `work` with the triggers of the file switched off, for a write
+    // whose caller does itself what they would have done (each trigger a
+    // statement fires makes it copy every page it changes for its own undo).
+    // They are on again when `work` returns or throws; the connection's
+    // prepared statements are made again at their next use either way.
+    void withoutTriggers(const std::function<void()> &work);
+
     // Statements collected now and run in order, in one transaction, by
     // SqlBatch::commit.
     SqlBatch batch();

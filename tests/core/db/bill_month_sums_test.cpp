@@ -282,101 +282,57 @@ TEST_F(BillMonthSumsTest, AReopenRebuildsSumsOfAnotherZoneOrWithoutTheirTriggers
     }
 }
 
-// The insert and update triggers of the builds before batches and type
-// moves could pause them counted every bill as the pausable ones do: an open
-// swaps them for the new ones and keeps the sums, as a fill at 1,000,000
-// bills would cost seconds. A trigger of any other definition may have
-// missed bills, and the sums are filled again.
-TEST_F(BillMonthSumsTest, EarlierInsertAndUpdateTriggersAreSwappedWithoutAFill)
+// The insert trigger of the builds before batches could pause it counted
+// every bill as the pausable one does: an open swaps it for the new one and
+// keeps the sums, as a fill at 1,000,000 bills would cost seconds. Any
+// other insert trigger may have missed bills, and the sums are filled again.
+TEST_F(BillMonthSumsTest, AnEarlierInsertTriggerIsSwappedWithoutAFill)
 {
     db().transaction([&] { seed(); });
     const QString path = db().path();
-    const auto storedTrigger = [](SqlConnection &connection, const QString &name) {
-        return connection
-            .rawQuery(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ?1"), {name})
-            .first()
-            .text(QStringLiteral("sql"));
-    };
-    // Each trigger as this build makes it and as the builds before the
-    // pauses made it: the same without the pause's term.
-    struct Trigger
-    {
-        QString name;
-        QString pausable;
-        QString earlier;
-    };
-    QList<Trigger> triggers;
-    for (const auto &[name, pause] :
-         {std::pair {"bill_month_sum_insert", "NOT EXISTS (SELECT 1 FROM `bill_month_sum_pause`) AND "},
-          std::pair {"bill_month_sum_update_old",
-                     "NOT EXISTS (SELECT 1 FROM `bill_month_sum_pause` WHERE paused = 2) AND "},
-          std::pair {"bill_month_sum_update_new",
-                     "NOT EXISTS (SELECT 1 FROM `bill_month_sum_pause` WHERE paused = 2) AND "}}) {
-        const QString pausable = storedTrigger(db(), QLatin1String(name));
-        ASSERT_TRUE(pausable.contains(QLatin1String(pause))) << pausable.toStdString();
-        triggers.append({QLatin1String(name), pausable, QString(pausable).remove(QLatin1String(pause))});
-    }
-    const auto other = [](QString trigger) {
-        return trigger.replace(QStringLiteral("ON `bill_record` WHEN "),
-                               QStringLiteral("ON `bill_record` WHEN NEW.bid != 9 AND "));
-    };
+    const QString trigger
+        = QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = 'bill_month_sum_insert'");
+    const QString pausable = db().rawQuery(trigger).first().text(QStringLiteral("sql"));
+    const QString pause = QStringLiteral("NOT EXISTS (SELECT 1 FROM `bill_month_sum_pause`) AND ");
+    ASSERT_TRUE(pausable.contains(pause)) << pausable.toStdString();
+    const QString earlier = QString(pausable).remove(pause);
+    const QString other = QString(earlier).replace(QStringLiteral("ON `bill_record` WHEN "),
+                                                   QStringLiteral("ON `bill_record` WHEN NEW.bid != 9 AND "));
     struct Case
     {
         const char *what;
-        QStringList triggers;
+        QString trigger;
         bool filledAgain;
     };
-    // The three triggers the file holds.
-    const Case cases[] = {
-        {"the earlier insert trigger",
-         {triggers.at(0).earlier, triggers.at(1).pausable, triggers.at(2).pausable},
-         false},
-        {"an insert trigger of another definition",
-         {other(triggers.at(0).earlier), triggers.at(1).pausable, triggers.at(2).pausable},
-         true},
-        {"the earlier insert and update triggers",
-         {triggers.at(0).earlier, triggers.at(1).earlier, triggers.at(2).earlier},
-         false},
-        {"an update trigger of another definition",
-         {triggers.at(0).pausable, triggers.at(1).earlier, other(triggers.at(2).earlier)},
-         true},
-    };
-    for (const Case &earlierFile : cases) {
+    for (const Case &earlierFile : {Case {"the earlier insert trigger", earlier, false},
+                                    Case {"an insert trigger of another definition", other, true}}) {
         SCOPED_TRACE(earlierFile.what);
         const qint64 rows = countOf(db(), QStringLiteral("SELECT count(*) FROM bill_month_sum"));
         {
             std::unique_ptr<AppDatabase> opened = AppDatabase::open(path, appMigrations(), nullptr);
             SqlConnection &connection = opened->database();
             connection.transaction([&] {
-                for (const Trigger &made : std::as_const(triggers))
-                    connection.execute(QStringLiteral("DROP TRIGGER %1").arg(made.name));
+                connection.execute(QStringLiteral("DROP TRIGGER bill_month_sum_insert"));
                 connection.execute(QStringLiteral("DROP TABLE bill_month_sum_pause"));
-                for (const QString &trigger : earlierFile.triggers)
-                    connection.execute(trigger);
+                connection.execute(earlierFile.trigger);
                 // A mark no fill would leave.
                 connection.execute(QStringLiteral("UPDATE bill_month_sum SET bills = bills + 1000"));
             });
         }
         std::unique_ptr<AppDatabase> reopened = AppDatabase::open(path, appMigrations(), nullptr);
         SqlConnection &connection = reopened->database();
-        for (const Trigger &made : std::as_const(triggers))
-            EXPECT_EQ(storedTrigger(connection, made.name), made.pausable);
+        EXPECT_EQ(connection.rawQuery(trigger).first().text(QStringLiteral("sql")), pausable);
         EXPECT_EQ(countOf(connection, QStringLiteral("SELECT count(*) FROM bill_month_sum WHERE bills >= 1000")),
                   earlierFile.filledAgain ? 0 : rows);
         connection.transaction([&] { BillMonthSums::rebuild(connection); });
-        // The swapped triggers pause for a batch and a type move and count
-        // a lone bill.
+        // The swapped trigger pauses for a batch and counts a lone bill.
         QList<BillBean> batch;
         for (int i = 0; i < 40; ++i)
             batch.append(batchBill(1, 10, 2, 1.25 * i, QDateTime(QDate(2024, 3 + i % 2, 5), QTime(12, 0))));
         reopened->dao<BillDao>().insertRecords(batch);
         reopened->dao<BillDao>().insertRecord(batch.first());
-        EXPECT_GT(BillMonthSums::moveToType(connection, {10}, 20), 40);
-        connection.execute(QStringLiteral("UPDATE bill_record SET tid = 10 WHERE rid = 3"));
         expectSumsAsIfFilledAfresh(connection);
         connection.execute(QStringLiteral("DELETE FROM bill_record WHERE rid > 17"));
-        connection.execute(QStringLiteral("UPDATE bill_record SET tid = 10 WHERE tid = 20 AND rid != 3"));
-        connection.execute(QStringLiteral("UPDATE bill_record SET tid = 20 WHERE rid = 3"));
     }
 }
 
@@ -477,7 +433,6 @@ TEST_F(BillMonthSumsTest, ABatchAddsWhatThePerBillTriggerAdds)
                 EXPECT_EQ(countOf(db(), QStringLiteral("SELECT count(*) FROM pauses")), shape.bills.size() > 2 ? 1 : 0);
                 batched = sumRows(db());
                 batchedStamps = stampRows(db());
-                EXPECT_EQ(countOf(db(), QStringLiteral("SELECT count(*) FROM bill_month_sum_pause")), 0);
                 throw TakenBack {};
             });
         } catch (const TakenBack &) {
@@ -506,11 +461,11 @@ QStringList accountSumRows(SqlConnection &db)
 }
 
 // A category move hands the sums of the moved bills from row to row in
-// grouped statements, the update triggers paused: the rows, cents and write
-// counts the triggers give a bill at a time, equal to a fresh fill, and the
-// account totals (which a move to an account-counting type changes) as a
-// rebuild of them has them. A move into or out of a refund type, which
-// decides whether a bill is in the sums, goes through the triggers.
+// grouped statements, its statement run without the triggers: the rows,
+// cents and write counts the triggers give a bill at a time, equal to a
+// fresh fill, and the account totals as a rebuild of them has them. A move
+// into or out of a refund type or one an account counts by goes through the
+// triggers. Afterwards the triggers are on again.
 TEST_F(BillMonthSumsTest, ATypeMoveMovesTheSumsAsTheTriggersDo)
 {
     db().transaction([&] {
@@ -528,24 +483,21 @@ TEST_F(BillMonthSumsTest, ATypeMoveMovesTheSumsAsTheTriggersDo)
     });
     const QString ofTen = QStringLiteral("SELECT count(*) FROM bill_record WHERE tid = 10");
     const qint64 billsOfTen = countOf(db(), ofTen);
-    db().execute(QStringLiteral("CREATE TEMP TABLE pauses (n INTEGER)"));
-    db().execute(QStringLiteral("CREATE TEMP TRIGGER counted AFTER INSERT ON bill_month_sum_pause BEGIN INSERT INTO "
-                                "pauses VALUES (1); END"));
     struct Move
     {
         const char *what;
         QList<qint64> tids;
         qint64 target;
-        bool paused;
     };
     const Move moves[] = {
-        {"one type onto another with bills", {10}, 20, true},
-        {"two types onto a new one", {10, 40}, 60, true},
-        {"the target among the moved", {10, 20, 40}, 20, true},
-        {"into the type an account counts", {497}, 498, true},
-        {"none of the types has bills", {70, 71}, 10, true},
-        {"into a refund type", {10}, 506, false},
-        {"out of a refund type", {506}, 10, false},
+        {"one type onto another with bills", {10}, 20},
+        {"two types onto a new one", {10, 40}, 60},
+        {"the target among the moved", {10, 20, 40}, 20},
+        {"none of the types has bills", {70, 71}, 10},
+        {"into the type an account counts", {497}, 498},
+        {"out of it", {498, 10}, 497},
+        {"into a refund type", {10}, 506},
+        {"out of a refund type", {506}, 10},
     };
     struct TakenBack
     {
@@ -564,11 +516,9 @@ TEST_F(BillMonthSumsTest, ATypeMoveMovesTheSumsAsTheTriggersDo)
         try {
             db().transaction([&] {
                 EXPECT_EQ(BillMonthSums::moveToType(db(), move.tids, move.target), billsMoved);
-                EXPECT_EQ(countOf(db(), QStringLiteral("SELECT count(*) FROM pauses")), move.paused ? 1 : 0);
                 moved = sumRows(db());
                 movedStamps = stampRows(db());
                 movedAccounts = accountSumRows(db());
-                EXPECT_EQ(countOf(db(), QStringLiteral("SELECT count(*) FROM bill_month_sum_pause")), 0);
                 throw TakenBack {};
             });
         } catch (const TakenBack &) {
