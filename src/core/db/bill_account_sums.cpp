@@ -54,6 +54,8 @@ QString centsAndRest(const QString &share, int sign, bool aggregate)
 {
     const QString cents = QStringLiteral("CAST(round(%1 * 100) AS INTEGER)").arg(share);
     const QString rest = QStringLiteral("(%1 - %2 / 100.0)").arg(share, cents);
+    if (aggregate && sign < 0)
+        return QStringLiteral("-CAST(total(%1) AS INTEGER), -total(%2)").arg(cents, rest);
     if (aggregate)
         return QStringLiteral("CAST(total(%1) AS INTEGER), total(%2)").arg(cents, rest);
     return sign > 0 ? cents + QStringLiteral(", ") + rest : QStringLiteral("-%1, -%2").arg(cents, rest);
@@ -113,7 +115,8 @@ const QString kAddToLoan = QStringLiteral(
 QString addSql(const QString &prefix, const QString &from, const QString &where, int sign, bool aggregate,
                const QString &countable = QString())
 {
-    const QString bills = aggregate ? QStringLiteral("count(*)") : QString::number(sign);
+    const QString bills
+        = aggregate ? (sign < 0 ? QStringLiteral("-count(*)") : QStringLiteral("count(*)")) : QString::number(sign);
     const QString group = aggregate ? QStringLiteral(" GROUP BY 1") : QString();
     // LIMIT keeps SQLite from copying each term into every sum that reads it.
     const QString limit = aggregate ? QStringLiteral(" LIMIT -1") : QString();
@@ -298,6 +301,20 @@ void ensure(SqlConnection &connection, bool rebuildAnyway)
                                     : QStringLiteral("a batch left the insert triggers paused")),
             QStringLiteral("database"));
     rebuild(connection);
+}
+
+void addBills(SqlConnection &connection, const QString &from, const SqlArgs &args, int sign)
+{
+    for (const QString &statement :
+         addSql(QStringLiteral("B."), from, QString(), sign, true).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        if (!statement.trimmed().isEmpty())
+            connection.execute(statement, args);
+    }
+    if (sign < 0)
+        return;
+    // A row left without bills goes, as the triggers take it away.
+    connection.execute(QStringLiteral("DELETE FROM bill_account_sum WHERE bills <= 0"));
+    connection.execute(QStringLiteral("DELETE FROM bill_loan_sum WHERE bills <= 0"));
 }
 
 void addInserted(SqlConnection &connection, const QString &idRunsJson)

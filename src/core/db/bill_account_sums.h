@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/db/sql_value.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -44,6 +46,11 @@ void rebuild(SqlConnection &connection);
 // the stored fingerprint of the definitions is not this build's, or
 // `rebuildAnyway` (a batch's pause found committed).
 void ensure(SqlConnection &connection, bool rebuildAnyway);
+
+// Adds (`sign` 1) or takes away (-1) the bills `from` names as "B" (a FROM
+// clause with its joins and conditions, bound with `args`) in grouped
+// statements; an addition then removes the rows left without bills.
+void addBills(SqlConnection &connection, const QString &from, const SqlArgs &args, int sign);
 
 // Adds the bills of `idRunsJson` ("[[first,last],...]", bound as ?1),
 // written while the insert triggers were paused.

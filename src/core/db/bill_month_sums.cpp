@@ -368,6 +368,40 @@ qint64 moveToType(SqlConnection &connection, const QList<qint64> &tids, qint64 t
     return moved;
 }
 
+void rewriteWithoutTriggers(SqlConnection &connection, const QList<qint64> &rids, const std::function<void()> &write)
+{
+    if (!hasSchemaObject(connection, QStringLiteral("table"), QLatin1String(kTable))) {
+        write();
+        return;
+    }
+    const SqlArgs args {idListJson(rids)};
+    const QString from = QStringLiteral("FROM json_each(?1) AS R JOIN bill_record AS B ON B.rid = R.value");
+    const QString members = QStringLiteral("%1 WHERE %2 LIMIT -1").arg(from, memberSql(QStringLiteral("B.")));
+    // What each update trigger does a bill, for all of them at once: the
+    // old row's weight and write count before, the new row's after.
+    const auto apply = [&](int sign) {
+        connection.execute(
+            QStringLiteral("INSERT INTO bill_month_sum (%1) SELECT T.bid, T.tid, T.income, T.month, %2 FROM (SELECT "
+                           "%3 %4) AS T WHERE T.month IS NOT NULL GROUP BY T.bid, T.tid, T.income, T.month %5")
+                .arg(kColumns, sumColumnsSql(QStringLiteral("count(*)"), true, sign),
+                     billTermsSql(QStringLiteral("B.")), members, kAddToRow),
+            args);
+        connection.execute(QStringLiteral("INSERT INTO bill_month_sum_stamp (month, writes) SELECT T.month, count(*) "
+                                          "FROM (SELECT %1 %2) AS T WHERE T.month IS NOT NULL GROUP BY T.month ON "
+                                          "CONFLICT (month) DO UPDATE SET writes = writes + excluded.writes")
+                               .arg(monthSql(QStringLiteral("B.")), members),
+                           args);
+        BillAccountSums::addBills(connection, from, args, sign);
+    };
+    connection.transaction([&] {
+        apply(-1);
+        connection.withoutTriggers(write);
+        apply(1);
+        // A row left without bills goes, as the trigger takes it away.
+        connection.execute(QStringLiteral("DELETE FROM bill_month_sum WHERE bills <= 0"));
+    });
+}
+
 QStringList definitions()
 {
     return schemaStatements() + BillAccountSums::definitions();

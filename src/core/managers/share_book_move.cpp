@@ -6,6 +6,7 @@
 #include "common/file_logger.h"
 #include "common/toast.h"
 #include "common/translation_service.h"
+#include "core/db/bill_month_sums.h"
 #include "core/db/change_stream.h"
 #include "core/db/type_converters.h"
 #include "core/db/daos/bill_dao.h"
@@ -590,8 +591,10 @@ QCoro::Task<bool> ShareBookManager::moveBookBills(BillBookBean from, BillBookBea
 
         // The bills are personal before the server forgets them: a sync in
         // between cannot delete them, and a failure below puts them back. A
-        // crash in between leaves copies on both sides, never a loss.
-        batch.commit();
+        // crash in between leaves copies on both sides, never a loss. The
+        // batch writes bills and their links only: the sums of the bills
+        // follow in grouped statements instead of their triggers a bill.
+        BillMonthSums::rewriteWithoutTriggers(DB::instance().sql(), stored->rids, [&batch] { batch.commit(); });
         committed = true;
         const ResponseBean answer = co_await ApisBook::deleteBillMany(std::move(deleteList));
         if (!answer.isOk()) {

@@ -233,7 +233,9 @@ TEST_F(ShareBookMoveTest, AMoveThatFailsLeavesTheBillsAsTheyWere)
     loadShareBookManagers();
     const qint64 tags = count(QStringLiteral("tag"));
     const qint64 cashes = count(QStringLiteral("cash"));
-    sql().execute(QStringLiteral("CREATE TRIGGER refuse_moves BEFORE UPDATE OF bid ON bill_record BEGIN "
+    // A connection's own trigger: the move's write runs without those of the
+    // file, whose work it does itself.
+    sql().execute(QStringLiteral("CREATE TEMP TRIGGER refuse_moves BEFORE UPDATE OF bid ON main.bill_record BEGIN "
                                  "SELECT RAISE(ABORT, 'refused'); END"));
     announced();
     EXPECT_FALSE(awaitTask(ShareBookManager::instance().moveBookBills(shared(), personal())));
