@@ -542,6 +542,18 @@ TEST_F(BillMonthSumsTest, ATypeMoveMovesTheSumsAsTheTriggersDo)
     // The moves left the file as it was.
     expectSumsAsIfFilledAfresh(db());
     EXPECT_EQ(countOf(db(), ofTen), billsOfTen);
+
+    // A move whose statement fails takes back the sums it moved, and the
+    // file's triggers count the next write again. (A trigger of the
+    // connection's own fires without those of the file.)
+    db().execute(QStringLiteral("CREATE TEMP TRIGGER refuse_moves BEFORE UPDATE OF tid ON main.bill_record BEGIN "
+                                "SELECT RAISE(ABORT, 'refused'); END"));
+    EXPECT_THROW(BillMonthSums::moveToType(db(), {10}, 20), SqlError);
+    db().execute(QStringLiteral("DROP TRIGGER refuse_moves"));
+    EXPECT_EQ(countOf(db(), ofTen), billsOfTen);
+    expectSumsAsIfFilledAfresh(db());
+    db().execute(QStringLiteral("UPDATE bill_record SET tid = 20 WHERE rid = 1"));
+    expectSumsAsIfFilledAfresh(db());
 }
 
 // A batch that fails anywhere, or whose caller's transaction does, takes
