@@ -65,14 +65,14 @@ QList<qint64> insertPaused(SqlConnection &connection, const std::function<QList<
 // running one). Returns the bills moved.
 qint64 moveToType(SqlConnection &connection, const QList<qint64> &tids, qint64 target);
 
-// Runs `write`, which changes the bills `rids` and no others, with the
-// connection's triggers off, taking those bills out of the month sums, the
-// account and loan totals and their months' write counts before it and
-// adding them back after it in grouped statements: what the update
-// triggers do a bill, for a statement journal's worth of page copies less a
-// statement. For writes that update many bills, each of whose columns the
-// sums follow may change. One transaction (a savepoint inside a running
-// one).
+// Runs `write`, which updates every one of the bills `rids` and no other
+// bill, with the connection's triggers off, taking those bills out of the
+// month sums, the account and loan totals and their months' write counts
+// before it and adding them back after it in grouped statements: what the
+// update triggers do a bill, without their conditions a bill and without
+// each statement copying every page it changes for its own undo. For writes
+// of many bills whose followed columns (book, type, accounts, amounts) may
+// all change. One transaction (a savepoint inside a running one).
 void rewriteWithoutTriggers(SqlConnection &connection, const QList<qint64> &rids, const std::function<void()> &write);
 
 // The statements that make the table, its triggers and indexes, and those

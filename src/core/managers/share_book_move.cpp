@@ -355,9 +355,8 @@ const QStringList kMovedBillColumns {QStringLiteral("bid"),  QStringLiteral("sBi
                                      QStringLiteral("cid"),  QStringLiteral("toCid"),   QStringLiteral("unsync"),
                                      QStringLiteral("tags"), QStringLiteral("members")};
 
-// The rewritten bills and their new links, each written many rows to a
-// statement: a statement a bill made the move a statement journal's worth of
-// page copies a bill, for the bills' triggers.
+// The rewritten bills and their new links, written many rows to a
+// statement instead of a statement or two a bill.
 class BillMoveWrites
 {
 public:
