@@ -126,8 +126,12 @@ void useWriteAheadLog(SqlConnection &connection)
     } catch (const SqlError &error) {
         reason = error.message();
     }
-    if (mode == QLatin1String("wal") && reason.isEmpty())
+    if (mode == QLatin1String("wal") && reason.isEmpty()) {
+        // A long write's commit waits for its log only, not for the pages
+        // to be copied into the file as well.
+        connection.checkpointInBackground();
         return;
+    }
     if (mode != QLatin1String("truncate"))
         connection.rawQuery(QStringLiteral("PRAGMA journal_mode = TRUNCATE"));
     logInfo(QStringLiteral("The database '%1' keeps the rollback journal: SQLite could not use the write-ahead log "

@@ -16,7 +16,13 @@ const QString kKeyTable = QStringLiteral("bill_account_sum_key");
 // every trigger that adds a new bill.
 const QString kPauseTable = QStringLiteral("bill_month_sum_pause");
 
-const QString kLoanTids = QStringLiteral("501, 502, 508, 509");
+const QList<qint64> kLoanTypes {501, 502, 508, 509};
+const QString kLoanTids = [] {
+    QStringList ids;
+    for (const qint64 tid : kLoanTypes)
+        ids.append(QString::number(tid));
+    return ids.join(QStringLiteral(", "));
+}();
 const QString kDaysFilledTable = QStringLiteral("bill_account_day_sum_filled");
 
 const QString kDayWatchedColumns
@@ -53,6 +59,8 @@ QString centsAndRest(const QString &share, int sign, bool aggregate)
 {
     const QString cents = QStringLiteral("CAST(round(%1 * 100) AS INTEGER)").arg(share);
     const QString rest = QStringLiteral("(%1 - %2 / 100.0)").arg(share, cents);
+    if (aggregate && sign < 0)
+        return QStringLiteral("-CAST(total(%1) AS INTEGER), -total(%2)").arg(cents, rest);
     if (aggregate)
         return QStringLiteral("CAST(total(%1) AS INTEGER), total(%2)").arg(cents, rest);
     return sign > 0 ? cents + QStringLiteral(", ") + rest : QStringLiteral("-%1, -%2").arg(cents, rest);
@@ -126,7 +134,8 @@ Grouping groupingOf(int sign, bool aggregate, const QString &keys)
     if (!aggregate)
         return {QString::number(sign), QString(), QString()};
     // LIMIT keeps SQLite from copying each term into every sum that reads it.
-    return {QStringLiteral("count(*)"), QStringLiteral(" GROUP BY ") + keys, QStringLiteral(" LIMIT -1")};
+    return {sign < 0 ? QStringLiteral("-count(*)") : QStringLiteral("count(*)"), QStringLiteral(" GROUP BY ") + keys,
+            QStringLiteral(" LIMIT -1")};
 }
 
 // The two statements that add (sign 1) or take away (-1) the bills of a
@@ -351,6 +360,12 @@ bool hasSchemaObject(SqlConnection &connection, const QString &type, const QStri
 
 } // namespace
 
+bool typeChangeMovesShares(qint64 tid)
+{
+    // The types changedSql names.
+    return tid == 498 || kLoanTypes.contains(tid);
+}
+
 QString accountFreeTerms(const QString &alias)
 {
     return freeTerms(alias.isEmpty() ? QString() : alias + QLatin1Char('.'));
@@ -481,6 +496,23 @@ void ensure(SqlConnection &connection, bool rebuildAnyway, QStringList *deferred
             QStringLiteral("database"));
     rebuildAccounts(connection);
     refillDays(connection, deferred);
+}
+
+void addBills(SqlConnection &connection, const QString &from, const SqlArgs &args, int sign)
+{
+    // The day sums too: a rewrite may move a bill's account, money or time.
+    for (const QString &statement : (addSql(QStringLiteral("B."), from, QString(), sign, true)
+                                     + addDaysSql(QStringLiteral("B."), from, QString(), sign, true))
+                                        .split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        if (!statement.trimmed().isEmpty())
+            connection.execute(statement, args);
+    }
+    if (sign < 0)
+        return;
+    // A row left without bills goes, as the triggers take it away.
+    connection.execute(QStringLiteral("DELETE FROM bill_account_sum WHERE bills <= 0"));
+    connection.execute(QStringLiteral("DELETE FROM bill_loan_sum WHERE bills <= 0"));
+    connection.execute(QStringLiteral("DELETE FROM bill_account_day_sum WHERE bills <= 0"));
 }
 
 void addInserted(SqlConnection &connection, const QString &idRunsJson)

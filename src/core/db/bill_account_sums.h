@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/db/sql_value.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -68,9 +70,18 @@ void fillDaysIfPending(SqlConnection &connection);
 // The day sums are filled through refillDays with `deferred`.
 void ensure(SqlConnection &connection, bool rebuildAnyway, QStringList *deferred = nullptr);
 
+// Adds (`sign` 1) or takes away (-1) the bills `from` names as "B" (a FROM
+// clause with its joins and conditions, bound with `args`) in grouped
+// statements; an addition then removes the rows left without bills.
+void addBills(SqlConnection &connection, const QString &from, const SqlArgs &args, int sign);
+
 // Adds the bills of `idRunsJson` ("[[first,last],...]", bound as ?1),
 // written while the insert triggers were paused.
 void addInserted(SqlConnection &connection, const QString &idRunsJson);
+
+// True for a type whose bills count for their account or loan otherwise
+// than other types' do: a bill moved into or out of it changes the totals.
+bool typeChangeMovesShares(qint64 tid);
 
 // An account's kept total as a SQL value: `cid` is an expression, 0 for an
 // account without bills.

@@ -3,12 +3,15 @@
 #include "common/file_logger.h"
 #include "core/db/bill_account_sums.h"
 #include "core/db/countable_amount.h"
+#include "core/db/daos/placeholders.h"
 #include "core/db/sql_connection.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace BillMonthSums {
 
@@ -84,17 +87,23 @@ QString billTermsSql(const QString &prefix)
 }
 
 // The row values of the sums from a source of billTermsSql columns named T
-// and a bill count expression.
-QString sumColumnsSql(const QString &bills, bool aggregate)
+// and a bill count expression; `sign` -1 (grouped only) takes the bills
+// away.
+QString sumColumnsSql(const QString &bills, bool aggregate, int sign = 1)
 {
-    const auto of
-        = [aggregate](const QString &value) { return aggregate ? QStringLiteral("total(%1)").arg(value) : value; };
+    Q_ASSERT(sign > 0 || aggregate);
+    const QString minus = sign < 0 ? QStringLiteral("-") : QString();
+    const auto of = [aggregate, &minus](const QString &value) {
+        return minus + (aggregate ? QStringLiteral("total(%1)").arg(value) : value);
+    };
     const QString inCents = QStringLiteral("CAST(round(T.inValue * 100) AS INTEGER)");
     const QString payCents = QStringLiteral("CAST(round(T.payValue * 100) AS INTEGER)");
-    return bills + QStringLiteral(", ") + of(QStringLiteral("T.leftOut")) + QStringLiteral(", ")
-        + (aggregate ? QStringLiteral("CAST(total(%1) AS INTEGER)").arg(inCents) : inCents) + QStringLiteral(", ")
-        + of(QStringLiteral("T.inValue - %1 / 100.0").arg(inCents)) + QStringLiteral(", ")
-        + (aggregate ? QStringLiteral("CAST(total(%1) AS INTEGER)").arg(payCents) : payCents) + QStringLiteral(", ")
+    const auto cents = [aggregate, &minus](const QString &value) {
+        return minus + (aggregate ? QStringLiteral("CAST(total(%1) AS INTEGER)").arg(value) : value);
+    };
+    return minus + bills + QStringLiteral(", ") + of(QStringLiteral("T.leftOut")) + QStringLiteral(", ")
+        + cents(inCents) + QStringLiteral(", ") + of(QStringLiteral("T.inValue - %1 / 100.0").arg(inCents))
+        + QStringLiteral(", ") + cents(payCents) + QStringLiteral(", ")
         + of(QStringLiteral("T.payValue - %1 / 100.0").arg(payCents));
 }
 
@@ -297,6 +306,100 @@ QList<qint64> insertPaused(SqlConnection &connection, const std::function<QList<
         connection.execute(QStringLiteral("DELETE FROM `%1` WHERE rowid = ?1").arg(kPauseTable), {pause});
     });
     return rids;
+}
+
+qint64 moveToType(SqlConnection &connection, const QList<qint64> &tids, qint64 target)
+{
+    const SqlArgs args {target, idListJson(tids)};
+    // The bills the statement itself changed: the connection's count of
+    // changes takes in the rows the triggers write too.
+    const auto update = [&] {
+        qint64 moved = 0;
+        connection.rawQueryEach(
+            QStringLiteral(
+                "UPDATE bill_record SET tid = ?1 WHERE tid IN (SELECT value FROM json_each(?2)) RETURNING 1"),
+            args, [&moved](const SqlRow &) { ++moved; });
+        return moved;
+    };
+    // A refund type decides whether a refunded or combined bill is in the
+    // sums at all, and some types change what a bill counts for its account
+    // or loan: a move into or out of one goes through the triggers.
+    const auto weighsByType
+        = [](qint64 tid) { return tid == 506 || tid == 507 || BillAccountSums::typeChangeMovesShares(tid); };
+    if (weighsByType(target) || std::any_of(tids.cbegin(), tids.cend(), weighsByType)
+        || !hasSchemaObject(connection, QStringLiteral("table"), QLatin1String(kTable)))
+        return update();
+    qint64 moved = 0;
+    connection.transaction([&] {
+        // The bills before the move: each leaves the row of its type and
+        // joins the same row of the target's, its weight unchanged.
+        const QString bills = QStringLiteral("FROM bill_record AS B WHERE B.tid IN (SELECT value FROM json_each(?2)) "
+                                             "AND %1 LIMIT -1")
+                                  .arg(memberSql(QStringLiteral("B.")));
+        const QString terms = billTermsSql(QStringLiteral("B."));
+        connection.execute(
+            QStringLiteral("INSERT INTO bill_month_sum (%1) SELECT T.bid, T.tid, T.income, T.month, %2 FROM (SELECT "
+                           "%3 %4) AS T WHERE T.month IS NOT NULL GROUP BY T.bid, T.tid, T.income, T.month %5")
+                .arg(kColumns, sumColumnsSql(QStringLiteral("count(*)"), true, -1), terms, bills, kAddToRow),
+            args);
+        connection.execute(
+            QStringLiteral("INSERT INTO bill_month_sum (%1) SELECT T.bid, ?1, T.income, T.month, %2 FROM (SELECT %3 "
+                           "%4) AS T WHERE T.month IS NOT NULL GROUP BY T.bid, T.income, T.month %5")
+                .arg(kColumns, sumColumnsSql(QStringLiteral("count(*)"), true), terms, bills, kAddToRow),
+            args);
+        // A row without bills goes, as the trigger takes it away.
+        connection.execute(QStringLiteral("DELETE FROM bill_month_sum WHERE bills <= 0 AND tid IN (SELECT value FROM "
+                                          "json_each(?2))"),
+                           args);
+        // Two writes a bill, the old row's and the new one's, as the two
+        // update triggers count them.
+        connection.execute(QStringLiteral("INSERT INTO bill_month_sum_stamp (month, writes) SELECT T.month, 2 * "
+                                          "count(*) FROM (SELECT %1 %2) AS T WHERE T.month IS NOT NULL GROUP BY "
+                                          "T.month ON CONFLICT (month) DO UPDATE SET writes = writes + excluded.writes")
+                               .arg(monthSql(QStringLiteral("B.")), bills),
+                           args);
+        // Without its triggers the statement neither runs their conditions a
+        // bill nor copies every page it changes for its own undo (a trigger
+        // could fail half-way), which was most of its cost. What they would
+        // have done is done above; the account and loan totals' triggers do
+        // nothing for a change between these types.
+        connection.withoutTriggers([&] { moved = update(); });
+    });
+    return moved;
+}
+
+void rewriteWithoutTriggers(SqlConnection &connection, const QList<qint64> &rids, const std::function<void()> &write)
+{
+    if (!hasSchemaObject(connection, QStringLiteral("table"), QLatin1String(kTable))) {
+        write();
+        return;
+    }
+    const SqlArgs args {idListJson(rids)};
+    const QString from = QStringLiteral("FROM json_each(?1) AS R JOIN bill_record AS B ON B.rid = R.value");
+    const QString members = QStringLiteral("%1 WHERE %2 LIMIT -1").arg(from, memberSql(QStringLiteral("B.")));
+    // What each update trigger does a bill, for all of them at once: the
+    // old row's weight and write count before, the new row's after.
+    const auto apply = [&](int sign) {
+        connection.execute(
+            QStringLiteral("INSERT INTO bill_month_sum (%1) SELECT T.bid, T.tid, T.income, T.month, %2 FROM (SELECT "
+                           "%3 %4) AS T WHERE T.month IS NOT NULL GROUP BY T.bid, T.tid, T.income, T.month %5")
+                .arg(kColumns, sumColumnsSql(QStringLiteral("count(*)"), true, sign),
+                     billTermsSql(QStringLiteral("B.")), members, kAddToRow),
+            args);
+        connection.execute(QStringLiteral("INSERT INTO bill_month_sum_stamp (month, writes) SELECT T.month, count(*) "
+                                          "FROM (SELECT %1 %2) AS T WHERE T.month IS NOT NULL GROUP BY T.month ON "
+                                          "CONFLICT (month) DO UPDATE SET writes = writes + excluded.writes")
+                               .arg(monthSql(QStringLiteral("B.")), members),
+                           args);
+        BillAccountSums::addBills(connection, from, args, sign);
+    };
+    connection.transaction([&] {
+        apply(-1);
+        connection.withoutTriggers(write);
+        apply(1);
+        // A row left without bills goes, as the trigger takes it away.
+        connection.execute(QStringLiteral("DELETE FROM bill_month_sum WHERE bills <= 0"));
+    });
 }
 
 QStringList definitions()

@@ -55,6 +55,26 @@ void ensure(SqlConnection &connection, QStringList *deferredIndexes = nullptr);
 // Only for writers that insert and nothing else while it runs.
 QList<qint64> insertPaused(SqlConnection &connection, const std::function<QList<qint64>()> &insert);
 
+// Gives every bill of the types `tids` the type `target` in one statement
+// run without the per-bill triggers, moving their sums from row to row in
+// grouped statements instead (the bills' weight does not change with their
+// category): the same rows, cents and write counts as the triggers give,
+// without their cost a bill. A move into or out of a type that decides
+// whether a bill is in the sums (a refund) or what it counts for its account
+// or loan goes through the triggers. One transaction (a savepoint inside a
+// running one). Returns the bills moved.
+qint64 moveToType(SqlConnection &connection, const QList<qint64> &tids, qint64 target);
+
+// Runs `write`, which updates every one of the bills `rids` and no other
+// bill, with the connection's triggers off, taking those bills out of the
+// month sums, the account and loan totals and their months' write counts
+// before it and adding them back after it in grouped statements: what the
+// update triggers do a bill, without their conditions a bill and without
+// each statement copying every page it changes for its own undo. For writes
+// of many bills whose followed columns (book, type, accounts, amounts) may
+// all change. One transaction (a savepoint inside a running one).
+void rewriteWithoutTriggers(SqlConnection &connection, const QList<qint64> &rids, const std::function<void()> &write);
+
 // The statements that make the table, its triggers and indexes, and those
 // of the account and loan totals kept beside it (BillAccountSums).
 QStringList definitions();

@@ -13,6 +13,9 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
+#include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -70,12 +73,89 @@ struct SqlConnection::Statement
     std::shared_ptr<const SqlColumns> columns;
 };
 
+namespace {
+
+// A log this long after a commit is moved into the file: SQLite's own
+// threshold for its checkpoint at commit.
+constexpr int kCheckpointPages = 1000;
+
+// Moves the write-ahead log into the file on a thread and a connection of
+// its own, so that the commit that filled the log returns as soon as the log
+// is on the disk instead of after the pages were copied into the file and
+// synced too (seconds for a write of tens of thousands of pages). A passive
+// checkpoint waits for no one: writers go on appending to the log while it
+// runs, readers keep their snapshot, and what it could not copy waits for
+// the next one.
+class BackgroundCheckpoint
+{
+public:
+    explicit BackgroundCheckpoint(std::string path)
+        : path_(std::move(path))
+    {
+    }
+    ~BackgroundCheckpoint() { wait(); }
+
+    BackgroundCheckpoint(const BackgroundCheckpoint &) = delete;
+    BackgroundCheckpoint &operator=(const BackgroundCheckpoint &) = delete;
+
+    // Starts a checkpoint unless one is running.
+    void start()
+    {
+        if (running_.exchange(true))
+            return;
+        if (worker_.joinable())
+            worker_.join();
+        worker_ = std::thread([this] {
+            sqlite3 *connection = nullptr;
+            if (sqlite3_open_v2(path_.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
+                == SQLITE_OK) {
+                // A new connection finds the log at its first read.
+                int result = sqlite3_exec(connection, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+                if (result == SQLITE_OK)
+                    result = sqlite3_wal_checkpoint_v2(connection, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+                if (result != SQLITE_OK && result != SQLITE_BUSY)
+                    failure_ = sqlite3_errmsg(connection);
+            }
+            sqlite3_close(connection);
+            running_ = false;
+        });
+    }
+
+    // Waits for a running checkpoint; logs what went wrong in the last one.
+    void wait()
+    {
+        if (worker_.joinable())
+            worker_.join();
+        if (!failure_.empty())
+            logError(QStringLiteral("checkpoint"), QString::fromStdString(std::exchange(failure_, {})));
+    }
+
+    static int afterCommit(void *self, sqlite3 *, const char *, int pages)
+    {
+        if (pages >= kCheckpointPages)
+            static_cast<BackgroundCheckpoint *>(self)->start();
+        return SQLITE_OK;
+    }
+
+private:
+    std::string path_;
+    std::thread worker_;
+    std::atomic<bool> running_ {false};
+    // Written by the worker, read after it was joined.
+    std::string failure_;
+};
+
+} // namespace
+
 struct SqlConnection::Impl
 {
     std::unique_ptr<SQLite::Database> database;
     std::unordered_map<std::string, std::unique_ptr<Statement>> statements;
     // Queued by afterCommit while a transaction runs, in order.
     std::vector<std::function<void()>> afterCommit;
+    // Last, so that a running checkpoint is waited for before the connection
+    // closes.
+    std::unique_ptr<BackgroundCheckpoint> checkpoints;
 };
 
 namespace {
@@ -156,6 +236,8 @@ bool SqlConnection::isOpen() const
 
 void SqlConnection::close()
 {
+    if (impl_->checkpoints)
+        impl_->checkpoints->wait();
     impl_->statements.clear();
     impl_->database.reset();
 }
@@ -379,8 +461,20 @@ QString SqlConnection::journalMode()
     return mode ? mode->toLower() : QString();
 }
 
+void SqlConnection::checkpointInBackground()
+{
+    if (!impl_->database)
+        throw StateError(QStringLiteral("The database connection is closed"));
+    if (!impl_->checkpoints)
+        impl_->checkpoints = std::make_unique<BackgroundCheckpoint>(impl_->database->getFilename());
+    // Takes the place of SQLite's checkpoint at commit.
+    sqlite3_wal_hook(impl_->database->getHandle(), &BackgroundCheckpoint::afterCommit, impl_->checkpoints.get());
+}
+
 bool SqlConnection::checkpoint()
 {
+    if (impl_->checkpoints)
+        impl_->checkpoints->wait();
     // TRUNCATE waits for the writers (the busy timeout) and leaves the log
     // empty; its first column says whether a reader kept it from finishing.
     const QList<SqlRow> rows = rawQuery(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
@@ -492,6 +586,24 @@ void SqlConnection::transaction(const std::function<void()> &work, TransactionKi
             logError(QStringLiteral("after commit"), error);
         }
     }
+}
+
+void SqlConnection::withoutTriggers(const std::function<void()> &work)
+{
+    if (!impl_->database)
+        throw StateError(QStringLiteral("The database connection is closed"));
+    sqlite3 *database = impl_->database->getHandle();
+    // -1 reads the setting without changing it.
+    int enabled = 1;
+    sqlite3_db_config(database, SQLITE_DBCONFIG_ENABLE_TRIGGER, -1, &enabled);
+    sqlite3_db_config(database, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    try {
+        work();
+    } catch (...) {
+        sqlite3_db_config(database, SQLITE_DBCONFIG_ENABLE_TRIGGER, enabled, nullptr);
+        throw;
+    }
+    sqlite3_db_config(database, SQLITE_DBCONFIG_ENABLE_TRIGGER, enabled, nullptr);
 }
 
 void SqlConnection::afterCommit(std::function<void()> work)

@@ -109,6 +109,10 @@ public:
     // with a rollback journal. False (and logged) when another connection's
     // read kept the log from being emptied.
     bool checkpoint();
+    // From now on a commit that leaves the write-ahead log long moves it into
+    // the file on a thread of its own instead of within the commit; a close
+    // and checkpoint() wait for it.
+    void checkpointInBackground();
     // Writes a complete, consistent copy of the database to `target` (made
     // owner-only) through SQLite's backup, whatever the log still holds: the
     // one way to copy the file while it is open.
@@ -124,6 +128,13 @@ public:
     // queued in, rolls back. Whatever tells others of a write goes through
     // here, so that nobody hears of rows that were never committed.
     void afterCommit(std::function<void()> work);
+
+    // Runs `work` with the triggers of the file switched off, for a write
+    // whose caller does itself what they would have done (each trigger a
+    // statement fires makes it copy every page it changes for its own undo).
+    // They are on again when `work` returns or throws; the connection's
+    // prepared statements are made again at their next use either way.
+    void withoutTriggers(const std::function<void()> &work);
 
     // Statements collected now and run in order, in one transaction, by
     // SqlBatch::commit.

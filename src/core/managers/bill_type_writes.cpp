@@ -4,6 +4,7 @@
 #include "common/app_events.h"
 #include "common/errors.h"
 #include "core/db/app_database.h"
+#include "core/db/bill_month_sums.h"
 #include "core/db/change_stream.h"
 #include "core/db/daos/placeholders.h"
 #include "core/db/db.h"
@@ -147,8 +148,7 @@ DeleteOutcome deleteType(const BillTypeBean &type, std::optional<qint64> target)
     inTransaction([&](SqlConnection &sql, QStringList &tables, bool &billsChanged) {
         rememberHighestTid(sql);
         if (target) {
-            outcome.movedBills
-                = sql.execute(QStringLiteral("UPDATE bill_record SET tid = ?1 WHERE tid = ?2"), {*target, tid});
+            outcome.movedBills = BillMonthSums::moveToType(sql, {tid}, *target);
             tables.append(kBillTable);
             billsChanged = true;
         }
@@ -178,9 +178,7 @@ qint64 moveBills(const QList<qint64> &selection, qint64 target)
     qint64 moved = 0;
     SqlConnection &sql = DB::instance().sql();
     sql.transaction([&] {
-        moved = sql.execute(
-            QStringLiteral("UPDATE bill_record SET tid = ?1 WHERE tid IN (SELECT value FROM json_each(?2))"),
-            {target, idListJson(selection)});
+        moved = BillMonthSums::moveToType(sql, selection, target);
         announceAfterCommit(sql, {kBillTable}, true);
     });
     return moved;

@@ -6,8 +6,10 @@
 #include "common/file_logger.h"
 #include "common/toast.h"
 #include "common/translation_service.h"
+#include "core/db/bill_month_sums.h"
 #include "core/db/change_stream.h"
 #include "core/db/type_converters.h"
+#include "core/db/daos/bill_dao.h"
 #include "core/db/daos/bill_type_dao.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
@@ -346,12 +348,98 @@ std::optional<qint64> moveMappedOrNone(const QHash<qint64, qint64> &map, const s
     return map.value(*id);
 }
 
+// The columns a move writes of each bill, in the order its values are bound
+// after its rid.
+const QStringList kMovedBillColumns {QStringLiteral("bid"),  QStringLiteral("sBid"),    QStringLiteral("sRid"),
+                                     QStringLiteral("tid"),  QStringLiteral("updator"), QStringLiteral("creator"),
+                                     QStringLiteral("cid"),  QStringLiteral("toCid"),   QStringLiteral("unsync"),
+                                     QStringLiteral("tags"), QStringLiteral("members")};
+
+// The rewritten bills and their new links, written many rows to a
+// statement instead of a statement or two a bill.
+class BillMoveWrites
+{
+public:
+    explicit BillMoveWrites(SqlBatch &batch)
+        : batch_(batch)
+    {
+    }
+
+    void addBill(SqlArgs values)
+    {
+        bills_.append(values);
+        if (++billRows_ == kBillsPerStatement)
+            flushBills();
+    }
+    void addMember(qint64 rid, qint64 mid, double amount)
+    {
+        members_.append({rid, mid, amount});
+        if (++memberRows_ == kLinksPerStatement)
+            flushMembers();
+    }
+    void addTag(qint64 rid, qint64 tagId)
+    {
+        tags_.append({rid, tagId});
+        if (++tagRows_ == kLinksPerStatement)
+            flushTags();
+    }
+    void flush()
+    {
+        flushBills();
+        flushMembers();
+        flushTags();
+    }
+
+private:
+    static constexpr qsizetype kBillsPerStatement = 100;
+    static constexpr qsizetype kLinksPerStatement = 300;
+
+    static QString rowsOf(qsizetype rows, qsizetype width)
+    {
+        QStringList list;
+        const QString row = QStringLiteral("(") + moveMarksOf(width) + QStringLiteral(")");
+        for (qsizetype i = 0; i < rows; ++i)
+            list.append(row);
+        return list.join(QLatin1Char(','));
+    }
+    void flushBills()
+    {
+        if (billRows_ > 0)
+            batch_.execute(BillDao::groupedUpdateSql(kMovedBillColumns, billRows_), std::exchange(bills_, {}));
+        billRows_ = 0;
+    }
+    void flushMembers()
+    {
+        if (memberRows_ > 0)
+            batch_.execute(QStringLiteral("INSERT INTO bill_member_rel (billId, memberId, amount) VALUES ")
+                               + rowsOf(memberRows_, 3),
+                           std::exchange(members_, {}));
+        memberRows_ = 0;
+    }
+    void flushTags()
+    {
+        if (tagRows_ > 0)
+            batch_.execute(QStringLiteral("INSERT INTO bill_tag_rel (billId, tagId) VALUES ") + rowsOf(tagRows_, 2),
+                           std::exchange(tags_, {}));
+        tagRows_ = 0;
+    }
+
+    SqlBatch &batch_;
+    SqlArgs bills_;
+    qsizetype billRows_ = 0;
+    SqlArgs members_;
+    qsizetype memberRows_ = 0;
+    SqlArgs tags_;
+    qsizetype tagRows_ = 0;
+};
+
 // The bill as a personal bill of `to`, its links rewritten once per
 // distinct target (amounts of members merged onto one added up; links whose
 // member or tag has no counterpart dropped). Its old links are gone already
 // (moveDropLinks). Only the columns a move changes are written; the others
 // stay as stored.
-void moveRewriteBill(SqlBatch &batch, const BillMoveState &state, BillBean bill, const BillBookBean &to, Json &deleteList)
+void moveRewriteBill(BillMoveWrites &writes, const BillMoveState &state, BillBean bill, const BillBookBean &to,
+                     Json &deleteList)
 {
     const qint64 rid = bill.rid.value_or(0);
     deleteList.push_back({{"id", bill.sRid.value_or(QString()).toStdString()},
@@ -367,16 +455,8 @@ void moveRewriteBill(SqlBatch &batch, const BillMoveState &state, BillBean bill,
                 order.append(member.mid);
             amounts[member.mid] += member.amount;
         }
-        if (!order.isEmpty()) {
-            QStringList rows;
-            SqlArgs args;
-            for (const qint64 mid : std::as_const(order)) {
-                rows.append(QStringLiteral("(?, ?, ?)"));
-                args.append({rid, mid, amounts.value(mid)});
-            }
-            batch.execute(QStringLiteral("INSERT INTO bill_member_rel (billId, memberId, amount) VALUES ") + rows.join(QLatin1Char(',')),
-                          args);
-        }
+        for (const qint64 mid : std::as_const(order))
+            writes.addMember(rid, mid, amounts.value(mid));
     }
     std::optional<QString> tags = bill.tags;
     if (moveHasText(bill.tags)) {
@@ -388,23 +468,14 @@ void moveRewriteBill(SqlBatch &batch, const BillMoveState &state, BillBean bill,
             if (target != 0 && !linked.contains(target))
                 linked.append(target);
         }
-        if (!linked.isEmpty()) {
-            QStringList rows;
-            SqlArgs args;
-            for (const qint64 target : std::as_const(linked)) {
-                rows.append(QStringLiteral("(?, ?)"));
-                args.append({rid, target});
-            }
-            batch.execute(QStringLiteral("INSERT INTO bill_tag_rel (billId, tagId) VALUES ") + rows.join(QLatin1Char(',')), args);
-        }
+        for (const qint64 target : std::as_const(linked))
+            writes.addTag(rid, target);
         tags = mapped.join(QLatin1Char(','));
     }
-    batch.execute(QStringLiteral("UPDATE bill_record SET bid = ?, sBid = NULL, sRid = NULL, tid = ?, updator = ?, creator = ?, "
-                                 "cid = ?, toCid = ?, unsync = NULL, tags = ?, members = ? WHERE rid = ?"),
-                  {to.bid, moveMappedOrNone(state.types, bill.tid), moveMappedOrNone(state.members, bill.updator),
-                   moveMappedOrNone(state.members, bill.creator), moveMappedOrNone(state.cashes, bill.cid),
-                   moveMappedOrNone(state.cashes, bill.toCid), tags, BillMembersConverter::instance().encode(bill.members),
-                   rid});
+    writes.addBill({rid, to.bid, SqlValue(), SqlValue(), moveMappedOrNone(state.types, bill.tid),
+                    moveMappedOrNone(state.members, bill.updator), moveMappedOrNone(state.members, bill.creator),
+                    moveMappedOrNone(state.cashes, bill.cid), moveMappedOrNone(state.cashes, bill.toCid), SqlValue(),
+                    tags, BillMembersConverter::instance().encode(bill.members)});
 }
 
 // The links of the moved bills, removed before they are written again.
@@ -512,13 +583,17 @@ QCoro::Task<bool> ShareBookManager::moveBookBills(BillBookBean from, BillBookBea
         stored = moveReadStored(bills);
         Json deleteList = Json::array();
         moveDropLinks(batch, stored->rids);
+        BillMoveWrites writes(batch);
         for (const BillBean &bill : bills)
-            moveRewriteBill(batch, state, bill, to, deleteList);
+            moveRewriteBill(writes, state, bill, to, deleteList);
+        writes.flush();
 
         // The bills are personal before the server forgets them: a sync in
         // between cannot delete them, and a failure below puts them back. A
-        // crash in between leaves copies on both sides, never a loss.
-        batch.commit();
+        // crash in between leaves copies on both sides, never a loss. The
+        // batch writes bills and their links only: the sums of the bills
+        // follow in grouped statements instead of their triggers a bill.
+        BillMonthSums::rewriteWithoutTriggers(DB::instance().sql(), stored->rids, [&batch] { batch.commit(); });
         committed = true;
         const ResponseBean answer = co_await ApisBook::deleteBillMany(std::move(deleteList));
         if (!answer.isOk()) {

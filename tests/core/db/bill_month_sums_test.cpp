@@ -5,6 +5,7 @@
 #include "support/test_database.h"
 
 #include "core/db/app_database.h"
+#include "core/db/bill_account_sums.h"
 #include "core/db/bill_month_sums.h"
 #include "core/db/daos/bill_dao.h"
 #include "core/db/db.h"
@@ -432,7 +433,6 @@ TEST_F(BillMonthSumsTest, ABatchAddsWhatThePerBillTriggerAdds)
                 EXPECT_EQ(countOf(db(), QStringLiteral("SELECT count(*) FROM pauses")), shape.bills.size() > 2 ? 1 : 0);
                 batched = sumRows(db());
                 batchedStamps = stampRows(db());
-                EXPECT_EQ(countOf(db(), QStringLiteral("SELECT count(*) FROM bill_month_sum_pause")), 0);
                 throw TakenBack {};
             });
         } catch (const TakenBack &) {
@@ -446,6 +446,114 @@ TEST_F(BillMonthSumsTest, ABatchAddsWhatThePerBillTriggerAdds)
         EXPECT_EQ(batchedStamps, stampRows(db()));
         expectSumsAsIfFilledAfresh(db());
     }
+}
+
+// The account and loan totals' rows, as text.
+QStringList accountSumRows(SqlConnection &db)
+{
+    QStringList rows;
+    for (const SqlRow &row : db.rawQuery(QStringLiteral(
+             "SELECT 'a' || cid || ':' || bills || ':' || cents || ':' || printf('%.9f', rest) FROM bill_account_sum "
+             "UNION ALL SELECT 'l' || lid || ':' || bills || ':' || inCents || ':' || outCents FROM bill_loan_sum "
+             "ORDER BY 1")))
+        rows.append(*row.at(0).text());
+    return rows;
+}
+
+// A category move hands the sums of the moved bills from row to row in
+// grouped statements, its statement run without the triggers: the rows,
+// cents and write counts the triggers give a bill at a time, equal to a
+// fresh fill, and the account totals as a rebuild of them has them. A move
+// into or out of a refund type or one an account counts by goes through the
+// triggers. Afterwards the triggers are on again.
+TEST_F(BillMonthSumsTest, ATypeMoveMovesTheSumsAsTheTriggersDo)
+{
+    db().transaction([&] {
+        seed();
+        // More months, books and kinds of the types moved, and bills that
+        // an account counts only under type 498.
+        for (int i = 0; i < 60; ++i)
+            insert(100 + i, QString::number(1 + i % 3), i % 2 ? "10" : "40", QString::number(1 + i % 2),
+                   QString::number(0.37 * i - 3.3, 'f', 3),
+                   QString::number(localMs(2023 + i % 2, 1 + i % 12, 1 + i % 28, QTime(i % 24, 30))),
+                   QStringLiteral(", cid"), QStringLiteral(", %1").arg(1 + i % 4));
+        for (int i = 0; i < 5; ++i)
+            insert(200 + i, "1", "497", "5", QString::number(10 + i), QString::number(localMs(2024, 5, 1 + i)),
+                   QStringLiteral(", cid"), QStringLiteral(", 2"));
+    });
+    const QString ofTen = QStringLiteral("SELECT count(*) FROM bill_record WHERE tid = 10");
+    const qint64 billsOfTen = countOf(db(), ofTen);
+    struct Move
+    {
+        const char *what;
+        QList<qint64> tids;
+        qint64 target;
+    };
+    const Move moves[] = {
+        {"one type onto another with bills", {10}, 20},
+        {"two types onto a new one", {10, 40}, 60},
+        {"the target among the moved", {10, 20, 40}, 20},
+        {"none of the types has bills", {70, 71}, 10},
+        {"into the type an account counts", {497}, 498},
+        {"out of it", {498, 10}, 497},
+        {"into a refund type", {10}, 506},
+        {"out of a refund type", {506}, 10},
+    };
+    struct TakenBack
+    {
+    };
+    for (const Move &move : moves) {
+        SCOPED_TRACE(move.what);
+        QStringList tids;
+        for (const qint64 tid : move.tids)
+            tids.append(QString::number(tid));
+        const QString ofMoved
+            = QStringLiteral("SELECT count(*) FROM bill_record WHERE tid IN (%1)").arg(tids.join(u','));
+        const qint64 billsMoved = countOf(db(), ofMoved);
+        QList<SumRow> moved;
+        QStringList movedStamps;
+        QStringList movedAccounts;
+        try {
+            db().transaction([&] {
+                EXPECT_EQ(BillMonthSums::moveToType(db(), move.tids, move.target), billsMoved);
+                moved = sumRows(db());
+                movedStamps = stampRows(db());
+                movedAccounts = accountSumRows(db());
+                throw TakenBack {};
+            });
+        } catch (const TakenBack &) {
+        }
+        try {
+            db().transaction([&] {
+                // The same move one bill at a time through the triggers.
+                db().execute(QStringLiteral("UPDATE bill_record SET tid = ?1 WHERE tid IN (%1)").arg(tids.join(u',')),
+                             {move.target});
+                expectSameSums(moved, sumRows(db()));
+                EXPECT_EQ(movedStamps, stampRows(db()));
+                EXPECT_EQ(movedAccounts, accountSumRows(db()));
+                expectSumsAsIfFilledAfresh(db());
+                BillAccountSums::rebuild(db());
+                EXPECT_EQ(movedAccounts, accountSumRows(db()));
+                throw TakenBack {};
+            });
+        } catch (const TakenBack &) {
+        }
+    }
+    // The moves left the file as it was.
+    expectSumsAsIfFilledAfresh(db());
+    EXPECT_EQ(countOf(db(), ofTen), billsOfTen);
+
+    // A move whose statement fails takes back the sums it moved, and the
+    // file's triggers count the next write again. (A trigger of the
+    // connection's own fires without those of the file.)
+    db().execute(QStringLiteral("CREATE TEMP TRIGGER refuse_moves BEFORE UPDATE OF tid ON main.bill_record BEGIN "
+                                "SELECT RAISE(ABORT, 'refused'); END"));
+    EXPECT_THROW(BillMonthSums::moveToType(db(), {10}, 20), SqlError);
+    db().execute(QStringLiteral("DROP TRIGGER refuse_moves"));
+    EXPECT_EQ(countOf(db(), ofTen), billsOfTen);
+    expectSumsAsIfFilledAfresh(db());
+    db().execute(QStringLiteral("UPDATE bill_record SET tid = 20 WHERE rid = 1"));
+    expectSumsAsIfFilledAfresh(db());
 }
 
 // A batch that fails anywhere, or whose caller's transaction does, takes

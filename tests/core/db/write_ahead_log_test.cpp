@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -196,6 +197,32 @@ TEST_F(WriteAheadLogTest, ACopyOfTheFileAloneLacksTheLogUnlessCheckpointedOrCopi
     EXPECT_EQ(modeOf(copy_), 0600);
     EXPECT_TRUE(integrityOk(copy_));
     EXPECT_EQ(tagsIn(copy_), 42);
+}
+
+// A commit that leaves the log long returns without copying its pages into
+// the file: a thread of the connection's own does that afterwards, with a
+// connection of its own, and the commits after it go on through the log.
+TEST_F(WriteAheadLogTest, ALongLogIsMovedIntoTheFileOffTheCommittingThread)
+{
+    AppDatabase &database = DB::instance().ensureInitialized();
+    SqlConnection &connection = database.database();
+    // About 3,000 pages, three times the length that starts the copy.
+    connection.transaction([&] {
+        for (int i = 0; i < 3000; ++i)
+            connection.execute(QStringLiteral("INSERT INTO tag (type, name) VALUES (1, ?1)"),
+                               {QStringLiteral("tag %1 ").arg(i).repeated(400)});
+    });
+    const qint64 before = QFileInfo(path_).size();
+    // The copy waits for no one, so it ends however the test is scheduled.
+    const qint64 grown = before + 8 * 1024 * 1024;
+    for (int turn = 0; turn < 2000 && QFileInfo(path_).size() <= grown; ++turn)
+        QThread::msleep(5);
+    EXPECT_GT(QFileInfo(path_).size(), grown) << "the pages reached the file";
+    addTags(connection, 2);
+    DB::instance().close();
+    EXPECT_FALSE(QFileInfo::exists(path_ + QStringLiteral("-wal")));
+    EXPECT_TRUE(integrityOk(path_));
+    EXPECT_EQ(tagsIn(path_), 3002);
 }
 
 TEST_F(WriteAheadLogTest, TheRepairAndClearPathsLeaveTheFileWhole)

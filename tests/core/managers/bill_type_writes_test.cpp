@@ -60,12 +60,30 @@ qint64 billsOf(qint64 tid)
         .integer(QStringLiteral("n"));
 }
 
-qint64 billOn(qint64 tid)
+// A bill of `tid`; with an amount, timed in March 2024 so that the month
+// sums count it.
+qint64 billOn(qint64 tid, std::optional<double> amount = std::nullopt)
 {
     BillBean bill;
     bill.tid = tid;
     bill.bid = 1;
+    if (amount) {
+        bill.income = 2;
+        bill.amount = *amount;
+        bill.billTime = QDateTime(QDate(2024, 3, 5), QTime(12, 0));
+    }
     return saveBill(bill);
+}
+
+// The month sums' bill count and expense in cents of `tid`, as "bills:cents".
+QString sumsOf(qint64 tid)
+{
+    const SqlRow row = typeWritesSql()
+                           .rawQuery(QStringLiteral("SELECT total(bills) AS bills, total(payCents) AS "
+                                                    "cents FROM bill_month_sum WHERE tid = ?1"),
+                                     {tid})
+                           .first();
+    return QStringLiteral("%1:%2").arg(row.real(QStringLiteral("bills"))).arg(row.real(QStringLiteral("cents")));
 }
 
 void setBookTypes(qint64 bid, const QString &types)
@@ -106,9 +124,10 @@ protected:
 
 TEST_F(BillTypeWritesTest, DeletingATypeHandsItsBillsOverAndLeavesTheBookLists)
 {
-    billOn(2001);
-    billOn(2001);
-    const qint64 subBill = billOn(2002);
+    billOn(2001, 12.34);
+    billOn(2001, 0.66);
+    billOn(7, 1);
+    const qint64 subBill = billOn(2002, 5);
     setBookTypes(1, QStringLiteral("2001,2002,x,7"));
 
     const BillTypeWrites::DeleteOutcome outcome
@@ -119,7 +138,11 @@ TEST_F(BillTypeWritesTest, DeletingATypeHandsItsBillsOverAndLeavesTheBookLists)
     EXPECT_TRUE(outcome.booksChanged);
     EXPECT_FALSE(typeExists(2001));
     EXPECT_EQ(billsOf(2001), 0);
-    EXPECT_EQ(billsOf(7), 2);
+    EXPECT_EQ(billsOf(7), 3);
+    // The month sums moved with the bills, to the cent.
+    EXPECT_EQ(sumsOf(2001), QStringLiteral("0:0"));
+    EXPECT_EQ(sumsOf(7), QStringLiteral("3:-1400"));
+    EXPECT_EQ(sumsOf(2002), QStringLiteral("1:-500"));
     EXPECT_EQ(billsOf(2002), 1) << "the sub type's bill " << subBill << " keeps its type";
     // Both sub types are top types now, the disabled one still disabled.
     EXPECT_EQ(fatherOf(2002), -1);
@@ -206,14 +229,17 @@ TEST_F(BillTypeWritesTest, ASelectedTargetIsRefusedWithNothingWritten)
 
 TEST_F(BillTypeWritesTest, MovingBillsCountsEveryChangedBillAndDeletingDetachesSubTypes)
 {
-    billOn(2001);
-    billOn(2002);
-    billOn(2010);
+    // Counted bills, whose sums the move writes too: those rows are no
+    // moved bills.
+    billOn(2001, 1);
+    billOn(2002, 2);
+    billOn(2010, 3);
     EXPECT_TRUE(BillTypeWrites::hasBills({2002, 2020}));
     EXPECT_FALSE(BillTypeWrites::hasBills({2020, 2021}));
     // The target is selected too: its own bill counts.
     EXPECT_EQ(BillTypeWrites::moveBills({2001, 2002, 2010}, 2010), 3);
     EXPECT_EQ(billsOf(2010), 3);
+    EXPECT_EQ(sumsOf(2010), QStringLiteral("3:-600"));
 
     setBookTypes(1, QStringLiteral("2021,2020,2001"));
     EXPECT_TRUE(BillTypeWrites::deleteTypes({2001, 2020}));

@@ -1,5 +1,7 @@
 #include "common/keyed_timers.h"
 #include "common/toast.h"
+#include "core/db/bill_account_sums.h"
+#include "core/db/bill_month_sums.h"
 #include "core/db/sql_connection.h"
 #include "core/http/http_controller.h"
 #include "core/managers/bill_type_manager.h"
@@ -231,7 +233,9 @@ TEST_F(ShareBookMoveTest, AMoveThatFailsLeavesTheBillsAsTheyWere)
     loadShareBookManagers();
     const qint64 tags = count(QStringLiteral("tag"));
     const qint64 cashes = count(QStringLiteral("cash"));
-    sql().execute(QStringLiteral("CREATE TRIGGER refuse_moves BEFORE UPDATE OF bid ON bill_record BEGIN "
+    // A connection's own trigger: the move's write runs without those of the
+    // file, whose work it does itself.
+    sql().execute(QStringLiteral("CREATE TEMP TRIGGER refuse_moves BEFORE UPDATE OF bid ON main.bill_record BEGIN "
                                  "SELECT RAISE(ABORT, 'refused'); END"));
     announced();
     EXPECT_FALSE(awaitTask(ShareBookManager::instance().moveBookBills(shared(), personal())));
@@ -264,4 +268,52 @@ TEST_F(ShareBookMoveTest, MembersOfOneNameMeetOnOnePersonalMember)
     ASSERT_EQ(links.size(), 1);
     EXPECT_EQ(links[0].integer(QStringLiteral("memberId")), made[0]);
     EXPECT_DOUBLE_EQ(links[0].real(QStringLiteral("amount")), 10.0);
+}
+
+// A move of more bills and links than one statement writes: every bill,
+// link and type reaches the personal book, each bill with its own values,
+// and the month sums and account totals the triggers kept are those a
+// fresh fill of them gives.
+TEST_F(ShareBookMoveTest, AMoveOfManyBillsWritesEachWithItsOwnValues)
+{
+    const qint64 m1 = midOf("m1"), m2 = midOf("m2"), m3 = midOf("m3");
+    const qint64 tg1 = tagOf("tg1"), tg2 = tagOf("tg2");
+    QList<qint64> rids;
+    for (int i = 0; i < 250; ++i)
+        rids.append(sharedBill(QStringLiteral("r%1").arg(i), i % 2 ? tidOf("t2") : tidOf("t3"),
+                               {{i % 3 ? m1 : m3, 4}, {m2, 6}}, QStringLiteral("%1,%2").arg(i % 2 ? tg1 : tg2).arg(tg2),
+                               i % 5 ? cidOf("c1") : cidOf("c2"), i % 2 ? m1 : m2));
+    sql().execute(QStringLiteral("UPDATE bill_record SET amount = rid % 97 + 0.25, billTime = billTime + rid * 86400000"));
+    EXPECT_TRUE(awaitTask(ShareBookManager::instance().moveBookBills(shared(), personal())));
+
+    EXPECT_EQ(count(QStringLiteral("bill_record"), QStringLiteral("bid = 1 AND sBid IS NULL AND sRid IS NULL")), 250);
+    EXPECT_EQ(count(QStringLiteral("bill_member_rel")), 500);
+    EXPECT_EQ(count(QStringLiteral("bill_tag_rel")), 250 + 125);
+    const qint64 personalM1 = integers(QStringLiteral("SELECT mid FROM member WHERE sMid IS NULL AND name = '阿甲'")).value(0);
+    const qint64 personalM3 = integers(QStringLiteral("SELECT mid FROM member WHERE sMid IS NULL AND name = '阿丙'")).value(0);
+    const qint64 box = integers(QStringLiteral("SELECT tid FROM bill_type WHERE name = '纸箱' AND sTid IS NULL")).value(0);
+    const qint64 card = integers(QStringLiteral("SELECT cid FROM cash WHERE name = '卡 (合租)'")).value(0);
+    for (int i = 0; i < 250; i += 49) {
+        SCOPED_TRACE(i);
+        const qint64 rid = rids.at(i);
+        EXPECT_EQ(integers(QStringLiteral("SELECT tid FROM bill_record WHERE rid = ?"), {rid}).value(0),
+                  i % 2 ? box : personalRent);
+        EXPECT_EQ(integers(QStringLiteral("SELECT cid = ? FROM bill_record WHERE rid = ?"), {card, rid}).value(0),
+                  i % 5 ? 0 : 1);
+        EXPECT_TRUE(integers(QStringLiteral("SELECT memberId FROM bill_member_rel WHERE billId = ?"), {rid})
+                        .contains(i % 3 ? personalM1 : personalM3));
+        EXPECT_EQ(count(QStringLiteral("bill_tag_rel"), QStringLiteral("billId = ?"), {rid}), i % 2 ? 2 : 1);
+    }
+    const auto sums = [] {
+        return text(QStringLiteral("SELECT group_concat(r, ';') FROM (SELECT month || ':' || bid || ':' || tid || ':' || "
+                                   "bills || ':' || inCents || ':' || payCents AS r FROM bill_month_sum UNION ALL SELECT "
+                                   "cid || ':' || bills || ':' || cents FROM bill_account_sum UNION ALL SELECT 'day:' || cid || ':' || day || ':' || "
+                                   "bills || ':' || inCents || ':' || outCents FROM bill_account_day_sum ORDER BY 1)"));
+    };
+    const std::optional<QString> kept = sums();
+    sql().transaction([] {
+        BillMonthSums::rebuild(sql());
+        BillAccountSums::rebuild(sql());
+    });
+    EXPECT_EQ(kept, sums());
 }

@@ -352,28 +352,6 @@ struct BillUpdateRun
     qsizetype bills = 0;
 };
 
-// "UPDATE OR ABORT `bill_record` SET `a` = v.column2, ... FROM (VALUES (?, ?,
-// ...), ...) AS v WHERE bill_record.rid = v.column1" for `rows` bills. Each
-// row of the VALUES list names a different rid, so every bill is written once
-// with its own values.
-QString groupedBillUpdate(const QStringList &columns, qsizetype rows)
-{
-    QStringList sets;
-    QStringList marks {QStringLiteral("?")};
-    for (qsizetype i = 0; i < columns.size(); ++i) {
-        sets.append(QStringLiteral("%1 = v.column%2").arg(quotedIdentifier(columns.at(i))).arg(i + 2));
-        marks.append(QStringLiteral("?"));
-    }
-    const QString row = QStringLiteral("(") + marks.join(QStringLiteral(", ")) + QStringLiteral(")");
-    QStringList valueRows;
-    valueRows.reserve(rows);
-    for (qsizetype i = 0; i < rows; ++i)
-        valueRows.append(row);
-    return QStringLiteral(
-               "UPDATE OR ABORT `bill_record` SET %1 FROM (VALUES %2) AS v WHERE bill_record.rid = v.column1")
-        .arg(sets.join(QStringLiteral(", ")), valueRows.join(QStringLiteral(", ")));
-}
-
 // The stored rows of `rids`, by rid, read by one statement.
 QHash<qint64, SqlRow> storedBills(SqlConnection &database, const QList<qint64> &rids)
 {
@@ -393,6 +371,24 @@ QHash<qint64, SqlRow> storedBills(SqlConnection &database, const QList<qint64> &
 constexpr qsizetype kBillsReadAhead = 500;
 
 } // namespace
+
+QString BillDao::groupedUpdateSql(const QStringList &columns, qsizetype rows)
+{
+    QStringList sets;
+    QStringList marks {QStringLiteral("?")};
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        sets.append(QStringLiteral("%1 = v.column%2").arg(quotedIdentifier(columns.at(i))).arg(i + 2));
+        marks.append(QStringLiteral("?"));
+    }
+    const QString row = QStringLiteral("(") + marks.join(QStringLiteral(", ")) + QStringLiteral(")");
+    QStringList valueRows;
+    valueRows.reserve(rows);
+    for (qsizetype i = 0; i < rows; ++i)
+        valueRows.append(row);
+    return QStringLiteral(
+               "UPDATE OR ABORT `bill_record` SET %1 FROM (VALUES %2) AS v WHERE bill_record.rid = v.column1")
+        .arg(sets.join(QStringLiteral(", ")), valueRows.join(QStringLiteral(", ")));
+}
 
 qint64 BillDao::updateRecords(const QList<BillBean> &bills) const
 {
@@ -419,7 +415,7 @@ qint64 BillDao::updateRecords(const QList<BillBean> &bills) const
         const auto flush = [&](BillUpdateRun &run) {
             if (run.bills == 0)
                 return;
-            counted += database.execute(groupedBillUpdate(run.columns, run.bills), run.values);
+            counted += database.execute(groupedUpdateSql(run.columns, run.bills), run.values);
             run.values.clear();
             run.bills = 0;
         };

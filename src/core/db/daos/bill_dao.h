@@ -19,6 +19,14 @@ public:
     // The same values without their names, in the order of `columns`.
     static SqlArgs toValues(const BillBean &bill);
     static const QStringList &columns();
+    // "UPDATE OR ABORT `bill_record` SET `a` = v.column2, ... FROM (VALUES (?,
+    // ?, ...), ...) AS v WHERE bill_record.rid = v.column1" for `rows` bills,
+    // each bound as its rid and then its values of `columns`. Each row of the
+    // VALUES list names a different rid, so every bill is written once with
+    // its own values; one statement for many bills, because each statement
+    // that fires the month sums' triggers copies every page it changes for
+    // its own undo.
+    static QString groupedUpdateSql(const QStringList &columns, qsizetype rows);
 
     std::optional<BillBean> findBillWithRid(qint64 rid) const;
     std::optional<BillBean> findLastBill(int income, qint64 bid) const;
