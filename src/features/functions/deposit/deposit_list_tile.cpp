@@ -9,12 +9,17 @@
 #include "core/managers/cash_manager.h"
 #include "features/functions/deposit/fixed_deposit_manager_controller.h"
 #include "features/functions/deposit/fixed_deposit_manager_page.h"
+#include "widgets/decorated_box.h"
 #include "widgets/image_loader.h"
 #include "widgets/masked_amount.h"
 #include "widgets/text_styles.h"
+#include "widgets/zy_card.h"
 
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -72,6 +77,27 @@ QSize depositTextBox(const QFont &font, const QString &text)
 TextStyleData depositExpectedStyle(const QColor &color)
 {
     return TextStyleData {12, 400, 0, color, QString()};
+}
+
+// Qt hands a fill of more than about a hundred spans to its thread pool and
+// waits for the pool; on a busy machine waking those threads costs more than
+// the fill, and a list paints a hundred cards of five fills each. The card
+// is therefore painted in bands of a few device rows, each clipped at whole
+// device rows: every pixel comes out as one fill would paint it.
+void paintCardInBands(QPainter &painter, const QRect &area, const QRectF &card, const BoxDecoration &look)
+{
+    constexpr int kBandRows = 24;
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const int firstRow = int(std::floor(area.top() * ratio));
+    const int endRow = int(std::ceil((area.bottom() + 1) * ratio));
+    for (int row = firstRow; row < endRow; row += kBandRows) {
+        const double top = row / ratio;
+        const double bottom = std::min(row + kBandRows, endRow) / ratio;
+        painter.save();
+        painter.setClipRect(QRectF(area.left(), top, area.width(), bottom - top));
+        DecoratedBox::paintDecoration(painter, card, look);
+        painter.restore();
+    }
 }
 
 } // namespace
@@ -332,7 +358,7 @@ void DepositListTile::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     if (!inGroup_) {
         ZyCardOptions look;
-        DecoratedBox::paintDecoration(painter, QRectF(g.card), ZyCard::resolvedDecoration(look, this));
+        paintCardInBands(painter, rect(), QRectF(g.card), ZyCard::resolvedDecoration(look, this));
         CashIconOptions icon;
         icon.cash = cash_;
         icon.size = kDepositTileIcon;
