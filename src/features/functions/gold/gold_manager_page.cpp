@@ -14,6 +14,7 @@
 #include "features/functions/gold/gold_manager_controller.h"
 #include "features/functions/gold/gold_sheets.h"
 #include "features/functions/gold/gold_trand_page.h"
+#include "features/functions/ledger_frame/ledger_frame.h"
 #include "features/home/app_page.h"
 #include "features/home/more/overview_more.h"
 #include "widgets/dialogs/dialog_parts.h"
@@ -364,17 +365,8 @@ GoldManagerPage::GoldManagerPage(std::function<void()> onBack, QWidget *parent)
     column->addWidget(list);
     column->addStretch(1);
 
-    ZyIconButtonOptions menuOptions;
-    menuOptions.key = QStringLiteral("goldMenu");
-    auto *menu = new ZyIconButton(
-        AppIcon::moreHoriz,
-        [self] {
-            if (self)
-                self->openMenu();
-        },
-        menuOptions);
-    menu->setAccessibleName(translate(QStringLiteral("排序")));
-    menuButton_ = menu;
+    menuButton_ = LedgerFrame::menuButton(this, QStringLiteral("goldMenu"), translate(QStringLiteral("排序")),
+                                          [this] { openMenu(); });
     auto *fab = new ZyFloatingActionButton(MoreEntries::icon(MoreEntry::goldPrice), [self] {
         if (self)
             self->openEditor();
@@ -384,7 +376,7 @@ GoldManagerPage::GoldManagerPage(std::function<void()> onBack, QWidget *parent)
     AdaptiveScaffoldOptions scaffold;
     scaffold.isDialog = false;
     scaffold.title = goldPageTitle(translate(QStringLiteral("我的黄金")));
-    scaffold.actions = {menu};
+    scaffold.actions = {menuButton_};
     scaffold.floatingButton = fab;
     scaffold.showBack = bool(onBack);
     scaffold.onBack = std::move(onBack);

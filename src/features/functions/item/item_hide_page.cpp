@@ -12,6 +12,7 @@
 #include "features/functions/item/item_page_parts.h"
 #include "features/functions/item/item_selection_overlay.h"
 #include "features/functions/item/items_viewer.h"
+#include "features/functions/ledger_frame/ledger_frame.h"
 #include "platform/key_value_store.h"
 #include "widgets/app_icons.h"
 #include "widgets/dialogs/zy_dialog.h"
@@ -152,16 +153,8 @@ ItemArchivedPage::ItemArchivedPage(const ItemArchivedPageInputs &inputs, bool is
     ItemSelectionOverlay::instance().setContext(this);
 
     QPointer<ItemArchivedPage> self(this);
-    ZyIconButtonOptions menuOptions;
-    menuOptions.key = QStringLiteral("ItemArchivedMenu");
-    menuButton_ = new ZyIconButton(
-        AppIcon::moreHoriz,
-        [self] {
-            if (self)
-                self->openMenu();
-        },
-        menuOptions);
-    menuButton_->setAccessibleName(translate(QStringLiteral("排序")));
+    menuButton_ = LedgerFrame::menuButton(this, QStringLiteral("ItemArchivedMenu"), translate(QStringLiteral("排序")),
+                                          [this] { openMenu(); });
 
     auto *body = new QWidget;
     body_ = new QVBoxLayout(body);

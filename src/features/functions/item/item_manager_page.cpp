@@ -8,6 +8,7 @@
 #include "features/functions/item/item_page_parts.h"
 #include "features/functions/item/item_selection_overlay.h"
 #include "features/functions/item/items_viewer.h"
+#include "features/functions/ledger_frame/ledger_frame.h"
 #include "widgets/app_icons.h"
 #include "widgets/dialogs/reorder_dialog.h"
 #include "widgets/dialogs/text_field_dialog.h"
@@ -202,16 +203,8 @@ ItemManagerPage::ItemManagerPage(QWidget *parent)
     ItemSelectionOverlay::instance().setContext(this);
 
     QPointer<ItemManagerPage> self(this);
-    ZyIconButtonOptions menuOptions;
-    menuOptions.key = QStringLiteral("ItemManagerMenu");
-    menuButton_ = new ZyIconButton(
-        AppIcon::moreHoriz,
-        [self] {
-            if (self)
-                self->openMenu();
-        },
-        menuOptions);
-    menuButton_->setAccessibleName(translate(QStringLiteral("排序")));
+    menuButton_ = LedgerFrame::menuButton(this, QStringLiteral("ItemManagerMenu"), translate(QStringLiteral("排序")),
+                                          [this] { openMenu(); });
 
     auto *fab = new ZyFloatingActionButton(AppIcon::add, [self] {
         if (self && self->controller_) {

@@ -5,6 +5,7 @@
 #include "common/translation_service.h"
 #include "core/managers/sound_manager.h"
 #include "features/functions/contact/contact_manager_page.h"
+#include "features/functions/ledger_frame/ledger_frame.h"
 #include "features/functions/shopping/shopping_controller.h"
 #include "features/functions/shopping/shopping_edit_sheet.h"
 #include "features/functions/shopping/shopping_group_manager_page.h"
@@ -231,17 +232,8 @@ ShoppingManagerPage::ShoppingManagerPage(QWidget *parent)
             controller_->onPageChanged(tabs.at(index).group().cmgid);
     });
 
-    ZyIconButtonOptions menuOptions;
-    menuOptions.key = QStringLiteral("ShoppingMenu");
-    auto *menu = new ZyIconButton(
-        AppIcon::moreHoriz,
-        [self] {
-            if (self)
-                self->openMenu();
-        },
-        menuOptions);
-    menu->setAccessibleName(translate(QStringLiteral("菜单")));
-    menuButton_ = menu;
+    menuButton_ = LedgerFrame::menuButton(this, QStringLiteral("ShoppingMenu"), translate(QStringLiteral("菜单")),
+                                          [this] { openMenu(); });
     auto *fab = new ZyFloatingActionButton(AppIcon::add, [self] {
         if (self)
             self->addEntry();

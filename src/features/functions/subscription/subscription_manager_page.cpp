@@ -12,6 +12,7 @@
 #include "core/db/beans/asset_extra.h"
 #include "core/managers/sound_manager.h"
 #include "features/functions/charts/zy_pie_chart.h"
+#include "features/functions/ledger_frame/ledger_frame.h"
 #include "features/functions/subscription/subscription_card_view.h"
 #include "features/functions/subscription/subscription_chip_row.h"
 #include "features/functions/subscription/subscription_figures.h"
@@ -304,16 +305,8 @@ SubscriptionManagerPage::SubscriptionManagerPage(QWidget *parent)
     connect(controller_, &QObject::destroyed, this, [this] { rebuild(); });
 
     QPointer<SubscriptionManagerPage> self(this);
-    ZyIconButtonOptions menuOptions;
-    menuOptions.key = QStringLiteral("SubscriptionMenu");
-    menuButton_ = new ZyIconButton(
-        AppIcon::moreHoriz,
-        [self] {
-            if (self)
-                self->openMenu();
-        },
-        menuOptions);
-    menuButton_->setAccessibleName(translate(QStringLiteral("排序")));
+    menuButton_ = LedgerFrame::menuButton(this, QStringLiteral("SubscriptionMenu"), translate(QStringLiteral("排序")),
+                                          [this] { openMenu(); });
 
     auto *fab = new ZyFloatingActionButton(AppIcon::add, [self] {
         if (self)
