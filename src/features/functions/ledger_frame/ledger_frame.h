@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/swipe_action_cell.h"
+
 #include <QString>
 
 #include <functional>
@@ -14,5 +16,15 @@ namespace LedgerFrame {
 // out as `spoken` (already translated); a press runs `open` while `owner`
 // lives.
 ZyIconButton *menuButton(QObject *owner, const QString &key, const QString &spoken, std::function<void()> open);
+
+// The swipe actions the ledgers' rows share, each with its icon, colour and
+// translated name.
+enum class RowAction {
+    remove, // "删除", red
+    archive, // "归档", blue
+    restore, // "取消归档", blue
+    reorder, // "排序", blue grey
+};
+SwipeCellAction rowAction(RowAction kind, std::function<void()> onPress = {});
 
 } // namespace LedgerFrame

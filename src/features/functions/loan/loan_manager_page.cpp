@@ -14,6 +14,7 @@
 #include "core/managers/kv_manager.h"
 #include "core/managers/sound_manager.h"
 #include "features/functions/contact/contact_manager_page.h"
+#include "features/functions/ledger_frame/ledger_frame.h"
 #include "features/functions/loan/loan_card.h"
 #include "features/functions/loan/loan_detail_page.h"
 #include "features/functions/loan/loan_edit_page.h"
@@ -502,10 +503,7 @@ QWidget *LoanManagerPage::buildLoan(const LoanBean &loan, const QList<LoanBean> 
 {
     QPointer<LoanManagerPage> self(this);
     QList<SwipeCellAction> actions;
-    SwipeCellAction remove;
-    remove.icon = AppIcon::deleteOutline;
-    remove.color = QColor(0xFFF44336);
-    remove.label = translate(QStringLiteral("删除"));
+    SwipeCellAction remove = LedgerFrame::rowAction(LedgerFrame::RowAction::remove);
     remove.onPress = [self, loan] {
         playLoanListSound();
         QTimer::singleShot(0, self, [self, loan] {
@@ -516,10 +514,7 @@ QWidget *LoanManagerPage::buildLoan(const LoanBean &loan, const QList<LoanBean> 
         });
     };
     actions.append(remove);
-    SwipeCellAction archive;
-    archive.icon = AppIcon::libraryBooks;
-    archive.color = QColor(0xFF2196F3);
-    archive.label = translate(QStringLiteral("归档"));
+    SwipeCellAction archive = LedgerFrame::rowAction(LedgerFrame::RowAction::archive);
     archive.onPress = [self, loan] {
         playLoanListSound();
         QTimer::singleShot(0, self, [self, loan] {
@@ -531,10 +526,7 @@ QWidget *LoanManagerPage::buildLoan(const LoanBean &loan, const QList<LoanBean> 
     };
     actions.append(archive);
     if (list.size() >= 2) {
-        SwipeCellAction order;
-        order.icon = AppIcon::swapVert;
-        order.color = QColor(0xFF607D8B);
-        order.label = translate(QStringLiteral("排序"));
+        SwipeCellAction order = LedgerFrame::rowAction(LedgerFrame::RowAction::reorder);
         order.onPress = [self, list] {
             playLoanListSound();
             QTimer::singleShot(0, self, [self, list] {
@@ -961,10 +953,7 @@ void LoanHidePage::rebuild()
     }
     QWidget *previous = nullptr;
     for (const LoanBean &loan : loans) {
-        SwipeCellAction restore;
-        restore.icon = AppIcon::restore;
-        restore.color = QColor(0xFF2196F3);
-        restore.label = translate(QStringLiteral("取消归档"));
+        SwipeCellAction restore = LedgerFrame::rowAction(LedgerFrame::RowAction::restore);
         restore.onPress = [self, loan] {
             QTimer::singleShot(0, self, [self, loan] {
                 if (self) {

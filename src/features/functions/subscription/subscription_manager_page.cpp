@@ -705,10 +705,7 @@ QList<SwipeCellAction> SubscriptionManagerPage::cardActions(const AssetBean &sub
     QPointer<SubscriptionManagerPage> self(this);
     auto busy = std::make_shared<bool>(false);
     QList<SwipeCellAction> actions;
-    SwipeCellAction remove;
-    remove.icon = AppIcon::deleteOutline;
-    remove.color = QColor(0xFFF44336);
-    remove.label = translate(QStringLiteral("删除"));
+    SwipeCellAction remove = LedgerFrame::rowAction(LedgerFrame::RowAction::remove);
     remove.onPress = [self, subscription, busy] {
         if (*busy)
             return;
@@ -722,10 +719,7 @@ QList<SwipeCellAction> SubscriptionManagerPage::cardActions(const AssetBean &sub
         });
     };
     actions.append(remove);
-    SwipeCellAction archive;
-    archive.icon = AppIcon::libraryBooks;
-    archive.color = QColor(0xFF2196F3);
-    archive.label = translate(QStringLiteral("归档"));
+    SwipeCellAction archive = LedgerFrame::rowAction(LedgerFrame::RowAction::archive);
     archive.onPress = [self, subscription, busy] {
         if (*busy || !self)
             return;
@@ -735,10 +729,7 @@ QList<SwipeCellAction> SubscriptionManagerPage::cardActions(const AssetBean &sub
     };
     actions.append(archive);
     if (controller_->availables.get().size() >= 2) {
-        SwipeCellAction order;
-        order.icon = AppIcon::swapVert;
-        order.color = QColor(0xFF607D8B);
-        order.label = translate(QStringLiteral("排序"));
+        SwipeCellAction order = LedgerFrame::rowAction(LedgerFrame::RowAction::reorder);
         order.onPress = [self] {
             playRecordSound();
             QTimer::singleShot(0, self, [self] {
@@ -922,10 +913,7 @@ void ArchivedSubscriptionPage::rebuild()
     QPointer<ArchivedSubscriptionPage> self(this);
     for (const AssetBean &row : rows) {
         QList<SwipeCellAction> actions;
-        SwipeCellAction remove;
-        remove.icon = AppIcon::deleteOutline;
-        remove.color = QColor(0xFFF44336);
-        remove.label = translate(QStringLiteral("删除"));
+        SwipeCellAction remove = LedgerFrame::rowAction(LedgerFrame::RowAction::remove);
         remove.onPress = [self, row] {
             playRecordSound();
             QTimer::singleShot(0, self, [self, row] {
@@ -936,10 +924,7 @@ void ArchivedSubscriptionPage::rebuild()
             });
         };
         actions.append(remove);
-        SwipeCellAction restore;
-        restore.icon = AppIcon::restore;
-        restore.color = QColor(0xFF2196F3);
-        restore.label = translate(QStringLiteral("取消归档"));
+        SwipeCellAction restore = LedgerFrame::rowAction(LedgerFrame::RowAction::restore);
         restore.onPress = [self, row] {
             if (!self)
                 return;
