@@ -16,6 +16,7 @@
 #include "platform/key_value_store.h"
 #include "widgets/app_icons.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/response_layouts/adaptive_scaffold.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
 #include "widgets/zy_icon_button.h"
@@ -236,11 +237,7 @@ QCoro::Task<> ItemArchivedPage::open(QWidget *context, ItemArchivedPageInputs in
 
 void ItemArchivedPage::rebuildTabs()
 {
-    while (QLayoutItem *item = stripRow_->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
+    PageKit::clearLayout(stripRow_);
     tabs_.clear();
     const std::optional<QString> current = controller_->currentGroup.get();
     QPointer<ItemArchivedPage> self(this);

@@ -13,6 +13,7 @@
 #include "widgets/dialogs/reorder_dialog.h"
 #include "widgets/dialogs/text_field_dialog.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/paged_view.h"
 #include "widgets/response_layouts/adaptive_scaffold.h"
 #include "widgets/tip_view.h"
@@ -355,13 +356,7 @@ void ItemManagerPage::rebuildTabs()
 {
     if (!controller_)
         return;
-    while (QLayoutItem *item = stripRow_->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    PageKit::clearLayout(stripRow_);
     tabs_.clear();
     const std::optional<QString> current = controller_->currentGroup.get();
     QPointer<ItemManagerPage> self(this);

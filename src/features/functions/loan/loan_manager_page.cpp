@@ -23,6 +23,7 @@
 #include "widgets/book_menu.h"
 #include "widgets/dialogs/reorder_dialog.h"
 #include "widgets/empty_view.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/pin_code_confirm.h"
 #include "widgets/pull_down_menu.h"
 #include "widgets/pull_down_menu_custom_item.h"
@@ -560,22 +561,7 @@ void LoanManagerPage::rebuild()
     QWidget *focused = QApplication::focusWidget();
     const QString focusedName = focused && content_->isAncestorOf(focused) ? focused->objectName() : QString();
     bookButton_->setVisible(CashManager::instance().isMultiLoan());
-    while (QLayoutItem *item = column_->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        if (QLayout *inner = item->layout()) {
-            while (QLayoutItem *child = inner->takeAt(0)) {
-                if (QWidget *widget = child->widget()) {
-                    widget->hide();
-                    widget->deleteLater();
-                }
-                delete child;
-            }
-        }
-        delete item;
-    }
+    PageKit::clearLayout(column_);
     statisticsCard_ = nullptr;
     emptyView_ = nullptr;
     archivedLink_ = nullptr;
@@ -932,13 +918,7 @@ QCoro::Task<> LoanHidePage::unarchive(LoanBean loan)
 
 void LoanHidePage::rebuild()
 {
-    while (QLayoutItem *item = column_->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    PageKit::clearLayout(column_);
     emptyView_ = nullptr;
     const QList<LoanBean> loans = listed();
     QPointer<LoanHidePage> self(this);

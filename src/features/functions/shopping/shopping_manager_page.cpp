@@ -12,6 +12,7 @@
 #include "features/functions/shopping/shopping_selection_overlay.h"
 #include "features/functions/shopping/shopping_viewer.h"
 #include "widgets/app_icons.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/paged_view.h"
 #include "widgets/pull_down_menu.h"
 #include "widgets/pull_down_menu_custom_item.h"
@@ -301,10 +302,7 @@ void ShoppingManagerPage::rebuildTabs()
     const int focusedIndex = qobject_cast<ShoppingTab *>(focused) && strip_->isAncestorOf(focused)
         ? static_cast<ShoppingTab *>(focused)->index()
         : -1;
-    while (QLayoutItem *item = tabRow_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    PageKit::clearLayout(tabRow_);
     QList<QPointer<QWidget>> keys;
     const QList<ShoppingGroup> &groups = controller_->groups.get();
     for (int index = 0; index < groups.size(); ++index) {
