@@ -7,6 +7,8 @@
 #include "core/db/beans/ledger_json.h"
 #include "core/db/beans/recycle_bill_ops.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace {
@@ -123,8 +125,18 @@ FixedDepositExtra RecycleBillBean::fixedDeposit() const
 {
     if (!extra || extra->isEmpty())
         return FixedDepositExtra();
+    // A page asks a deposit's settings many times over (its order, totals,
+    // dates and figures): the same text is parsed once per thread while
+    // it stays among the recent ones.
+    thread_local QHash<QString, nlohmann::ordered_json> parsed;
+    if (const auto found = parsed.constFind(*extra); found != parsed.cend())
+        return FixedDepositExtra(*found);
     try {
-        return FixedDepositExtra(LedgerJson::parseObject(*extra));
+        nlohmann::ordered_json json = LedgerJson::parseObject(*extra);
+        if (parsed.size() >= 1024)
+            parsed.clear();
+        parsed.insert(*extra, json);
+        return FixedDepositExtra(std::move(json));
     } catch (const std::exception &error) {
         // Settings that cannot be read are taken as none, as for a new deposit.
         logInfo(QStringLiteral("Unreadable deposit settings: %1").arg(errorText(error)), QStringLiteral("recycle"));

@@ -1,6 +1,7 @@
 #include "features/functions/deposit/deposit_figures.h"
 #include "widgets/theme_follow.h"
 
+#include "app/app_theme.h"
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
 #include "common/clock.h"
@@ -100,18 +101,14 @@ QList<Chip> chipsOf(const RecycleBillBean &row, const QWidget *place)
     return chips;
 }
 
-QLabel *label(const QString &text, int size, int weight, const ThemeColor &color)
+TextStyleData numberStyle(int size, int weight, const QColor &color)
 {
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPixelSize(size);
-    font.setWeight(QFont::Weight(weight));
-    label->setFont(font);
-    if (color.isValid()) {
-        ThemeFollow::setColor(label, QPalette::WindowText, color);
-    }
-    return label;
+    TextStyleData style;
+    style.size = size;
+    style.weight = weight;
+    style.color = color;
+    style.family = AppTheme::instance().numberStyleFamily();
+    return style;
 }
 
 namespace {

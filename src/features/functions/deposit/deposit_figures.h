@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/beans/recycle_bill_bean.h"
+#include "widgets/text_styles.h"
 #include "widgets/theme_follow.h"
 
 #include <QColor>
@@ -43,8 +44,8 @@ struct Chip
 };
 // The tag chips in their order, texts translated.
 QList<Chip> chipsOf(const RecycleBillBean &row, const QWidget *place);
-// A plain-text label of the deposit pages.
-QLabel *label(const QString &text, int size, int weight, const ThemeColor &color = QColor());
+// The figures' font at a pixel size, weight and colour (none: the widget's).
+TextStyleData numberStyle(int size, int weight, const QColor &color);
 // One chip: the text in the darkened colour on that colour at 5 %.
 QWidget *chipView(const Chip &chip);
 

@@ -16,6 +16,7 @@
 #include "features/functions/deposit/deposit_figures.h"
 #include "features/functions/deposit/fixed_deposit_detail_controller.h"
 #include "features/functions/deposit/fixed_deposit_edit_page.h"
+#include "widgets/page_kit/page_kit.h"
 #include "features/home/cards/bill_list_card_view.h"
 #include "widgets/settled_stamp.h"
 #include "widgets/bill_card/normal_bill_card.h"
@@ -49,7 +50,7 @@ namespace {
 
 QLabel *detailLabel(const QString &text, int size, int weight, const ThemeColor &color = QColor())
 {
-    return DepositFigures::label(text, size, weight, color);
+    return PageKit::text(text, PageKit::TextLook {.size = double(size), .weight = weight, .color = color});
 }
 
 QColor income(const QWidget *place)

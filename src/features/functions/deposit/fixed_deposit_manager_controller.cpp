@@ -14,6 +14,7 @@
 #include "core/db/change_stream.h"
 #include "core/db/daos/recycle_bill_dao.h"
 #include "core/db/db.h"
+#include "core/db/sql_connection.h"
 #include "core/db/watched_query.h"
 #include "core/http/image_apis.h"
 #include "core/managers/bill_controller.h"

@@ -14,12 +14,14 @@
 #include "features/functions/gold/gold_manager_controller.h"
 #include "features/functions/gold/gold_sheets.h"
 #include "features/functions/gold/gold_trand_page.h"
+#include "features/functions/ledger_frame/ledger_frame.h"
 #include "features/home/app_page.h"
 #include "features/home/more/overview_more.h"
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
 #include "widgets/number_animation.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/pull_down_menu.h"
 #include "widgets/pull_down_menu_custom_item.h"
 #include "widgets/response_layouts/adaptive_scaffold.h"
@@ -57,7 +59,7 @@ QColor goldGainColor(double value)
 
 QWidget *goldPageTitle(const QString &text)
 {
-    return GoldTexts::label(text, 17, QFont::DemiBold);
+    return PageKit::text(text, PageKit::TextLook {.size = 17, .weight = QFont::DemiBold});
 }
 
 void playGoldEntrySound()
@@ -131,54 +133,6 @@ QString grams(double value, int decimals)
     return NumExtension::toStringAsFixedWithoutZero(value, decimals);
 }
 
-QScrollArea *scrollOf(QWidget *content)
-{
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    return scroll;
-}
-
-void clearLayout(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        // Hidden at once: until the event loop deletes it, a row taken out
-        // of the layout would still be drawn where it was.
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-}
-
-QLabel *label(const QString &text, int size, int weight, const std::optional<QColor> &color)
-{
-    auto *shown = new QLabel(text);
-    shown->setTextFormat(Qt::PlainText);
-    QFont font = shown->font();
-    font.setPixelSize(size);
-    font.setWeight(QFont::Weight(weight));
-    shown->setFont(font);
-    if (color)
-        shown->setStyleSheet(QStringLiteral("color: %1;").arg(color->name(QColor::HexArgb)));
-    return shown;
-}
-
-QLabel *badge(const QString &text, const QColor &color, double fillAlpha)
-{
-    QLabel *shown = label(text, 11, QFont::Normal, color);
-    QColor fill = color;
-    fill.setAlphaF(fillAlpha);
-    shown->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 1px 6px;")
-                             .arg(color.name(QColor::HexArgb), fill.name(QColor::HexArgb)));
-    return shown;
-}
-
 } // namespace GoldTexts
 
 // The totals of the held holdings, drawn again whenever the list, the order
@@ -194,7 +148,8 @@ public:
         column->setContentsMargins(16, 12, 16, 14);
         column->setSpacing(4);
         auto *top = new QHBoxLayout;
-        top->addWidget(GoldTexts::label(translate(QStringLiteral("总重量（克）")), 13, QFont::Normal));
+        top->addWidget(PageKit::text(translate(QStringLiteral("总重量（克）")),
+                                     PageKit::TextLook {.size = 13, .weight = QFont::Normal}));
         top->addStretch(1);
         price_ = new QPushButton;
         price_->setObjectName(QStringLiteral("goldPriceBadge"));
@@ -300,12 +255,15 @@ private:
             return;
         }
         QVBoxLayout *box = columns_[index];
-        GoldTexts::clearLayout(box);
-        box->addWidget(GoldTexts::label(caption, 12, QFont::Normal, look.captionColor));
-        shown = Column {look, GoldTexts::label(value, 15, QFont::DemiBold, color), nullptr};
+        PageKit::clearLayout(box);
+        box->addWidget(PageKit::text(
+            caption, PageKit::TextLook {.size = 12, .weight = QFont::Normal, .color = look.captionColor}));
+        shown = Column {look,
+                        PageKit::text(value, PageKit::TextLook {.size = 15, .weight = QFont::DemiBold, .color = color}),
+                        nullptr};
         box->addWidget(shown.value);
         if (badgeText) {
-            shown.badge = GoldTexts::badge(*badgeText, look.badgeColor);
+            shown.badge = PageKit::badge(*badgeText, look.badgeColor);
             box->addWidget(shown.badge, 0, Qt::AlignLeft);
         }
         box->addStretch(1);
@@ -374,10 +332,9 @@ QWidget *GoldManagerPage::reorderRow(const AssetBean &gold)
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(12, 6, 48, 6);
     layout->addWidget(picture(gold, 32, 24));
-    layout->addWidget(GoldTexts::label(gold.name, 14), 1);
-    layout->addWidget(
-        GoldTexts::label(GoldTexts::grams(GoldHoldings::remaining(gold)) + translate(QStringLiteral("克")), 13,
-                         QFont::Normal, kGoldListAccent));
+    layout->addWidget(PageKit::text(gold.name, PageKit::TextLook {.size = 14}), 1);
+    layout->addWidget(PageKit::text(GoldTexts::grams(GoldHoldings::remaining(gold)) + translate(QStringLiteral("克")),
+                                    PageKit::TextLook {.size = 13, .weight = QFont::Normal, .color = kGoldListAccent}));
     return row;
 }
 
@@ -408,17 +365,8 @@ GoldManagerPage::GoldManagerPage(std::function<void()> onBack, QWidget *parent)
     column->addWidget(list);
     column->addStretch(1);
 
-    ZyIconButtonOptions menuOptions;
-    menuOptions.key = QStringLiteral("goldMenu");
-    auto *menu = new ZyIconButton(
-        AppIcon::moreHoriz,
-        [self] {
-            if (self)
-                self->openMenu();
-        },
-        menuOptions);
-    menu->setAccessibleName(translate(QStringLiteral("排序")));
-    menuButton_ = menu;
+    menuButton_ = LedgerFrame::menuButton(this, QStringLiteral("goldMenu"), translate(QStringLiteral("排序")),
+                                          [this] { openMenu(); });
     auto *fab = new ZyFloatingActionButton(MoreEntries::icon(MoreEntry::goldPrice), [self] {
         if (self)
             self->openEditor();
@@ -428,13 +376,13 @@ GoldManagerPage::GoldManagerPage(std::function<void()> onBack, QWidget *parent)
     AdaptiveScaffoldOptions scaffold;
     scaffold.isDialog = false;
     scaffold.title = goldPageTitle(translate(QStringLiteral("我的黄金")));
-    scaffold.actions = {menu};
+    scaffold.actions = {menuButton_};
     scaffold.floatingButton = fab;
     scaffold.showBack = bool(onBack);
     scaffold.onBack = std::move(onBack);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AdaptiveScaffold(GoldTexts::scrollOf(body), scaffold));
+    outer->addWidget(new AdaptiveScaffold(PageKit::scrollingBody(body), scaffold));
 
     for (ObservableBase *field : {static_cast<ObservableBase *>(&controller_->golds),
                                   static_cast<ObservableBase *>(&controller_->archivedGolds),
@@ -687,7 +635,7 @@ ArchivedGoldPage::ArchivedGoldPage(bool isDialog, std::function<void()> close, Q
     };
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AdaptiveScaffold(GoldTexts::scrollOf(body), scaffold));
+    outer->addWidget(new AdaptiveScaffold(PageKit::scrollingBody(body), scaffold));
     if (controller_) {
         connect(&controller_->archivedGolds, &ObservableBase::changed, this, [this] { rebuild(); });
         connect(&controller_->goldPrice, &ObservableBase::changed, this, [this] { rebuild(); });

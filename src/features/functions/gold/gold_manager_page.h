@@ -27,15 +27,6 @@ namespace GoldTexts {
 QString cny(double value);
 QString signedCny(double value);
 QString grams(double value, int decimals = 4);
-// The gold pages' scrolling body: no frame, no sideways scrolling, the
-// page's own background.
-QScrollArea *scrollOf(QWidget *content);
-// Takes every item out of `layout`, deleting its widgets later.
-void clearLayout(QLayout *layout);
-// A plain-text label of the gold pages at a pixel size, weight and colour.
-QLabel *label(const QString &text, int size, int weight = QFont::Normal, const std::optional<QColor> &color = {});
-// A small rounded tag, tinted by its colour at `fillAlpha`.
-QLabel *badge(const QString &text, const QColor &color, double fillAlpha = 0.12);
 } // namespace GoldTexts
 
 // "我的黄金": the header with the totals, the holdings in the chosen order

@@ -25,6 +25,7 @@
 #include "widgets/empty_view.h"
 #include "widgets/expandable_controller.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/record_presence_watch.h"
 #include "widgets/response_layouts/adaptive_scaffold.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
@@ -64,7 +65,7 @@ const QColor kArchiveGrey(0xFF9E9E9E);
 
 QWidget *sheetTitle(const QString &text)
 {
-    return GoldTexts::label(text, 17, QFont::DemiBold);
+    return PageKit::text(text, PageKit::TextLook {.size = 17, .weight = QFont::DemiBold});
 }
 
 QString signedPlain(double value, bool rising)
@@ -107,7 +108,7 @@ GoldTransactionSheet::GoldTransactionSheet(AssetBean gold, int type, std::option
     auto *remarkCard = new QWidget;
     auto *remarkColumn = new QVBoxLayout(remarkCard);
     remarkColumn->setContentsMargins(12, 8, 12, 8);
-    remarkColumn->addWidget(GoldTexts::label(translate(QStringLiteral("备注")), 14));
+    remarkColumn->addWidget(PageKit::text(translate(QStringLiteral("备注")), PageKit::TextLook {.size = 14}));
     remark_ = new QPlainTextEdit(transaction_.remark.value_or(QString()));
     remark_->setObjectName(QStringLiteral("goldTransactionRemark"));
     remark_->setPlaceholderText(translate(QStringLiteral("点击输入...")));
@@ -144,7 +145,7 @@ GoldTransactionSheet::GoldTransactionSheet(AssetBean gold, int type, std::option
     };
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AdaptiveScaffold(GoldTexts::scrollOf(body), scaffold));
+    outer->addWidget(new AdaptiveScaffold(PageKit::scrollingBody(body), scaffold));
     rebuild();
 }
 
@@ -211,7 +212,7 @@ void GoldTransactionSheet::applyBill(const BillBean &bill)
 
 void GoldTransactionSheet::rebuild()
 {
-    GoldTexts::clearLayout(rows_);
+    PageKit::clearLayout(rows_);
     QPointer<GoldTransactionSheet> self(this);
     const bool gift = type_ == 2;
     const QColor dim = ZyContextExtensions::color54(this);
@@ -236,7 +237,8 @@ void GoldTransactionSheet::rebuild()
         };
     };
     if (gift) {
-        row(translate(QStringLiteral("赠送人")), GoldTexts::label(transaction_.name.value_or(QString()), 14),
+        row(translate(QStringLiteral("赠送人")),
+            PageKit::text(transaction_.name.value_or(QString()), PageKit::TextLook {.size = 14}),
             later([](GoldTransactionSheet *sheet) -> QCoro::Task<> {
                 QPointer<GoldTransactionSheet> guard(sheet);
                 TextFieldDialogOptions options;
@@ -250,7 +252,8 @@ void GoldTransactionSheet::rebuild()
     }
     const QString weightTitle = translate(gift ? QStringLiteral("赠送重量") : QStringLiteral("卖出重量"));
     row(weightTitle,
-        GoldTexts::label(translateArgs(QStringLiteral("%s 克"), {GoldTexts::grams(transaction_.quantity)}), 14),
+        PageKit::text(translateArgs(QStringLiteral("%s 克"), {GoldTexts::grams(transaction_.quantity)}),
+                      PageKit::TextLook {.size = 14}),
         later([weightTitle](GoldTransactionSheet *sheet) -> QCoro::Task<> {
             QPointer<GoldTransactionSheet> guard(sheet);
             NumberDialogRequest request;
@@ -264,7 +267,8 @@ void GoldTransactionSheet::rebuild()
         }),
         QStringLiteral("goldTransactionWeight"));
     row(translate(gift ? QStringLiteral("赠送时间") : QStringLiteral("卖出时间")),
-        GoldTexts::label(formatDate(transaction_.date, true), 14), later([](GoldTransactionSheet *sheet) -> QCoro::Task<> {
+        PageKit::text(formatDate(transaction_.date, true), PageKit::TextLook {.size = 14}),
+        later([](GoldTransactionSheet *sheet) -> QCoro::Task<> {
             QPointer<GoldTransactionSheet> guard(sheet);
             const bool withTime = DataCenter::instance().profile().get().bill_setting.billTime;
             const std::optional<QDateTime> chosen
@@ -276,7 +280,8 @@ void GoldTransactionSheet::rebuild()
         }),
         QStringLiteral("goldTransactionDate"));
     if (!gift) {
-        row(translate(QStringLiteral("卖出总价")), GoldTexts::label(GoldTexts::cny(transaction_.amount), 14),
+        row(translate(QStringLiteral("卖出总价")),
+            PageKit::text(GoldTexts::cny(transaction_.amount), PageKit::TextLook {.size = 14}),
             later([](GoldTransactionSheet *sheet) -> QCoro::Task<> {
                 QPointer<GoldTransactionSheet> guard(sheet);
                 NumberDialogRequest request;
@@ -291,9 +296,11 @@ void GoldTransactionSheet::rebuild()
             QStringLiteral("goldTransactionAmount"));
         const bool linked = BillController::instance().billOf(transaction_.rid.value_or(0)).has_value();
         row(translate(QStringLiteral("关联账单")),
-            linked ? GoldTexts::label(translate(QStringLiteral("已关联")), 14)
-                   : GoldTexts::label(translate(QStringLiteral("(选填)")), 14, QFont::Normal, dim),
-            later([](GoldTransactionSheet *sheet) { return sheet->onAttach(); }), QStringLiteral("goldTransactionBill"));
+            linked ? PageKit::text(translate(QStringLiteral("已关联")), PageKit::TextLook {.size = 14})
+                   : PageKit::text(translate(QStringLiteral("(选填)")),
+                                   PageKit::TextLook {.size = 14, .weight = QFont::Normal, .color = dim}),
+            later([](GoldTransactionSheet *sheet) { return sheet->onAttach(); }),
+            QStringLiteral("goldTransactionBill"));
     }
 }
 
@@ -576,7 +583,7 @@ GoldDetailSheet::GoldDetailSheet(AssetBean gold, int level, std::function<void()
     };
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AdaptiveScaffold(GoldTexts::scrollOf(body), scaffold));
+    outer->addWidget(new AdaptiveScaffold(PageKit::scrollingBody(body), scaffold));
     if (controller_) {
         row_.follow(controller_->assetStream(gold_->aid.value_or(0)), [self](const std::optional<AssetBean> &row) {
             if (!self)
@@ -610,7 +617,7 @@ QCoro::Task<> GoldDetailSheet::show(QWidget *context, AssetBean gold)
 
 void GoldDetailSheet::rebuild()
 {
-    GoldTexts::clearLayout(content_);
+    PageKit::clearLayout(content_);
     figures_.clear();
     actions_.clear();
     if (!gold_ || !controller_) {
@@ -656,7 +663,9 @@ void GoldDetailSheet::rebuild()
     imageView->setFixedSize(int(*image.width), int(*image.height));
     pictureLayout->addWidget(imageView, 0, Qt::AlignCenter);
     if (photos.size() >= 2) {
-        QLabel *count = GoldTexts::label(QString::number(photos.size()), 10, QFont::Bold, QColor(Qt::white));
+        QLabel *count
+            = PageKit::text(QString::number(photos.size()),
+                            PageKit::TextLook {.size = 10, .weight = QFont::Bold, .color = QColor(Qt::white)});
         count->setObjectName(QStringLiteral("goldDetailPhotoCount"));
         count->setAlignment(Qt::AlignCenter);
         count->setFixedSize(14, 14);
@@ -674,7 +683,7 @@ void GoldDetailSheet::rebuild()
     }
     top->addWidget(picture);
     auto *nameColumn = new QVBoxLayout;
-    nameColumn->addWidget(GoldTexts::label(gold.name, 15, QFont::DemiBold));
+    nameColumn->addWidget(PageKit::text(gold.name, PageKit::TextLook {.size = 15, .weight = QFont::DemiBold}));
     auto *status = new QPushButton(extra.statusDescription(gold));
     status->setObjectName(QStringLiteral("goldDetailDuplicate"));
     status->setCursor(Qt::PointingHandCursor);
@@ -692,11 +701,16 @@ void GoldDetailSheet::rebuild()
     top->addLayout(nameColumn, 1);
     auto *weightColumn = new QVBoxLayout;
     auto *weightRow = new QHBoxLayout;
-    weightRow->addWidget(GoldTexts::label(GoldTexts::grams(left), 20, QFont::Bold, kGoldSheetAccent));
-    weightRow->addWidget(GoldTexts::label(translate(QStringLiteral(" 克")), 14, QFont::Bold, kGoldSheetAccent), 0,
-                         Qt::AlignBottom);
+    weightRow->addWidget(PageKit::text(
+        GoldTexts::grams(left), PageKit::TextLook {.size = 20, .weight = QFont::Bold, .color = kGoldSheetAccent}));
+    weightRow->addWidget(
+        PageKit::text(translate(QStringLiteral(" 克")),
+                      PageKit::TextLook {.size = 14, .weight = QFont::Bold, .color = kGoldSheetAccent}),
+        0, Qt::AlignBottom);
     weightColumn->addLayout(weightRow);
-    weightColumn->addWidget(GoldTexts::label(translate(QStringLiteral("剩余重量")), 10, QFont::Normal, dim), 0, Qt::AlignRight);
+    weightColumn->addWidget(PageKit::text(translate(QStringLiteral("剩余重量")),
+                                          PageKit::TextLook {.size = 10, .weight = QFont::Normal, .color = dim}),
+                            0, Qt::AlignRight);
     top->addLayout(weightColumn);
     headerColumn->addLayout(top);
     auto *divider = new QFrame;
@@ -709,8 +723,9 @@ void GoldDetailSheet::rebuild()
     const auto figure = [&](const char *caption, const QString &text, const QColor &color) {
         auto *box = new QVBoxLayout;
         box->setSpacing(2);
-        box->addWidget(GoldTexts::label(translate(QString::fromUtf8(caption)), 10, QFont::Normal, dim));
-        box->addWidget(GoldTexts::label(text, 14, QFont::DemiBold, color));
+        box->addWidget(PageKit::text(translate(QString::fromUtf8(caption)),
+                                     PageKit::TextLook {.size = 10, .weight = QFont::Normal, .color = dim}));
+        box->addWidget(PageKit::text(text, PageKit::TextLook {.size = 14, .weight = QFont::DemiBold, .color = color}));
         grid->addLayout(box, cell / 3, cell % 3);
         ++cell;
         figures_ << translate(QString::fromUtf8(caption)) << text;
@@ -759,7 +774,9 @@ void GoldDetailSheet::rebuild()
         const QString when = formatDateSkeleton(gold.date->date(), QStringLiteral("yMMMd"), language) + QLatin1Char(' ')
                              + gold.date->toString(QStringLiteral("HH:mm")) + QLatin1Char(' ')
                              + QLocale(language).dayName(gold.date->date().dayOfWeek(), QLocale::ShortFormat);
-        headerColumn->addWidget(GoldTexts::label(when, 10, QFont::Normal, dim), 0, Qt::AlignRight);
+        headerColumn->addWidget(
+            PageKit::text(when, PageKit::TextLook {.size = 10, .weight = QFont::Normal, .color = dim}), 0,
+            Qt::AlignRight);
     }
     content_->addWidget(new ZyCard(header));
 
@@ -790,8 +807,8 @@ void GoldDetailSheet::rebuild()
             MyListTileOptions options;
             options.title = bill->remark.value_or(QString()).isEmpty() ? formatDate(bill->billTime.value_or(Clock::now()), true)
                                                                       : *bill->remark;
-            options.trailing = GoldTexts::label(NumExtension::numCurrencyWithCode(bill->realAmount(), bill->currencyCode), 14,
-                                          QFont::DemiBold);
+            options.trailing = PageKit::text(NumExtension::numCurrencyWithCode(bill->realAmount(), bill->currencyCode),
+                                             PageKit::TextLook {.size = 14, .weight = QFont::DemiBold});
             options.showArrow = true;
             options.color = QColor(Qt::transparent);
             const qint64 rid = *gold.rid;
@@ -851,7 +868,8 @@ void GoldDetailSheet::rebuild()
         iconView->setAttribute(Qt::WA_TransparentForMouseEvents);
         iconView->setFocusPolicy(Qt::NoFocus);
         buttonColumn->addWidget(iconView, 0, Qt::AlignHCenter);
-        QLabel *caption = GoldTexts::label(translate(QString::fromUtf8(title)), 12, QFont::Normal);
+        QLabel *caption = PageKit::text(translate(QString::fromUtf8(title)),
+                                        PageKit::TextLook {.size = 12, .weight = QFont::Normal});
         ThemeFollow::setStyleSheet(caption, [color](const QWidget *place) {
             return QStringLiteral("color: %1;").arg(color.at(place).name(QColor::HexArgb));
         });

@@ -20,6 +20,7 @@
 #include "widgets/asset_picture.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/progress_ring.h"
 #include "widgets/pull_to_refresh_area.h"
 #include "widgets/response_layouts/adaptive_scaffold.h"
@@ -289,7 +290,7 @@ GoldTrandPage::GoldTrandPage(bool isDialog, std::function<void()> close, QWidget
     column->addWidget(note, 0, Qt::AlignHCenter);
     column->addStretch(1);
 
-    QScrollArea *scroll = GoldTexts::scrollOf(body);
+    QScrollArea *scroll = PageKit::scrollingBody(body);
     auto *refresh = new PullToRefreshArea(scroll, scroll, [self]() -> QCoro::Task<> {
         if (self)
             co_await self->controller_->refreshData();
@@ -376,7 +377,7 @@ void GoldTrandPage::rebuildFigures()
 
 void GoldTrandPage::rebuildChart()
 {
-    GoldTexts::clearLayout(chartColumn_);
+    PageKit::clearLayout(chartColumn_);
     const QColor primary = ZyContextExtensions::tintColor(this);
     if (controller_->loading.get()) {
         auto *block = new QWidget;

@@ -30,6 +30,7 @@
 #include "widgets/app_icons.h"
 #include "widgets/bill_photo_preview.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/pull_down_menu.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
 #include "widgets/responsive_navigator.h"
@@ -255,7 +256,7 @@ void InvoiceDetailSheet::copyNumber(bool taxNumber)
 void InvoiceDetailSheet::rebuild()
 {
     QPointer<InvoiceDetailSheet> self(this);
-    GoldTexts::clearLayout(body_);
+    PageKit::clearLayout(body_);
     actionRow_ = nullptr;
     actionLayout_ = nullptr;
     const bool dialog = dialogLayout_;
@@ -457,7 +458,7 @@ void InvoiceDetailSheet::rebuildActions()
     if (width == fittedWidth_)
         return;
     fittedWidth_ = width;
-    GoldTexts::clearLayout(actionLayout_);
+    PageKit::clearLayout(actionLayout_);
     QList<Action> all = actions();
     const InvoiceActionRowFit fit = InvoiceActionRowFit::of(width > 0 ? width : 384, int(all.size()));
     QList<Action> shown = all.mid(0, fit.more ? fit.inRow - 1 : fit.inRow);

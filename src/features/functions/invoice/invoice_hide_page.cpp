@@ -7,6 +7,7 @@
 #include "core/db/db.h"
 #include "core/managers/sound_manager.h"
 #include "features/functions/invoice/invoice_detail_sheet.h"
+#include "features/functions/invoice/invoice_manager_page.h"
 #include "features/functions/invoice/widgets/invoice_card.h"
 #include "widgets/app_icons.h"
 #include "widgets/empty_view.h"
@@ -29,18 +30,8 @@ InvoiceHidePage::InvoiceHidePage(std::function<void()> close, QWidget *parent)
 {
     setObjectName(QStringLiteral("InvoiceHidePage"));
     QPointer<InvoiceHidePage> self(this);
-    ZySlidingControlOptions tabOptions;
-    tabOptions.mini = true;
-    tabOptions.height = 30;
-    tabs_ = new ZySlidingControl(
-        qint64(0),
-        [self](const QVariant &value) {
-            if (self)
-                self->setStatusFilter(value.toLongLong());
-        },
-        {{qint64(0), translate(QStringLiteral("待开票"))}, {qint64(1), translate(QStringLiteral("已开票"))}}, tabOptions);
-    tabs_->setObjectName(QStringLiteral("invoiceHideTabs"));
-    tabs_->setFixedWidth(160);
+    tabs_ = InvoiceManagerPage::statusTabs(
+        this, [this](qint64 status) { setStatusFilter(status); }, QStringLiteral("invoiceHideTabs"));
     scroll_ = new QScrollArea;
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);

@@ -15,6 +15,7 @@
 #include "features/functions/invoice/invoice_file_ocr_dialog.h"
 #include "platform/file_picker.h"
 #include "platform/platform_registry.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_image.h"
 #include "widgets/zy_sliding_control.h"
@@ -287,7 +288,7 @@ void InvoiceLinkSheetPanel::rebuild()
     merchantField_->hide();
     amountField_->hide();
     suggestions_->hide();
-    GoldTexts::clearLayout(body_);
+    PageKit::clearLayout(body_);
     const QList<InvoiceBean> shown = filteredInvoices();
 
     auto *card = linkSheetCard(QStringLiteral("invoiceLinkCreateCard"));

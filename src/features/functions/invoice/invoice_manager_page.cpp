@@ -86,25 +86,33 @@ bool sameInvoiceRow(const InvoiceBean &a, const InvoiceBean &b)
 
 } // namespace
 
+ZySlidingControl *InvoiceManagerPage::statusTabs(QObject *owner, std::function<void(qint64)> onPick,
+                                                 const QString &name)
+{
+    ZySlidingControlOptions options;
+    options.mini = true;
+    options.height = 30;
+    QPointer<QObject> guard(owner);
+    auto *tabs = new ZySlidingControl(
+        qint64(0),
+        [guard, onPick = std::move(onPick)](const QVariant &value) {
+            if (guard)
+                onPick(value.toLongLong());
+        },
+        {{qint64(0), translate(QStringLiteral("待开票"))}, {qint64(1), translate(QStringLiteral("已开票"))}}, options);
+    tabs->setObjectName(name);
+    tabs->setFixedWidth(160);
+    return tabs;
+}
+
 InvoiceManagerPage::InvoiceManagerPage(QWidget *parent)
     : QWidget(parent)
     , controller_(std::make_unique<InvoiceController>(0))
 {
     setObjectName(QStringLiteral("InvoiceManagerPage"));
     QPointer<InvoiceManagerPage> self(this);
-    ZySlidingControlOptions tabOptions;
-    tabOptions.mini = true;
-    tabOptions.height = 30;
-    tabs_ = new ZySlidingControl(
-        qint64(0),
-        [self](const QVariant &value) {
-            if (self)
-                self->setTab(value.toLongLong());
-        },
-        {{qint64(0), translate(QStringLiteral("待开票"))}, {qint64(1), translate(QStringLiteral("已开票"))}},
-        tabOptions);
-    tabs_->setObjectName(QStringLiteral("invoiceTabs"));
-    tabs_->setFixedWidth(160);
+    tabs_ = statusTabs(
+        this, [this](qint64 tab) { setTab(tab); }, QStringLiteral("invoiceTabs"));
 
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);

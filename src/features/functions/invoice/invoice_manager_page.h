@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 #include <QCoro/QCoroTask>
 
 #include <memory>
@@ -25,6 +27,10 @@ class InvoiceManagerPage : public QWidget
 public:
     explicit InvoiceManagerPage(QWidget *parent = nullptr);
     ~InvoiceManagerPage() override;
+
+    // The title's "待开票" / "已开票" switch of the invoice pages, named
+    // `name`; a tap reports 0 or 1 while `owner` lives.
+    static ZySlidingControl *statusTabs(QObject *owner, std::function<void(qint64)> onPick, const QString &name);
 
     InvoiceController &controller() const { return *controller_; }
     ZySlidingControl *tabs() const { return tabs_; }

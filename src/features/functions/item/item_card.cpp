@@ -12,6 +12,7 @@
 #include "widgets/image_loader.h"
 
 #include <QCache>
+#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -41,10 +42,25 @@ bool paintItemThumbnail(QPainter &painter, const QRectF &box, const ImageSource 
         painter.drawImage(fittedRect(box, cached->deviceIndependentSize(), ImageFit::contain), *cached);
         return true;
     }
-    const QImage picture = ImageLoader::instance().image(source);
-    if (picture.isNull())
-        return false;
-    auto *scaled = new QImage(picture.scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    QImage *scaled = nullptr;
+    if (source.kind == ImageSource::Kind::file) {
+        // A photo of the store is read at the card's size: decoding the whole
+        // photo and scaling it down cost most of a first screen of cards.
+        QImageReader reader(source.location);
+        const QSize whole = reader.size();
+        if (whole.isValid()) {
+            reader.setScaledSize(whole.scaled(pixels, Qt::KeepAspectRatio));
+            const QImage read = reader.read();
+            if (!read.isNull())
+                scaled = new QImage(read);
+        }
+    }
+    if (!scaled) {
+        const QImage picture = ImageLoader::instance().image(source);
+        if (picture.isNull())
+            return false;
+        scaled = new QImage(picture.scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
     scaled->setDevicePixelRatio(ratio);
     painter.drawImage(fittedRect(box, scaled->deviceIndependentSize(), ImageFit::contain), *scaled);
     itemThumbnails().insert(key, scaled, int(std::min<qsizetype>(scaled->sizeInBytes(), 1 << 30)));

@@ -12,9 +12,11 @@
 #include "features/functions/item/item_page_parts.h"
 #include "features/functions/item/item_selection_overlay.h"
 #include "features/functions/item/items_viewer.h"
+#include "features/functions/ledger_frame/ledger_frame.h"
 #include "platform/key_value_store.h"
 #include "widgets/app_icons.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/response_layouts/adaptive_scaffold.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
 #include "widgets/zy_icon_button.h"
@@ -152,16 +154,8 @@ ItemArchivedPage::ItemArchivedPage(const ItemArchivedPageInputs &inputs, bool is
     ItemSelectionOverlay::instance().setContext(this);
 
     QPointer<ItemArchivedPage> self(this);
-    ZyIconButtonOptions menuOptions;
-    menuOptions.key = QStringLiteral("ItemArchivedMenu");
-    menuButton_ = new ZyIconButton(
-        AppIcon::moreHoriz,
-        [self] {
-            if (self)
-                self->openMenu();
-        },
-        menuOptions);
-    menuButton_->setAccessibleName(translate(QStringLiteral("排序")));
+    menuButton_ = LedgerFrame::menuButton(this, QStringLiteral("ItemArchivedMenu"), translate(QStringLiteral("排序")),
+                                          [this] { openMenu(); });
 
     auto *body = new QWidget;
     body_ = new QVBoxLayout(body);
@@ -243,11 +237,7 @@ QCoro::Task<> ItemArchivedPage::open(QWidget *context, ItemArchivedPageInputs in
 
 void ItemArchivedPage::rebuildTabs()
 {
-    while (QLayoutItem *item = stripRow_->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
+    PageKit::clearLayout(stripRow_);
     tabs_.clear();
     const std::optional<QString> current = controller_->currentGroup.get();
     QPointer<ItemArchivedPage> self(this);

@@ -8,10 +8,12 @@
 #include "features/functions/item/item_page_parts.h"
 #include "features/functions/item/item_selection_overlay.h"
 #include "features/functions/item/items_viewer.h"
+#include "features/functions/ledger_frame/ledger_frame.h"
 #include "widgets/app_icons.h"
 #include "widgets/dialogs/reorder_dialog.h"
 #include "widgets/dialogs/text_field_dialog.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/paged_view.h"
 #include "widgets/response_layouts/adaptive_scaffold.h"
 #include "widgets/tip_view.h"
@@ -202,16 +204,8 @@ ItemManagerPage::ItemManagerPage(QWidget *parent)
     ItemSelectionOverlay::instance().setContext(this);
 
     QPointer<ItemManagerPage> self(this);
-    ZyIconButtonOptions menuOptions;
-    menuOptions.key = QStringLiteral("ItemManagerMenu");
-    menuButton_ = new ZyIconButton(
-        AppIcon::moreHoriz,
-        [self] {
-            if (self)
-                self->openMenu();
-        },
-        menuOptions);
-    menuButton_->setAccessibleName(translate(QStringLiteral("排序")));
+    menuButton_ = LedgerFrame::menuButton(this, QStringLiteral("ItemManagerMenu"), translate(QStringLiteral("排序")),
+                                          [this] { openMenu(); });
 
     auto *fab = new ZyFloatingActionButton(AppIcon::add, [self] {
         if (self && self->controller_) {
@@ -362,13 +356,7 @@ void ItemManagerPage::rebuildTabs()
 {
     if (!controller_)
         return;
-    while (QLayoutItem *item = stripRow_->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    PageKit::clearLayout(stripRow_);
     tabs_.clear();
     const std::optional<QString> current = controller_->currentGroup.get();
     QPointer<ItemManagerPage> self(this);

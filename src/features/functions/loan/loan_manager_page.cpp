@@ -14,6 +14,7 @@
 #include "core/managers/kv_manager.h"
 #include "core/managers/sound_manager.h"
 #include "features/functions/contact/contact_manager_page.h"
+#include "features/functions/ledger_frame/ledger_frame.h"
 #include "features/functions/loan/loan_card.h"
 #include "features/functions/loan/loan_detail_page.h"
 #include "features/functions/loan/loan_edit_page.h"
@@ -22,6 +23,7 @@
 #include "widgets/book_menu.h"
 #include "widgets/dialogs/reorder_dialog.h"
 #include "widgets/empty_view.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/pin_code_confirm.h"
 #include "widgets/pull_down_menu.h"
 #include "widgets/pull_down_menu_custom_item.h"
@@ -502,10 +504,7 @@ QWidget *LoanManagerPage::buildLoan(const LoanBean &loan, const QList<LoanBean> 
 {
     QPointer<LoanManagerPage> self(this);
     QList<SwipeCellAction> actions;
-    SwipeCellAction remove;
-    remove.icon = AppIcon::deleteOutline;
-    remove.color = QColor(0xFFF44336);
-    remove.label = translate(QStringLiteral("删除"));
+    SwipeCellAction remove = LedgerFrame::rowAction(LedgerFrame::RowAction::remove);
     remove.onPress = [self, loan] {
         playLoanListSound();
         QTimer::singleShot(0, self, [self, loan] {
@@ -516,10 +515,7 @@ QWidget *LoanManagerPage::buildLoan(const LoanBean &loan, const QList<LoanBean> 
         });
     };
     actions.append(remove);
-    SwipeCellAction archive;
-    archive.icon = AppIcon::libraryBooks;
-    archive.color = QColor(0xFF2196F3);
-    archive.label = translate(QStringLiteral("归档"));
+    SwipeCellAction archive = LedgerFrame::rowAction(LedgerFrame::RowAction::archive);
     archive.onPress = [self, loan] {
         playLoanListSound();
         QTimer::singleShot(0, self, [self, loan] {
@@ -531,10 +527,7 @@ QWidget *LoanManagerPage::buildLoan(const LoanBean &loan, const QList<LoanBean> 
     };
     actions.append(archive);
     if (list.size() >= 2) {
-        SwipeCellAction order;
-        order.icon = AppIcon::swapVert;
-        order.color = QColor(0xFF607D8B);
-        order.label = translate(QStringLiteral("排序"));
+        SwipeCellAction order = LedgerFrame::rowAction(LedgerFrame::RowAction::reorder);
         order.onPress = [self, list] {
             playLoanListSound();
             QTimer::singleShot(0, self, [self, list] {
@@ -568,22 +561,7 @@ void LoanManagerPage::rebuild()
     QWidget *focused = QApplication::focusWidget();
     const QString focusedName = focused && content_->isAncestorOf(focused) ? focused->objectName() : QString();
     bookButton_->setVisible(CashManager::instance().isMultiLoan());
-    while (QLayoutItem *item = column_->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        if (QLayout *inner = item->layout()) {
-            while (QLayoutItem *child = inner->takeAt(0)) {
-                if (QWidget *widget = child->widget()) {
-                    widget->hide();
-                    widget->deleteLater();
-                }
-                delete child;
-            }
-        }
-        delete item;
-    }
+    PageKit::clearLayout(column_);
     statisticsCard_ = nullptr;
     emptyView_ = nullptr;
     archivedLink_ = nullptr;
@@ -940,13 +918,7 @@ QCoro::Task<> LoanHidePage::unarchive(LoanBean loan)
 
 void LoanHidePage::rebuild()
 {
-    while (QLayoutItem *item = column_->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    PageKit::clearLayout(column_);
     emptyView_ = nullptr;
     const QList<LoanBean> loans = listed();
     QPointer<LoanHidePage> self(this);
@@ -961,10 +933,7 @@ void LoanHidePage::rebuild()
     }
     QWidget *previous = nullptr;
     for (const LoanBean &loan : loans) {
-        SwipeCellAction restore;
-        restore.icon = AppIcon::restore;
-        restore.color = QColor(0xFF2196F3);
-        restore.label = translate(QStringLiteral("取消归档"));
+        SwipeCellAction restore = LedgerFrame::rowAction(LedgerFrame::RowAction::restore);
         restore.onPress = [self, loan] {
             QTimer::singleShot(0, self, [self, loan] {
                 if (self) {

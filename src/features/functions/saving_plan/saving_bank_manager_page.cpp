@@ -31,11 +31,12 @@
 #include "widgets/empty_view.h"
 #include "widgets/image_loader.h"
 #include "widgets/number_animation.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/picker_image.h"
 #include "widgets/popup_widget.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
-#include "widgets/sheet/setting_sheet_rows.h"
 #include "widgets/sheet/color_picker_sheet.h"
+#include "widgets/sheet/setting_sheet_rows.h"
 #include "widgets/swipe_action_cell.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_gesture_detector.h"
@@ -596,11 +597,7 @@ void SavingBankManagerpage::rebuild()
 
     // A grid of cards is an item of its own here: deleting it leaves its
     // cards, which go with the box's children below.
-    while (QLayoutItem *item = cardsColumn_->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
-        delete item;
-    }
+    PageKit::clearLayout(cardsColumn_);
     for (QWidget *child : cardsBox_->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         child->deleteLater();
     wraps_ = wraps();
@@ -872,11 +869,7 @@ QList<SavingPlanCard *> SavingBankArchivePage::cards() const
 
 void SavingBankArchivePage::showPlans(const QList<SavingBankBean> &plans)
 {
-    while (QLayoutItem *item = rows_->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
-        delete item;
-    }
+    PageKit::clearLayout(rows_);
     QPointer<SavingBankArchivePage> self(this);
     int shown = 0;
     for (const SavingBankBean &plan : plans) {

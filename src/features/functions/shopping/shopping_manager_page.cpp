@@ -5,12 +5,14 @@
 #include "common/translation_service.h"
 #include "core/managers/sound_manager.h"
 #include "features/functions/contact/contact_manager_page.h"
+#include "features/functions/ledger_frame/ledger_frame.h"
 #include "features/functions/shopping/shopping_controller.h"
 #include "features/functions/shopping/shopping_edit_sheet.h"
 #include "features/functions/shopping/shopping_group_manager_page.h"
 #include "features/functions/shopping/shopping_selection_overlay.h"
 #include "features/functions/shopping/shopping_viewer.h"
 #include "widgets/app_icons.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/paged_view.h"
 #include "widgets/pull_down_menu.h"
 #include "widgets/pull_down_menu_custom_item.h"
@@ -231,17 +233,8 @@ ShoppingManagerPage::ShoppingManagerPage(QWidget *parent)
             controller_->onPageChanged(tabs.at(index).group().cmgid);
     });
 
-    ZyIconButtonOptions menuOptions;
-    menuOptions.key = QStringLiteral("ShoppingMenu");
-    auto *menu = new ZyIconButton(
-        AppIcon::moreHoriz,
-        [self] {
-            if (self)
-                self->openMenu();
-        },
-        menuOptions);
-    menu->setAccessibleName(translate(QStringLiteral("菜单")));
-    menuButton_ = menu;
+    menuButton_ = LedgerFrame::menuButton(this, QStringLiteral("ShoppingMenu"), translate(QStringLiteral("菜单")),
+                                          [this] { openMenu(); });
     auto *fab = new ZyFloatingActionButton(AppIcon::add, [self] {
         if (self)
             self->addEntry();
@@ -309,10 +302,7 @@ void ShoppingManagerPage::rebuildTabs()
     const int focusedIndex = qobject_cast<ShoppingTab *>(focused) && strip_->isAncestorOf(focused)
         ? static_cast<ShoppingTab *>(focused)->index()
         : -1;
-    while (QLayoutItem *item = tabRow_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    PageKit::clearLayout(tabRow_);
     QList<QPointer<QWidget>> keys;
     const QList<ShoppingGroup> &groups = controller_->groups.get();
     for (int index = 0; index < groups.size(); ++index) {

@@ -12,6 +12,7 @@
 #include "core/db/beans/asset_extra.h"
 #include "core/managers/sound_manager.h"
 #include "features/functions/charts/zy_pie_chart.h"
+#include "features/functions/ledger_frame/ledger_frame.h"
 #include "features/functions/subscription/subscription_card_view.h"
 #include "features/functions/subscription/subscription_chip_row.h"
 #include "features/functions/subscription/subscription_figures.h"
@@ -19,6 +20,7 @@
 #include "widgets/app_icons.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/painted_text_part.h"
 #include "widgets/pull_down_menu.h"
 #include "widgets/pull_down_menu_custom_item.h"
@@ -53,32 +55,6 @@ namespace {
 
 const QString kDefaultIcon = QStringLiteral("assets/images/def_subscription_icon.svg");
 
-// The scrolling column both pages hold their cards in.
-QScrollArea *scrollingColumn(QWidget *&content, QVBoxLayout *&column, const QMargins &margins)
-{
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    content = new QWidget;
-    column = new QVBoxLayout(content);
-    column->setContentsMargins(margins);
-    column->setSpacing(8);
-    scroll->setWidget(content);
-    return scroll;
-}
-
-QLabel *pageTitle(const QString &text)
-{
-    auto *title = new QLabel(text);
-    QFont font = title->font();
-    font.setPixelSize(17);
-    font.setWeight(QFont::DemiBold);
-    title->setFont(font);
-    return title;
-}
-
 // Off the page at once, so lookups see only the new rows; gone later, as an
 // action of an old row may still be running.
 void disposeWidget(QWidget *widget)
@@ -86,15 +62,6 @@ void disposeWidget(QWidget *widget)
     widget->hide();
     widget->setParent(nullptr);
     widget->deleteLater();
-}
-
-void clearColumn(QVBoxLayout *column)
-{
-    while (QLayoutItem *item = column->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            disposeWidget(widget);
-        delete item;
-    }
 }
 
 void playRecordSound()
@@ -107,22 +74,6 @@ QString baseCurrency()
 {
     const QString code = DataCenter::instance().profile().get().ext_setting.currency.value_or(QString());
     return code.isEmpty() ? QStringLiteral("CNY") : code;
-}
-
-QLabel *label(const QString &text, int pixelSize, const ThemeColor &color = QColor(), bool bold = false)
-{
-    auto *shown = new QLabel(text);
-    QFont font = shown->font();
-    font.setPixelSize(pixelSize);
-    if (bold)
-        font.setWeight(QFont::Bold);
-    shown->setFont(font);
-    if (color.followsTheme() || color.at(shown).isValid()) {
-        ThemeFollow::setStyleSheet(shown, [color](const QWidget *place) {
-            return QStringLiteral("color: %1;").arg(color.at(place).name(QColor::HexArgb));
-        });
-    }
-    return shown;
 }
 
 QString dayText(const QDateTime &date)
@@ -354,16 +305,8 @@ SubscriptionManagerPage::SubscriptionManagerPage(QWidget *parent)
     connect(controller_, &QObject::destroyed, this, [this] { rebuild(); });
 
     QPointer<SubscriptionManagerPage> self(this);
-    ZyIconButtonOptions menuOptions;
-    menuOptions.key = QStringLiteral("SubscriptionMenu");
-    menuButton_ = new ZyIconButton(
-        AppIcon::moreHoriz,
-        [self] {
-            if (self)
-                self->openMenu();
-        },
-        menuOptions);
-    menuButton_->setAccessibleName(translate(QStringLiteral("排序")));
+    menuButton_ = LedgerFrame::menuButton(this, QStringLiteral("SubscriptionMenu"), translate(QStringLiteral("排序")),
+                                          [this] { openMenu(); });
 
     auto *fab = new ZyFloatingActionButton(AppIcon::add, [self] {
         if (self)
@@ -376,12 +319,14 @@ SubscriptionManagerPage::SubscriptionManagerPage(QWidget *parent)
     auto *outer = new QVBoxLayout(body);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    scroll_ = scrollingColumn(content_, column_, QMargins(8, 0, 8, 80));
+    scroll_ = PageKit::scrollingColumn(column_, QMargins(8, 0, 8, 80), 8);
+    content_ = scroll_->widget();
     content_->setObjectName(QStringLiteral("SubscriptionContent"));
     outer->addWidget(scroll_, 1);
 
     AdaptiveScaffoldOptions scaffold;
-    scaffold.title = pageTitle(translate(QStringLiteral("订阅管理")));
+    scaffold.title = PageKit::text(translate(QStringLiteral("订阅管理")),
+                                   PageKit::TextLook {.size = 17, .weight = QFont::DemiBold});
     scaffold.actions = {menuButton_};
     scaffold.floatingButton = fab;
     scaffold.showBack = DataCenter::instance().profile().get().app_setting.userDrawer();
@@ -504,7 +449,7 @@ void SubscriptionManagerPage::rebuild()
 {
     const QDateTime now = Clock::now();
     const bool hadFocus = cardView_ && cardView_->hasFocus();
-    clearColumn(column_);
+    PageKit::clearLayout(column_);
     cardView_ = nullptr;
     if (!controller_) {
         header_ = chips_ = emptyView_ = archivedLink_ = nullptr;
@@ -629,7 +574,8 @@ QWidget *SubscriptionManagerPage::buildHeader(const QDateTime &now)
     icon->setPixmap(AppIcons::pixmap(mode == 0 ? AppIcon::barChart : AppIcon::pieChart, 16,
                                      ZyContextExtensions::tintColor(this), devicePixelRatioF()));
     top->addWidget(icon);
-    auto *modeName = label(translate(mode == 0 ? QStringLiteral("概览") : QStringLiteral("统计")), 15, {}, true);
+    auto *modeName = PageKit::text(translate(mode == 0 ? QStringLiteral("概览") : QStringLiteral("统计")),
+                                   PageKit::TextLook {.size = 15, .weight = QFont::Bold});
     modeName->setObjectName(QStringLiteral("SubscriptionHeaderMode"));
     top->addWidget(modeName);
     top->addStretch();
@@ -661,10 +607,10 @@ QWidget *SubscriptionManagerPage::buildHeader(const QDateTime &now)
             auto *mark = new QLabel;
             mark->setPixmap(AppIcons::pixmap(glyph, 14, QColor(0xFF9E9E9E), devicePixelRatioF()));
             caption->addWidget(mark);
-            caption->addWidget(label(name, 12, QColor(0xFF9E9E9E)));
+            caption->addWidget(PageKit::text(name, PageKit::TextLook {.size = 12, .color = QColor(0xFF9E9E9E)}));
             caption->addStretch();
             lines->addLayout(caption);
-            auto *figure = label(value, 20, color, true);
+            auto *figure = PageKit::text(value, PageKit::TextLook {.size = 20, .weight = QFont::Bold, .color = color});
             figure->setObjectName(objectName + QStringLiteral("Value"));
             lines->addWidget(figure);
             if (extra)
@@ -677,7 +623,8 @@ QWidget *SubscriptionManagerPage::buildHeader(const QDateTime &now)
         const QList<AssetBean> soon = c.expiringSoon(now);
         QWidget *soonLine = nullptr;
         if (!soon.isEmpty()) {
-            soonLine = label(expiringText(soon.size()), 12, QColor(0xFFF44336));
+            soonLine
+                = PageKit::text(expiringText(soon.size()), PageKit::TextLook {.size = 12, .color = QColor(0xFFF44336)});
             soonLine->setObjectName(QStringLiteral("SubscriptionExpiringSoon"));
         }
         grid->addWidget(tile(AppIcon::calendarToday, translate(QStringLiteral("本月支出")),
@@ -720,13 +667,14 @@ QWidget *SubscriptionManagerPage::buildHeader(const QDateTime &now)
                 swatch->setFixedSize(10, 10);
                 swatch->setStyleSheet(QStringLiteral("background: %1;").arg(item.color.name()));
                 nameLine->addWidget(swatch);
-                nameLine->addWidget(label(item.name, 13));
+                nameLine->addWidget(PageKit::text(item.name, PageKit::TextLook {.size = 13}));
                 nameLine->addStretch();
                 lines->addLayout(nameLine);
                 auto *valueLine = new QHBoxLayout;
-                valueLine->addWidget(label(money(item.value), 12));
+                valueLine->addWidget(PageKit::text(money(item.value), PageKit::TextLook {.size = 12}));
                 valueLine->addSpacing(6);
-                valueLine->addWidget(label(item.percentageDesc(), 12, QColor(0xFF9E9E9E)));
+                valueLine->addWidget(
+                    PageKit::text(item.percentageDesc(), PageKit::TextLook {.size = 12, .color = QColor(0xFF9E9E9E)}));
                 valueLine->addStretch();
                 lines->addLayout(valueLine);
             }
@@ -757,10 +705,7 @@ QList<SwipeCellAction> SubscriptionManagerPage::cardActions(const AssetBean &sub
     QPointer<SubscriptionManagerPage> self(this);
     auto busy = std::make_shared<bool>(false);
     QList<SwipeCellAction> actions;
-    SwipeCellAction remove;
-    remove.icon = AppIcon::deleteOutline;
-    remove.color = QColor(0xFFF44336);
-    remove.label = translate(QStringLiteral("删除"));
+    SwipeCellAction remove = LedgerFrame::rowAction(LedgerFrame::RowAction::remove);
     remove.onPress = [self, subscription, busy] {
         if (*busy)
             return;
@@ -774,10 +719,7 @@ QList<SwipeCellAction> SubscriptionManagerPage::cardActions(const AssetBean &sub
         });
     };
     actions.append(remove);
-    SwipeCellAction archive;
-    archive.icon = AppIcon::libraryBooks;
-    archive.color = QColor(0xFF2196F3);
-    archive.label = translate(QStringLiteral("归档"));
+    SwipeCellAction archive = LedgerFrame::rowAction(LedgerFrame::RowAction::archive);
     archive.onPress = [self, subscription, busy] {
         if (*busy || !self)
             return;
@@ -787,10 +729,7 @@ QList<SwipeCellAction> SubscriptionManagerPage::cardActions(const AssetBean &sub
     };
     actions.append(archive);
     if (controller_->availables.get().size() >= 2) {
-        SwipeCellAction order;
-        order.icon = AppIcon::swapVert;
-        order.color = QColor(0xFF607D8B);
-        order.label = translate(QStringLiteral("排序"));
+        SwipeCellAction order = LedgerFrame::rowAction(LedgerFrame::RowAction::reorder);
         order.onPress = [self] {
             playRecordSound();
             QTimer::singleShot(0, self, [self] {
@@ -928,10 +867,13 @@ ArchivedSubscriptionPage::ArchivedSubscriptionPage(bool isDialog, QWidget *paren
     tip.dismissKey = QStringLiteral("_archived_subscription_page");
     outer->addWidget(new TipView(translate(QStringLiteral("列表项侧滑可取消归档、删除")), tip));
     const int inset = isDialog_ ? 16 : 8;
-    outer->addWidget(scrollingColumn(content_, column_, QMargins(inset, 8, inset, 8)), 1);
+    QScrollArea *scroll = PageKit::scrollingColumn(column_, QMargins(inset, 8, inset, 8), 8);
+    content_ = scroll->widget();
+    outer->addWidget(scroll, 1);
     AdaptiveScaffoldOptions scaffold;
     scaffold.isDialog = isDialog_;
-    scaffold.title = pageTitle(translate(QStringLiteral("已归档订阅")));
+    scaffold.title = PageKit::text(translate(QStringLiteral("已归档订阅")),
+                                   PageKit::TextLook {.size = 17, .weight = QFont::DemiBold});
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->addWidget(new AdaptiveScaffold(body, scaffold));
@@ -956,7 +898,7 @@ ArchivedSubscriptionPage::~ArchivedSubscriptionPage()
 
 void ArchivedSubscriptionPage::rebuild()
 {
-    clearColumn(column_);
+    PageKit::clearLayout(column_);
     emptyView_ = nullptr;
     if (!controller_)
         return;
@@ -971,10 +913,7 @@ void ArchivedSubscriptionPage::rebuild()
     QPointer<ArchivedSubscriptionPage> self(this);
     for (const AssetBean &row : rows) {
         QList<SwipeCellAction> actions;
-        SwipeCellAction remove;
-        remove.icon = AppIcon::deleteOutline;
-        remove.color = QColor(0xFFF44336);
-        remove.label = translate(QStringLiteral("删除"));
+        SwipeCellAction remove = LedgerFrame::rowAction(LedgerFrame::RowAction::remove);
         remove.onPress = [self, row] {
             playRecordSound();
             QTimer::singleShot(0, self, [self, row] {
@@ -985,10 +924,7 @@ void ArchivedSubscriptionPage::rebuild()
             });
         };
         actions.append(remove);
-        SwipeCellAction restore;
-        restore.icon = AppIcon::restore;
-        restore.color = QColor(0xFF2196F3);
-        restore.label = translate(QStringLiteral("取消归档"));
+        SwipeCellAction restore = LedgerFrame::rowAction(LedgerFrame::RowAction::restore);
         restore.onPress = [self, row] {
             if (!self)
                 return;

@@ -14,7 +14,9 @@
 #include "features/functions/target_day/target_day_face_view.h"
 #include "platform/key_value_store.h"
 #include "widgets/dialogs/reorder_dialog.h"
+#include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/empty_view.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/pull_down_menu.h"
 #include "widgets/pull_down_menu_custom_item.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
@@ -22,7 +24,6 @@
 #include "widgets/zy_card.h"
 #include "widgets/zy_icon_button.h"
 #include "widgets/zy_icon_view.h"
-#include "widgets/dialogs/standard_dialogs.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -301,13 +302,7 @@ QList<SwipeActionCell *> TargetDayManagerPage::rows() const
 void TargetDayManagerPage::redraw()
 {
     const bool hadFocus = isAncestorOf(QApplication::focusWidget());
-    while (QLayoutItem *item = column_->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    PageKit::clearLayout(column_);
     header_ = nullptr;
     body_ = nullptr;
     scroll_ = nullptr;

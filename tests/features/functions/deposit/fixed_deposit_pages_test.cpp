@@ -27,10 +27,12 @@
 #include "support/text_field_dialog_use.h"
 #include "support/typed_number_entry.h"
 #include "support/widget_actions.h"
+#include "widgets/book_menu.h"
 #include "widgets/count_down_button.h"
 #include "widgets/dialogs/standard_dialog_views.h"
 #include "widgets/masked_amount.h"
 #include "widgets/pull_down_menu.h"
+#include "widgets/sheet/chooser_grid.h"
 #include "widgets/zy_cupertino_button.h"
 #include "widgets/zy_icon_button.h"
 
@@ -300,7 +302,8 @@ TEST_F(FixedDepositPagesTest, CompletedTilesAndHeaderShowTheRevenueOfOneQuery)
     add(second, 1);
     ASSERT_TRUE(processEventsUntil([&] {
         return revenueOf(second).contains(QStringLiteral("8.00")) && headerRevenue().contains(QStringLiteral("20.50"));
-    })) << revenueOf(second).toStdString() << " / " << headerRevenue().toStdString();
+    })) << revenueOf(second).toStdString()
+        << " / " << headerRevenue().toStdString();
     EXPECT_TRUE(revenueOf(first).contains(QStringLiteral("12.50")));
     EXPECT_EQ(page.listArea()->findChildren<DepositListTile *>(), tilesBefore);
 
@@ -417,7 +420,8 @@ TEST_F(FixedDepositPagesTest, OnlyWebAndStorePicturesAreDrawnBehindTheHeader)
         {std::nullopt, false},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(DepositHeaderCard::isDrawableBackground(c.image), c.drawn) << c.image.value_or(QStringLiteral("none")).toStdString();
+        EXPECT_EQ(DepositHeaderCard::isDrawableBackground(c.image), c.drawn)
+            << c.image.value_or(QStringLiteral("none")).toStdString();
 }
 
 TEST_F(FixedDepositPagesTest, TheInfoCellsFollowStateAndRenewal)
@@ -489,6 +493,68 @@ TEST_F(FixedDepositPagesTest, TheSettleSheetWithdrawsAfterTheQuestionAndEscapeCh
             && page->bottomButton()->label()->text() == QStringLiteral("撤销取出");
     }));
     EXPECT_EQ(page->controller()->deposit.get().state, 1);
+    delete page;
+}
+
+// The names a shown book pop-up of the deposit filter offers, after a click
+// on the filter; the pop-up is closed again.
+QStringList offeredBooks(QWidget *window, CashBookMenu *filter)
+{
+    clickCentre(filter->button());
+    ChooserGrid *grid = nullptr;
+    processEventsUntil([&] {
+        grid = window->findChild<ChooserGrid *>(QStringLiteral("BookMenuGrid"));
+        return grid && grid->isVisible();
+    });
+    QStringList names;
+    if (!grid)
+        return names;
+    for (const ChooserGrid::Item &item : grid->items())
+        names << item.name;
+    QTest::keyClick(grid, Qt::Key_Escape);
+    processEventsUntil([window] { return !window->findChild<ChooserGrid *>(QStringLiteral("BookMenuGrid")); });
+    return names;
+}
+
+TEST_F(FixedDepositPagesTest, TheBookFilterFollowsBooksAddedRenamedAndDeletedWhileOpen)
+{
+    const ScopedFixedClock clock(at(2025, 6, 1, 12));
+    // The books as the book manager keeps them: read from the database and
+    // read again after each of its writes.
+    awaitTask(BookManager::instance().init());
+    drainEvents();
+    ASSERT_EQ(BookManager::instance().localBooks().size(), 1);
+    // Account 5 already names the second book the manager will make.
+    manager().setCashes({account(3, 0, 1), account(5, 0, 2)});
+    deposit(3, at(2025, 1, 1));
+    deposit(5, at(2025, 2, 1));
+    DialogTestWindow window(QSize(900, 900));
+    auto *page = new FixedDepositManagerPage(1, 0, {});
+    window.get()->layout()->addWidget(page);
+    drainEvents();
+    const auto filter = [page] { return page->findChild<CashBookMenu *>(QStringLiteral("depositBookFilter")); };
+    EXPECT_TRUE(!filter() || !filter()->isVisibleTo(page)) << "one book: no filter";
+
+    BillBookBean travel;
+    travel.name = QStringLiteral("旅行");
+    travel = BookManager::instance().updateBillBook(travel);
+    ASSERT_EQ(travel.bid, std::optional<qint64>(2));
+    drainEvents();
+    ASSERT_NE(filter(), nullptr) << "a second book makes the filter";
+    EXPECT_TRUE(filter()->isVisibleTo(page));
+    EXPECT_TRUE(offeredBooks(window.get(), filter()).contains(QStringLiteral("旅行")));
+
+    travel.name = QStringLiteral("出差");
+    BookManager::instance().updateBillBook(travel);
+    drainEvents();
+    ASSERT_NE(filter(), nullptr);
+    const QStringList renamed = offeredBooks(window.get(), filter());
+    EXPECT_TRUE(renamed.contains(QStringLiteral("出差"))) << renamed.join(u',').toStdString();
+    EXPECT_FALSE(renamed.contains(QStringLiteral("旅行")));
+
+    ASSERT_TRUE(BookManager::instance().deleteBillBook(travel));
+    drainEvents();
+    EXPECT_TRUE(!filter() || !filter()->isVisibleTo(page)) << "back to one book: no filter";
     delete page;
 }
 

@@ -28,7 +28,9 @@
 #include "support/text_field_dialog_use.h"
 #include "support/typed_number_entry.h"
 #include "support/widget_actions.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/swipe_action_cell.h"
+#include "widgets/zy_cupertino_button.h"
 
 #include <QPushButton>
 
@@ -108,7 +110,7 @@ TEST(GoldTextsTest, ABadgeFillIsAsFaintAsItsAlpha)
         int minGreen, maxGreen;
     } cases[] = {{1.0 / 255, 250, 255}, {0.5, 30, 200}, {1.0, 0, 5}};
     for (const Case &c : cases) {
-        std::unique_ptr<QLabel> badge(GoldTexts::badge(QStringLiteral("x"), QColor(255, 0, 0), c.fillAlpha));
+        std::unique_ptr<QLabel> badge(PageKit::badge(QStringLiteral("x"), QColor(255, 0, 0), c.fillAlpha));
         badge->resize(40, 20);
         QImage shot(badge->size(), QImage::Format_ARGB32);
         shot.fill(Qt::white);
@@ -476,6 +478,25 @@ TEST_F(GoldPagesTest, TypedGramsAndPricesReplaceTheStoredOnes)
     ASSERT_TRUE(processEventsUntil([&] { return dbInstance().dao<AssetBeanDao>().assetOf(aid)->unitPrice == 480; }));
     EXPECT_DOUBLE_EQ(dbInstance().dao<AssetBeanDao>().assetOf(aid)->quantity, 4);
     window.waitUntilClear();
+    delete page;
+}
+
+TEST_F(GoldPagesTest, TheConfirmButtonFillsTheRow)
+{
+    // The wide "添 加" under the cards takes the column's whole width, not
+    // the width of its two characters.
+    DialogTestWindow window(QSize(900, 900));
+    auto *page = new GoldEditPage(std::nullopt, 0, false, {});
+    window.get()->layout()->addWidget(page);
+    drainEvents();
+    auto *confirm = page->findChild<ZyConfirmButton *>(QStringLiteral("goldConfirm"));
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(confirm->label()->text(), QStringLiteral("添 加"));
+    QLayout *column = confirm->parentWidget()->layout();
+    ASSERT_NE(column, nullptr);
+    EXPECT_GT(column->contentsRect().width(), 300);
+    EXPECT_EQ(confirm->width(), column->contentsRect().width());
+    EXPECT_EQ(confirm->button()->width(), confirm->width());
     delete page;
 }
 
