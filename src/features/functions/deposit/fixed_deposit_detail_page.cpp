@@ -17,7 +17,6 @@
 #include "features/functions/deposit/fixed_deposit_detail_controller.h"
 #include "features/functions/deposit/fixed_deposit_edit_page.h"
 #include "features/home/cards/bill_list_card_view.h"
-#include "widgets/settled_stamp.h"
 #include "widgets/bill_card/normal_bill_card.h"
 #include "widgets/bill_photo_preview.h"
 #include "widgets/cash_icon.h"
@@ -26,10 +25,13 @@
 #include "widgets/empty_view.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/number_animation.h"
+#include "widgets/place_theme.h"
 #include "widgets/pull_down_menu.h"
 #include "widgets/pull_down_menu_custom_item.h"
 #include "widgets/response_layouts/adaptive_scaffold.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
+#include "widgets/scroll_pin.h"
+#include "widgets/settled_stamp.h"
 #include "widgets/sheet/date_picker_sheet.h"
 #include "widgets/wrap_layout.h"
 #include "widgets/zy_card.h"
@@ -201,6 +203,7 @@ FixedDepositDetailPage::FixedDepositDetailPage(RecycleBillBean deposit, int leve
     RecordPresenceWatch::attach(this,
                                 {QStringLiteral("recycle_bill"), QStringLiteral("rbid"), deposit.rbid.value_or(0)});
     controller_ = &PageControllerRegistry::instance().put(std::make_unique<FixedDepositDetailController>(deposit));
+    auto *scroll = new QScrollArea;
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
     const int side = isPopupLayout_ ? 8 : 0;
@@ -230,7 +233,11 @@ FixedDepositDetailPage::FixedDepositDetailPage(RecycleBillBean deposit, int leve
     ZyCardOptions top;
     top.borderRadius = CornerRadii {8, 8, 0, 0};
     top.margin = QMargins(8, 0, 8, 0);
-    column->addWidget(new ZyCard(section, top));
+    // The header stays at the top while the bills scroll under it.
+    auto *sectionCard = new ZyCard(section, top);
+    sectionCard->setObjectName(QStringLiteral("depositBillHeader"));
+    column->addWidget(ScrollPin::place(scroll, sectionCard,
+                                       [](const QWidget *place) { return standardThemeAt(place).pageBackground; }));
 
     NormalBillCardOptions options = BillListCardView::rowOptions(deposit.bill.bid.value_or(1));
     options.totalEnable = false;
@@ -249,7 +256,6 @@ FixedDepositDetailPage::FixedDepositDetailPage(RecycleBillBean deposit, int leve
     column->addWidget(empty_);
     column->addStretch(1);
 
-    auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

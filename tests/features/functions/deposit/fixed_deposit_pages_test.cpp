@@ -26,6 +26,7 @@
 #include "support/dictionary_builders.h"
 #include "support/text_field_dialog_use.h"
 #include "support/typed_number_entry.h"
+#include "support/wheel_scroll.h"
 #include "support/widget_actions.h"
 #include "widgets/count_down_button.h"
 #include "widgets/dialogs/standard_dialog_views.h"
@@ -42,6 +43,8 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -397,6 +400,32 @@ TEST_F(FixedDepositPagesTest, TheSettledStampFollowsTheCardCorner)
         EXPECT_EQ(stamp->geometry().right(), page.overview()->width() - 8 - 1) << width;
         EXPECT_EQ(stamp->y(), 8) << width;
     }
+}
+
+// The "账单详情" header stays at the top while the bills scroll under it.
+TEST_F(FixedDepositPagesTest, TheBillHeaderStaysPinnedWhileTheBillsScroll)
+{
+    const RecycleBillBean row = deposit(3, at(2025, 1, 1));
+    FixedDepositDetailPage page(row, 0, false, {});
+    page.resize(480, 380);
+    page.show();
+    drainEvents();
+    auto *header = page.findChild<QWidget *>(QStringLiteral("depositBillHeader"));
+    ASSERT_NE(header, nullptr);
+    auto *scroll = qobject_cast<QScrollArea *>(header->parentWidget()->parentWidget());
+    ASSERT_NE(scroll, nullptr);
+    const int before = header->mapTo(scroll->viewport(), QPoint(0, 0)).y();
+    EXPECT_GT(before, 0) << "under the overview card";
+
+    wheelToEnd(scroll);
+    ASSERT_GT(scroll->verticalScrollBar()->value(), before) << "the page scrolls past the header";
+    EXPECT_EQ(header->mapTo(scroll->viewport(), QPoint(0, 0)).y(), 0);
+    EXPECT_TRUE(header->isVisible());
+    EXPECT_TRUE(header->findChild<QLabel *>()->isVisible());
+    EXPECT_EQ(header->findChild<QLabel *>()->text(), QStringLiteral("账单详情"));
+    // With PIMO_DEPOSIT_SHOTS set to a folder the scrolled page is saved there.
+    if (const QString folder = qEnvironmentVariable("PIMO_DEPOSIT_SHOTS"); !folder.isEmpty())
+        page.grab().save(folder + QStringLiteral("/detail_pinned_header.png"));
 }
 
 // A header picture from app_kv or a restored backup is drawn only as a web
