@@ -529,6 +529,10 @@ TEST_F(SavingPlanPagesTest, ACategoryPictureLogoIsDrawn)
                 inked += qAlpha(picture.pixel(x, y)) > 0;
         EXPECT_GT(inked, 100) << logo.toStdString();
     }
+    plan = SavingBankManager::instance().update(plan);
+    auto *page = shown(new SavingBankDetailPage(plan), QSize(480, 400));
+    shot(QStringLiteral("detail_category_logo"), page->head());
+    delete page;
 }
 
 TEST_F(SavingPlanPagesTest, ADeliveryThatNeedsNumberingIsSavedNotShown)
