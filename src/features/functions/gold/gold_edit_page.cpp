@@ -30,6 +30,7 @@
 #include "widgets/editor_leave.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/number_entry.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/record_presence_watch.h"
 #include "widgets/response_layouts/adaptive_scaffold.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
@@ -555,7 +556,7 @@ GoldEditPage::GoldEditPage(std::optional<AssetBean> holding, int level, bool isD
         if (self && self->close_)
             self->close_();
     };
-    QScrollArea *scroll = GoldTexts::scrollOf(body);
+    QScrollArea *scroll = PageKit::scrollingBody(body);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new AdaptiveScaffold(scroll, scaffold));
@@ -614,7 +615,7 @@ void GoldEditPage::rebuildRows()
             }
         };
     };
-    GoldTexts::clearLayout(modeRows_);
+    PageKit::clearLayout(modeRows_);
     if (mode == 0) {
         row(modeRows_, translate(QStringLiteral("购入价格")),
             goldNegligible(gold.totalCost) ? goldEditLabel(translate(QStringLiteral("点击输入")), dim)
@@ -651,7 +652,7 @@ void GoldEditPage::rebuildRows()
         modeRows_->addWidget(line, 0, Qt::AlignRight);
     }
 
-    GoldTexts::clearLayout(infoRows_);
+    PageKit::clearLayout(infoRows_);
     row(infoRows_, translate(QStringLiteral("名称")), goldEditLabel(gold.name),
         tap([](GoldEditController *c, QWidget *) { return c->onNameTap(); }), QStringLiteral("goldNameRow"));
     const BillBookBean book = BookManager::instance().bookOf(gold.bid.value_or(1));

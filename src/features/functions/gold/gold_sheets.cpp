@@ -25,6 +25,7 @@
 #include "widgets/empty_view.h"
 #include "widgets/expandable_controller.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/record_presence_watch.h"
 #include "widgets/response_layouts/adaptive_scaffold.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
@@ -144,7 +145,7 @@ GoldTransactionSheet::GoldTransactionSheet(AssetBean gold, int type, std::option
     };
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AdaptiveScaffold(GoldTexts::scrollOf(body), scaffold));
+    outer->addWidget(new AdaptiveScaffold(PageKit::scrollingBody(body), scaffold));
     rebuild();
 }
 
@@ -211,7 +212,7 @@ void GoldTransactionSheet::applyBill(const BillBean &bill)
 
 void GoldTransactionSheet::rebuild()
 {
-    GoldTexts::clearLayout(rows_);
+    PageKit::clearLayout(rows_);
     QPointer<GoldTransactionSheet> self(this);
     const bool gift = type_ == 2;
     const QColor dim = ZyContextExtensions::color54(this);
@@ -576,7 +577,7 @@ GoldDetailSheet::GoldDetailSheet(AssetBean gold, int level, std::function<void()
     };
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AdaptiveScaffold(GoldTexts::scrollOf(body), scaffold));
+    outer->addWidget(new AdaptiveScaffold(PageKit::scrollingBody(body), scaffold));
     if (controller_) {
         row_.follow(controller_->assetStream(gold_->aid.value_or(0)), [self](const std::optional<AssetBean> &row) {
             if (!self)
@@ -610,7 +611,7 @@ QCoro::Task<> GoldDetailSheet::show(QWidget *context, AssetBean gold)
 
 void GoldDetailSheet::rebuild()
 {
-    GoldTexts::clearLayout(content_);
+    PageKit::clearLayout(content_);
     figures_.clear();
     actions_.clear();
     if (!gold_ || !controller_) {

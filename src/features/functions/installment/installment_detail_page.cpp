@@ -24,6 +24,7 @@
 #include "widgets/image_loader.h"
 #include "widgets/material_colors.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/period_timeline.h"
 #include "widgets/record_presence_watch.h"
 #include "widgets/rotated_corner_decoration.h"
@@ -342,7 +343,7 @@ void InstallmentDetailPage::setPlan(const InstallmentBean &plan)
 
 void InstallmentDetailPage::rebuild()
 {
-    clearInstallmentRows(content_);
+    PageKit::clearLayout(content_);
     progress_ = nullptr;
     schedule_ = nullptr;
 

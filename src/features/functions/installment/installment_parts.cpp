@@ -1,4 +1,5 @@
 #include "features/functions/installment/installment_parts.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/theme_follow.h"
 
 #include "app/zy_context_extensions.h"
@@ -63,16 +64,4 @@ void InstallmentPhotoView::keyPressEvent(QKeyEvent *event)
         onTap_();
     else
         QWidget::keyPressEvent(event);
-}
-
-void clearInstallmentRows(QLayout *column)
-{
-    while (QLayoutItem *item = column->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        delete item;
-    }
 }

@@ -17,6 +17,7 @@
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/number_dialog.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/period_timeline.h"
 #include "widgets/sheet/bill_detail_sheet.h"
 #include "widgets/tip_view.h"
@@ -339,7 +340,7 @@ QWidget *InstallmentRepaymentPage::headerCard()
 
 void InstallmentRepaymentPage::redraw()
 {
-    clearInstallmentRows(content_);
+    PageKit::clearLayout(content_);
     list_ = nullptr;
     if (!planForm_) {
         TipViewOptions tip;

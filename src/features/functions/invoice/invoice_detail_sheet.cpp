@@ -1,4 +1,5 @@
 #include "features/functions/invoice/invoice_detail_sheet.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/record_presence_watch.h"
 #include "widgets/theme_follow.h"
 
@@ -255,7 +256,7 @@ void InvoiceDetailSheet::copyNumber(bool taxNumber)
 void InvoiceDetailSheet::rebuild()
 {
     QPointer<InvoiceDetailSheet> self(this);
-    GoldTexts::clearLayout(body_);
+    PageKit::clearLayout(body_);
     actionRow_ = nullptr;
     actionLayout_ = nullptr;
     const bool dialog = dialogLayout_;
@@ -457,7 +458,7 @@ void InvoiceDetailSheet::rebuildActions()
     if (width == fittedWidth_)
         return;
     fittedWidth_ = width;
-    GoldTexts::clearLayout(actionLayout_);
+    PageKit::clearLayout(actionLayout_);
     QList<Action> all = actions();
     const InvoiceActionRowFit fit = InvoiceActionRowFit::of(width > 0 ? width : 384, int(all.size()));
     QList<Action> shown = all.mid(0, fit.more ? fit.inRow - 1 : fit.inRow);

@@ -1,4 +1,5 @@
 #include "features/functions/invoice/invoice_edit_page.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/record_presence_watch.h"
 #include "widgets/theme_follow.h"
 
@@ -446,7 +447,7 @@ InvoiceEditPage::InvoiceEditPage(InvoiceBean invoice, std::function<void()> onCl
     column->addLayout(buttons);
     column->addStretch(1);
 
-    QScrollArea *scroll = GoldTexts::scrollOf(body);
+    QScrollArea *scroll = PageKit::scrollingBody(body);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     if (hideAppBar) {
@@ -529,7 +530,7 @@ void InvoiceEditPage::rebuild()
         };
     };
 
-    GoldTexts::clearLayout(firstRows_);
+    PageKit::clearLayout(firstRows_);
     const std::optional<CommonGroupBean> merchant = c->merchant();
     invoiceEditRow(firstRows_, translate(QStringLiteral("商家")),
                    new InvoiceElidedLabel(merchant ? merchant->name : translate(QStringLiteral("请选择")),
@@ -562,7 +563,7 @@ void InvoiceEditPage::rebuild()
     invoiceEditRow(firstRows_, translate(QStringLiteral("金额")), amountBox, tap(&InvoiceEditPage::editAmount),
                    QStringLiteral("invoiceAmountRow"));
 
-    GoldTexts::clearLayout(detailRows_);
+    PageKit::clearLayout(detailRows_);
     invoiceEditRow(detailRows_, translate(QStringLiteral("开票日期")),
                    new InvoiceElidedLabel(formatDate(inv.invoiceTime.value_or(Clock::now())), false, this),
                    tap(&InvoiceEditPage::editDate), QStringLiteral("invoiceDateRow"));
@@ -591,7 +592,7 @@ void InvoiceEditPage::rebuild()
     attachments_->parentWidget()->setVisible(!files.isEmpty());
     attachments_->setEntries(files, c->pickedLocalPaths());
 
-    GoldTexts::clearLayout(linkRows_);
+    PageKit::clearLayout(linkRows_);
     const std::optional<CommonGroupBean> group = c->reimburseGroup();
     invoiceEditRow(linkRows_, translate(QStringLiteral("报销项目")),
                    new InvoiceElidedLabel(group ? group->name : translate(QStringLiteral("(选填)")),
@@ -621,7 +622,7 @@ void InvoiceEditPage::rebuild()
 void InvoiceEditPage::rebuildBill(const std::optional<BillBean> &bill)
 {
     QPointer<InvoiceEditPage> self(this);
-    GoldTexts::clearLayout(billRows_);
+    PageKit::clearLayout(billRows_);
     const auto choose = [self] {
         if (self) {
             QCoro::Task<> choosing = self->chooseBill();

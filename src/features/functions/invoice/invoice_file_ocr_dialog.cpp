@@ -9,14 +9,15 @@
 #include "common/toast.h"
 #include "common/translation_service.h"
 #include "core/managers/cash_manager.h"
-#include "features/functions/gold/gold_manager_page.h"
 #include "core/managers/invoice_helper.h"
 #include "core/managers/invoice_recognition.h"
+#include "features/functions/gold/gold_manager_page.h"
 #include "platform/file_picker.h"
 #include "platform/platform_registry.h"
 #include "widgets/animation/scanning_effect.h"
 #include "widgets/bill_photo_refs.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/sheet/bill_photo_viewer.h"
 
 #include <QApplication>
@@ -666,7 +667,7 @@ void InvoiceFileOcrDialog::rebuild()
     QWidget *focused = QApplication::focusWidget();
     const bool hadFocus = focused && isAncestorOf(focused);
     scanning_ = nullptr;
-    GoldTexts::clearLayout(content_);
+    PageKit::clearLayout(content_);
     QWidget *card = nullptr;
     const QString shown = shownCard();
     if (shown == QStringLiteral("mode"))

@@ -1,4 +1,5 @@
 #include "features/functions/invoice/invoice_link_sheet.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
@@ -287,7 +288,7 @@ void InvoiceLinkSheetPanel::rebuild()
     merchantField_->hide();
     amountField_->hide();
     suggestions_->hide();
-    GoldTexts::clearLayout(body_);
+    PageKit::clearLayout(body_);
     const QList<InvoiceBean> shown = filteredInvoices();
 
     auto *card = linkSheetCard(QStringLiteral("invoiceLinkCreateCard"));

@@ -9,6 +9,7 @@
 #include "core/db/sql_connection.h"
 #include "features/functions/item/item_form_rows.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/zy_cupertino_button.h"
 
 #include <QHBoxLayout>
@@ -68,7 +69,7 @@ AssetCustomFieldSheet::AssetCustomFieldSheet(const QString &name, const QString 
             chipRow->addWidget(chip);
         }
         chipRow->addStretch(1);
-        auto *scroller = ItemFormRows::scroll(chips);
+        auto *scroller = PageKit::scrollingBody(chips);
         scroller->setWidgetResizable(false);
         chips->adjustSize();
         scroller->setFixedHeight(chips->sizeHint().height() + 4);

@@ -30,6 +30,7 @@
 #include "widgets/dialogs/text_field_dialog.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/editor_leave.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/sheet/bill_detail_sheet.h"
 #include "widgets/sheet/bill_image_choose_sheet.h"
 #include "widgets/sheet/date_picker_sheet.h"
@@ -557,7 +558,7 @@ QCoro::Task<> AssetLogSheet::save()
 void AssetLogSheet::rebuild()
 {
     billQuery_.reset();
-    ItemFormRows::clear(rows_);
+    PageKit::clearLayout(rows_);
     named_.clear();
     QPointer<AssetLogSheet> self(this);
     AssetLogController *c = controller_;
@@ -722,7 +723,7 @@ QCoro::Task<> AssetUseLogSheet::save()
 
 void AssetUseLogSheet::rebuild()
 {
-    ItemFormRows::clear(rows_);
+    PageKit::clearLayout(rows_);
     named_.clear();
     QPointer<AssetUseLogSheet> self(this);
     AssetLogController *c = controller_;

@@ -1,4 +1,5 @@
 #include "features/functions/item/item_detail_page.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/record_presence_watch.h"
 #include "widgets/theme_follow.h"
 
@@ -251,7 +252,7 @@ ItemDetailPage::ItemDetailPage(AssetBean item, bool inDialog, std::function<void
     };
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    QScrollArea *scroll = ItemFormRows::scroll(body);
+    QScrollArea *scroll = PageKit::scrollingBody(body);
     scroll_ = scroll;
     outer->addWidget(new AdaptiveScaffold(scroll, scaffold));
     // An item may hold thousands of logs: rows are built a screenful at a
@@ -336,7 +337,7 @@ void ItemDetailPage::setTab(int index)
 
 void ItemDetailPage::rebuildBase()
 {
-    ItemFormRows::clear(base_);
+    PageKit::clearLayout(base_);
     figures_.clear();
     figureColors_.clear();
     QPointer<ItemDetailPage> self(this);
@@ -734,7 +735,7 @@ void ItemDetailPage::appendRowsIfNearTheEnd()
 void ItemDetailPage::rebuildTab()
 {
     billLinks_.clear();
-    ItemFormRows::clear(tabRows_);
+    PageKit::clearLayout(tabRows_);
     rowTexts_.clear();
     const int index = controller_->tabIndex.get();
     tabs_->setValue(index);

@@ -19,6 +19,7 @@
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/editor_leave.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/record_presence_watch.h"
 #include "widgets/reorder_feedback.h"
 #include "widgets/response_layouts/adaptive_scaffold.h"
@@ -455,7 +456,7 @@ ItemEditPage::ItemEditPage(AssetBean item, QList<ItemGroup> specialItemGroups, b
     scaffold.onBack = backAction();
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AdaptiveScaffold(ItemFormRows::scroll(body), scaffold));
+    outer->addWidget(new AdaptiveScaffold(PageKit::scrollingBody(body), scaffold));
 
     connect(&controller_->item, &ObservableBase::changed, this, [this] { rebuildRows(); });
     connect(&controller_->photos, &ObservableBase::changed, this,
@@ -560,7 +561,7 @@ void ItemEditPage::rebuildRows()
     };
 
     // Price and stock.
-    ItemFormRows::clear(priceRows_);
+    PageKit::clearLayout(priceRows_);
     add(priceRows_, translate(QStringLiteral("价格")),
         ItemFormRows::label(NumExtension::numCurrencyWithCode(record.totalCost), std::nullopt, 15, QFont::DemiBold),
         tap([](ItemEditController *ctl, QWidget *) { return ctl->onPriceTap(); }));
@@ -597,7 +598,7 @@ void ItemEditPage::rebuildRows()
             tap([](ItemEditController *ctl, QWidget *page) { return ctl->onLocationTap(page); }));
 
     // Links and targets.
-    ItemFormRows::clear(linkRows_);
+    PageKit::clearLayout(linkRows_);
     billQuery_.reset();
     QLabel *linked = ItemFormRows::linkedBill(record.rid, dim, billQuery_, QStringLiteral("item linked bill"));
     linked->setObjectName(QStringLiteral("ItemEditBillLinked"));
@@ -628,7 +629,7 @@ void ItemEditPage::rebuildRows()
             tap([](ItemEditController *ctl, QWidget *) { return ctl->onTargetDaysTap(); }));
 
     // The type's validity and custom fields.
-    ItemFormRows::clear(extraRows_);
+    PageKit::clearLayout(extraRows_);
     const ItemTypeForm form = ItemTypeForm::of(record.type);
     const auto dated = [&](const std::optional<QDateTime> &date, std::function<void()> clear) -> QWidget * {
         if (!date)

@@ -31,31 +31,6 @@ QLabel *label(const QString &text, const ThemeColor &color, int size, QFont::Wei
     return shown;
 }
 
-void clear(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        } else if (QLayout *inner = item->layout()) {
-            clear(inner);
-        }
-        delete item;
-    }
-}
-
-QScrollArea *scroll(QWidget *content)
-{
-    auto *area = new QScrollArea;
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setWidget(content);
-    area->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    return area;
-}
-
 QWidget *row(const QString &title, QWidget *trailing, std::function<void()> onTap, const QString &subtitle)
 {
     MyListTileOptions options;

@@ -15,10 +15,8 @@
 #include <optional>
 
 class QLabel;
-class QLayout;
 class QLineEdit;
 class QPlainTextEdit;
-class QScrollArea;
 struct BillBean;
 template<class T> class WatchedQuery;
 
@@ -26,9 +24,6 @@ template<class T> class WatchedQuery;
 // the item detail page build their rows of.
 namespace ItemFormRows {
 QLabel *label(const QString &text, const ThemeColor &color = {}, int size = 15, QFont::Weight weight = QFont::Normal);
-// Removes every row of `layout`; they go when the event loop comes round.
-void clear(QLayout *layout);
-QScrollArea *scroll(QWidget *content);
 // A tappable settings row: title, the view at its right and an arrow.
 QWidget *row(const QString &title, QWidget *trailing, std::function<void()> onTap, const QString &subtitle = {});
 // A thin line between rows.

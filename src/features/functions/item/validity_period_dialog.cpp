@@ -1,4 +1,5 @@
 #include "features/functions/item/validity_period_dialog.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/theme_follow.h"
 
 #include "app/data_center.h"
@@ -236,7 +237,7 @@ QCoro::Task<> ValidityPeriodDialog::pickUnit()
 
 void ValidityPeriodDialog::rebuild()
 {
-    ItemFormRows::clear(rows_);
+    PageKit::clearLayout(rows_);
     QPointer<ValidityPeriodDialog> self(this);
     const ThemeColor dim = ZyContextExtensions::color54;
     const auto dateLabel = [&](const std::optional<QDateTime> &date) {

@@ -1,4 +1,5 @@
 #include "features/functions/saving_plan/saving_bank_sheets.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/record_presence_watch.h"
 #include "widgets/theme_follow.h"
 
@@ -136,15 +137,6 @@ followBill(const SavingRecord &record, QObject *context, std::function<void(cons
     } catch (const std::exception &error) {
         logError(QStringLiteral("saving record bill"), error);
         return nullptr;
-    }
-}
-
-void clearLayout(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
-        delete item;
     }
 }
 
@@ -391,7 +383,7 @@ void SavingRecordSheet::refresh()
     const std::optional<QDateTime> date
         = withdraw_ ? record_.date : (record_.savedDate ? record_.savedDate : record_.date);
     dateText_->setText(date.value_or(Clock::now()).toString(QStringLiteral("yyyy-MM-dd")));
-    clearLayout(photoHolder_);
+    PageKit::clearLayout(photoHolder_);
     const QStringList photos = photoListOf(photos_);
     if (photos.isEmpty())
         photoHolder_->addWidget(new QLabel(translate(QStringLiteral("无"))));
@@ -744,7 +736,7 @@ void SavingCancelSheet::showBill(const std::optional<BillBean> &bill)
     static_cast<QLabel *>(arrow_)->setPixmap(AppIcons::pixmap(open ? AppIcon::keyboardArrowDown : AppIcon::chevronRight,
                                                               16, ZyContextExtensions::color54(this),
                                                               devicePixelRatioF()));
-    clearLayout(panelBody_);
+    PageKit::clearLayout(panelBody_);
     if (bill && open) {
         NormalBillCardOptions options = BillListCardView::rowOptions(bill->bid.value_or(1));
         options.dateEnable = true;

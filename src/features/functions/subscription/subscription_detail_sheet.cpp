@@ -24,6 +24,7 @@
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
 #include "widgets/expandable_controller.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/record_presence_watch.h"
 #include "widgets/response_layouts/adaptive_scaffold.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
@@ -77,19 +78,6 @@ SubscriptionExtra detailExtraOf(const AssetBean &subscription)
 {
     const auto parsed = std::dynamic_pointer_cast<SubscriptionExtra>(subscription.extraInfo());
     return parsed ? *parsed : SubscriptionExtra();
-}
-
-void clearDetailLayout(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            // Out of sight at once: it goes when the event loop comes round.
-            widget->hide();
-            widget->deleteLater();
-        } else if (QLayout *inner = item->layout())
-            clearDetailLayout(inner);
-        delete item;
-    }
 }
 
 // A clickable box that runs `onTap` on a click and on Enter or Space.
@@ -238,7 +226,7 @@ void SubscriptionDetailSheet::handleClose()
 
 void SubscriptionDetailSheet::rebuild()
 {
-    clearDetailLayout(content_);
+    PageKit::clearLayout(content_);
     grid_.clear();
     actions_.clear();
     mark_.clear();

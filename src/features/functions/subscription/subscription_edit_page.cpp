@@ -41,6 +41,7 @@
 #include "widgets/image_loader.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/number_wheel.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/picker_image.h"
 #include "widgets/record_presence_watch.h"
 #include "widgets/response_layouts/adaptive_scaffold.h"
@@ -875,7 +876,7 @@ SubscriptionEditPage::SubscriptionEditPage(std::optional<AssetBean> record, bool
     scaffold.onBack = backAction();
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AdaptiveScaffold(ItemFormRows::scroll(body), scaffold));
+    outer->addWidget(new AdaptiveScaffold(PageKit::scrollingBody(body), scaffold));
 
     connect(&controller_->subscription, &ObservableBase::changed, this, [this] { rebuildRows(); });
     connect(&controller_->categoryOptions, &ObservableBase::changed, this, [this] { rebuildRows(); });
@@ -954,7 +955,7 @@ void SubscriptionEditPage::rebuildRows()
         return tile;
     };
 
-    ItemFormRows::clear(firstRows_);
+    PageKit::clearLayout(firstRows_);
     row(firstRows_, translate(QStringLiteral("类别")), ItemFormRows::label(values.category().value_or(QString()), dim),
         tap([](SubscriptionEditController *ctl, QWidget *page) { return ctl->onCategoryTap(page); }));
     auto *price = new QWidget;
@@ -974,7 +975,7 @@ void SubscriptionEditPage::rebuildRows()
     row(firstRows_, translate(QStringLiteral("订阅价格")), price,
         tap([](SubscriptionEditController *ctl, QWidget *) { return ctl->onPriceTap(); }));
 
-    ItemFormRows::clear(planRows_);
+    PageKit::clearLayout(planRows_);
     billQuery_.reset();
     recycleQuery_.reset();
     const auto billRow = [&] {
