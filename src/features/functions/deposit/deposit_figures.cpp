@@ -100,20 +100,6 @@ QList<Chip> chipsOf(const RecycleBillBean &row, const QWidget *place)
     return chips;
 }
 
-QLabel *label(const QString &text, int size, int weight, const ThemeColor &color)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPixelSize(size);
-    font.setWeight(QFont::Weight(weight));
-    label->setFont(font);
-    if (color.isValid()) {
-        ThemeFollow::setColor(label, QPalette::WindowText, color);
-    }
-    return label;
-}
-
 namespace {
 
 // The chip paints its own rounded fill: a style sheet per chip made every

@@ -43,8 +43,6 @@ struct Chip
 };
 // The tag chips in their order, texts translated.
 QList<Chip> chipsOf(const RecycleBillBean &row, const QWidget *place);
-// A plain-text label of the deposit pages.
-QLabel *label(const QString &text, int size, int weight, const ThemeColor &color = QColor());
 // One chip: the text in the darkened colour on that colour at 5 %.
 QWidget *chipView(const Chip &chip);
 

@@ -1,4 +1,5 @@
 #include "features/functions/deposit/fixed_deposit_detail_page.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/record_presence_watch.h"
 #include "widgets/theme_follow.h"
 
@@ -49,11 +50,6 @@
 
 namespace {
 
-QLabel *detailLabel(const QString &text, int size, int weight, const ThemeColor &color = QColor())
-{
-    return DepositFigures::label(text, size, weight, color);
-}
-
 QColor income(const QWidget *place)
 {
     return DataCenter::instance().incomeColor().value_or(ZyContextExtensions::color87(place));
@@ -87,7 +83,9 @@ public:
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(8, 8, 8, 16);
         column->setSpacing(16);
-        column->addWidget(detailLabel(translate(QStringLiteral("提前取出")), 17, 600), 0, Qt::AlignHCenter);
+        column->addWidget(
+            PageKit::text(translate(QStringLiteral("提前取出")), PageKit::TextLook {.size = 17, .weight = 600}), 0,
+            Qt::AlignHCenter);
         auto *card = new QWidget;
         rows_ = new QVBoxLayout(card);
         rows_->setContentsMargins(0, 0, 0, 0);
@@ -123,7 +121,7 @@ private:
             return tile;
         };
         const auto valueLabel = [](const QString &text, const ThemeColor &color = QColor()) {
-            auto *label = detailLabel(text, 14, 400, color);
+            auto *label = PageKit::text(text, PageKit::TextLook {.size = 14, .color = color});
             label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             return label;
         };
@@ -228,7 +226,8 @@ FixedDepositDetailPage::FixedDepositDetailPage(RecycleBillBean deposit, int leve
             .arg(ZyContextExtensions::foregroundColor(place).name());
     });
     sectionRow->addWidget(bar);
-    sectionRow->addWidget(detailLabel(translate(QStringLiteral("账单详情")), 14, 600));
+    sectionRow->addWidget(
+        PageKit::text(translate(QStringLiteral("账单详情")), PageKit::TextLook {.size = 14, .weight = 600}));
     sectionRow->addStretch(1);
     ZyCardOptions top;
     top.borderRadius = CornerRadii {8, 8, 0, 0};
@@ -285,7 +284,7 @@ FixedDepositDetailPage::FixedDepositDetailPage(RecycleBillBean deposit, int leve
     menuButton_->setAccessibleName(translate(QStringLiteral("更多")));
     AdaptiveScaffoldOptions scaffold;
     scaffold.isDialog = isDialog;
-    auto *title = detailLabel(translate(QStringLiteral("定期详情")), 17, 600);
+    auto *title = PageKit::text(translate(QStringLiteral("定期详情")), PageKit::TextLook {.size = 17, .weight = 600});
     title->setAlignment(Qt::AlignCenter);
     scaffold.title = title;
     scaffold.actions = {menuButton_};
@@ -406,8 +405,10 @@ QWidget *FixedDepositDetailPage::buildReminder(const RecycleBillBean &row)
     row_->setContentsMargins(12, 8, 12, 8);
     row_->setSpacing(6);
     row_->addWidget(new ZyIconView(AppIcon::notifications, 16, kGreen));
-    row_->addWidget(detailLabel(translate(QStringLiteral("提醒已设置")), 12, 600, kGreen));
-    auto *description = detailLabel(notifyDescription(*notify), 12, 600, kGreen);
+    row_->addWidget(PageKit::text(translate(QStringLiteral("提醒已设置")),
+                                  PageKit::TextLook {.size = 12, .weight = 600, .color = kGreen}));
+    auto *description
+        = PageKit::text(notifyDescription(*notify), PageKit::TextLook {.size = 12, .weight = 600, .color = kGreen});
     description->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row_->addWidget(description, 1);
     auto *wrapper = new QWidget;
@@ -433,7 +434,7 @@ QWidget *FixedDepositDetailPage::buildOverview(const RecycleBillBean &row)
     auto *headColumn = new QVBoxLayout;
     headColumn->setSpacing(4);
     auto *nameRow = new QHBoxLayout;
-    nameRow->addWidget(detailLabel(row.name.value_or(QString()), 16, 600), 1);
+    nameRow->addWidget(PageKit::text(row.name.value_or(QString()), PageKit::TextLook {.size = 16, .weight = 600}), 1);
     TextStyleData amountStyle;
     amountStyle.size = 18;
     amountStyle.weight = 700;
@@ -470,8 +471,9 @@ QWidget *FixedDepositDetailPage::buildOverview(const RecycleBillBean &row)
             auto *valueRow = new QVBoxLayout(value);
             valueRow->setContentsMargins(0, 0, 0, 0);
             valueRow->setSpacing(2);
-            valueRow->addWidget(detailLabel(cell.value, 14, 600));
-            auto *pill = detailLabel(badge->first, 10, 600, badge->second);
+            valueRow->addWidget(PageKit::text(cell.value, PageKit::TextLook {.size = 14, .weight = 600}));
+            auto *pill
+                = PageKit::text(badge->first, PageKit::TextLook {.size = 10, .weight = 600, .color = badge->second});
             pill->setObjectName(QStringLiteral("depositDaysBadge"));
             pill->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 8px; padding: 2px 6px; }")
                                     .arg(ColorExt::withSafeOpacity(badge->second, 0.1).name(QColor::HexArgb)));
@@ -500,7 +502,7 @@ QWidget *FixedDepositDetailPage::buildOverview(const RecycleBillBean &row)
         auto *footerColumn = new QVBoxLayout;
         footerColumn->setSpacing(8);
         if (!remark.isEmpty()) {
-            auto *text = detailLabel(remark, 14, 400);
+            auto *text = PageKit::text(remark, PageKit::TextLook {.size = 14});
             text->setWordWrap(true);
             footerColumn->addWidget(text);
         }

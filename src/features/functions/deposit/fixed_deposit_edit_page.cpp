@@ -1,4 +1,5 @@
 #include "features/functions/deposit/fixed_deposit_edit_page.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/record_presence_watch.h"
 #include "widgets/theme_follow.h"
 
@@ -58,20 +59,6 @@
 #include <nlohmann/json.hpp>
 
 namespace {
-
-QLabel *valueLabel(const QString &text, const ThemeColor &color = QColor())
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPixelSize(14);
-    label->setFont(font);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (color.isValid()) {
-        ThemeFollow::setColor(label, QPalette::WindowText, color);
-    }
-    return label;
-}
 
 template<class Page> std::function<void()> starter(Page *page, QCoro::Task<> (Page::*action)())
 {
@@ -324,27 +311,42 @@ QWidget *FixedDepositEditPage::card1()
         icon.cash = cash;
         icon.size = 20;
         cashRow->addWidget(new CashIcon(icon));
-        cashRow->addWidget(valueLabel(CashDates::nameDesc(*cash), text87));
+        cashRow->addWidget(PageKit::text(
+            CashDates::nameDesc(*cash),
+            PageKit::TextLook {.size = 14, .color = text87, .alignment = Qt::AlignRight | Qt::AlignVCenter}));
     } else {
-        cashValue = valueLabel(translate(QStringLiteral("请选择账户")), ZyContextExtensions::color54);
+        cashValue = PageKit::text(translate(QStringLiteral("请选择账户")),
+                                  PageKit::TextLook {.size = 14,
+                                                     .color = ZyContextExtensions::color54,
+                                                     .alignment = Qt::AlignRight | Qt::AlignVCenter});
     }
     const double amount = extra.amount();
     const QDateTime transfer = extra.date().value_or(Clock::now());
     return cardOf({
-        formRow(QStringLiteral("名称"), valueLabel(row.name.value_or(QString()), text87),
+        formRow(QStringLiteral("名称"),
+                PageKit::text(
+                    row.name.value_or(QString()),
+                    PageKit::TextLook {.size = 14, .color = text87, .alignment = Qt::AlignRight | Qt::AlignVCenter}),
                 starter(this, &FixedDepositEditPage::onNameTap), QStringLiteral("depositNameRow")),
         formRow(QStringLiteral("记录账本"),
-                valueLabel(BookManager::instance().bookOf(row.bill.bid.value_or(1)).name, text87),
+                PageKit::text(
+                    BookManager::instance().bookOf(row.bill.bid.value_or(1)).name,
+                    PageKit::TextLook {.size = 14, .color = text87, .alignment = Qt::AlignRight | Qt::AlignVCenter}),
                 starter(this, &FixedDepositEditPage::onBookTap), QStringLiteral("depositBookRow")),
-        formRow(QStringLiteral("转出账户"), cashValue, isNew ? starter(this, &FixedDepositEditPage::onCashTap) : nullptr,
-                QStringLiteral("depositCashRow")),
+        formRow(QStringLiteral("转出账户"), cashValue,
+                isNew ? starter(this, &FixedDepositEditPage::onCashTap) : nullptr, QStringLiteral("depositCashRow")),
         formRow(QStringLiteral("金额"),
-                valueLabel(NumExtension::isZero(amount)
-                               ? QString()
-                               : NumExtension::numCurrencyWithCode(amount, cash ? cash->currency : std::nullopt),
-                           text87),
-                isNew ? starter(this, &FixedDepositEditPage::onAmountTap) : nullptr, QStringLiteral("depositAmountRow")),
-        formRow(QStringLiteral("转出时间"), valueLabel(formatDate(transfer, billTimeShown()), text87),
+                PageKit::text(
+                    NumExtension::isZero(amount)
+                        ? QString()
+                        : NumExtension::numCurrencyWithCode(amount, cash ? cash->currency : std::nullopt),
+                    PageKit::TextLook {.size = 14, .color = text87, .alignment = Qt::AlignRight | Qt::AlignVCenter}),
+                isNew ? starter(this, &FixedDepositEditPage::onAmountTap) : nullptr,
+                QStringLiteral("depositAmountRow")),
+        formRow(QStringLiteral("转出时间"),
+                PageKit::text(
+                    formatDate(transfer, billTimeShown()),
+                    PageKit::TextLook {.size = 14, .color = text87, .alignment = Qt::AlignRight | Qt::AlignVCenter}),
                 starter(this, &FixedDepositEditPage::onTransferTimeTap), QStringLiteral("depositTransferRow")),
     });
 }
@@ -357,9 +359,11 @@ QWidget *FixedDepositEditPage::card2()
     const ThemeColor text87 = ZyContextExtensions::color87;
     QPointer<FixedDepositEditPage> self(this);
     QList<QWidget *> rows;
-    rows << formRow(QStringLiteral("起息日期"), valueLabel(formatDate(row.startDate.value_or(Clock::now()), billTimeShown()), text87),
-                    isNew ? starter(this, &FixedDepositEditPage::onStartDateTap) : nullptr,
-                    QStringLiteral("depositStartRow"));
+    rows << formRow(
+        QStringLiteral("起息日期"),
+        PageKit::text(formatDate(row.startDate.value_or(Clock::now()), billTimeShown()),
+                      PageKit::TextLook {.size = 14, .color = text87, .alignment = Qt::AlignRight | Qt::AlignVCenter}),
+        isNew ? starter(this, &FixedDepositEditPage::onStartDateTap) : nullptr, QStringLiteral("depositStartRow"));
 
     const QString endText = row.endDate ? translate(QStringLiteral("到期日期")) + u' ' + formatDate(*row.endDate)
                                         : translate(QStringLiteral("根据起息日和期限自动计算"));
@@ -387,7 +391,9 @@ QWidget *FixedDepositEditPage::card2()
         stepper->setObjectName(QStringLiteral("depositTermStepper"));
         new StepperKeys(stepper, setTerm);
         termRow->addWidget(stepper);
-        auto *unitLabel = valueLabel(DepositSettings::termUnitDesc(extra), text87);
+        auto *unitLabel = PageKit::text(
+            DepositSettings::termUnitDesc(extra),
+            PageKit::TextLook {.size = 14, .color = text87, .alignment = Qt::AlignRight | Qt::AlignVCenter});
         auto *unitButton = new ZyTextButton(unitLabel, [self] {
             if (self)
                 self->openTermUnitMenu(self->findChild<QWidget *>(QStringLiteral("depositTermUnit")));
@@ -396,22 +402,32 @@ QWidget *FixedDepositEditPage::card2()
         unitButton->setAccessibleName(translate(QStringLiteral("期限")));
         termRow->addWidget(unitButton);
     } else {
-        termValue = valueLabel(QString::number(extra.term()) + u' ' + DepositSettings::termUnitDesc(extra), text87);
+        termValue = PageKit::text(
+            QString::number(extra.term()) + u' ' + DepositSettings::termUnitDesc(extra),
+            PageKit::TextLook {.size = 14, .color = text87, .alignment = Qt::AlignRight | Qt::AlignVCenter});
     }
     rows << formRow(QStringLiteral("期限"), termValue, nullptr, QStringLiteral("depositTermRow"), endText);
 
-    rows << formRow(QStringLiteral("到期处理"), valueLabel(DepositSettings::reinvestTypeDesc(extra), text87),
-                    isNew ? starter(this, &FixedDepositEditPage::onReinvestTap) : nullptr,
-                    QStringLiteral("depositReinvestRow"));
+    rows << formRow(
+        QStringLiteral("到期处理"),
+        PageKit::text(DepositSettings::reinvestTypeDesc(extra),
+                      PageKit::TextLook {.size = 14, .color = text87, .alignment = Qt::AlignRight | Qt::AlignVCenter}),
+        isNew ? starter(this, &FixedDepositEditPage::onReinvestTap) : nullptr, QStringLiteral("depositReinvestRow"));
     const int reinvest = DepositSettings::reinvestType(extra);
     if (reinvest != 2) {
-        rows << formRow(QStringLiteral("派息方式"), valueLabel(DepositSettings::interestMethodDesc(extra), text87),
+        rows << formRow(QStringLiteral("派息方式"),
+                        PageKit::text(DepositSettings::interestMethodDesc(extra),
+                                      PageKit::TextLook {
+                                          .size = 14, .color = text87, .alignment = Qt::AlignRight | Qt::AlignVCenter}),
                         isNew ? starter(this, &FixedDepositEditPage::onInterestMethodTap) : nullptr,
                         QStringLiteral("depositMethodRow"));
         if (DepositSettings::interestMethod(extra) == 5)
-            rows << formRow(QStringLiteral("派息周期"), valueLabel(RecycleBillOps::title(row.date), text87),
-                            isNew ? starter(this, &FixedDepositEditPage::onCycleTap) : nullptr,
-                            QStringLiteral("depositCycleRow"));
+            rows << formRow(
+                QStringLiteral("派息周期"),
+                PageKit::text(
+                    RecycleBillOps::title(row.date),
+                    PageKit::TextLook {.size = 14, .color = text87, .alignment = Qt::AlignRight | Qt::AlignVCenter}),
+                isNew ? starter(this, &FixedDepositEditPage::onCycleTap) : nullptr, QStringLiteral("depositCycleRow"));
     }
     QWidget *rateValue = nullptr;
     const double rate = DepositSettings::rate(extra);
@@ -438,16 +454,20 @@ QWidget *FixedDepositEditPage::card2()
         stepper->setObjectName(QStringLiteral("depositRateStepper"));
         new StepperKeys(stepper, setRate);
         rateRow->addWidget(stepper);
-        auto *kindButton = new ZyTextButton(valueLabel(DepositSettings::rateTypeDesc(extra), text87), [self] {
-            if (self)
-                self->openRateTypeMenu(self->findChild<QWidget *>(QStringLiteral("depositRateType")));
-        });
+        auto *kindButton = new ZyTextButton(
+            PageKit::text(
+                DepositSettings::rateTypeDesc(extra),
+                PageKit::TextLook {.size = 14, .color = text87, .alignment = Qt::AlignRight | Qt::AlignVCenter}),
+            [self] {
+                if (self)
+                    self->openRateTypeMenu(self->findChild<QWidget *>(QStringLiteral("depositRateType")));
+            });
         kindButton->setObjectName(QStringLiteral("depositRateType"));
         rateRow->addWidget(kindButton);
     } else {
-        rateValue = valueLabel(DepositSettings::rateTypeDesc(extra) + u' ' + NumExtension::toStringAsFixedWithoutZero(rate)
-                                   + u'%',
-                               text87);
+        rateValue = PageKit::text(
+            DepositSettings::rateTypeDesc(extra) + u' ' + NumExtension::toStringAsFixedWithoutZero(rate) + u'%',
+            PageKit::TextLook {.size = 14, .color = text87, .alignment = Qt::AlignRight | Qt::AlignVCenter});
     }
     // The rate row shows no arrow: the stepper is its control.
     rows << formRow(QStringLiteral("利率"), rateValue, isNew ? starter(this, &FixedDepositEditPage::onRateTap) : nullptr,
@@ -475,7 +495,10 @@ QWidget *FixedDepositEditPage::card3()
     toggle->setAccessibleName(translate(QStringLiteral("计入定期总额")));
     const QStringList photos = photosOf(extra);
     QWidget *photoValue = photos.isEmpty()
-        ? static_cast<QWidget *>(valueLabel(translate(QStringLiteral("无")), ZyContextExtensions::color54))
+        ? static_cast<QWidget *>(PageKit::text(translate(QStringLiteral("无")),
+                                               PageKit::TextLook {.size = 14,
+                                                                  .color = ZyContextExtensions::color54,
+                                                                  .alignment = Qt::AlignRight | Qt::AlignVCenter}))
         : static_cast<QWidget *>(new BillPhotoPreview(photos, 30, QStringLiteral("loan_add")));
     // The reminder row is a placeholder: this editor offers no reminder setting.
     auto *reminder = new QWidget;

@@ -1,4 +1,5 @@
 #include "features/functions/deposit/fixed_deposit_manager_page.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
@@ -58,7 +59,7 @@ namespace {
 
 QLabel *textLabel(const QString &text, int size, int weight, const ThemeColor &color, QWidget *parent = nullptr)
 {
-    QLabel *label = DepositFigures::label(text, size, weight, color);
+    QLabel *label = PageKit::text(text, PageKit::TextLook {.size = double(size), .weight = weight, .color = color});
     if (parent)
         label->setParent(parent);
     return label;

@@ -12,17 +12,6 @@
 #include <QPainter>
 #include <QPainterPath>
 
-QLabel *installmentText(const QString &text, int size, const ThemeColor &color, QFont::Weight weight)
-{
-    auto *label = new QLabel(text);
-    QFont font = label->font();
-    font.setPixelSize(size);
-    font.setWeight(weight);
-    label->setFont(font);
-    ThemeFollow::setColor(label, QPalette::WindowText, color);
-    return label;
-}
-
 InstallmentPhotoView::InstallmentPhotoView(ImageSource source, int side, double radius, std::function<void()> onTap,
                                            QWidget *parent)
     : QWidget(parent)

@@ -9,9 +9,6 @@
 
 class QLabel;
 
-// A label of the installment screens at `size` pixels in `color`.
-QLabel *installmentText(const QString &text, int size, const ThemeColor &color, QFont::Weight weight = QFont::Normal);
-
 // A plan's picture in a square with rounded corners, redrawn when a web
 // picture arrives; with `onTap` it is a button (mouse, Enter or Space).
 class InstallmentPhotoView : public QWidget

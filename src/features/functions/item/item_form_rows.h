@@ -23,7 +23,6 @@ template<class T> class WatchedQuery;
 // The small pieces the asset editors (items, their logs, subscriptions) and
 // the item detail page build their rows of.
 namespace ItemFormRows {
-QLabel *label(const QString &text, const ThemeColor &color = {}, int size = 15, QFont::Weight weight = QFont::Normal);
 // A tappable settings row: title, the view at its right and an arrow.
 QWidget *row(const QString &title, QWidget *trailing, std::function<void()> onTap, const QString &subtitle = {});
 // A thin line between rows.

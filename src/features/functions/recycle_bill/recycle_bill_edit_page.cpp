@@ -1,4 +1,5 @@
 #include "features/functions/recycle_bill/recycle_bill_edit_page.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/theme_follow.h"
 
 #include "app/app_navigator.h"
@@ -42,18 +43,6 @@ constexpr qint64 kRecycleTransferTid = 497;
 QDateTime recycleEditTodayMidnight()
 {
     return QDateTime(Clock::now().date(), QTime(0, 0));
-}
-
-QLabel *recycleEditValue(const QString &text, const ThemeColor &color, const QString &name)
-{
-    auto *label = new QLabel(text);
-    label->setObjectName(name);
-    QFont font = label->font();
-    font.setPixelSize(14);
-    label->setFont(font);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    ThemeFollow::setColor(label, QPalette::WindowText, color);
-    return label;
 }
 
 } // namespace
@@ -253,10 +242,14 @@ void RecycleBillEditPage::refreshOwnRows()
         return tile;
     };
     const QString name = record_.name.value_or(QString());
-    auto *nameRow = row(translate(QStringLiteral("周期名称")),
-                        recycleEditValue(name.isEmpty() ? translate(QStringLiteral("(选填)")) : name,
-                                         name.isEmpty() ? text54 : text87, QStringLiteral("recycleNameValue")),
-                        [this] { onNameTap(); }, QStringLiteral("recycleNameRow"));
+    auto *nameRow = row(
+        translate(QStringLiteral("周期名称")),
+        PageKit::text(name.isEmpty() ? translate(QStringLiteral("(选填)")) : name,
+                      PageKit::TextLook {.size = 14,
+                                         .color = name.isEmpty() ? text54 : text87,
+                                         .alignment = Qt::AlignRight | Qt::AlignVCenter,
+                                         .name = QStringLiteral("recycleNameValue")}),
+        [this] { onNameTap(); }, QStringLiteral("recycleNameRow"));
     std::function<void()> onRule;
     std::function<void()> onStart;
     if (!lockSchedule_) {
@@ -264,15 +257,27 @@ void RecycleBillEditPage::refreshOwnRows()
         onStart = [this] { onStartDateTap(); };
     }
     auto *ruleRow = row(translate(QStringLiteral("循环周期")),
-                        recycleEditValue(RecycleBillOps::title(record_.date), text87, QStringLiteral("recycleRuleValue")),
+                        PageKit::text(RecycleBillOps::title(record_.date),
+                                      PageKit::TextLook {.size = 14,
+                                                         .color = text87,
+                                                         .alignment = Qt::AlignRight | Qt::AlignVCenter,
+                                                         .name = QStringLiteral("recycleRuleValue")}),
                         onRule, QStringLiteral("recycleRuleRow"));
     auto *startRow = row(translate(QStringLiteral("开始日期")),
-                         recycleEditValue(startDateText(), text87, QStringLiteral("recycleStartValue")), onStart,
-                         QStringLiteral("recycleStartRow"), RecycleBillOps::nextDateDesc(record_));
-    auto *endRow = row(translate(QStringLiteral("结束日期")),
-                       recycleEditValue(endDateText(), record_.endDate ? text87 : text54,
-                                        QStringLiteral("recycleEndValue")),
-                       [this] { onEndDateTap(); }, QStringLiteral("recycleEndRow"));
+                         PageKit::text(startDateText(),
+                                       PageKit::TextLook {.size = 14,
+                                                          .color = text87,
+                                                          .alignment = Qt::AlignRight | Qt::AlignVCenter,
+                                                          .name = QStringLiteral("recycleStartValue")}),
+                         onStart, QStringLiteral("recycleStartRow"), RecycleBillOps::nextDateDesc(record_));
+    auto *endRow = row(
+        translate(QStringLiteral("结束日期")),
+        PageKit::text(endDateText(),
+                      PageKit::TextLook {.size = 14,
+                                         .color = record_.endDate ? text87 : text54,
+                                         .alignment = Qt::AlignRight | Qt::AlignVCenter,
+                                         .name = QStringLiteral("recycleEndValue")}),
+        [this] { onEndDateTap(); }, QStringLiteral("recycleEndRow"));
     ownColumn_->addWidget(BillTemplateMixin::collection({nameRow, ruleRow, startRow, endRow}));
 }
 

@@ -1,4 +1,5 @@
 #include "features/functions/target_day/target_day_edit_page.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/record_presence_watch.h"
 #include "widgets/theme_follow.h"
 
@@ -66,18 +67,6 @@ template<class Page> std::function<void()> targetDayStarter(Page *page, QCoro::T
             Q_UNUSED(running);
         }
     };
-}
-
-QLabel *targetDayValueLabel(const QString &text, const ThemeColor &color)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPixelSize(14);
-    label->setFont(font);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    ThemeFollow::setColor(label, QPalette::WindowText, color);
-    return label;
 }
 
 MyListTile *targetDayRow(const QString &title, QWidget *trailing, std::function<void()> onTap, const QString &name,
@@ -469,12 +458,16 @@ void TargetDayEditPage::rebuild()
                                   QStringLiteral("targetDayDateRow"), calendarSwitch);
     cards_->addWidget(targetDayCardOf({nameTile, dateTile}));
 
-    auto *repeatTile = targetDayRow(translate(QStringLiteral("重复")), targetDayValueLabel(repeatDesc(working_.repeat), text87),
-                                    targetDayStarter(this, &TargetDayEditPage::onRepeatTap),
-                                    QStringLiteral("targetDayRepeatRow"));
+    auto *repeatTile = targetDayRow(
+        translate(QStringLiteral("重复")),
+        PageKit::text(repeatDesc(working_.repeat),
+                      PageKit::TextLook {.size = 14, .color = text87, .alignment = Qt::AlignRight | Qt::AlignVCenter}),
+        targetDayStarter(this, &TargetDayEditPage::onRepeatTap), QStringLiteral("targetDayRepeatRow"));
     QWidget *backgroundValue = nullptr;
     if (picked_.isEmpty() && working_.backgroundUri.value_or(QString()).isEmpty()) {
-        backgroundValue = targetDayValueLabel(translate(QStringLiteral("默认")), text87);
+        backgroundValue = PageKit::text(
+            translate(QStringLiteral("默认")),
+            PageKit::TextLook {.size = 14, .color = text87, .alignment = Qt::AlignRight | Qt::AlignVCenter});
     } else {
         const ImageSource source = picked_.isEmpty() ? TargetDays::bgProvider(working_).source
                                                      : (picked_.startsWith(QLatin1String("https:/"))
