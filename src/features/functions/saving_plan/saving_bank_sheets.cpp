@@ -64,16 +64,6 @@ void setAmountFont(QLabel *label, int pixelSize)
     ThemeFollow::useNumberFont(label);
 }
 
-QLabel *greyLabel(const QString &text, QWidget *, int size = 12)
-{
-    auto *label = new QLabel(text);
-    QFont font = label->font();
-    font.setPixelSize(size);
-    label->setFont(font);
-    ThemeFollow::setColor(label, QPalette::WindowText, ZyContextExtensions::color54);
-    return label;
-}
-
 ZyCard *formCard(QWidget *content)
 {
     ZyCard::Options options;
@@ -194,7 +184,8 @@ SavingRecordSheet::SavingRecordSheet(SavingBankBean plan, SavingRecord record, b
         auto *headerRows = new QVBoxLayout(header);
         headerRows->setContentsMargins(16, 8, 16, 8);
         headerRows->addWidget(
-            greyLabel(translate(original_.isTodo ? QStringLiteral("待存入") : QStringLiteral("存入金额")), this),
+            PageKit::text(translate(original_.isTodo ? QStringLiteral("待存入") : QStringLiteral("存入金额")),
+                          PageKit::TextLook {.size = 12, .color = ZyContextExtensions::color54}),
             0, Qt::AlignHCenter);
         auto *money = new QLabel(amountText(record_.money));
         money->setObjectName(QStringLiteral("savingSheetHeaderAmount"));
@@ -612,8 +603,9 @@ SavingCancelSheet::SavingCancelSheet(SavingBankBean plan, SavingRecord record, Q
     blockRows->setContentsMargins(0, 0, 0, 0);
     blockRows->setSpacing(4);
     blockRows->addWidget(
-        greyLabel(translate(record_.withdraw ? QStringLiteral("取出金额") : QStringLiteral("存入金额")), this), 0,
-        Qt::AlignHCenter);
+        PageKit::text(translate(record_.withdraw ? QStringLiteral("取出金额") : QStringLiteral("存入金额")),
+                      PageKit::TextLook {.size = 12, .color = ZyContextExtensions::color54}),
+        0, Qt::AlignHCenter);
     auto *money = new QLabel(amountText(record_.money));
     money->setObjectName(QStringLiteral("savingCancelAmount"));
     setAmountFont(money, 24);
@@ -622,11 +614,13 @@ SavingCancelSheet::SavingCancelSheet(SavingBankBean plan, SavingRecord record, Q
     const std::optional<QDateTime> date
         = record_.withdraw ? record_.date : (plan_.type == 1 ? record_.date : std::nullopt);
     if (date) {
-        auto *dateLabel = greyLabel(dotted(*date), this);
+        auto *dateLabel
+            = PageKit::text(dotted(*date), PageKit::TextLook {.size = 12, .color = ZyContextExtensions::color54});
         dateLabel->setObjectName(QStringLiteral("savingCancelDate"));
         blockRows->addWidget(dateLabel, 0, Qt::AlignHCenter);
     }
-    remark_ = greyLabel(record_.remark.value_or(QString()), this);
+    remark_ = PageKit::text(record_.remark.value_or(QString()),
+                            PageKit::TextLook {.size = 12, .color = ZyContextExtensions::color54});
     remark_->setObjectName(QStringLiteral("savingCancelRemark"));
     remark_->setWordWrap(true);
     remark_->setAlignment(Qt::AlignHCenter);
