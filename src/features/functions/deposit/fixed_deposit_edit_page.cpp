@@ -15,14 +15,15 @@
 #include "core/managers/bill_image_mixin.h"
 #include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
-#include "features/functions/deposit/fixed_deposit_edit_controller.h"
 #include "features/functions/deposit/fixed_deposit_detail_page.h"
+#include "features/functions/deposit/fixed_deposit_edit_controller.h"
 #include "widgets/bill_photo_preview.h"
 #include "widgets/cash_icon.h"
 #include "widgets/dialogs/full_screen_input_dialog.h"
 #include "widgets/dialogs/number_dialog.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/text_field_dialog.h"
+#include "widgets/form_rows.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/pull_down_menu.h"
 #include "widgets/pull_down_menu_custom_item.h"
@@ -261,36 +262,6 @@ void FixedDepositEditPage::rebuild()
 
 namespace {
 
-MyListTile *formRow(const QString &title, QWidget *trailing, std::function<void()> onTap, const QString &name,
-                    const QString &subtitle = QString(), bool arrow = true)
-{
-    MyListTileOptions options;
-    options.title = translate(title);
-    options.subtitle = subtitle;
-    options.trailing = trailing;
-    options.expandTrailing = true;
-    options.showArrow = bool(onTap) && arrow;
-    options.onTap = std::move(onTap);
-    options.color = QColor(Qt::transparent);
-    options.margin = QMargins();
-    auto *tile = new MyListTile(options);
-    tile->setObjectName(name);
-    return tile;
-}
-
-QWidget *cardOf(const QList<QWidget *> &rows)
-{
-    auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    for (QWidget *row : rows) {
-        if (row)
-            column->addWidget(row);
-    }
-    return new ZyCard(box);
-}
-
 } // namespace
 
 QWidget *FixedDepositEditPage::card1()
@@ -311,43 +282,34 @@ QWidget *FixedDepositEditPage::card1()
         icon.cash = cash;
         icon.size = 20;
         cashRow->addWidget(new CashIcon(icon));
-        cashRow->addWidget(PageKit::text(
-            CashDates::nameDesc(*cash),
-            PageKit::TextLook {.size = 14, .color = text87, .alignment = Qt::AlignRight | Qt::AlignVCenter}));
+        cashRow->addWidget(PageKit::text(CashDates::nameDesc(*cash), FormRows::valueLook(text87)));
     } else {
-        cashValue = PageKit::text(translate(QStringLiteral("请选择账户")),
-                                  PageKit::TextLook {.size = 14,
-                                                     .color = ZyContextExtensions::color54,
-                                                     .alignment = Qt::AlignRight | Qt::AlignVCenter});
+        cashValue
+            = PageKit::text(translate(QStringLiteral("请选择账户")), FormRows::valueLook(ZyContextExtensions::color54));
     }
     const double amount = extra.amount();
     const QDateTime transfer = extra.date().value_or(Clock::now());
-    return cardOf({
-        formRow(QStringLiteral("名称"),
-                PageKit::text(
-                    row.name.value_or(QString()),
-                    PageKit::TextLook {.size = 14, .color = text87, .alignment = Qt::AlignRight | Qt::AlignVCenter}),
-                starter(this, &FixedDepositEditPage::onNameTap), QStringLiteral("depositNameRow")),
-        formRow(QStringLiteral("记录账本"),
-                PageKit::text(
-                    BookManager::instance().bookOf(row.bill.bid.value_or(1)).name,
-                    PageKit::TextLook {.size = 14, .color = text87, .alignment = Qt::AlignRight | Qt::AlignVCenter}),
-                starter(this, &FixedDepositEditPage::onBookTap), QStringLiteral("depositBookRow")),
-        formRow(QStringLiteral("转出账户"), cashValue,
-                isNew ? starter(this, &FixedDepositEditPage::onCashTap) : nullptr, QStringLiteral("depositCashRow")),
-        formRow(QStringLiteral("金额"),
-                PageKit::text(
-                    NumExtension::isZero(amount)
-                        ? QString()
-                        : NumExtension::numCurrencyWithCode(amount, cash ? cash->currency : std::nullopt),
-                    PageKit::TextLook {.size = 14, .color = text87, .alignment = Qt::AlignRight | Qt::AlignVCenter}),
-                isNew ? starter(this, &FixedDepositEditPage::onAmountTap) : nullptr,
-                QStringLiteral("depositAmountRow")),
-        formRow(QStringLiteral("转出时间"),
-                PageKit::text(
-                    formatDate(transfer, billTimeShown()),
-                    PageKit::TextLook {.size = 14, .color = text87, .alignment = Qt::AlignRight | Qt::AlignVCenter}),
-                starter(this, &FixedDepositEditPage::onTransferTimeTap), QStringLiteral("depositTransferRow")),
+    return FormRows::card({
+        FormRows::row(translate(QStringLiteral("名称")),
+                      PageKit::text(row.name.value_or(QString()), FormRows::valueLook(text87)),
+                      starter(this, &FixedDepositEditPage::onNameTap), QStringLiteral("depositNameRow")),
+        FormRows::row(
+            translate(QStringLiteral("记录账本")),
+            PageKit::text(BookManager::instance().bookOf(row.bill.bid.value_or(1)).name, FormRows::valueLook(text87)),
+            starter(this, &FixedDepositEditPage::onBookTap), QStringLiteral("depositBookRow")),
+        FormRows::row(translate(QStringLiteral("转出账户")), cashValue,
+                      isNew ? starter(this, &FixedDepositEditPage::onCashTap) : nullptr,
+                      QStringLiteral("depositCashRow")),
+        FormRows::row(
+            translate(QStringLiteral("金额")),
+            PageKit::text(NumExtension::isZero(amount)
+                              ? QString()
+                              : NumExtension::numCurrencyWithCode(amount, cash ? cash->currency : std::nullopt),
+                          FormRows::valueLook(text87)),
+            isNew ? starter(this, &FixedDepositEditPage::onAmountTap) : nullptr, QStringLiteral("depositAmountRow")),
+        FormRows::row(translate(QStringLiteral("转出时间")),
+                      PageKit::text(formatDate(transfer, billTimeShown()), FormRows::valueLook(text87)),
+                      starter(this, &FixedDepositEditPage::onTransferTimeTap), QStringLiteral("depositTransferRow")),
     });
 }
 
@@ -359,10 +321,9 @@ QWidget *FixedDepositEditPage::card2()
     const ThemeColor text87 = ZyContextExtensions::color87;
     QPointer<FixedDepositEditPage> self(this);
     QList<QWidget *> rows;
-    rows << formRow(
-        QStringLiteral("起息日期"),
-        PageKit::text(formatDate(row.startDate.value_or(Clock::now()), billTimeShown()),
-                      PageKit::TextLook {.size = 14, .color = text87, .alignment = Qt::AlignRight | Qt::AlignVCenter}),
+    rows << FormRows::row(
+        translate(QStringLiteral("起息日期")),
+        PageKit::text(formatDate(row.startDate.value_or(Clock::now()), billTimeShown()), FormRows::valueLook(text87)),
         isNew ? starter(this, &FixedDepositEditPage::onStartDateTap) : nullptr, QStringLiteral("depositStartRow"));
 
     const QString endText = row.endDate ? translate(QStringLiteral("到期日期")) + u' ' + formatDate(*row.endDate)
@@ -391,9 +352,7 @@ QWidget *FixedDepositEditPage::card2()
         stepper->setObjectName(QStringLiteral("depositTermStepper"));
         new StepperKeys(stepper, setTerm);
         termRow->addWidget(stepper);
-        auto *unitLabel = PageKit::text(
-            DepositSettings::termUnitDesc(extra),
-            PageKit::TextLook {.size = 14, .color = text87, .alignment = Qt::AlignRight | Qt::AlignVCenter});
+        auto *unitLabel = PageKit::text(DepositSettings::termUnitDesc(extra), FormRows::valueLook(text87));
         auto *unitButton = new ZyTextButton(unitLabel, [self] {
             if (self)
                 self->openTermUnitMenu(self->findChild<QWidget *>(QStringLiteral("depositTermUnit")));
@@ -402,32 +361,27 @@ QWidget *FixedDepositEditPage::card2()
         unitButton->setAccessibleName(translate(QStringLiteral("期限")));
         termRow->addWidget(unitButton);
     } else {
-        termValue = PageKit::text(
-            QString::number(extra.term()) + u' ' + DepositSettings::termUnitDesc(extra),
-            PageKit::TextLook {.size = 14, .color = text87, .alignment = Qt::AlignRight | Qt::AlignVCenter});
+        termValue = PageKit::text(QString::number(extra.term()) + u' ' + DepositSettings::termUnitDesc(extra),
+                                  FormRows::valueLook(text87));
     }
-    rows << formRow(QStringLiteral("期限"), termValue, nullptr, QStringLiteral("depositTermRow"), endText);
+    rows << FormRows::row(translate(QStringLiteral("期限")), termValue, nullptr, QStringLiteral("depositTermRow"),
+                          endText);
 
-    rows << formRow(
-        QStringLiteral("到期处理"),
-        PageKit::text(DepositSettings::reinvestTypeDesc(extra),
-                      PageKit::TextLook {.size = 14, .color = text87, .alignment = Qt::AlignRight | Qt::AlignVCenter}),
-        isNew ? starter(this, &FixedDepositEditPage::onReinvestTap) : nullptr, QStringLiteral("depositReinvestRow"));
+    rows << FormRows::row(translate(QStringLiteral("到期处理")),
+                          PageKit::text(DepositSettings::reinvestTypeDesc(extra), FormRows::valueLook(text87)),
+                          isNew ? starter(this, &FixedDepositEditPage::onReinvestTap) : nullptr,
+                          QStringLiteral("depositReinvestRow"));
     const int reinvest = DepositSettings::reinvestType(extra);
     if (reinvest != 2) {
-        rows << formRow(QStringLiteral("派息方式"),
-                        PageKit::text(DepositSettings::interestMethodDesc(extra),
-                                      PageKit::TextLook {
-                                          .size = 14, .color = text87, .alignment = Qt::AlignRight | Qt::AlignVCenter}),
-                        isNew ? starter(this, &FixedDepositEditPage::onInterestMethodTap) : nullptr,
-                        QStringLiteral("depositMethodRow"));
+        rows << FormRows::row(translate(QStringLiteral("派息方式")),
+                              PageKit::text(DepositSettings::interestMethodDesc(extra), FormRows::valueLook(text87)),
+                              isNew ? starter(this, &FixedDepositEditPage::onInterestMethodTap) : nullptr,
+                              QStringLiteral("depositMethodRow"));
         if (DepositSettings::interestMethod(extra) == 5)
-            rows << formRow(
-                QStringLiteral("派息周期"),
-                PageKit::text(
-                    RecycleBillOps::title(row.date),
-                    PageKit::TextLook {.size = 14, .color = text87, .alignment = Qt::AlignRight | Qt::AlignVCenter}),
-                isNew ? starter(this, &FixedDepositEditPage::onCycleTap) : nullptr, QStringLiteral("depositCycleRow"));
+            rows << FormRows::row(translate(QStringLiteral("派息周期")),
+                                  PageKit::text(RecycleBillOps::title(row.date), FormRows::valueLook(text87)),
+                                  isNew ? starter(this, &FixedDepositEditPage::onCycleTap) : nullptr,
+                                  QStringLiteral("depositCycleRow"));
     }
     QWidget *rateValue = nullptr;
     const double rate = DepositSettings::rate(extra);
@@ -455,24 +409,24 @@ QWidget *FixedDepositEditPage::card2()
         new StepperKeys(stepper, setRate);
         rateRow->addWidget(stepper);
         auto *kindButton = new ZyTextButton(
-            PageKit::text(
-                DepositSettings::rateTypeDesc(extra),
-                PageKit::TextLook {.size = 14, .color = text87, .alignment = Qt::AlignRight | Qt::AlignVCenter}),
-            [self] {
+            PageKit::text(DepositSettings::rateTypeDesc(extra), FormRows::valueLook(text87)), [self] {
                 if (self)
                     self->openRateTypeMenu(self->findChild<QWidget *>(QStringLiteral("depositRateType")));
             });
         kindButton->setObjectName(QStringLiteral("depositRateType"));
         rateRow->addWidget(kindButton);
     } else {
-        rateValue = PageKit::text(
-            DepositSettings::rateTypeDesc(extra) + u' ' + NumExtension::toStringAsFixedWithoutZero(rate) + u'%',
-            PageKit::TextLook {.size = 14, .color = text87, .alignment = Qt::AlignRight | Qt::AlignVCenter});
+        rateValue = PageKit::text(DepositSettings::rateTypeDesc(extra) + u' '
+                                      + NumExtension::toStringAsFixedWithoutZero(rate) + u'%',
+                                  FormRows::valueLook(text87));
     }
     // The rate row shows no arrow: the stepper is its control.
-    rows << formRow(QStringLiteral("利率"), rateValue, isNew ? starter(this, &FixedDepositEditPage::onRateTap) : nullptr,
-                    QStringLiteral("depositRateRow"), QString(), false);
-    return cardOf(rows);
+    rows << FormRows::row(FormRows::Row {.title = translate(QStringLiteral("利率")),
+                                         .trailing = rateValue,
+                                         .onTap = isNew ? starter(this, &FixedDepositEditPage::onRateTap) : nullptr,
+                                         .name = QStringLiteral("depositRateRow"),
+                                         .arrow = false});
+    return FormRows::card(rows);
 }
 
 QWidget *FixedDepositEditPage::card3()
@@ -495,10 +449,8 @@ QWidget *FixedDepositEditPage::card3()
     toggle->setAccessibleName(translate(QStringLiteral("计入定期总额")));
     const QStringList photos = photosOf(extra);
     QWidget *photoValue = photos.isEmpty()
-        ? static_cast<QWidget *>(PageKit::text(translate(QStringLiteral("无")),
-                                               PageKit::TextLook {.size = 14,
-                                                                  .color = ZyContextExtensions::color54,
-                                                                  .alignment = Qt::AlignRight | Qt::AlignVCenter}))
+        ? static_cast<QWidget *>(
+            PageKit::text(translate(QStringLiteral("无")), FormRows::valueLook(ZyContextExtensions::color54)))
         : static_cast<QWidget *>(new BillPhotoPreview(photos, 30, QStringLiteral("loan_add")));
     // The reminder row is a placeholder: this editor offers no reminder setting.
     auto *reminder = new QWidget;
@@ -509,11 +461,13 @@ QWidget *FixedDepositEditPage::card3()
     toggleRow->setContentsMargins(0, 0, 0, 0);
     toggleRow->addStretch(1);
     toggleRow->addWidget(toggle);
-    return cardOf({reminder,
-                   formRow(QStringLiteral("计入定期总额"), toggleBox, nullptr, QStringLiteral("depositReckonRow"),
-                           translate(QStringLiteral("关闭后，此定期存款金额将不计入定期总额统计"))),
-                   formRow(QStringLiteral("图片"), photoValue, starter(this, &FixedDepositEditPage::onPhotosTap),
-                           QStringLiteral("depositPhotosRow"))});
+    return FormRows::card(
+        {reminder,
+         FormRows::row(translate(QStringLiteral("计入定期总额")), toggleBox, nullptr,
+                       QStringLiteral("depositReckonRow"),
+                       translate(QStringLiteral("关闭后，此定期存款金额将不计入定期总额统计"))),
+         FormRows::row(translate(QStringLiteral("图片")), photoValue, starter(this, &FixedDepositEditPage::onPhotosTap),
+                       QStringLiteral("depositPhotosRow"))});
 }
 
 void FixedDepositEditPage::openTermUnitMenu(QWidget *anchor)

@@ -15,9 +15,9 @@
 #include "common/translation_service.h"
 #include "core/controllers/recycle_controller.h"
 #include "core/db/app_database.h"
+#include "core/db/beans/recycle_bill_ops.h"
 #include "core/db/change_stream.h"
 #include "core/db/db.h"
-#include "core/db/beans/recycle_bill_ops.h"
 #include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
 #include "features/functions/recycle_bill/recycle_bill_figures.h"
@@ -26,6 +26,7 @@
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/text_field_dialog.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/form_rows.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/sheet/date_picker_sheet.h"
 #include "widgets/sheet/recycle_date_sheet.h"
@@ -227,28 +228,16 @@ void RecycleBillEditPage::refreshOwnRows()
     const ThemeColor text54 = ZyContextExtensions::color54;
     const auto row = [](const QString &title, QWidget *trailing, std::function<void()> onTap, const QString &name,
                         const QString &subtitle = QString()) {
-        MyListTileOptions options;
-        options.title = title;
-        options.subtitle = subtitle;
-        options.trailing = trailing;
-        options.expandTrailing = true;
-        options.showArrow = bool(onTap);
-        options.onTap = std::move(onTap);
-        options.color = QColor(Qt::transparent);
-        options.margin = QMargins();
-        auto *tile = new MyListTile(options);
-        tile->setObjectName(name);
-        tile->setEnabled(bool(options.onTap));
+        const bool enabled = bool(onTap);
+        MyListTile *tile = FormRows::row(title, trailing, std::move(onTap), name, subtitle);
+        tile->setEnabled(enabled);
         return tile;
     };
     const QString name = record_.name.value_or(QString());
     auto *nameRow = row(
         translate(QStringLiteral("周期名称")),
         PageKit::text(name.isEmpty() ? translate(QStringLiteral("(选填)")) : name,
-                      PageKit::TextLook {.size = 14,
-                                         .color = name.isEmpty() ? text54 : text87,
-                                         .alignment = Qt::AlignRight | Qt::AlignVCenter,
-                                         .name = QStringLiteral("recycleNameValue")}),
+                      FormRows::valueLook(name.isEmpty() ? text54 : text87, QStringLiteral("recycleNameValue"))),
         [this] { onNameTap(); }, QStringLiteral("recycleNameRow"));
     std::function<void()> onRule;
     std::function<void()> onStart;
@@ -258,25 +247,16 @@ void RecycleBillEditPage::refreshOwnRows()
     }
     auto *ruleRow = row(translate(QStringLiteral("循环周期")),
                         PageKit::text(RecycleBillOps::title(record_.date),
-                                      PageKit::TextLook {.size = 14,
-                                                         .color = text87,
-                                                         .alignment = Qt::AlignRight | Qt::AlignVCenter,
-                                                         .name = QStringLiteral("recycleRuleValue")}),
+                                      FormRows::valueLook(text87, QStringLiteral("recycleRuleValue"))),
                         onRule, QStringLiteral("recycleRuleRow"));
-    auto *startRow = row(translate(QStringLiteral("开始日期")),
-                         PageKit::text(startDateText(),
-                                       PageKit::TextLook {.size = 14,
-                                                          .color = text87,
-                                                          .alignment = Qt::AlignRight | Qt::AlignVCenter,
-                                                          .name = QStringLiteral("recycleStartValue")}),
-                         onStart, QStringLiteral("recycleStartRow"), RecycleBillOps::nextDateDesc(record_));
+    auto *startRow
+        = row(translate(QStringLiteral("开始日期")),
+              PageKit::text(startDateText(), FormRows::valueLook(text87, QStringLiteral("recycleStartValue"))), onStart,
+              QStringLiteral("recycleStartRow"), RecycleBillOps::nextDateDesc(record_));
     auto *endRow = row(
         translate(QStringLiteral("结束日期")),
         PageKit::text(endDateText(),
-                      PageKit::TextLook {.size = 14,
-                                         .color = record_.endDate ? text87 : text54,
-                                         .alignment = Qt::AlignRight | Qt::AlignVCenter,
-                                         .name = QStringLiteral("recycleEndValue")}),
+                      FormRows::valueLook(record_.endDate ? text87 : text54, QStringLiteral("recycleEndValue"))),
         [this] { onEndDateTap(); }, QStringLiteral("recycleEndRow"));
     ownColumn_->addWidget(BillTemplateMixin::collection({nameRow, ruleRow, startRow, endRow}));
 }

@@ -19,6 +19,7 @@
 #include "features/functions/deposit/fixed_deposit_detail_controller.h"
 #include "features/functions/deposit/fixed_deposit_edit_controller.h"
 #include "features/functions/deposit/fixed_deposit_edit_page.h"
+#include "features/functions/target_day/target_day_edit_page.h"
 #include "platform/key_value_store.h"
 #include "support/await_task.h"
 #include "support/cash_fixture.h"
@@ -31,6 +32,7 @@
 #include "widgets/count_down_button.h"
 #include "widgets/dialogs/standard_dialog_views.h"
 #include "widgets/masked_amount.h"
+#include "widgets/my_list_tile.h"
 #include "widgets/pull_down_menu.h"
 #include "widgets/zy_cupertino_button.h"
 #include "widgets/zy_icon_button.h"
@@ -399,6 +401,49 @@ TEST_F(FixedDepositPagesTest, TheSettledStampFollowsTheCardCorner)
         ASSERT_TRUE(stamp);
         EXPECT_EQ(stamp->geometry().right(), page.overview()->width() - 8 - 1) << width;
         EXPECT_EQ(stamp->y(), 8) << width;
+    }
+}
+
+// Two ledgers' editors build their rows from the one set: an arrow on the
+// rows a new entry can change, none on a row that only shows (or whose own
+// stepper stands in for it), and right-aligned 14-pixel values.
+TEST_F(FixedDepositPagesTest, TheEditorsRowsOfTwoLedgers)
+{
+    DialogTestWindow window(QSize(900, 900));
+    auto *deposit = new FixedDepositEditPage(std::nullopt, 0, false, {});
+    auto *targetDay = new TargetDayEditPage(std::nullopt, 0, false, {});
+    for (QWidget *page : {static_cast<QWidget *>(deposit), static_cast<QWidget *>(targetDay)}) {
+        window.get()->layout()->addWidget(page);
+        page->resize(480, 900);
+    }
+    drainEvents();
+    const struct
+    {
+        QWidget *page;
+        const char *row;
+        bool arrow;
+        const char *value;
+    } cases[] = {
+        {deposit, "depositNameRow", true, ""},           {deposit, "depositReinvestRow", true, "转入活期账户"},
+        {deposit, "depositTermRow", false, nullptr},     {deposit, "depositRateRow", false, nullptr},
+        {targetDay, "targetDayNameRow", false, nullptr}, {targetDay, "targetDayRepeatRow", true, "不重复"},
+    };
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(entry.row);
+        auto *tile = entry.page->findChild<MyListTile *>(QString::fromLatin1(entry.row));
+        ASSERT_NE(tile, nullptr);
+        EXPECT_EQ(!tile->arrowRect().isEmpty(), entry.arrow);
+        EXPECT_EQ(tile->fillColor().alpha(), 0) << "on the card's own colour";
+        if (!entry.value)
+            continue;
+        QLabel *value = nullptr;
+        for (QLabel *label : tile->findChildren<QLabel *>())
+            if (label->alignment() == (Qt::AlignRight | Qt::AlignVCenter))
+                value = label;
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value->font().pixelSize(), 14);
+        if (*entry.value)
+            EXPECT_EQ(value->text(), QString::fromUtf8(entry.value));
     }
 }
 
