@@ -3,7 +3,10 @@
 #include "widgets/app_icons.h"
 #include "widgets/page_kit/text_role.h"
 
+#include <QCoro/QCoroTask>
+
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -44,5 +47,18 @@ ZyCard *card(const QList<QWidget *> &rows);
 // A row's value text: 14 pixels, right-aligned; in `color`, else the row's
 // own text colour.
 PageKit::TextLook valueLook(const ThemeColor &color = {}, const QString &name = {});
+
+// A row's tap: runs `action` of `page` (a chooser, a dialog) while the page
+// lives.
+template<class Page> std::function<void()> starter(Page *page, QCoro::Task<> (Page::*action)())
+{
+    QPointer<Page> self(page);
+    return [self, action] {
+        if (self) {
+            QCoro::Task<> running = (self.data()->*action)();
+            Q_UNUSED(running);
+        }
+    };
+}
 
 } // namespace FormRows

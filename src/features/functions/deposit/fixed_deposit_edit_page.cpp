@@ -61,17 +61,6 @@
 
 namespace {
 
-template<class Page> std::function<void()> starter(Page *page, QCoro::Task<> (Page::*action)())
-{
-    QPointer<Page> self(page);
-    return [self, action] {
-        if (self) {
-            QCoro::Task<> running = (self.data()->*action)();
-            Q_UNUSED(running);
-        }
-    };
-}
-
 // Up and Down on a stepper's parts step it, as its buttons do.
 class StepperKeys : public QObject
 {
@@ -162,13 +151,14 @@ FixedDepositEditPage::FixedDepositEditPage(std::optional<RecycleBillBean> deposi
     ZyIconButton::Options fullOptions;
     fullOptions.key = QStringLiteral("depositRemarkFullscreen");
     fullOptions.iconSize = 16;
-    auto *full = new ZyIconButton(AppIcon::openInNew, starter(this, &FixedDepositEditPage::onFullscreenRemark), fullOptions);
+    auto *full = new ZyIconButton(AppIcon::openInNew,
+                                  FormRows::starter(this, &FixedDepositEditPage::onFullscreenRemark), fullOptions);
     full->setAccessibleName(translate(QStringLiteral("点击输入备注...")));
     remarkRow->addWidget(full, 0, Qt::AlignBottom);
     column->addWidget(new ZyCard(remarkBox));
 
     const QString action = translate(controller_->isNew() ? QStringLiteral("添 加") : QStringLiteral("保 存"));
-    auto *bottom = new ZyConfirmButton(action, starter(this, &FixedDepositEditPage::save));
+    auto *bottom = new ZyConfirmButton(action, FormRows::starter(this, &FixedDepositEditPage::save));
     bottom->setObjectName(QStringLiteral("depositSave"));
     column->addSpacing(20);
     column->addWidget(bottom);
@@ -183,7 +173,7 @@ FixedDepositEditPage::FixedDepositEditPage(std::optional<RecycleBillBean> deposi
     body->setAutoFillBackground(false);
 
     auto *saveText = new QLabel(translate(QStringLiteral("保存")));
-    auto *saveAction = new ZyTextButton(saveText, starter(this, &FixedDepositEditPage::save));
+    auto *saveAction = new ZyTextButton(saveText, FormRows::starter(this, &FixedDepositEditPage::save));
     saveAction->setObjectName(QStringLiteral("depositSaveAction"));
     AdaptiveScaffoldOptions scaffold;
     scaffold.isDialog = isDialog;
@@ -292,24 +282,25 @@ QWidget *FixedDepositEditPage::card1()
     return FormRows::card({
         FormRows::row(translate(QStringLiteral("名称")),
                       PageKit::text(row.name.value_or(QString()), FormRows::valueLook(text87)),
-                      starter(this, &FixedDepositEditPage::onNameTap), QStringLiteral("depositNameRow")),
+                      FormRows::starter(this, &FixedDepositEditPage::onNameTap), QStringLiteral("depositNameRow")),
         FormRows::row(
             translate(QStringLiteral("记录账本")),
             PageKit::text(BookManager::instance().bookOf(row.bill.bid.value_or(1)).name, FormRows::valueLook(text87)),
-            starter(this, &FixedDepositEditPage::onBookTap), QStringLiteral("depositBookRow")),
+            FormRows::starter(this, &FixedDepositEditPage::onBookTap), QStringLiteral("depositBookRow")),
         FormRows::row(translate(QStringLiteral("转出账户")), cashValue,
-                      isNew ? starter(this, &FixedDepositEditPage::onCashTap) : nullptr,
+                      isNew ? FormRows::starter(this, &FixedDepositEditPage::onCashTap) : nullptr,
                       QStringLiteral("depositCashRow")),
-        FormRows::row(
-            translate(QStringLiteral("金额")),
-            PageKit::text(NumExtension::isZero(amount)
-                              ? QString()
-                              : NumExtension::numCurrencyWithCode(amount, cash ? cash->currency : std::nullopt),
-                          FormRows::valueLook(text87)),
-            isNew ? starter(this, &FixedDepositEditPage::onAmountTap) : nullptr, QStringLiteral("depositAmountRow")),
+        FormRows::row(translate(QStringLiteral("金额")),
+                      PageKit::text(NumExtension::isZero(amount) ? QString()
+                                                                 : NumExtension::numCurrencyWithCode(
+                                                                     amount, cash ? cash->currency : std::nullopt),
+                                    FormRows::valueLook(text87)),
+                      isNew ? FormRows::starter(this, &FixedDepositEditPage::onAmountTap) : nullptr,
+                      QStringLiteral("depositAmountRow")),
         FormRows::row(translate(QStringLiteral("转出时间")),
                       PageKit::text(formatDate(transfer, billTimeShown()), FormRows::valueLook(text87)),
-                      starter(this, &FixedDepositEditPage::onTransferTimeTap), QStringLiteral("depositTransferRow")),
+                      FormRows::starter(this, &FixedDepositEditPage::onTransferTimeTap),
+                      QStringLiteral("depositTransferRow")),
     });
 }
 
@@ -324,7 +315,8 @@ QWidget *FixedDepositEditPage::card2()
     rows << FormRows::row(
         translate(QStringLiteral("起息日期")),
         PageKit::text(formatDate(row.startDate.value_or(Clock::now()), billTimeShown()), FormRows::valueLook(text87)),
-        isNew ? starter(this, &FixedDepositEditPage::onStartDateTap) : nullptr, QStringLiteral("depositStartRow"));
+        isNew ? FormRows::starter(this, &FixedDepositEditPage::onStartDateTap) : nullptr,
+        QStringLiteral("depositStartRow"));
 
     const QString endText = row.endDate ? translate(QStringLiteral("到期日期")) + u' ' + formatDate(*row.endDate)
                                         : translate(QStringLiteral("根据起息日和期限自动计算"));
@@ -369,18 +361,18 @@ QWidget *FixedDepositEditPage::card2()
 
     rows << FormRows::row(translate(QStringLiteral("到期处理")),
                           PageKit::text(DepositSettings::reinvestTypeDesc(extra), FormRows::valueLook(text87)),
-                          isNew ? starter(this, &FixedDepositEditPage::onReinvestTap) : nullptr,
+                          isNew ? FormRows::starter(this, &FixedDepositEditPage::onReinvestTap) : nullptr,
                           QStringLiteral("depositReinvestRow"));
     const int reinvest = DepositSettings::reinvestType(extra);
     if (reinvest != 2) {
         rows << FormRows::row(translate(QStringLiteral("派息方式")),
                               PageKit::text(DepositSettings::interestMethodDesc(extra), FormRows::valueLook(text87)),
-                              isNew ? starter(this, &FixedDepositEditPage::onInterestMethodTap) : nullptr,
+                              isNew ? FormRows::starter(this, &FixedDepositEditPage::onInterestMethodTap) : nullptr,
                               QStringLiteral("depositMethodRow"));
         if (DepositSettings::interestMethod(extra) == 5)
             rows << FormRows::row(translate(QStringLiteral("派息周期")),
                                   PageKit::text(RecycleBillOps::title(row.date), FormRows::valueLook(text87)),
-                                  isNew ? starter(this, &FixedDepositEditPage::onCycleTap) : nullptr,
+                                  isNew ? FormRows::starter(this, &FixedDepositEditPage::onCycleTap) : nullptr,
                                   QStringLiteral("depositCycleRow"));
     }
     QWidget *rateValue = nullptr;
@@ -421,11 +413,12 @@ QWidget *FixedDepositEditPage::card2()
                                   FormRows::valueLook(text87));
     }
     // The rate row shows no arrow: the stepper is its control.
-    rows << FormRows::row(FormRows::Row {.title = translate(QStringLiteral("利率")),
-                                         .trailing = rateValue,
-                                         .onTap = isNew ? starter(this, &FixedDepositEditPage::onRateTap) : nullptr,
-                                         .name = QStringLiteral("depositRateRow"),
-                                         .arrow = false});
+    rows << FormRows::row(
+        FormRows::Row {.title = translate(QStringLiteral("利率")),
+                       .trailing = rateValue,
+                       .onTap = isNew ? FormRows::starter(this, &FixedDepositEditPage::onRateTap) : nullptr,
+                       .name = QStringLiteral("depositRateRow"),
+                       .arrow = false});
     return FormRows::card(rows);
 }
 
@@ -461,13 +454,13 @@ QWidget *FixedDepositEditPage::card3()
     toggleRow->setContentsMargins(0, 0, 0, 0);
     toggleRow->addStretch(1);
     toggleRow->addWidget(toggle);
-    return FormRows::card(
-        {reminder,
-         FormRows::row(translate(QStringLiteral("计入定期总额")), toggleBox, nullptr,
-                       QStringLiteral("depositReckonRow"),
-                       translate(QStringLiteral("关闭后，此定期存款金额将不计入定期总额统计"))),
-         FormRows::row(translate(QStringLiteral("图片")), photoValue, starter(this, &FixedDepositEditPage::onPhotosTap),
-                       QStringLiteral("depositPhotosRow"))});
+    return FormRows::card({reminder,
+                           FormRows::row(translate(QStringLiteral("计入定期总额")), toggleBox, nullptr,
+                                         QStringLiteral("depositReckonRow"),
+                                         translate(QStringLiteral("关闭后，此定期存款金额将不计入定期总额统计"))),
+                           FormRows::row(translate(QStringLiteral("图片")), photoValue,
+                                         FormRows::starter(this, &FixedDepositEditPage::onPhotosTap),
+                                         QStringLiteral("depositPhotosRow"))});
 }
 
 void FixedDepositEditPage::openTermUnitMenu(QWidget *anchor)

@@ -1,4 +1,5 @@
 #include "features/functions/loan/loan_edit_page.h"
+#include "widgets/form_rows.h"
 #include "widgets/page_kit/page_kit.h"
 #include "widgets/record_presence_watch.h"
 #include "widgets/theme_follow.h"
@@ -61,7 +62,7 @@ LoanEditPage::LoanEditPage(LoanBean loan, bool isDialog, std::function<void()> o
     initCurrency();
 
     QPointer<LoanEditPage> self(this);
-    const auto tap = [this](QCoro::Task<> (LoanEditPage::*action)()) { return LoanParts::tapOf(this, action); };
+    const auto tap = [this](QCoro::Task<> (LoanEditPage::*action)()) { return FormRows::starter(this, action); };
     const bool borrowed = LoanFigures::isBorrowed(loan_);
     const QWidget *place = this;
 

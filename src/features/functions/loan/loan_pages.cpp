@@ -18,6 +18,7 @@
 #include "widgets/bill_form/bill_template_mixin.h"
 #include "widgets/cash_icon.h"
 #include "widgets/dialogs/dialog_parts.h"
+#include "widgets/form_rows.h"
 #include "widgets/page_kit/page_kit.h"
 #include "widgets/response_layouts/adaptive_scaffold.h"
 #include "widgets/zy_bottom_actions.h"
@@ -109,7 +110,7 @@ LoanBillPage::LoanBillPage(Kind kind, LoanBean loan, std::optional<BillBean> giv
     initLoanCurrency();
 
     QPointer<LoanBillPage> self(this);
-    const auto tap = [this](QCoro::Task<> (LoanBillPage::*action)()) { return LoanParts::tapOf(this, action); };
+    const auto tap = [this](QCoro::Task<> (LoanBillPage::*action)()) { return FormRows::starter(this, action); };
     const bool borrowed = LoanFigures::isBorrowed(loanType);
     const QWidget *place = this;
     auto *bookRow = new LoanRowSlot([this, tap]() -> QWidget * {

@@ -59,17 +59,6 @@ const QStringList &repeatUnitWords()
     return words;
 }
 
-template<class Page> std::function<void()> targetDayStarter(Page *page, QCoro::Task<> (Page::*action)())
-{
-    QPointer<Page> self(page);
-    return [self, action] {
-        if (self) {
-            QCoro::Task<> running = (self.data()->*action)();
-            Q_UNUSED(running);
-        }
-    };
-}
-
 // A 30 × 30 square with corners of 5: the colour chosen for the texts.
 class TargetDayColorSquare : public QWidget
 {
@@ -328,7 +317,7 @@ TargetDayEditPage::TargetDayEditPage(std::optional<TargetDayBean> day, int level
     title->setFont(titleFont);
     title->setAlignment(Qt::AlignCenter);
     scaffold.title = title;
-    scaffold.onBack = targetDayStarter(this, &TargetDayEditPage::onBack);
+    scaffold.onBack = FormRows::starter(this, &TargetDayEditPage::onBack);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new AdaptiveScaffold(scroll, scaffold));
@@ -431,14 +420,14 @@ void TargetDayEditPage::rebuild()
     dateText->setColor(text87);
     auto *dateTile = FormRows::row(FormRows::Row {.title = QString(),
                                                   .trailing = dateText,
-                                                  .onTap = targetDayStarter(this, &TargetDayEditPage::onDateTap),
+                                                  .onTap = FormRows::starter(this, &TargetDayEditPage::onDateTap),
                                                   .name = QStringLiteral("targetDayDateRow"),
                                                   .leading = calendarSwitch});
     cards_->addWidget(FormRows::card({nameTile, dateTile}));
 
     auto *repeatTile = FormRows::row(
         translate(QStringLiteral("重复")), PageKit::text(repeatDesc(working_.repeat), FormRows::valueLook(text87)),
-        targetDayStarter(this, &TargetDayEditPage::onRepeatTap), QStringLiteral("targetDayRepeatRow"));
+        FormRows::starter(this, &TargetDayEditPage::onRepeatTap), QStringLiteral("targetDayRepeatRow"));
     QWidget *backgroundValue = nullptr;
     if (picked_.isEmpty() && working_.backgroundUri.value_or(QString()).isEmpty()) {
         backgroundValue = PageKit::text(translate(QStringLiteral("默认")), FormRows::valueLook(text87));
@@ -458,7 +447,7 @@ void TargetDayEditPage::rebuild()
     }
     backgroundValue->setObjectName(QStringLiteral("targetDayBackgroundValue"));
     auto *backgroundTile = FormRows::row(translate(QStringLiteral("背景图")), backgroundValue,
-                                         targetDayStarter(this, &TargetDayEditPage::onBackgroundTap),
+                                         FormRows::starter(this, &TargetDayEditPage::onBackgroundTap),
                                          QStringLiteral("targetDayBackgroundRow"));
     auto *colorHolder = new QWidget;
     auto *colorRow = new QHBoxLayout(colorHolder);
@@ -466,7 +455,7 @@ void TargetDayEditPage::rebuild()
     colorRow->addStretch(1);
     colorRow->addWidget(new TargetDayColorSquare(working_.foregroundColor.value_or(QColor(Qt::white))));
     auto *colorTile = FormRows::row(translate(QStringLiteral("文字颜色")), colorHolder,
-                                    targetDayStarter(this, &TargetDayEditPage::onForegroundColorTap),
+                                    FormRows::starter(this, &TargetDayEditPage::onForegroundColorTap),
                                     QStringLiteral("targetDayColorRow"));
     cards_->addWidget(FormRows::card({repeatTile, backgroundTile, colorTile}));
     if (!focusName.isEmpty()) {
