@@ -329,6 +329,17 @@ void BillTypeIcon::paintIcon(QPainter &painter, const QRectF &iconBox, const Opt
     painter.drawImage(iconBox, layer);
 }
 
+bool BillTypeIcon::paintCategoryPicture(QPainter &painter, const QRectF &box, const QString &assetPath)
+{
+    if (AssetPicture::exists(assetPath))
+        return AssetPicture::paint(painter, box, assetPath, ImageFit::contain);
+    const auto asset = categoryAsset(assetPath);
+    if (!asset)
+        return false;
+    paintCategoryArt(painter, box, asset->first, asset->second);
+    return true;
+}
+
 void BillTypeIcon::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

@@ -60,6 +60,9 @@ public:
     static void paint(QPainter &painter, const QRectF &box, const Options &options, const QWidget *place);
     // The icon alone into a square of `iconBox`.
     static void paintIcon(QPainter &painter, const QRectF &iconBox, const Options &options, const QWidget *place);
+    // Paints a packaged category picture ("assets/<style>/<name>.webp") into
+    // `box` as the icons draw it; false for any other reference.
+    static bool paintCategoryPicture(QPainter &painter, const QRectF &box, const QString &assetPath);
 
     QSize sizeHint() const override;
 

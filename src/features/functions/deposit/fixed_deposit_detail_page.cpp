@@ -1,4 +1,5 @@
 #include "features/functions/deposit/fixed_deposit_detail_page.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/record_presence_watch.h"
 #include "widgets/theme_follow.h"
 
@@ -16,9 +17,7 @@
 #include "features/functions/deposit/deposit_figures.h"
 #include "features/functions/deposit/fixed_deposit_detail_controller.h"
 #include "features/functions/deposit/fixed_deposit_edit_page.h"
-#include "widgets/page_kit/page_kit.h"
 #include "features/home/cards/bill_list_card_view.h"
-#include "widgets/settled_stamp.h"
 #include "widgets/bill_card/normal_bill_card.h"
 #include "widgets/bill_photo_preview.h"
 #include "widgets/cash_icon.h"
@@ -27,10 +26,13 @@
 #include "widgets/empty_view.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/number_animation.h"
+#include "widgets/place_theme.h"
 #include "widgets/pull_down_menu.h"
 #include "widgets/pull_down_menu_custom_item.h"
 #include "widgets/response_layouts/adaptive_scaffold.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
+#include "widgets/scroll_pin.h"
+#include "widgets/settled_stamp.h"
 #include "widgets/sheet/date_picker_sheet.h"
 #include "widgets/wrap_layout.h"
 #include "widgets/zy_card.h"
@@ -47,11 +49,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel *detailLabel(const QString &text, int size, int weight, const ThemeColor &color = QColor())
-{
-    return PageKit::text(text, PageKit::TextLook {.size = double(size), .weight = weight, .color = color});
-}
 
 QColor income(const QWidget *place)
 {
@@ -86,7 +83,9 @@ public:
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(8, 8, 8, 16);
         column->setSpacing(16);
-        column->addWidget(detailLabel(translate(QStringLiteral("提前取出")), 17, 600), 0, Qt::AlignHCenter);
+        column->addWidget(
+            PageKit::text(translate(QStringLiteral("提前取出")), PageKit::TextLook {.size = 17, .weight = 600}), 0,
+            Qt::AlignHCenter);
         auto *card = new QWidget;
         rows_ = new QVBoxLayout(card);
         rows_->setContentsMargins(0, 0, 0, 0);
@@ -122,7 +121,7 @@ private:
             return tile;
         };
         const auto valueLabel = [](const QString &text, const ThemeColor &color = QColor()) {
-            auto *label = detailLabel(text, 14, 400, color);
+            auto *label = PageKit::text(text, PageKit::TextLook {.size = 14, .color = color});
             label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             return label;
         };
@@ -202,6 +201,7 @@ FixedDepositDetailPage::FixedDepositDetailPage(RecycleBillBean deposit, int leve
     RecordPresenceWatch::attach(this,
                                 {QStringLiteral("recycle_bill"), QStringLiteral("rbid"), deposit.rbid.value_or(0)});
     controller_ = &PageControllerRegistry::instance().put(std::make_unique<FixedDepositDetailController>(deposit));
+    auto *scroll = new QScrollArea;
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
     const int side = isPopupLayout_ ? 8 : 0;
@@ -226,12 +226,17 @@ FixedDepositDetailPage::FixedDepositDetailPage(RecycleBillBean deposit, int leve
             .arg(ZyContextExtensions::foregroundColor(place).name());
     });
     sectionRow->addWidget(bar);
-    sectionRow->addWidget(detailLabel(translate(QStringLiteral("账单详情")), 14, 600));
+    sectionRow->addWidget(
+        PageKit::text(translate(QStringLiteral("账单详情")), PageKit::TextLook {.size = 14, .weight = 600}));
     sectionRow->addStretch(1);
     ZyCardOptions top;
     top.borderRadius = CornerRadii {8, 8, 0, 0};
     top.margin = QMargins(8, 0, 8, 0);
-    column->addWidget(new ZyCard(section, top));
+    // The header stays at the top while the bills scroll under it.
+    auto *sectionCard = new ZyCard(section, top);
+    sectionCard->setObjectName(QStringLiteral("depositBillHeader"));
+    column->addWidget(ScrollPin::place(scroll, sectionCard,
+                                       [](const QWidget *place) { return standardThemeAt(place).pageBackground; }));
 
     NormalBillCardOptions options = BillListCardView::rowOptions(deposit.bill.bid.value_or(1));
     options.totalEnable = false;
@@ -250,7 +255,6 @@ FixedDepositDetailPage::FixedDepositDetailPage(RecycleBillBean deposit, int leve
     column->addWidget(empty_);
     column->addStretch(1);
 
-    auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -280,7 +284,7 @@ FixedDepositDetailPage::FixedDepositDetailPage(RecycleBillBean deposit, int leve
     menuButton_->setAccessibleName(translate(QStringLiteral("更多")));
     AdaptiveScaffoldOptions scaffold;
     scaffold.isDialog = isDialog;
-    auto *title = detailLabel(translate(QStringLiteral("定期详情")), 17, 600);
+    auto *title = PageKit::text(translate(QStringLiteral("定期详情")), PageKit::TextLook {.size = 17, .weight = 600});
     title->setAlignment(Qt::AlignCenter);
     scaffold.title = title;
     scaffold.actions = {menuButton_};
@@ -401,8 +405,10 @@ QWidget *FixedDepositDetailPage::buildReminder(const RecycleBillBean &row)
     row_->setContentsMargins(12, 8, 12, 8);
     row_->setSpacing(6);
     row_->addWidget(new ZyIconView(AppIcon::notifications, 16, kGreen));
-    row_->addWidget(detailLabel(translate(QStringLiteral("提醒已设置")), 12, 600, kGreen));
-    auto *description = detailLabel(notifyDescription(*notify), 12, 600, kGreen);
+    row_->addWidget(PageKit::text(translate(QStringLiteral("提醒已设置")),
+                                  PageKit::TextLook {.size = 12, .weight = 600, .color = kGreen}));
+    auto *description
+        = PageKit::text(notifyDescription(*notify), PageKit::TextLook {.size = 12, .weight = 600, .color = kGreen});
     description->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row_->addWidget(description, 1);
     auto *wrapper = new QWidget;
@@ -428,7 +434,7 @@ QWidget *FixedDepositDetailPage::buildOverview(const RecycleBillBean &row)
     auto *headColumn = new QVBoxLayout;
     headColumn->setSpacing(4);
     auto *nameRow = new QHBoxLayout;
-    nameRow->addWidget(detailLabel(row.name.value_or(QString()), 16, 600), 1);
+    nameRow->addWidget(PageKit::text(row.name.value_or(QString()), PageKit::TextLook {.size = 16, .weight = 600}), 1);
     TextStyleData amountStyle;
     amountStyle.size = 18;
     amountStyle.weight = 700;
@@ -465,8 +471,9 @@ QWidget *FixedDepositDetailPage::buildOverview(const RecycleBillBean &row)
             auto *valueRow = new QVBoxLayout(value);
             valueRow->setContentsMargins(0, 0, 0, 0);
             valueRow->setSpacing(2);
-            valueRow->addWidget(detailLabel(cell.value, 14, 600));
-            auto *pill = detailLabel(badge->first, 10, 600, badge->second);
+            valueRow->addWidget(PageKit::text(cell.value, PageKit::TextLook {.size = 14, .weight = 600}));
+            auto *pill
+                = PageKit::text(badge->first, PageKit::TextLook {.size = 10, .weight = 600, .color = badge->second});
             pill->setObjectName(QStringLiteral("depositDaysBadge"));
             pill->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 8px; padding: 2px 6px; }")
                                     .arg(ColorExt::withSafeOpacity(badge->second, 0.1).name(QColor::HexArgb)));
@@ -495,7 +502,7 @@ QWidget *FixedDepositDetailPage::buildOverview(const RecycleBillBean &row)
         auto *footerColumn = new QVBoxLayout;
         footerColumn->setSpacing(8);
         if (!remark.isEmpty()) {
-            auto *text = detailLabel(remark, 14, 400);
+            auto *text = PageKit::text(remark, PageKit::TextLook {.size = 14});
             text->setWordWrap(true);
             footerColumn->addWidget(text);
         }

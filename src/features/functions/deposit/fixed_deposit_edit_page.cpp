@@ -1,4 +1,5 @@
 #include "features/functions/deposit/fixed_deposit_edit_page.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/record_presence_watch.h"
 #include "widgets/theme_follow.h"
 
@@ -14,14 +15,15 @@
 #include "core/managers/bill_image_mixin.h"
 #include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
-#include "features/functions/deposit/fixed_deposit_edit_controller.h"
 #include "features/functions/deposit/fixed_deposit_detail_page.h"
+#include "features/functions/deposit/fixed_deposit_edit_controller.h"
 #include "widgets/bill_photo_preview.h"
 #include "widgets/cash_icon.h"
 #include "widgets/dialogs/full_screen_input_dialog.h"
 #include "widgets/dialogs/number_dialog.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/text_field_dialog.h"
+#include "widgets/form_rows.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/pull_down_menu.h"
 #include "widgets/pull_down_menu_custom_item.h"
@@ -58,31 +60,6 @@
 #include <nlohmann/json.hpp>
 
 namespace {
-
-QLabel *valueLabel(const QString &text, const ThemeColor &color = QColor())
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPixelSize(14);
-    label->setFont(font);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (color.isValid()) {
-        ThemeFollow::setColor(label, QPalette::WindowText, color);
-    }
-    return label;
-}
-
-template<class Page> std::function<void()> starter(Page *page, QCoro::Task<> (Page::*action)())
-{
-    QPointer<Page> self(page);
-    return [self, action] {
-        if (self) {
-            QCoro::Task<> running = (self.data()->*action)();
-            Q_UNUSED(running);
-        }
-    };
-}
 
 // Up and Down on a stepper's parts step it, as its buttons do.
 class StepperKeys : public QObject
@@ -174,13 +151,14 @@ FixedDepositEditPage::FixedDepositEditPage(std::optional<RecycleBillBean> deposi
     ZyIconButton::Options fullOptions;
     fullOptions.key = QStringLiteral("depositRemarkFullscreen");
     fullOptions.iconSize = 16;
-    auto *full = new ZyIconButton(AppIcon::openInNew, starter(this, &FixedDepositEditPage::onFullscreenRemark), fullOptions);
+    auto *full = new ZyIconButton(AppIcon::openInNew,
+                                  FormRows::starter(this, &FixedDepositEditPage::onFullscreenRemark), fullOptions);
     full->setAccessibleName(translate(QStringLiteral("点击输入备注...")));
     remarkRow->addWidget(full, 0, Qt::AlignBottom);
     column->addWidget(new ZyCard(remarkBox));
 
     const QString action = translate(controller_->isNew() ? QStringLiteral("添 加") : QStringLiteral("保 存"));
-    auto *bottom = new ZyConfirmButton(action, starter(this, &FixedDepositEditPage::save));
+    auto *bottom = new ZyConfirmButton(action, FormRows::starter(this, &FixedDepositEditPage::save));
     bottom->setObjectName(QStringLiteral("depositSave"));
     column->addSpacing(20);
     column->addWidget(bottom);
@@ -195,7 +173,7 @@ FixedDepositEditPage::FixedDepositEditPage(std::optional<RecycleBillBean> deposi
     body->setAutoFillBackground(false);
 
     auto *saveText = new QLabel(translate(QStringLiteral("保存")));
-    auto *saveAction = new ZyTextButton(saveText, starter(this, &FixedDepositEditPage::save));
+    auto *saveAction = new ZyTextButton(saveText, FormRows::starter(this, &FixedDepositEditPage::save));
     saveAction->setObjectName(QStringLiteral("depositSaveAction"));
     AdaptiveScaffoldOptions scaffold;
     scaffold.isDialog = isDialog;
@@ -274,36 +252,6 @@ void FixedDepositEditPage::rebuild()
 
 namespace {
 
-MyListTile *formRow(const QString &title, QWidget *trailing, std::function<void()> onTap, const QString &name,
-                    const QString &subtitle = QString(), bool arrow = true)
-{
-    MyListTileOptions options;
-    options.title = translate(title);
-    options.subtitle = subtitle;
-    options.trailing = trailing;
-    options.expandTrailing = true;
-    options.showArrow = bool(onTap) && arrow;
-    options.onTap = std::move(onTap);
-    options.color = QColor(Qt::transparent);
-    options.margin = QMargins();
-    auto *tile = new MyListTile(options);
-    tile->setObjectName(name);
-    return tile;
-}
-
-QWidget *cardOf(const QList<QWidget *> &rows)
-{
-    auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    for (QWidget *row : rows) {
-        if (row)
-            column->addWidget(row);
-    }
-    return new ZyCard(box);
-}
-
 } // namespace
 
 QWidget *FixedDepositEditPage::card1()
@@ -324,28 +272,35 @@ QWidget *FixedDepositEditPage::card1()
         icon.cash = cash;
         icon.size = 20;
         cashRow->addWidget(new CashIcon(icon));
-        cashRow->addWidget(valueLabel(CashDates::nameDesc(*cash), text87));
+        cashRow->addWidget(PageKit::text(CashDates::nameDesc(*cash), FormRows::valueLook(text87)));
     } else {
-        cashValue = valueLabel(translate(QStringLiteral("请选择账户")), ZyContextExtensions::color54);
+        cashValue
+            = PageKit::text(translate(QStringLiteral("请选择账户")), FormRows::valueLook(ZyContextExtensions::color54));
     }
     const double amount = extra.amount();
     const QDateTime transfer = extra.date().value_or(Clock::now());
-    return cardOf({
-        formRow(QStringLiteral("名称"), valueLabel(row.name.value_or(QString()), text87),
-                starter(this, &FixedDepositEditPage::onNameTap), QStringLiteral("depositNameRow")),
-        formRow(QStringLiteral("记录账本"),
-                valueLabel(BookManager::instance().bookOf(row.bill.bid.value_or(1)).name, text87),
-                starter(this, &FixedDepositEditPage::onBookTap), QStringLiteral("depositBookRow")),
-        formRow(QStringLiteral("转出账户"), cashValue, isNew ? starter(this, &FixedDepositEditPage::onCashTap) : nullptr,
-                QStringLiteral("depositCashRow")),
-        formRow(QStringLiteral("金额"),
-                valueLabel(NumExtension::isZero(amount)
-                               ? QString()
-                               : NumExtension::numCurrencyWithCode(amount, cash ? cash->currency : std::nullopt),
-                           text87),
-                isNew ? starter(this, &FixedDepositEditPage::onAmountTap) : nullptr, QStringLiteral("depositAmountRow")),
-        formRow(QStringLiteral("转出时间"), valueLabel(formatDate(transfer, billTimeShown()), text87),
-                starter(this, &FixedDepositEditPage::onTransferTimeTap), QStringLiteral("depositTransferRow")),
+    return FormRows::card({
+        FormRows::row(translate(QStringLiteral("名称")),
+                      PageKit::text(row.name.value_or(QString()), FormRows::valueLook(text87)),
+                      FormRows::starter(this, &FixedDepositEditPage::onNameTap), QStringLiteral("depositNameRow")),
+        FormRows::row(
+            translate(QStringLiteral("记录账本")),
+            PageKit::text(BookManager::instance().bookOf(row.bill.bid.value_or(1)).name, FormRows::valueLook(text87)),
+            FormRows::starter(this, &FixedDepositEditPage::onBookTap), QStringLiteral("depositBookRow")),
+        FormRows::row(translate(QStringLiteral("转出账户")), cashValue,
+                      isNew ? FormRows::starter(this, &FixedDepositEditPage::onCashTap) : nullptr,
+                      QStringLiteral("depositCashRow")),
+        FormRows::row(translate(QStringLiteral("金额")),
+                      PageKit::text(NumExtension::isZero(amount) ? QString()
+                                                                 : NumExtension::numCurrencyWithCode(
+                                                                     amount, cash ? cash->currency : std::nullopt),
+                                    FormRows::valueLook(text87)),
+                      isNew ? FormRows::starter(this, &FixedDepositEditPage::onAmountTap) : nullptr,
+                      QStringLiteral("depositAmountRow")),
+        FormRows::row(translate(QStringLiteral("转出时间")),
+                      PageKit::text(formatDate(transfer, billTimeShown()), FormRows::valueLook(text87)),
+                      FormRows::starter(this, &FixedDepositEditPage::onTransferTimeTap),
+                      QStringLiteral("depositTransferRow")),
     });
 }
 
@@ -357,9 +312,11 @@ QWidget *FixedDepositEditPage::card2()
     const ThemeColor text87 = ZyContextExtensions::color87;
     QPointer<FixedDepositEditPage> self(this);
     QList<QWidget *> rows;
-    rows << formRow(QStringLiteral("起息日期"), valueLabel(formatDate(row.startDate.value_or(Clock::now()), billTimeShown()), text87),
-                    isNew ? starter(this, &FixedDepositEditPage::onStartDateTap) : nullptr,
-                    QStringLiteral("depositStartRow"));
+    rows << FormRows::row(
+        translate(QStringLiteral("起息日期")),
+        PageKit::text(formatDate(row.startDate.value_or(Clock::now()), billTimeShown()), FormRows::valueLook(text87)),
+        isNew ? FormRows::starter(this, &FixedDepositEditPage::onStartDateTap) : nullptr,
+        QStringLiteral("depositStartRow"));
 
     const QString endText = row.endDate ? translate(QStringLiteral("到期日期")) + u' ' + formatDate(*row.endDate)
                                         : translate(QStringLiteral("根据起息日和期限自动计算"));
@@ -387,7 +344,7 @@ QWidget *FixedDepositEditPage::card2()
         stepper->setObjectName(QStringLiteral("depositTermStepper"));
         new StepperKeys(stepper, setTerm);
         termRow->addWidget(stepper);
-        auto *unitLabel = valueLabel(DepositSettings::termUnitDesc(extra), text87);
+        auto *unitLabel = PageKit::text(DepositSettings::termUnitDesc(extra), FormRows::valueLook(text87));
         auto *unitButton = new ZyTextButton(unitLabel, [self] {
             if (self)
                 self->openTermUnitMenu(self->findChild<QWidget *>(QStringLiteral("depositTermUnit")));
@@ -396,22 +353,27 @@ QWidget *FixedDepositEditPage::card2()
         unitButton->setAccessibleName(translate(QStringLiteral("期限")));
         termRow->addWidget(unitButton);
     } else {
-        termValue = valueLabel(QString::number(extra.term()) + u' ' + DepositSettings::termUnitDesc(extra), text87);
+        termValue = PageKit::text(QString::number(extra.term()) + u' ' + DepositSettings::termUnitDesc(extra),
+                                  FormRows::valueLook(text87));
     }
-    rows << formRow(QStringLiteral("期限"), termValue, nullptr, QStringLiteral("depositTermRow"), endText);
+    rows << FormRows::row(translate(QStringLiteral("期限")), termValue, nullptr, QStringLiteral("depositTermRow"),
+                          endText);
 
-    rows << formRow(QStringLiteral("到期处理"), valueLabel(DepositSettings::reinvestTypeDesc(extra), text87),
-                    isNew ? starter(this, &FixedDepositEditPage::onReinvestTap) : nullptr,
-                    QStringLiteral("depositReinvestRow"));
+    rows << FormRows::row(translate(QStringLiteral("到期处理")),
+                          PageKit::text(DepositSettings::reinvestTypeDesc(extra), FormRows::valueLook(text87)),
+                          isNew ? FormRows::starter(this, &FixedDepositEditPage::onReinvestTap) : nullptr,
+                          QStringLiteral("depositReinvestRow"));
     const int reinvest = DepositSettings::reinvestType(extra);
     if (reinvest != 2) {
-        rows << formRow(QStringLiteral("派息方式"), valueLabel(DepositSettings::interestMethodDesc(extra), text87),
-                        isNew ? starter(this, &FixedDepositEditPage::onInterestMethodTap) : nullptr,
-                        QStringLiteral("depositMethodRow"));
+        rows << FormRows::row(translate(QStringLiteral("派息方式")),
+                              PageKit::text(DepositSettings::interestMethodDesc(extra), FormRows::valueLook(text87)),
+                              isNew ? FormRows::starter(this, &FixedDepositEditPage::onInterestMethodTap) : nullptr,
+                              QStringLiteral("depositMethodRow"));
         if (DepositSettings::interestMethod(extra) == 5)
-            rows << formRow(QStringLiteral("派息周期"), valueLabel(RecycleBillOps::title(row.date), text87),
-                            isNew ? starter(this, &FixedDepositEditPage::onCycleTap) : nullptr,
-                            QStringLiteral("depositCycleRow"));
+            rows << FormRows::row(translate(QStringLiteral("派息周期")),
+                                  PageKit::text(RecycleBillOps::title(row.date), FormRows::valueLook(text87)),
+                                  isNew ? FormRows::starter(this, &FixedDepositEditPage::onCycleTap) : nullptr,
+                                  QStringLiteral("depositCycleRow"));
     }
     QWidget *rateValue = nullptr;
     const double rate = DepositSettings::rate(extra);
@@ -438,21 +400,26 @@ QWidget *FixedDepositEditPage::card2()
         stepper->setObjectName(QStringLiteral("depositRateStepper"));
         new StepperKeys(stepper, setRate);
         rateRow->addWidget(stepper);
-        auto *kindButton = new ZyTextButton(valueLabel(DepositSettings::rateTypeDesc(extra), text87), [self] {
-            if (self)
-                self->openRateTypeMenu(self->findChild<QWidget *>(QStringLiteral("depositRateType")));
-        });
+        auto *kindButton = new ZyTextButton(
+            PageKit::text(DepositSettings::rateTypeDesc(extra), FormRows::valueLook(text87)), [self] {
+                if (self)
+                    self->openRateTypeMenu(self->findChild<QWidget *>(QStringLiteral("depositRateType")));
+            });
         kindButton->setObjectName(QStringLiteral("depositRateType"));
         rateRow->addWidget(kindButton);
     } else {
-        rateValue = valueLabel(DepositSettings::rateTypeDesc(extra) + u' ' + NumExtension::toStringAsFixedWithoutZero(rate)
-                                   + u'%',
-                               text87);
+        rateValue = PageKit::text(DepositSettings::rateTypeDesc(extra) + u' '
+                                      + NumExtension::toStringAsFixedWithoutZero(rate) + u'%',
+                                  FormRows::valueLook(text87));
     }
     // The rate row shows no arrow: the stepper is its control.
-    rows << formRow(QStringLiteral("利率"), rateValue, isNew ? starter(this, &FixedDepositEditPage::onRateTap) : nullptr,
-                    QStringLiteral("depositRateRow"), QString(), false);
-    return cardOf(rows);
+    rows << FormRows::row(
+        FormRows::Row {.title = translate(QStringLiteral("利率")),
+                       .trailing = rateValue,
+                       .onTap = isNew ? FormRows::starter(this, &FixedDepositEditPage::onRateTap) : nullptr,
+                       .name = QStringLiteral("depositRateRow"),
+                       .arrow = false});
+    return FormRows::card(rows);
 }
 
 QWidget *FixedDepositEditPage::card3()
@@ -475,7 +442,8 @@ QWidget *FixedDepositEditPage::card3()
     toggle->setAccessibleName(translate(QStringLiteral("计入定期总额")));
     const QStringList photos = photosOf(extra);
     QWidget *photoValue = photos.isEmpty()
-        ? static_cast<QWidget *>(valueLabel(translate(QStringLiteral("无")), ZyContextExtensions::color54))
+        ? static_cast<QWidget *>(
+            PageKit::text(translate(QStringLiteral("无")), FormRows::valueLook(ZyContextExtensions::color54)))
         : static_cast<QWidget *>(new BillPhotoPreview(photos, 30, QStringLiteral("loan_add")));
     // The reminder row is a placeholder: this editor offers no reminder setting.
     auto *reminder = new QWidget;
@@ -486,11 +454,13 @@ QWidget *FixedDepositEditPage::card3()
     toggleRow->setContentsMargins(0, 0, 0, 0);
     toggleRow->addStretch(1);
     toggleRow->addWidget(toggle);
-    return cardOf({reminder,
-                   formRow(QStringLiteral("计入定期总额"), toggleBox, nullptr, QStringLiteral("depositReckonRow"),
-                           translate(QStringLiteral("关闭后，此定期存款金额将不计入定期总额统计"))),
-                   formRow(QStringLiteral("图片"), photoValue, starter(this, &FixedDepositEditPage::onPhotosTap),
-                           QStringLiteral("depositPhotosRow"))});
+    return FormRows::card({reminder,
+                           FormRows::row(translate(QStringLiteral("计入定期总额")), toggleBox, nullptr,
+                                         QStringLiteral("depositReckonRow"),
+                                         translate(QStringLiteral("关闭后，此定期存款金额将不计入定期总额统计"))),
+                           FormRows::row(translate(QStringLiteral("图片")), photoValue,
+                                         FormRows::starter(this, &FixedDepositEditPage::onPhotosTap),
+                                         QStringLiteral("depositPhotosRow"))});
 }
 
 void FixedDepositEditPage::openTermUnitMenu(QWidget *anchor)

@@ -18,6 +18,7 @@
 #include "features/functions/gold/gold_manager_controller.h"
 #include "features/functions/gold/gold_manager_page.h"
 #include "platform/key_value_store.h"
+#include "widgets/detail_panel.h"
 #include "widgets/dialogs/number_dialog.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/text_field_dialog.h"
@@ -780,28 +781,10 @@ void GoldDetailSheet::rebuild()
     }
     content_->addWidget(new ZyCard(header));
 
-    const auto panel = [&](const QString &title, ExpandableController *state, QWidget *panelBody, const QString &name) {
-        auto *box = new QWidget;
-        auto *boxColumn = new QVBoxLayout(box);
-        boxColumn->setContentsMargins(0, 0, 0, 6);
-        auto *toggle = new QPushButton;
-        toggle->setObjectName(name);
-        toggle->setFlat(true);
-        toggle->setCursor(Qt::PointingHandCursor);
-        toggle->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; padding: 10px 12px; "
-                                             "font-size: 15px; font-weight: 600; }"));
-        const auto label = [title, state] { return title + (state->isExpanded() ? QStringLiteral("  ▴") : QStringLiteral("  ▾")); };
-        toggle->setText(label());
-        panelBody->setVisible(state->isExpanded());
-        connect(toggle, &QPushButton::clicked, state, [state] { state->toggle(); });
-        connect(state, &ExpandableController::expandedChanged, panelBody, [panelBody, toggle, label](bool on) {
-            panelBody->setVisible(on);
-            toggle->setText(label());
-        });
-        boxColumn->addWidget(toggle);
-        boxColumn->addWidget(panelBody);
-        content_->addWidget(new ZyCard(box));
-    };
+    const auto panel
+        = [this](const QString &heading, ExpandableController *state, QWidget *panelBody, const QString &name) {
+              content_->addWidget(DetailPanel::foldable(heading, state, panelBody, name));
+          };
     if (gold.rid) {
         if (const std::optional<BillBean> bill = BillController::instance().billOf(*gold.rid)) {
             MyListTileOptions options;

@@ -17,6 +17,7 @@
 #include "widgets/my_list_tile.h"
 #include "widgets/number_input.h"
 #include "widgets/numeric_keyboard.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/zy_text_button.h"
 
 #include <QLabel>
@@ -117,7 +118,8 @@ QWidget *installmentSheetBody(const QList<QWidget *> &rows)
 // A tinted text button of a sheet's own title bar.
 QWidget *sheetTextAction(const QWidget *, const QString &text, const QString &key, std::function<void()> onTap)
 {
-    QLabel *label = installmentText(text, 16, ZyContextExtensions::tintColor, QFont::DemiBold);
+    QLabel *label = PageKit::text(
+        text, PageKit::TextLook {.size = 16, .weight = QFont::DemiBold, .color = ZyContextExtensions::tintColor});
     ZyTextButtonOptions look;
     look.height = 36;
     auto *button = new ZyTextButton(label, std::move(onTap), look);

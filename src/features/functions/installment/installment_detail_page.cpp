@@ -24,6 +24,7 @@
 #include "widgets/image_loader.h"
 #include "widgets/material_colors.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/period_timeline.h"
 #include "widgets/record_presence_watch.h"
 #include "widgets/rotated_corner_decoration.h"
@@ -54,9 +55,11 @@ QWidget *installmentOverviewBlock(const QString &title, const QString &amount, c
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
     const ThemeColor secondary = ZyContextExtensions::color54;
-    for (QLabel *label : {installmentText(translate(title), 12, secondary),
-                          installmentText(amount, 16, ZyContextExtensions::color87, QFont::DemiBold),
-                          installmentText(subtitle, 11, secondary)}) {
+    for (QLabel *label :
+         {PageKit::text(translate(title), PageKit::TextLook {.size = 12, .color = secondary}),
+          PageKit::text(
+              amount, PageKit::TextLook {.size = 16, .weight = QFont::DemiBold, .color = ZyContextExtensions::color87}),
+          PageKit::text(subtitle, PageKit::TextLook {.size = 11, .color = secondary})}) {
         label->setAlignment(align | Qt::AlignVCenter);
         column->addWidget(label);
     }
@@ -180,13 +183,15 @@ QWidget *installmentTitleRow(const InstallmentBean &plan, const QWidget *place)
         line->addWidget(new BillTypeIcon(icon));
     }
     const QString name = plan.name.value_or(QString()).isEmpty() ? type.fullname() : *plan.name;
-    QLabel *title = installmentText(name, 18, ZyContextExtensions::color87, QFont::DemiBold);
+    QLabel *title = PageKit::text(
+        name, PageKit::TextLook {.size = 18, .weight = QFont::DemiBold, .color = ZyContextExtensions::color87});
     title->setObjectName(QStringLiteral("installmentDetailName"));
     line->addWidget(title);
     if (plan.isMortgage()) {
         const QColor tint = ZyContextExtensions::tintColor(place);
-        QLabel *tag = installmentText(
-            translate(plan.mortgage().repay == 1 ? QStringLiteral("等额本金") : QStringLiteral("等额本息")), 11, tint);
+        QLabel *tag = PageKit::text(
+            translate(plan.mortgage().repay == 1 ? QStringLiteral("等额本金") : QStringLiteral("等额本息")),
+            PageKit::TextLook {.size = 11, .color = tint});
         tag->setObjectName(QStringLiteral("mortgageRepayTag"));
         tag->setContentsMargins(6, 2, 6, 2);
         tag->setStyleSheet(QStringLiteral("QLabel { background: rgba(%1,%2,%3,36); border-radius: 4px; }")
@@ -217,7 +222,8 @@ QWidget *installmentDetailAccountRow(const InstallmentBean &plan, QWidget *place
         icon.cash = *cash;
         icon.size = 20;
         line->addWidget(new CashIcon(icon));
-        QLabel *name = installmentText(CashDates::nameDesc(*cash), 14, ZyContextExtensions::color87);
+        QLabel *name = PageKit::text(CashDates::nameDesc(*cash),
+                                     PageKit::TextLook {.size = 14, .color = ZyContextExtensions::color87});
         name->setObjectName(QStringLiteral("installmentAccountName"));
         line->addWidget(name);
         options.showArrow = true;
@@ -227,7 +233,8 @@ QWidget *installmentDetailAccountRow(const InstallmentBean &plan, QWidget *place
                 CashPage::pushOrShow(over, account);
         };
     } else {
-        QLabel *none = installmentText(translate(QStringLiteral("无账户")), 14, ZyContextExtensions::color54);
+        QLabel *none = PageKit::text(translate(QStringLiteral("无账户")),
+                                     PageKit::TextLook {.size = 14, .color = ZyContextExtensions::color54});
         none->setObjectName(QStringLiteral("installmentAccountName"));
         line->addWidget(none);
     }
@@ -280,8 +287,9 @@ InstallmentDetailPage::InstallmentDetailPage(InstallmentBean plan, bool drawsTit
         bar->setFixedHeight(48);
         auto *line = new QHBoxLayout(bar);
         line->setContentsMargins(48, 0, 8, 0);
-        auto *title = installmentText(translate(InstallmentDetailPage::title(plan_)), 17, ZyContextExtensions::color87,
-                                      QFont::DemiBold);
+        auto *title = PageKit::text(
+            translate(InstallmentDetailPage::title(plan_)),
+            PageKit::TextLook {.size = 17, .weight = QFont::DemiBold, .color = ZyContextExtensions::color87});
         title->setObjectName(QStringLiteral("installmentDetailTitle"));
         title->setAlignment(Qt::AlignCenter);
         line->addWidget(title, 1);
@@ -342,7 +350,7 @@ void InstallmentDetailPage::setPlan(const InstallmentBean &plan)
 
 void InstallmentDetailPage::rebuild()
 {
-    clearInstallmentRows(content_);
+    PageKit::clearLayout(content_);
     progress_ = nullptr;
     schedule_ = nullptr;
 
@@ -390,13 +398,14 @@ void InstallmentDetailPage::rebuild()
         auto *title = new QWidget;
         auto *line = new QHBoxLayout(title);
         line->setContentsMargins(6, 14, 6, 6);
-        line->addWidget(
-            installmentText(translate(QStringLiteral("还款详情")), 15, ZyContextExtensions::color87, QFont::DemiBold));
+        line->addWidget(PageKit::text(
+            translate(QStringLiteral("还款详情")),
+            PageKit::TextLook {.size = 15, .weight = QFont::DemiBold, .color = ZyContextExtensions::color87}));
         line->addStretch(1);
         QPointer<InstallmentDetailPage> self(this);
         auto *adjust = new ZyCupertinoButton(
-            installmentText(translate(adjustMode_ ? QStringLiteral("取消") : QStringLiteral("调整")), 14,
-                            ZyContextExtensions::tintColor),
+            PageKit::text(translate(adjustMode_ ? QStringLiteral("取消") : QStringLiteral("调整")),
+                          PageKit::TextLook {.size = 14, .color = ZyContextExtensions::tintColor}),
             [self] {
                 if (self)
                     self->setAdjustMode(!self->adjustMode_);
@@ -404,12 +413,13 @@ void InstallmentDetailPage::rebuild()
         adjust->setObjectName(QStringLiteral("installmentAdjustToggle"));
         line->addWidget(adjust);
         if (!adjustMode_ && !InstallmentCalculator::isPrepayment(plan_)) {
-            auto *prepay = new ZyCupertinoButton(installmentText(translate(QStringLiteral("提前还款")), 14,
-                                                                 AppTheme::googleGreen()),
-                                                 [self] {
-                if (self)
-                    self->onPrepayment();
-            });
+            auto *prepay
+                = new ZyCupertinoButton(PageKit::text(translate(QStringLiteral("提前还款")),
+                                                      PageKit::TextLook {.size = 14, .color = AppTheme::googleGreen()}),
+                                        [self] {
+                                            if (self)
+                                                self->onPrepayment();
+                                        });
             prepay->setObjectName(QStringLiteral("installmentPrepayButton"));
             line->addWidget(prepay);
         }

@@ -35,6 +35,7 @@
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/image_loader.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/picker_image.h"
 #include "widgets/record_presence_watch.h"
 #include "widgets/sheet/cash_choose_sheet.h"
@@ -67,10 +68,12 @@ QWidget *installmentSectionHeader(const QString &title, const QString &note, con
     auto *header = new QWidget;
     auto *line = new QHBoxLayout(header);
     line->setContentsMargins(6, 14, 6, 0);
-    line->addWidget(installmentText(translate(title), 13, ZyContextExtensions::color70));
+    line->addWidget(
+        PageKit::text(translate(title), PageKit::TextLook {.size = 13, .color = ZyContextExtensions::color70}));
     line->addStretch(1);
     if (!note.isEmpty())
-        line->addWidget(installmentText(translate(note), 11, ZyContextExtensions::color38));
+        line->addWidget(
+            PageKit::text(translate(note), PageKit::TextLook {.size = 11, .color = ZyContextExtensions::color38}));
     return header;
 }
 
@@ -484,7 +487,9 @@ bool InstallmentEditPage::setFundPeriodsFromInput(double entered)
 
 QWidget *InstallmentEditPage::valueLabel(const QString &text, bool hint, const QString &name)
 {
-    QLabel *label = installmentText(text, 14, hint ? ZyContextExtensions::color38 : ZyContextExtensions::color87);
+    QLabel *label = PageKit::text(
+        text,
+        PageKit::TextLook {.size = 14, .color = hint ? ZyContextExtensions::color38 : ZyContextExtensions::color87});
     label->setObjectName(name);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return label;
@@ -642,7 +647,7 @@ QWidget *InstallmentEditPage::settingSection()
     auto *column = qobject_cast<QVBoxLayout *>(section->layout());
     const QString tip = tipText();
     if (!tip.isEmpty()) {
-        QLabel *label = installmentText(tip, 12, ZyContextExtensions::color54);
+        QLabel *label = PageKit::text(tip, PageKit::TextLook {.size = 12, .color = ZyContextExtensions::color54});
         label->setObjectName(QStringLiteral("installmentTip"));
         label->setWordWrap(true);
         label->setContentsMargins(8, 8, 8, 0);
@@ -778,12 +783,13 @@ QWidget *InstallmentEditPage::templateSection()
         icon.type = type;
         icon.size = 28;
         head->addWidget(new BillTypeIcon(icon));
-        QLabel *typeName = installmentText(type.fullname(), 15, ZyContextExtensions::color87);
+        QLabel *typeName
+            = PageKit::text(type.fullname(), PageKit::TextLook {.size = 15, .color = ZyContextExtensions::color87});
         typeName->setObjectName(QStringLiteral("installmentTemplateType"));
         head->addWidget(typeName, 1);
         column->addLayout(head);
-        QLabel *chips
-            = installmentText(templateChips(bill).join(QStringLiteral("   ")), 12, ZyContextExtensions::color54);
+        QLabel *chips = PageKit::text(templateChips(bill).join(QStringLiteral("   ")),
+                                      PageKit::TextLook {.size = 12, .color = ZyContextExtensions::color54});
         chips->setObjectName(QStringLiteral("installmentTemplateChips"));
         chips->setWordWrap(true);
         column->addWidget(chips);
@@ -791,13 +797,14 @@ QWidget *InstallmentEditPage::templateSection()
         for (const TagBean &tag : BillTemplateMixin::shownTags(bill))
             tags << QLatin1Char('#') + tag.name;
         if (!tags.isEmpty()) {
-            QLabel *tagLine = installmentText(tags.join(QStringLiteral("  ")), 12, ZyContextExtensions::tintColor);
+            QLabel *tagLine = PageKit::text(tags.join(QStringLiteral("  ")),
+                                            PageKit::TextLook {.size = 12, .color = ZyContextExtensions::tintColor});
             tagLine->setWordWrap(true);
             column->addWidget(tagLine);
         }
         if (!bill.remark.value_or(QString()).isEmpty()) {
-            QLabel *remark = installmentText(translate(QStringLiteral("备注")) + QStringLiteral("：") + *bill.remark,
-                                             12, ZyContextExtensions::color54);
+            QLabel *remark = PageKit::text(translate(QStringLiteral("备注")) + QStringLiteral("：") + *bill.remark,
+                                           PageKit::TextLook {.size = 12, .color = ZyContextExtensions::color54});
             remark->setWordWrap(true);
             column->addWidget(remark);
         }

@@ -1,4 +1,5 @@
 #include "features/functions/installment/installment_parts.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/theme_follow.h"
 
 #include "app/zy_context_extensions.h"
@@ -10,17 +11,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-
-QLabel *installmentText(const QString &text, int size, const ThemeColor &color, QFont::Weight weight)
-{
-    auto *label = new QLabel(text);
-    QFont font = label->font();
-    font.setPixelSize(size);
-    font.setWeight(weight);
-    label->setFont(font);
-    ThemeFollow::setColor(label, QPalette::WindowText, color);
-    return label;
-}
 
 InstallmentPhotoView::InstallmentPhotoView(ImageSource source, int side, double radius, std::function<void()> onTap,
                                            QWidget *parent)
@@ -63,16 +53,4 @@ void InstallmentPhotoView::keyPressEvent(QKeyEvent *event)
         onTap_();
     else
         QWidget::keyPressEvent(event);
-}
-
-void clearInstallmentRows(QLayout *column)
-{
-    while (QLayoutItem *item = column->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        delete item;
-    }
 }

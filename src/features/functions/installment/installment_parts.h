@@ -8,14 +8,6 @@
 #include <QWidget>
 
 class QLabel;
-class QLayout;
-
-// A label of the installment screens at `size` pixels in `color`.
-QLabel *installmentText(const QString &text, int size, const ThemeColor &color, QFont::Weight weight = QFont::Normal);
-
-// Empties a page's column before it is drawn again: the old rows leave the
-// tree at once, so that lookups find only the new ones.
-void clearInstallmentRows(QLayout *column);
 
 // A plan's picture in a square with rounded corners, redrawn when a web
 // picture arrives; with `onTap` it is a button (mouse, Enter or Space).

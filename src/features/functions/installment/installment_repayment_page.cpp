@@ -17,6 +17,7 @@
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/number_dialog.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/period_timeline.h"
 #include "widgets/sheet/bill_detail_sheet.h"
 #include "widgets/tip_view.h"
@@ -317,14 +318,17 @@ QWidget *InstallmentRepaymentPage::headerCard()
         rows->setContentsMargins(0, 0, 0, 0);
         rows->setSpacing(4);
         const QStringList lines = text.split(QLatin1Char('\n'));
-        QLabel *heading = installmentText(title, 12, ZyContextExtensions::color54);
-        QLabel *amount = installmentText(lines.value(0), 16, ZyContextExtensions::color87, QFont::DemiBold);
+        QLabel *heading = PageKit::text(title, PageKit::TextLook {.size = 12, .color = ZyContextExtensions::color54});
+        QLabel *amount = PageKit::text(
+            lines.value(0),
+            PageKit::TextLook {.size = 16, .weight = QFont::DemiBold, .color = ZyContextExtensions::color87});
         heading->setAlignment(Qt::AlignHCenter);
         amount->setAlignment(Qt::AlignHCenter);
         rows->addWidget(heading);
         rows->addWidget(amount);
         if (lines.size() > 1) {
-            QLabel *parts = installmentText(lines.mid(1).join(QLatin1Char('\n')), 11, ZyContextExtensions::color54);
+            QLabel *parts = PageKit::text(lines.mid(1).join(QLatin1Char('\n')),
+                                          PageKit::TextLook {.size = 11, .color = ZyContextExtensions::color54});
             parts->setAlignment(Qt::AlignHCenter);
             rows->addWidget(parts);
         }
@@ -339,7 +343,7 @@ QWidget *InstallmentRepaymentPage::headerCard()
 
 void InstallmentRepaymentPage::redraw()
 {
-    clearInstallmentRows(content_);
+    PageKit::clearLayout(content_);
     list_ = nullptr;
     if (!planForm_) {
         TipViewOptions tip;

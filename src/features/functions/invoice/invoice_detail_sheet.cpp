@@ -1,4 +1,5 @@
 #include "features/functions/invoice/invoice_detail_sheet.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/record_presence_watch.h"
 #include "widgets/theme_follow.h"
 
@@ -55,17 +56,6 @@ namespace {
 
 constexpr int kDetailSideMargin = 8;
 
-QLabel *detailText(const QString &text, int pixelSize = 14, bool bold = false)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    label->setFont(font);
-    return label;
-}
-
 QWidget *detailCard(QWidget *content, bool dialog)
 {
     auto *holder = new QWidget;
@@ -87,9 +77,9 @@ QPushButton *detailRowButton(const QString &title, const QString &value, const Q
     button->setMinimumHeight(40);
     auto *row = new QHBoxLayout(button);
     row->setContentsMargins(12, 0, 12, 0);
-    row->addWidget(detailText(title));
+    row->addWidget(PageKit::text(title, PageKit::TextLook {.size = 14}));
     row->addStretch(1);
-    QLabel *shown = detailText(value);
+    QLabel *shown = PageKit::text(value, PageKit::TextLook {.size = 14});
     shown->setObjectName(name + QStringLiteral("Value"));
     row->addWidget(shown);
     button->setAccessibleName(title + QLatin1Char(' ') + value);
@@ -155,7 +145,8 @@ InvoiceDetailSheet::InvoiceDetailSheet(InvoiceBean invoice, std::function<void()
     back->setAccessibleName(translate(QStringLiteral("返回")));
     connect(back, &QPushButton::clicked, this, [this] { handleClose(); });
     titleRow->addWidget(back);
-    auto *title = detailText(translate(QStringLiteral("发票详情")), 17, true);
+    auto *title
+        = PageKit::text(translate(QStringLiteral("发票详情")), PageKit::TextLook {.size = 17, .weight = QFont::Bold});
     title->setAlignment(Qt::AlignCenter);
     titleRow->addWidget(title, 1);
     titleRow->addSpacing(36);
@@ -279,11 +270,11 @@ void InvoiceDetailSheet::rebuild()
     avatar->setFixedSize(44, 44);
     top->addWidget(avatar);
     auto *nameColumn = new QVBoxLayout;
-    QLabel *name = detailText(merchantName, 15, true);
+    QLabel *name = PageKit::text(merchantName, PageKit::TextLook {.size = 15, .weight = QFont::Bold});
     name->setObjectName(QStringLiteral("invoiceDetailMerchant"));
     nameColumn->addWidget(name);
     const QColor statusColor = invoice_.status == 1 ? QColor(0x43, 0xA0, 0x47) : QColor(0xFB, 0x8C, 0x00);
-    QLabel *status = detailText(translate(InvoiceRecords::statusText(invoice_)), 11);
+    QLabel *status = PageKit::text(translate(InvoiceRecords::statusText(invoice_)), PageKit::TextLook {.size = 11});
     status->setObjectName(QStringLiteral("invoiceDetailStatus"));
     QColor tint = statusColor;
     tint.setAlphaF(0.14);
@@ -302,7 +293,7 @@ void InvoiceDetailSheet::rebuild()
     ThemeFollow::useNumberFont(amount);
     amount->setAlignment(Qt::AlignRight);
     amountColumn->addWidget(amount);
-    QLabel *caption = detailText(translate(QStringLiteral("金额")), 11);
+    QLabel *caption = PageKit::text(translate(QStringLiteral("金额")), PageKit::TextLook {.size = 11});
     caption->setAlignment(Qt::AlignRight);
     amountColumn->addWidget(caption);
     top->addLayout(amountColumn);
@@ -332,7 +323,7 @@ void InvoiceDetailSheet::rebuild()
         const QString text = formatDateTimeSkeleton(when, QStringLiteral("yMMMd"), language) + QLatin1Char(' ')
             + formatDateTimeSkeleton(when, QStringLiteral("Hm"), language) + QLatin1Char(' ')
             + formatDateTimeSkeleton(when, QStringLiteral("E"), language);
-        QLabel *date = detailText(text, 12);
+        QLabel *date = PageKit::text(text, PageKit::TextLook {.size = 12});
         date->setObjectName(QStringLiteral("invoiceDetailDate"));
         date->setAlignment(Qt::AlignRight);
         ThemeFollow::setStyleSheet(date, [=](const QWidget *place) {
@@ -398,7 +389,8 @@ void InvoiceDetailSheet::rebuild()
         card->setObjectName(QStringLiteral("invoiceDetailFiles"));
         auto *column = new QVBoxLayout(card);
         column->setContentsMargins(12, 10, 12, 10);
-        column->addWidget(detailText(translate(QStringLiteral("发票附件")), 14, true));
+        column->addWidget(PageKit::text(translate(QStringLiteral("发票附件")),
+                                        PageKit::TextLook {.size = 14, .weight = QFont::Bold}));
         column->addWidget(new BillPhotoPreview(files, 80,
                                                QStringLiteral("invoice_detail_") + QString::number(invoice_.invId.value_or(0))));
         body_->addWidget(detailCard(card, dialog));

@@ -1,4 +1,5 @@
 #include "features/functions/invoice/invoice_edit_page.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/record_presence_watch.h"
 #include "widgets/theme_follow.h"
 

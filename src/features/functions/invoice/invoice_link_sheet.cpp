@@ -1,4 +1,5 @@
 #include "features/functions/invoice/invoice_link_sheet.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
@@ -35,17 +36,6 @@
 #include <cmath>
 
 namespace {
-
-QLabel *linkSheetText(const QString &text, int pixelSize = 14, bool bold = false)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    label->setFont(font);
-    return label;
-}
 
 QWidget *linkSheetCard(const QString &objectName)
 {
@@ -296,10 +286,11 @@ void InvoiceLinkSheetPanel::rebuild()
     column->setContentsMargins(12, 10, 12, 12);
     auto *heading = new QHBoxLayout;
     auto *titles = new QVBoxLayout;
-    titles->addWidget(linkSheetText(translate(QStringLiteral("创建发票")), 15, true));
-    titles->addWidget(linkSheetText(translate(status_ == 0 ? QStringLiteral("选择或输入商家创建待开发票")
+    titles->addWidget(
+        PageKit::text(translate(QStringLiteral("创建发票")), PageKit::TextLook {.size = 15, .weight = QFont::Bold}));
+    titles->addWidget(PageKit::text(translate(status_ == 0 ? QStringLiteral("选择或输入商家创建待开发票")
                                                            : QStringLiteral("上传发票附件或图片，自动识别")),
-                                    12));
+                                    PageKit::TextLook {.size = 12}));
     heading->addLayout(titles, 1);
     const auto createPendingNow = [self] {
         if (self) {
@@ -366,7 +357,8 @@ void InvoiceLinkSheetPanel::rebuild()
         auto *rows = new QVBoxLayout(list);
         rows->setContentsMargins(0, 8, 0, 8);
         rows->setSpacing(0);
-        auto *title = linkSheetText(translate(status_ == 0 ? QStringLiteral("待开票") : QStringLiteral("已开票")), 15, true);
+        auto *title = PageKit::text(translate(status_ == 0 ? QStringLiteral("待开票") : QStringLiteral("已开票")),
+                                    PageKit::TextLook {.size = 15, .weight = QFont::Bold});
         title->setContentsMargins(12, 0, 12, 4);
         rows->addWidget(title);
         const std::optional<qint64> chosen = invoice_ ? invoice_->invId : std::nullopt;
@@ -395,14 +387,17 @@ void InvoiceLinkSheetPanel::rebuild()
             avatar->setFixedSize(36, 36);
             line->addWidget(avatar);
             auto *texts = new QVBoxLayout;
-            texts->addWidget(linkSheetText(merchant ? merchant->name : QString(), 14, true));
+            texts->addWidget(PageKit::text(merchant ? merchant->name : QString(),
+                                           PageKit::TextLook {.size = 14, .weight = QFont::Bold}));
             QString sub = formatDate(invoice.invoiceTime ? *invoice.invoiceTime : invoice.createTime.value_or(Clock::now()), true);
             if (invoice.amount)
                 sub += QStringLiteral(" · ") + NumExtension::numCurrencyWithCode(*invoice.amount, invoice.currency);
-            texts->addWidget(linkSheetText(sub, 12));
+            texts->addWidget(PageKit::text(sub, PageKit::TextLook {.size = 12}));
             line->addLayout(texts, 1);
             const bool isChosen = chosen && invoice.invId == chosen;
-            QLabel *mark = linkSheetText(isChosen ? QStringLiteral("✓") : QStringLiteral("›"), 16, isChosen);
+            QLabel *mark
+                = PageKit::text(isChosen ? QStringLiteral("✓") : QStringLiteral("›"),
+                                PageKit::TextLook {.size = 16, .weight = (isChosen) ? QFont::Bold : QFont::Normal});
             mark->setObjectName(isChosen ? QStringLiteral("invoiceLinkChecked") : QStringLiteral("invoiceLinkArrow"));
             if (isChosen)
                 ThemeFollow::setStyleSheet(mark, [=](const QWidget *) {

@@ -9,6 +9,7 @@
 #include "core/db/sql_connection.h"
 #include "features/functions/item/item_form_rows.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/zy_cupertino_button.h"
 
 #include <QHBoxLayout>
@@ -42,11 +43,13 @@ AssetCustomFieldSheet::AssetCustomFieldSheet(const QString &name, const QString 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 12, 16, 16);
     column->setSpacing(10);
-    auto *title = ItemFormRows::label(translate(QStringLiteral("自定义属性")), std::nullopt, 17, QFont::DemiBold);
+    auto *title = PageKit::text(translate(QStringLiteral("自定义属性")),
+                                PageKit::TextLook {.size = 17, .weight = QFont::DemiBold});
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     if (!history_.isEmpty()) {
-        column->addWidget(ItemFormRows::label(translate(QStringLiteral("常用属性")), ZyContextExtensions::color54, 12));
+        column->addWidget(PageKit::text(translate(QStringLiteral("常用属性")),
+                                        PageKit::TextLook {.size = 12, .color = ZyContextExtensions::color54}));
         auto *chips = new QWidget;
         auto *chipRow = new QHBoxLayout(chips);
         chipRow->setContentsMargins(0, 0, 0, 0);
@@ -54,7 +57,7 @@ AssetCustomFieldSheet::AssetCustomFieldSheet(const QString &name, const QString 
         for (const CustomFieldItem &entry : history_) {
             const QString text
                 = entry.count > 1 ? QStringLiteral("%1  %2").arg(entry.name).arg(entry.count) : entry.name;
-            QLabel *face = ItemFormRows::label(text, std::nullopt, 13);
+            QLabel *face = PageKit::text(text, PageKit::TextLook {.size = 13});
             face->setObjectName(QStringLiteral("CustomFieldChipFace"));
             face->setFixedHeight(28);
             face->setStyleSheet(QStringLiteral(
@@ -68,7 +71,7 @@ AssetCustomFieldSheet::AssetCustomFieldSheet(const QString &name, const QString 
             chipRow->addWidget(chip);
         }
         chipRow->addStretch(1);
-        auto *scroller = ItemFormRows::scroll(chips);
+        auto *scroller = PageKit::scrollingBody(chips);
         scroller->setWidgetResizable(false);
         chips->adjustSize();
         scroller->setFixedHeight(chips->sizeHint().height() + 4);
@@ -93,15 +96,18 @@ AssetCustomFieldSheet::AssetCustomFieldSheet(const QString &name, const QString 
     value_->setObjectName(QStringLiteral("CustomFieldValue"));
     connect(value_, &QLineEdit::returnPressed, this, [this] { confirm(); });
     auto *buttons = new QHBoxLayout;
-    auto *cancel = new ZyCupertinoButton(ItemFormRows::label(translate(QStringLiteral("取消"))), [self] {
-        if (self)
-            closeZyDialog(self);
-    });
-    auto *ok = new ZyCupertinoButton(
-        ItemFormRows::label(translate(QStringLiteral("确定")), ZyContextExtensions::tintColor), [self] {
+    auto *cancel = new ZyCupertinoButton(
+        PageKit::text(translate(QStringLiteral("取消")), PageKit::TextLook {.size = 15}), [self] {
             if (self)
-                self->confirm();
+                closeZyDialog(self);
         });
+    auto *ok
+        = new ZyCupertinoButton(PageKit::text(translate(QStringLiteral("确定")),
+                                              PageKit::TextLook {.size = 15, .color = ZyContextExtensions::tintColor}),
+                                [self] {
+                                    if (self)
+                                        self->confirm();
+                                });
     ok->setObjectName(QStringLiteral("CustomFieldConfirm"));
     buttons->addWidget(cancel, 1);
     buttons->addWidget(ok, 1);

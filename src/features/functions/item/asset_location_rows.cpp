@@ -1,4 +1,5 @@
 #include "features/functions/item/asset_location_rows.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
@@ -52,14 +53,6 @@ ZyCupertinoButton *chipButton(const QString &text, const QWidget *place, std::fu
     return chip;
 }
 
-void clear(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-}
-
 } // namespace
 
 LocationLevelPanel::LocationLevelPanel(int pinIcon, int emptyHeight, QWidget *parent)
@@ -95,7 +88,7 @@ void LocationLevelPanel::setPathCardVisible(bool visible)
 
 void LocationLevelPanel::setChips(const QStringList &chipLabels)
 {
-    clear(chipRow_);
+    PageKit::clearLayout(chipRow_);
     chips_.clear();
     QPointer<LocationLevelPanel> self(this);
     const auto tapped = [self](int index) {
@@ -117,7 +110,7 @@ void LocationLevelPanel::setChips(const QStringList &chipLabels)
 void LocationLevelPanel::setRows(const QList<Row> &rows)
 {
     const bool hadFocus = isAncestorOf(QApplication::focusWidget());
-    clear(rowList_);
+    PageKit::clearLayout(rowList_);
     rowButtons_.clear();
     linkButtons_.clear();
     if (rows.isEmpty()) {

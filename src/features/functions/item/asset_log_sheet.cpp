@@ -30,6 +30,7 @@
 #include "widgets/dialogs/text_field_dialog.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/editor_leave.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/sheet/bill_detail_sheet.h"
 #include "widgets/sheet/bill_image_choose_sheet.h"
 #include "widgets/sheet/date_picker_sheet.h"
@@ -98,7 +99,8 @@ QWidget *logPhotosView(const AssetLog &log, const QWidget *)
 {
     const QStringList photos = log.photoUrls();
     if (photos.isEmpty())
-        return ItemFormRows::label(translate(QStringLiteral("无")), ZyContextExtensions::color54);
+        return PageKit::text(translate(QStringLiteral("无")),
+                             PageKit::TextLook {.size = 15, .color = ZyContextExtensions::color54});
     auto *preview = new BillPhotoPreview(photos, 30, QStringLiteral("loan_add"));
     preview->setMinimumWidth(120);
     return preview;
@@ -498,9 +500,9 @@ QWidget *logSheetTitleBar(const QString &title, const QString &action, std::func
     bar->setFixedHeight(50);
     auto *line = new QHBoxLayout(bar);
     line->setContentsMargins(16, 0, 8, 0);
-    line->addWidget(ItemFormRows::label(title, std::nullopt, 17, QFont::DemiBold));
+    line->addWidget(PageKit::text(title, PageKit::TextLook {.size = 17, .weight = QFont::DemiBold}));
     line->addStretch(1);
-    auto *button = new ZyTextButton(ItemFormRows::label(action), std::move(onAction));
+    auto *button = new ZyTextButton(PageKit::text(action, PageKit::TextLook {.size = 15}), std::move(onAction));
     button->setObjectName(QStringLiteral("AssetLogSaveAction"));
     line->addWidget(button);
     return bar;
@@ -557,7 +559,7 @@ QCoro::Task<> AssetLogSheet::save()
 void AssetLogSheet::rebuild()
 {
     billQuery_.reset();
-    ItemFormRows::clear(rows_);
+    PageKit::clearLayout(rows_);
     named_.clear();
     QPointer<AssetLogSheet> self(this);
     AssetLogController *c = controller_;
@@ -591,14 +593,16 @@ void AssetLogSheet::rebuild()
         named_.add(title, tile);
     };
     QVBoxLayout *first = group();
-    add(first, translate(QStringLiteral("日志类型")), ItemFormRows::label(entry.reason.value_or(QString()), dim),
+    add(first, translate(QStringLiteral("日志类型")),
+        PageKit::text(entry.reason.value_or(QString()), PageKit::TextLook {.size = 15, .color = dim}),
         tap([](AssetLogController *ctl, QWidget *page) { return ctl->onLogTypeTap(page); }));
     add(first, translate(QStringLiteral("操作时间")),
-        ItemFormRows::label(formatDate(entry.date.value_or(Clock::now()), true), dim),
+        PageKit::text(formatDate(entry.date.value_or(Clock::now()), true),
+                      PageKit::TextLook {.size = 15, .color = dim}),
         tap([](AssetLogController *ctl, QWidget *page) { return ctl->onLogDateTap(page); }));
     add(first, translate(QStringLiteral("附图")), logPhotosView(entry, this),
         tap([](AssetLogController *ctl, QWidget *page) { return ctl->onLogPhotoTap(page); }));
-    QLabel *remark = ItemFormRows::label(entry.remark.value_or(QString()), dim);
+    QLabel *remark = PageKit::text(entry.remark.value_or(QString()), PageKit::TextLook {.size = 15, .color = dim});
     remark->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     remark->setMaximumWidth(220);
     add(first, translate(QStringLiteral("备注")), remark,
@@ -618,7 +622,7 @@ void AssetLogSheet::rebuild()
                 self->controller_->setQuantity(value);
         },
         1, stepper));
-    stockLine->addWidget(ItemFormRows::label(unit, dim));
+    stockLine->addWidget(PageKit::text(unit, PageKit::TextLook {.size = 15, .color = dim}));
     add(second, translate(QStringLiteral("库存调整")), stock, {},
         translate(QStringLiteral("负数为减少库存，正数为增加库存")));
     const bool transaction = c->hasTransaction.get();
@@ -647,7 +651,8 @@ void AssetLogSheet::rebuild()
         kind->setAccessibleName(translate(QStringLiteral("交易类型")));
         add(second, translate(QStringLiteral("交易类型")), kind, {});
         add(second, translate(QStringLiteral("交易金额")),
-            ItemFormRows::label(entry.amount ? NumExtension::numCurrencyWithCode(*entry.amount) : QString(), dim),
+            PageKit::text(entry.amount ? NumExtension::numCurrencyWithCode(*entry.amount) : QString(),
+                          PageKit::TextLook {.size = 15, .color = dim}),
             tap([](AssetLogController *ctl, QWidget *) { return ctl->onAmountTap(); }));
         QLabel *linked = ItemFormRows::linkedBill(entry.rid, dim, billQuery_, QStringLiteral("log linked bill"));
         linked->setObjectName(QStringLiteral("AssetLogBillLinked"));
@@ -722,7 +727,7 @@ QCoro::Task<> AssetUseLogSheet::save()
 
 void AssetUseLogSheet::rebuild()
 {
-    ItemFormRows::clear(rows_);
+    PageKit::clearLayout(rows_);
     named_.clear();
     QPointer<AssetUseLogSheet> self(this);
     AssetLogController *c = controller_;
@@ -750,7 +755,8 @@ void AssetUseLogSheet::rebuild()
         named_.add(title, tile);
     };
     add(translate(QStringLiteral("使用时间")),
-        ItemFormRows::label(formatDate(entry.date.value_or(Clock::now()), true), dim),
+        PageKit::text(formatDate(entry.date.value_or(Clock::now()), true),
+                      PageKit::TextLook {.size = 15, .color = dim}),
         tap([](AssetLogController *ctl, QWidget *page) { return ctl->onLogDateTap(page); }));
     column->addWidget(ItemFormRows::divider());
     ZyNumberInputOptions stepper;
@@ -771,7 +777,7 @@ void AssetUseLogSheet::rebuild()
     add(translate(QStringLiteral("附图")), logPhotosView(entry, this),
         tap([](AssetLogController *ctl, QWidget *page) { return ctl->onLogPhotoTap(page); }));
     column->addWidget(ItemFormRows::divider());
-    QLabel *remark = ItemFormRows::label(entry.remark.value_or(QString()), dim);
+    QLabel *remark = PageKit::text(entry.remark.value_or(QString()), PageKit::TextLook {.size = 15, .color = dim});
     remark->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     remark->setMaximumWidth(220);
     add(translate(QStringLiteral("备注")), remark,

@@ -1,4 +1,5 @@
 #include "features/functions/item/item_detail_page.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/record_presence_watch.h"
 #include "widgets/theme_follow.h"
 
@@ -251,7 +252,7 @@ ItemDetailPage::ItemDetailPage(AssetBean item, bool inDialog, std::function<void
     };
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    QScrollArea *scroll = ItemFormRows::scroll(body);
+    QScrollArea *scroll = PageKit::scrollingBody(body);
     scroll_ = scroll;
     outer->addWidget(new AdaptiveScaffold(scroll, scaffold));
     // An item may hold thousands of logs: rows are built a screenful at a
@@ -336,7 +337,7 @@ void ItemDetailPage::setTab(int index)
 
 void ItemDetailPage::rebuildBase()
 {
-    ItemFormRows::clear(base_);
+    PageKit::clearLayout(base_);
     figures_.clear();
     figureColors_.clear();
     QPointer<ItemDetailPage> self(this);
@@ -356,21 +357,22 @@ void ItemDetailPage::rebuildBase()
     auto *header = new QHBoxLayout;
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
-    QLabel *name = ItemFormRows::label(shown.name, std::nullopt, 20, QFont::Bold);
+    QLabel *name = PageKit::text(shown.name, PageKit::TextLook {.size = 20, .weight = QFont::Bold});
     name->setObjectName(QStringLiteral("ItemDetailName"));
     name->setWordWrap(true);
     names->addWidget(name);
     subtitle_ = translate(shown.typeName());
     if (shown.type != 5 && !shown.location.value_or(QString()).isEmpty())
         subtitle_ += QStringLiteral(" · ") + *shown.location;
-    QLabel *subtitle = ItemFormRows::label(subtitle_, dim, 13);
+    QLabel *subtitle = PageKit::text(subtitle_, PageKit::TextLook {.size = 13, .color = dim});
     subtitle->setObjectName(QStringLiteral("ItemDetailSubtitle"));
     names->addWidget(subtitle);
     header->addLayout(names, 1);
     archivedBadge_ = shown.del == 1;
     quickUse_ = !archivedBadge_ && values.quickUseMode() != -1;
     if (archivedBadge_) {
-        QLabel *badge = ItemFormRows::label(translate(QStringLiteral("已归档")), QColor(Qt::white), 12);
+        QLabel *badge = PageKit::text(translate(QStringLiteral("已归档")),
+                                      PageKit::TextLook {.size = 12, .color = QColor(Qt::white)});
         badge->setObjectName(QStringLiteral("ItemDetailArchived"));
         badge->setStyleSheet(QStringLiteral("background: #9E9E9E; border-radius: 6px; padding: 3px 8px;"));
         header->addWidget(badge, 0, Qt::AlignTop);
@@ -386,7 +388,7 @@ void ItemDetailPage::rebuildBase()
     }
     base_->addLayout(header);
     if (!shown.remark.value_or(QString()).isEmpty()) {
-        QLabel *remark = ItemFormRows::label(*shown.remark, dim, 13);
+        QLabel *remark = PageKit::text(*shown.remark, PageKit::TextLook {.size = 13, .color = dim});
         remark->setWordWrap(true);
         base_->addWidget(remark);
     }
@@ -406,11 +408,14 @@ void ItemDetailPage::rebuildBase()
               auto *cellColumn = new QVBoxLayout(cell);
               cellColumn->setContentsMargins(0, 0, 0, 0);
               cellColumn->setSpacing(2);
-              cellColumn->addWidget(ItemFormRows::label(label, dim, 12));
+              cellColumn->addWidget(PageKit::text(label, PageKit::TextLook {.size = 12, .color = dim}));
               auto *valueLine = new QHBoxLayout;
               valueLine->setSpacing(3);
-              QLabel *unitLabel = valueUnit.isEmpty() ? nullptr : ItemFormRows::label(valueUnit, dim, 11);
-              QLabel *shownValue = ItemFormRows::label(value, color, 15, QFont::Bold);
+              QLabel *unitLabel = valueUnit.isEmpty()
+                  ? nullptr
+                  : PageKit::text(valueUnit, PageKit::TextLook {.size = 11, .color = dim});
+              QLabel *shownValue
+                  = PageKit::text(value, PageKit::TextLook {.size = 15, .weight = QFont::Bold, .color = color});
               // One line, cut with an ellipsis where it does not fit beside its unit.
               const int room = 100 - (unitLabel ? unitLabel->sizeHint().width() + 3 : 0);
               shownValue->setText(shownValue->fontMetrics().elidedText(value, Qt::ElideRight, std::max(24, room)));
@@ -421,7 +426,7 @@ void ItemDetailPage::rebuildBase()
               valueLine->addStretch(1);
               cellColumn->addLayout(valueLine);
               if (!second.isEmpty())
-                  cellColumn->addWidget(ItemFormRows::label(second, color, 11));
+                  cellColumn->addWidget(PageKit::text(second, PageKit::TextLook {.size = 11, .color = color}));
               if (below)
                   cellColumn->addWidget(below);
               cellColumn->addStretch(1);
@@ -507,7 +512,7 @@ QWidget *ItemDetailPage::logRow(const AssetLog &log)
 
     auto *first = new QHBoxLayout;
     const QString reason = log.reason.value_or(translate(QStringLiteral("未知")));
-    first->addWidget(ItemFormRows::label(reason, std::nullopt, 15, QFont::Bold));
+    first->addWidget(PageKit::text(reason, PageKit::TextLook {.size = 15, .weight = QFont::Bold}));
     texts << reason;
     const double amount = log.amount.value_or(0);
     if (log.amount && !NumExtension::isZero(amount)) {
@@ -515,7 +520,7 @@ QWidget *ItemDetailPage::logRow(const AssetLog &log)
         const QString chipText = (paid ? QStringLiteral("- ") : QStringLiteral("+ "))
             + NumExtension::numCurrencyWithCode(std::abs(amount));
         const QColor color = paid ? itemExpenseColor() : itemIncomeColor();
-        QLabel *chip = ItemFormRows::label(chipText, color, 12);
+        QLabel *chip = PageKit::text(chipText, PageKit::TextLook {.size = 12, .color = color});
         chip->setStyleSheet(QStringLiteral("background: rgba(%1,%2,%3,30); border-radius: 4px; padding: 1px 5px;")
                                 .arg(color.red())
                                 .arg(color.green())
@@ -528,7 +533,7 @@ QWidget *ItemDetailPage::logRow(const AssetLog &log)
     if (log.quantity && !NumExtension::isZero(quantity)) {
         const QString text
             = (quantity > 0 && !creation ? QStringLiteral("+") : QString()) + itemQuantityText(quantity) + unit;
-        first->addWidget(ItemFormRows::label(text, std::nullopt, 15, QFont::DemiBold));
+        first->addWidget(PageKit::text(text, PageKit::TextLook {.size = 15, .weight = QFont::DemiBold}));
         texts << text;
     }
     column->addLayout(first);
@@ -539,13 +544,14 @@ QWidget *ItemDetailPage::logRow(const AssetLog &log)
         && std::abs(std::abs(quantity) - 1) > 0.000001)
         when += QStringLiteral("  ·  ") + translate(QStringLiteral("均价")) + QLatin1Char(' ')
             + NumExtension::numCurrencyWithCode(std::abs(amount) / std::abs(quantity));
-    second->addWidget(ItemFormRows::label(when, dim, 12));
+    second->addWidget(PageKit::text(when, PageKit::TextLook {.size = 12, .color = dim}));
     texts << when;
     second->addStretch(1);
     if (log.rid.value_or(0) >= 1) {
         const qint64 rid = *log.rid;
         auto *link = new ZyCupertinoButton(
-            ItemFormRows::label(translate(QStringLiteral("查看关联账单")), ZyContextExtensions::tintColor, 12),
+            PageKit::text(translate(QStringLiteral("查看关联账单")),
+                          PageKit::TextLook {.size = 12, .color = ZyContextExtensions::tintColor}),
             [self, rid] {
                 if (self) {
                     QCoro::Task<> showing = BillDetailSheet::show(self, rid);
@@ -571,7 +577,7 @@ QWidget *ItemDetailPage::logRow(const AssetLog &log)
         auto *boxColumn = new QVBoxLayout(box);
         boxColumn->setContentsMargins(8, 6, 8, 6);
         if (!log.remark.value_or(QString()).isEmpty()) {
-            QLabel *remark = ItemFormRows::label(*log.remark, dim, 13);
+            QLabel *remark = PageKit::text(*log.remark, PageKit::TextLook {.size = 13, .color = dim});
             remark->setWordWrap(true);
             boxColumn->addWidget(remark);
             texts << *log.remark;
@@ -628,11 +634,11 @@ QWidget *ItemDetailPage::useRow(const AssetLog &log)
                                     }));
     const QString when = formatDateTimeSkeleton(log.date.value_or(Clock::now()), QStringLiteral("yMMMdHm"),
                                                 DataCenter::instance().languageCode());
-    line->addWidget(ItemFormRows::label(when, std::nullopt, 14));
+    line->addWidget(PageKit::text(when, PageKit::TextLook {.size = 14}));
     line->addStretch(1);
     const double count = log.quantity.value_or(0);
     const QString countText = (count > 0 ? QStringLiteral("+") : QString()) + itemQuantityText(count);
-    line->addWidget(ItemFormRows::label(countText, std::nullopt, 15, QFont::DemiBold));
+    line->addWidget(PageKit::text(countText, PageKit::TextLook {.size = 15, .weight = QFont::DemiBold}));
     column->addLayout(line);
     QStringList texts {when, countText};
     const QStringList photos = log.photoUrls();
@@ -644,7 +650,7 @@ QWidget *ItemDetailPage::useRow(const AssetLog &log)
         auto *boxColumn = new QVBoxLayout(box);
         boxColumn->setContentsMargins(8, 6, 8, 6);
         if (!log.remark.value_or(QString()).isEmpty()) {
-            boxColumn->addWidget(ItemFormRows::label(*log.remark, dim, 13));
+            boxColumn->addWidget(PageKit::text(*log.remark, PageKit::TextLook {.size = 13, .color = dim}));
             texts << *log.remark;
         }
         if (!photos.isEmpty())
@@ -734,7 +740,7 @@ void ItemDetailPage::appendRowsIfNearTheEnd()
 void ItemDetailPage::rebuildTab()
 {
     billLinks_.clear();
-    ItemFormRows::clear(tabRows_);
+    PageKit::clearLayout(tabRows_);
     rowTexts_.clear();
     const int index = controller_->tabIndex.get();
     tabs_->setValue(index);
@@ -778,7 +784,8 @@ void ItemDetailPage::rebuildTab()
     for (const QVariantMap &fact : facts) {
         const QString name = fact.value(QStringLiteral("text")).toString();
         const QString value = fact.value(QStringLiteral("value")).toString();
-        column->addWidget(ItemFormRows::row(name, ItemFormRows::label(value, ZyContextExtensions::color54), {}));
+        column->addWidget(ItemFormRows::row(
+            name, PageKit::text(value, PageKit::TextLook {.size = 15, .color = ZyContextExtensions::color54}), {}));
         rowTexts_ << name + QLatin1Char(' ') + value;
     }
     tabRows_->addWidget(new ZyCard(holder));

@@ -19,6 +19,7 @@
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/editor_leave.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/record_presence_watch.h"
 #include "widgets/reorder_feedback.h"
 #include "widgets/response_layouts/adaptive_scaffold.h"
@@ -349,7 +350,8 @@ ItemEditPage::ItemEditPage(AssetBean item, QList<ItemGroup> specialItemGroups, b
     connect(name_, &QLineEdit::textEdited, this, [this](const QString &text) { controller_->setName(text); });
     connect(name_, &QLineEdit::returnPressed, name_, [this] { name_->clearFocus(); });
     nameLine->addWidget(name_, 1);
-    typeLabel_ = ItemFormRows::label(QString(), ZyContextExtensions::tintColor, 14, QFont::DemiBold);
+    typeLabel_ = PageKit::text(
+        QString(), PageKit::TextLook {.size = 14, .weight = QFont::DemiBold, .color = ZyContextExtensions::tintColor});
     auto *typeButton = new ZyCupertinoButton(typeLabel_, [self] {
         if (!self)
             return;
@@ -382,8 +384,8 @@ ItemEditPage::ItemEditPage(AssetBean item, QList<ItemGroup> specialItemGroups, b
     firstColumn->addLayout(nameLine);
     grid_ = new ItemPhotoGrid(controller_);
     firstColumn->addWidget(grid_);
-    dragHint_
-        = ItemFormRows::label(translate(QStringLiteral("长按拖动可调整图片顺序")), ZyContextExtensions::color54, 12);
+    dragHint_ = PageKit::text(translate(QStringLiteral("长按拖动可调整图片顺序")),
+                              PageKit::TextLook {.size = 12, .color = ZyContextExtensions::color54});
     dragHint_->setObjectName(QStringLiteral("ItemEditDragHint"));
     firstColumn->addWidget(dragHint_);
     column->addWidget(new ZyCard(first));
@@ -405,7 +407,7 @@ ItemEditPage::ItemEditPage(AssetBean item, QList<ItemGroup> specialItemGroups, b
     auto *noteColumn = new QVBoxLayout(noteHolder);
     noteColumn->setContentsMargins(12, 4, 12, 8);
     auto *noteHead = new QHBoxLayout;
-    noteHead->addWidget(ItemFormRows::label(translate(QStringLiteral("备注"))));
+    noteHead->addWidget(PageKit::text(translate(QStringLiteral("备注")), PageKit::TextLook {.size = 15}));
     noteHead->addStretch(1);
     ZyIconButtonOptions expandOptions;
     expandOptions.iconSize = 18;
@@ -444,9 +446,10 @@ ItemEditPage::ItemEditPage(AssetBean item, QList<ItemGroup> specialItemGroups, b
     column->addSpacing(60);
     column->addStretch(1);
 
-    auto *title = ItemFormRows::label(translate(modify ? QStringLiteral("编辑物品") : QStringLiteral("添加物品")),
-                                      std::nullopt, 17, QFont::DemiBold);
-    auto *action = new ZyTextButton(ItemFormRows::label(translate(QStringLiteral("保存"))), editorSaveAction(this));
+    auto *title = PageKit::text(translate(modify ? QStringLiteral("编辑物品") : QStringLiteral("添加物品")),
+                                PageKit::TextLook {.size = 17, .weight = QFont::DemiBold});
+    auto *action = new ZyTextButton(PageKit::text(translate(QStringLiteral("保存")), PageKit::TextLook {.size = 15}),
+                                    editorSaveAction(this));
     action->setObjectName(QStringLiteral("ItemEditSaveAction"));
     AdaptiveScaffoldOptions scaffold;
     scaffold.isDialog = inDialog;
@@ -455,7 +458,7 @@ ItemEditPage::ItemEditPage(AssetBean item, QList<ItemGroup> specialItemGroups, b
     scaffold.onBack = backAction();
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AdaptiveScaffold(ItemFormRows::scroll(body), scaffold));
+    outer->addWidget(new AdaptiveScaffold(PageKit::scrollingBody(body), scaffold));
 
     connect(&controller_->item, &ObservableBase::changed, this, [this] { rebuildRows(); });
     connect(&controller_->photos, &ObservableBase::changed, this,
@@ -552,7 +555,7 @@ void ItemEditPage::rebuildRows()
     };
     const auto valueOr = [&](const std::optional<QString> &text) -> QWidget * {
         if (text && !text->isEmpty()) {
-            QLabel *shown = ItemFormRows::label(*text, dim);
+            QLabel *shown = PageKit::text(*text, PageKit::TextLook {.size = 15, .color = dim});
             shown->setMaximumWidth(220);
             return shown;
         }
@@ -560,9 +563,10 @@ void ItemEditPage::rebuildRows()
     };
 
     // Price and stock.
-    ItemFormRows::clear(priceRows_);
+    PageKit::clearLayout(priceRows_);
     add(priceRows_, translate(QStringLiteral("价格")),
-        ItemFormRows::label(NumExtension::numCurrencyWithCode(record.totalCost), std::nullopt, 15, QFont::DemiBold),
+        PageKit::text(NumExtension::numCurrencyWithCode(record.totalCost),
+                      PageKit::TextLook {.size = 15, .weight = QFont::DemiBold}),
         tap([](ItemEditController *ctl, QWidget *) { return ctl->onPriceTap(); }));
     auto *quantity = new QWidget;
     auto *quantityLine = new QHBoxLayout(quantity);
@@ -578,15 +582,16 @@ void ItemEditPage::rebuildRows()
                 self->controller_->setQuantity(value);
         },
         1, stepper));
-    auto *unit
-        = new ZyCupertinoButton(ItemFormRows::label(translate(values.unit()) + QStringLiteral(" ▾"), dim),
-                                tap([](ItemEditController *ctl, QWidget *page) { return ctl->onUnitTap(page); }));
+    auto *unit = new ZyCupertinoButton(
+        PageKit::text(translate(values.unit()) + QStringLiteral(" ▾"), PageKit::TextLook {.size = 15, .color = dim}),
+        tap([](ItemEditController *ctl, QWidget *page) { return ctl->onUnitTap(page); }));
     unit->setObjectName(QStringLiteral("ItemEditUnit"));
     unit->setAccessibleName(translate(values.unit()));
     quantityLine->addWidget(unit);
     add(priceRows_, translate(QStringLiteral("数量")), quantity, {});
     add(priceRows_, translate(QStringLiteral("购入日期")),
-        ItemFormRows::label(formatDate(record.date.value_or(QDateTime::currentDateTime())), dim),
+        PageKit::text(formatDate(record.date.value_or(QDateTime::currentDateTime())),
+                      PageKit::TextLook {.size = 15, .color = dim}),
         tap([](ItemEditController *ctl, QWidget *page) { return ctl->onDateTap(page); }));
     add(priceRows_, translate(QStringLiteral("购入渠道")), valueOr(record.channel),
         tap([](ItemEditController *ctl, QWidget *) { return ctl->onChannelTap(); }));
@@ -597,38 +602,43 @@ void ItemEditPage::rebuildRows()
             tap([](ItemEditController *ctl, QWidget *page) { return ctl->onLocationTap(page); }));
 
     // Links and targets.
-    ItemFormRows::clear(linkRows_);
+    PageKit::clearLayout(linkRows_);
     billQuery_.reset();
     QLabel *linked = ItemFormRows::linkedBill(record.rid, dim, billQuery_, QStringLiteral("item linked bill"));
     linked->setObjectName(QStringLiteral("ItemEditBillLinked"));
     add(linkRows_, translate(QStringLiteral("关联账单")), linked,
         tap([](ItemEditController *ctl, QWidget *page) { return ctl->onAttachBillTap(page); }));
-    add(linkRows_, translate(QStringLiteral("均值计算")), ItemFormRows::label(values.avgModeDesc(), dim),
+    add(linkRows_, translate(QStringLiteral("均值计算")),
+        PageKit::text(values.avgModeDesc(), PageKit::TextLook {.size = 15, .color = dim}),
         tap([](ItemEditController *ctl, QWidget *page) { return ctl->onAvgModeTap(page); }));
-    add(linkRows_, translate(QStringLiteral("目标成本")), ItemFormRows::label(values.targetModeDesc(), dim),
+    add(linkRows_, translate(QStringLiteral("目标成本")),
+        PageKit::text(values.targetModeDesc(), PageKit::TextLook {.size = 15, .color = dim}),
         tap([](ItemEditController *ctl, QWidget *page) { return ctl->onTargetModeTap(page); }));
     linkRows_->addWidget(ItemFormRows::divider());
-    add(linkRows_, translate(QStringLiteral("快速使用")), ItemFormRows::label(values.quickUseModeDesc(), dim),
+    add(linkRows_, translate(QStringLiteral("快速使用")),
+        PageKit::text(values.quickUseModeDesc(), PageKit::TextLook {.size = 15, .color = dim}),
         tap([](ItemEditController *ctl, QWidget *page) { return ctl->onQuickUseTap(page); }));
     if (values.quickUseMode() == 1) {
         linkRows_->addWidget(ItemFormRows::divider());
         add(linkRows_, translate(QStringLiteral("快速使用扣减数量")),
-            ItemFormRows::label(
-                NumExtension::toStringAsFixedWithoutZero(values.quickUseStep(), 6) + translate(values.unit()), dim),
+            PageKit::text(NumExtension::toStringAsFixedWithoutZero(values.quickUseStep(), 6) + translate(values.unit()),
+                          PageKit::TextLook {.size = 15, .color = dim}),
             tap([](ItemEditController *ctl, QWidget *) { return ctl->onQuickUseStepTap(); }));
     }
     const int target = values.targetMode();
     if (target == 1 || target == 3)
         add(linkRows_, translate(target == 1 ? QStringLiteral("目标日均") : QStringLiteral("目标次均")),
-            ItemFormRows::label(NumExtension::numCurrencyWithCode(values.targetAmount()), dim),
+            PageKit::text(NumExtension::numCurrencyWithCode(values.targetAmount()),
+                          PageKit::TextLook {.size = 15, .color = dim}),
             tap([](ItemEditController *ctl, QWidget *) { return ctl->onTargetAmountTap(); }));
     if (target == 2)
         add(linkRows_, translate(QStringLiteral("目标天数")),
-            ItemFormRows::label(translateArgs(QStringLiteral("%s天"), {QString::number(values.targetDays())}), dim),
+            PageKit::text(translateArgs(QStringLiteral("%s天"), {QString::number(values.targetDays())}),
+                          PageKit::TextLook {.size = 15, .color = dim}),
             tap([](ItemEditController *ctl, QWidget *) { return ctl->onTargetDaysTap(); }));
 
     // The type's validity and custom fields.
-    ItemFormRows::clear(extraRows_);
+    PageKit::clearLayout(extraRows_);
     const ItemTypeForm form = ItemTypeForm::of(record.type);
     const auto dated = [&](const std::optional<QDateTime> &date, std::function<void()> clear) -> QWidget * {
         if (!date)
@@ -636,7 +646,7 @@ void ItemEditPage::rebuildRows()
         auto *holder = new QWidget;
         auto *line = new QHBoxLayout(holder);
         line->setContentsMargins(0, 0, 0, 0);
-        line->addWidget(ItemFormRows::label(formatDate(*date), dim));
+        line->addWidget(PageKit::text(formatDate(*date), PageKit::TextLook {.size = 15, .color = dim}));
         ZyIconButtonOptions small;
         small.iconSize = 16;
         small.color = QColor(0xE5, 0x39, 0x35);
@@ -700,8 +710,8 @@ void ItemEditPage::rebuildRows()
         }
     }
     auto *addField
-        = new ZyCupertinoButton(ItemFormRows::label(QStringLiteral("+ ") + translate(QStringLiteral("添加其他属性")),
-                                                    ZyContextExtensions::tintColor, 14),
+        = new ZyCupertinoButton(PageKit::text(QStringLiteral("+ ") + translate(QStringLiteral("添加其他属性")),
+                                              PageKit::TextLook {.size = 14, .color = ZyContextExtensions::tintColor}),
                                 [self] {
                                     if (self) {
                                         QCoro::Task<> adding

@@ -8,6 +8,7 @@
 #include "core/managers/bill_controller.h"
 #include "widgets/editor_leave.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/styled_font.h"
 
 #include <QFrame>
@@ -20,41 +21,6 @@
 #include <QScrollArea>
 
 namespace ItemFormRows {
-
-QLabel *label(const QString &text, const ThemeColor &color, int size, QFont::Weight weight)
-{
-    auto *shown = new QLabel(text);
-    shown->setTextFormat(Qt::PlainText);
-    shown->setFont(styledFont(shown->font(), size, weight));
-    if (color.isValid())
-        ThemeFollow::setColor(shown, QPalette::WindowText, color);
-    return shown;
-}
-
-void clear(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        } else if (QLayout *inner = item->layout()) {
-            clear(inner);
-        }
-        delete item;
-    }
-}
-
-QScrollArea *scroll(QWidget *content)
-{
-    auto *area = new QScrollArea;
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setWidget(content);
-    area->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    return area;
-}
 
 QWidget *row(const QString &title, QWidget *trailing, std::function<void()> onTap, const QString &subtitle)
 {
@@ -82,13 +48,14 @@ QWidget *divider()
 
 QLabel *optionalHint(const QWidget *)
 {
-    return label(translate(QStringLiteral("选填")), ZyContextExtensions::color54, 14);
+    return PageKit::text(translate(QStringLiteral("选填")),
+                         PageKit::TextLook {.size = 14, .color = ZyContextExtensions::color54});
 }
 
 QLabel *linkedBill(std::optional<qint64> rid, const QColor &color,
                    std::unique_ptr<WatchedQuery<std::optional<BillBean>>> &query, const QString &logWhat)
 {
-    QLabel *linked = label(QString(), color);
+    QLabel *linked = PageKit::text(QString(), PageKit::TextLook {.size = 15, .color = color});
     if (rid.value_or(0) < 1)
         return linked;
     try {

@@ -15,20 +15,14 @@
 #include <optional>
 
 class QLabel;
-class QLayout;
 class QLineEdit;
 class QPlainTextEdit;
-class QScrollArea;
 struct BillBean;
 template<class T> class WatchedQuery;
 
 // The small pieces the asset editors (items, their logs, subscriptions) and
 // the item detail page build their rows of.
 namespace ItemFormRows {
-QLabel *label(const QString &text, const ThemeColor &color = {}, int size = 15, QFont::Weight weight = QFont::Normal);
-// Removes every row of `layout`; they go when the event loop comes round.
-void clear(QLayout *layout);
-QScrollArea *scroll(QWidget *content);
 // A tappable settings row: title, the view at its right and an arrow.
 QWidget *row(const QString &title, QWidget *trailing, std::function<void()> onTap, const QString &subtitle = {});
 // A thin line between rows.

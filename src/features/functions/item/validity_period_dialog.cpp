@@ -1,4 +1,5 @@
 #include "features/functions/item/validity_period_dialog.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/theme_follow.h"
 
 #include "app/data_center.h"
@@ -60,13 +61,13 @@ ValidityPeriodDialog::ValidityPeriodDialog(ValidPeriod period, QString defaultPe
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 0, 16, 16);
     column->setSpacing(10);
-    auto *title = ItemFormRows::label(validToLabel_, std::nullopt, 17, QFont::DemiBold);
+    auto *title = PageKit::text(validToLabel_, PageKit::TextLook {.size = 17, .weight = QFont::DemiBold});
     title->setAlignment(Qt::AlignCenter);
     title->setFixedHeight(56);
     column->addWidget(title);
 
     auto *modeRow = new QHBoxLayout;
-    modeRow->addWidget(ItemFormRows::label(translate(QStringLiteral("设置方式"))));
+    modeRow->addWidget(PageKit::text(translate(QStringLiteral("设置方式")), PageKit::TextLook {.size = 15}));
     modeRow->addStretch(1);
     QPointer<ValidityPeriodDialog> self(this);
     ZySlidingControlOptions options;
@@ -236,12 +237,13 @@ QCoro::Task<> ValidityPeriodDialog::pickUnit()
 
 void ValidityPeriodDialog::rebuild()
 {
-    ItemFormRows::clear(rows_);
+    PageKit::clearLayout(rows_);
     QPointer<ValidityPeriodDialog> self(this);
     const ThemeColor dim = ZyContextExtensions::color54;
     const auto dateLabel = [&](const std::optional<QDateTime> &date) {
-        return date ? ItemFormRows::label(validityDayText(date), dim)
-                    : ItemFormRows::label(translate(QStringLiteral("点击选择")), dim);
+        return date
+            ? PageKit::text(validityDayText(date), PageKit::TextLook {.size = 15, .color = dim})
+            : PageKit::text(translate(QStringLiteral("点击选择")), PageKit::TextLook {.size = 15, .color = dim});
     };
     auto *card = new QWidget;
     auto *cardColumn = new QVBoxLayout(card);
@@ -264,7 +266,7 @@ void ValidityPeriodDialog::rebuild()
         const std::optional<PeriodParts> parts = PeriodParts::read(shownPeriod());
         QWidget *editor = nullptr;
         if (!parts || shownPeriod().split(QLatin1Char(',')).size() != 2) {
-            editor = ItemFormRows::label(translate(QStringLiteral("无效")), dim);
+            editor = PageKit::text(translate(QStringLiteral("无效")), PageKit::TextLook {.size = 15, .color = dim});
         } else {
             editor = new QWidget;
             auto *line = new QHBoxLayout(editor);
@@ -282,7 +284,8 @@ void ValidityPeriodDialog::rebuild()
                 },
                 1, stepper));
             auto *unit = new ZyCupertinoButton(
-                ItemFormRows::label(validityUnitName(parts->unit) + QStringLiteral(" ▾")), [self] {
+                PageKit::text(validityUnitName(parts->unit) + QStringLiteral(" ▾"), PageKit::TextLook {.size = 15}),
+                [self] {
                     if (self) {
                         QCoro::Task<> picking = self->pickUnit();
                         Q_UNUSED(picking);
@@ -297,8 +300,10 @@ void ValidityPeriodDialog::rebuild()
     rows_->addWidget(new ZyCard(card));
     if (mode_ == 0) {
         const bool known = period_.validFrom.has_value();
-        auto *preview = ItemFormRows::label(previewText(), known ? dim : QColor(Qt::red), 12,
-                                            known ? QFont::DemiBold : QFont::Normal);
+        auto *preview = PageKit::text(previewText(),
+                                      PageKit::TextLook {.size = 12,
+                                                         .weight = known ? QFont::DemiBold : QFont::Normal,
+                                                         .color = known ? dim : QColor(Qt::red)});
         preview->setObjectName(QStringLiteral("ValidityPeriodPreview"));
         rows_->addWidget(preview);
     }

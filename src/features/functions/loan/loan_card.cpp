@@ -1,4 +1,5 @@
 #include "features/functions/loan/loan_card.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/theme_follow.h"
 
 #include "app/app_navigator.h"
@@ -105,13 +106,6 @@ QWidget *formRow(const QString &name, const QString &title, bool required, QWidg
     return tile;
 }
 
-QLabel *valueLabel(const QString &text, bool placeholder, const QWidget *)
-{
-    QLabel *made = label(text, 15, placeholder ? ZyContextExtensions::color38 : ZyContextExtensions::color87);
-    made->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return made;
-}
-
 QCoro::Task<std::optional<QVariant>> open(QWidget *context,
                                           std::function<QWidget *(int level, bool isDialog, std::function<void()> close)>
                                               build)
@@ -138,7 +132,7 @@ QLabel *pageTitle(const QString &text)
     return title;
 }
 
-QWidget *cashValue(const CashBean &cash, const QWidget *place)
+QWidget *cashValue(const CashBean &cash, const QWidget *)
 {
     auto *box = new QWidget;
     auto *row = new QHBoxLayout(box);
@@ -152,7 +146,10 @@ QWidget *cashValue(const CashBean &cash, const QWidget *place)
     iconView->setFixedSize(16, 16);
     row->addWidget(iconView);
     const QString name = CashDates::nameDesc(cash);
-    row->addWidget(valueLabel(name.isEmpty() ? translate(QStringLiteral("无账户")) : name, false, place));
+    row->addWidget(PageKit::text(name.isEmpty() ? translate(QStringLiteral("无账户")) : name,
+                                 PageKit::TextLook {.size = 15,
+                                                    .color = ZyContextExtensions::color87,
+                                                    .alignment = Qt::AlignRight | Qt::AlignVCenter}));
     return box;
 }
 
@@ -352,7 +349,10 @@ void LoanCard::build()
     column->setSpacing(4);
     auto *first = new QHBoxLayout;
     first->setSpacing(8);
-    QLabel *name = LoanParts::label(contact.name, 15, strong, QFont::Medium, QStringLiteral("LoanCardName"));
+    QLabel *name = PageKit::text(
+        contact.name,
+        PageKit::TextLook {
+            .size = 15, .weight = QFont::Medium, .color = strong, .name = QStringLiteral("LoanCardName")});
     name->setFixedHeight(28);
     first->addWidget(name, 1);
     if (isSettled()) {
@@ -364,14 +364,19 @@ void LoanCard::build()
         amount->setObjectName(QStringLiteral("LoanCardAmount"));
         first->addWidget(amount);
     } else {
-        QLabel *amount = LoanParts::amountLabel(amountText(), 16, strong, QFont::DemiBold);
+        QLabel *amount = PageKit::text(
+            amountText(),
+            PageKit::TextLook {.size = 16, .weight = QFont::DemiBold, .color = strong, .numberFont = true});
         amount->setObjectName(QStringLiteral("LoanCardAmount"));
         first->addWidget(amount);
     }
     column->addLayout(first);
     auto *second = new QHBoxLayout;
     second->setSpacing(4);
-    second->addWidget(LoanParts::label(descText(), 12, secondary, QFont::Normal, QStringLiteral("LoanCardDesc")), 1);
+    second->addWidget(
+        PageKit::text(descText(),
+                      PageKit::TextLook {.size = 12, .color = secondary, .name = QStringLiteral("LoanCardDesc")}),
+        1);
     if (loan_.cid) {
         CashIconOptions icon;
         icon.cash = CashManager::instance().cashOf(*loan_.cid);
@@ -379,7 +384,8 @@ void LoanCard::build()
         auto *cashIcon = new CashIcon(icon);
         cashIcon->setFixedSize(14, 14);
         second->addWidget(cashIcon);
-        second->addWidget(LoanParts::label(cashName(), 12, secondary, QFont::Normal, QStringLiteral("LoanCardCash")));
+        second->addWidget(PageKit::text(
+            cashName(), PageKit::TextLook {.size = 12, .color = secondary, .name = QStringLiteral("LoanCardCash")}));
     }
     column->addLayout(second);
     row->addLayout(column, 1);

@@ -34,26 +34,11 @@ QWidget *avatar(const CommonGroupBean &contact, int size);
 // A form row: the title (with the red " * " when `required`), the value
 // view at its end and, with `onTap`, the chevron; keyboard focus and Enter
 // come with the tap.
-QWidget *formRow(const QString &name, const QString &title, bool required, QWidget *value,
-                 std::function<void()> onTap);
-// The grey "(选填)"-style value, or the value in the body colour.
-QLabel *valueLabel(const QString &text, bool placeholder, const QWidget *place);
+QWidget *formRow(const QString &name, const QString &title, bool required, QWidget *value, std::function<void()> onTap);
 // Opens a page built for (level, isDialog, close) in the responsive layout
 // around `context`, else as a header-less dialog; the page's result.
-QCoro::Task<std::optional<QVariant>> open(QWidget *context,
-                                          std::function<QWidget *(int level, bool isDialog, std::function<void()> close)>
-                                              build);
-// A row's tap: runs the page's chooser while the page lives.
-template<class Page> std::function<void()> tapOf(Page *page, QCoro::Task<> (Page::*action)())
-{
-    QPointer<Page> self(page);
-    return [self, action] {
-        if (self) {
-            QCoro::Task<> running = ((*self).*action)();
-            Q_UNUSED(running);
-        }
-    };
-}
+QCoro::Task<std::optional<QVariant>>
+open(QWidget *context, std::function<QWidget *(int level, bool isDialog, std::function<void()> close)> build);
 // The page title of the loan pages' scaffold.
 QLabel *pageTitle(const QString &text);
 // An account's icon and name (or "无账户"), right-aligned.

@@ -1,4 +1,5 @@
 #include "features/functions/loan/loan_detail_page.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/record_presence_watch.h"
 #include "widgets/theme_follow.h"
 
@@ -315,10 +316,13 @@ LoanDetailPage::LoanDetailPage(LoanBean loan, bool fromContact, bool isDialog, Q
     auto *titleRow = new QHBoxLayout(titleBox);
     titleRow->setContentsMargins(0, 0, 0, 0);
     titleRow->setSpacing(6);
-    title_ = LoanParts::pageTitle(QString());
+    title_ = PageKit::text(
+        QString(), PageKit::TextLook {.size = 17, .weight = QFont::DemiBold, .name = QStringLiteral("LoanPageTitle")});
     titleRow->addWidget(title_);
-    auto *tag = LoanParts::label(translate(QStringLiteral("已归档")), 11, ZyContextExtensions::color54, QFont::Normal,
-                                 QStringLiteral("LoanDetailArchivedTag"));
+    auto *tag = PageKit::text(translate(QStringLiteral("已归档")),
+                              PageKit::TextLook {.size = 11,
+                                                 .color = ZyContextExtensions::color54,
+                                                 .name = QStringLiteral("LoanDetailArchivedTag")});
     tag->setContentsMargins(4, 1, 4, 1);
     ThemeFollow::setStyleSheet(tag, [=](const QWidget *place) {
         return QStringLiteral("QLabel { border: 1px solid %1; border-radius: 3px; }")
@@ -524,25 +528,30 @@ void LoanDetailPage::rebuild()
         auto *bell = new QLabel;
         bell->setPixmap(AppIcons::pixmap(AppIcon::notifications, 16, QColor(0xFF4CAF50), devicePixelRatioF()));
         banner->addWidget(bell);
-        banner->addWidget(LoanParts::label(translate(QStringLiteral("提醒已设置")), 12, QColor(0xFF4CAF50)));
+        banner->addWidget(PageKit::text(translate(QStringLiteral("提醒已设置")),
+                                        PageKit::TextLook {.size = 12, .color = QColor(0xFF4CAF50)}));
         banner->addStretch(1);
-        banner->addWidget(LoanParts::label(notifyDescription(), 12, secondary, QFont::Normal,
-                                           QStringLiteral("LoanDetailNotify")));
+        banner->addWidget(PageKit::text(
+            notifyDescription(),
+            PageKit::TextLook {.size = 12, .color = secondary, .name = QStringLiteral("LoanDetailNotify")}));
         headerColumn->addLayout(banner);
     }
     auto *figures = new QHBoxLayout;
     auto *left = new QVBoxLayout;
     left->setSpacing(4);
-    left->addWidget(LoanParts::label(translate(QStringLiteral("剩余借款")), 12, secondary));
-    QLabel *remainLabel = LoanParts::amountLabel(NumExtension::numCurrencyWithCode(remain(), code), 24, strong,
-                                                 QFont::Bold);
+    left->addWidget(
+        PageKit::text(translate(QStringLiteral("剩余借款")), PageKit::TextLook {.size = 12, .color = secondary}));
+    QLabel *remainLabel
+        = PageKit::text(NumExtension::numCurrencyWithCode(remain(), code),
+                        PageKit::TextLook {.size = 24, .weight = QFont::Bold, .color = strong, .numberFont = true});
     remainLabel->setObjectName(QStringLiteral("LoanDetailRemain"));
     left->addWidget(remainLabel);
     const QString summary = translate(borrowed ? QStringLiteral("总借入") : QStringLiteral("总借出")) + QLatin1Char(' ')
         + NumExtension::numCurrencyWithCode(total(), code) + QStringLiteral("，")
         + translate(borrowed ? QStringLiteral("利息支出") : QStringLiteral("利息收入")) + QLatin1Char(' ')
         + NumExtension::numCurrencyWithCode(statistics_ ? statistics_->interest : 0, code);
-    left->addWidget(LoanParts::label(summary, 12, secondary, QFont::Normal, QStringLiteral("LoanDetailSummary")));
+    left->addWidget(PageKit::text(
+        summary, PageKit::TextLook {.size = 12, .color = secondary, .name = QStringLiteral("LoanDetailSummary")}));
     figures->addLayout(left, 1);
     if (!finish()) {
         const QColor color = LoanFigures::ringColor(progress());
@@ -571,10 +580,12 @@ void LoanDetailPage::rebuild()
     auto *contactColumn = new QVBoxLayout(contactText);
     contactColumn->setContentsMargins(0, 0, 0, 0);
     contactColumn->setSpacing(2);
-    contactColumn->addWidget(
-        LoanParts::label(translate(borrowed ? QStringLiteral("出借人") : QStringLiteral("借款人")), 12, secondary));
-    contactColumn->addWidget(
-        LoanParts::label(shownContact.name, 16, strong, QFont::DemiBold, QStringLiteral("LoanDetailContactName")));
+    contactColumn->addWidget(PageKit::text(translate(borrowed ? QStringLiteral("出借人") : QStringLiteral("借款人")),
+                                           PageKit::TextLook {.size = 12, .color = secondary}));
+    contactColumn->addWidget(PageKit::text(
+        shownContact.name,
+        PageKit::TextLook {
+            .size = 16, .weight = QFont::DemiBold, .color = strong, .name = QStringLiteral("LoanDetailContactName")}));
     MyListTileOptions contactRow;
     contactRow.leading = LoanParts::avatar(shownContact, 48);
     contactRow.titleWidget = contactText;
@@ -635,8 +646,8 @@ void LoanDetailPage::rebuild()
         auto *valueRow = new QHBoxLayout(valueBox);
         valueRow->setContentsMargins(0, 0, 0, 0);
         valueRow->setSpacing(6);
-        valueRow->addWidget(LoanParts::label(loan_.backDate->toLocalTime().toString(QStringLiteral("yyyy-MM-dd")), 14,
-                                             strong, QFont::DemiBold));
+        valueRow->addWidget(PageKit::text(loan_.backDate->toLocalTime().toString(QStringLiteral("yyyy-MM-dd")),
+                                          PageKit::TextLook {.size = 14, .weight = QFont::DemiBold, .color = strong}));
         const std::optional<int> days = Loans::remainDays(loan_);
         if (days && !finish())
             valueRow->addWidget(new DaysChip(LoanFigures::remainDaysText(*days), LoanFigures::remainDaysColor(*days)));
@@ -657,7 +668,9 @@ void LoanDetailPage::rebuild()
         footerRow->addWidget(note, 0, Qt::AlignTop);
         auto *footerColumn = new QVBoxLayout;
         if (loan_.remark && !loan_.remark->isEmpty()) {
-            QLabel *remark = LoanParts::label(*loan_.remark, 14, strong, QFont::Normal, QStringLiteral("LoanDetailRemark"));
+            QLabel *remark = PageKit::text(
+                *loan_.remark,
+                PageKit::TextLook {.size = 14, .color = strong, .name = QStringLiteral("LoanDetailRemark")});
             remark->setWordWrap(true);
             footerColumn->addWidget(remark);
         }
@@ -672,8 +685,10 @@ void LoanDetailPage::rebuild()
     contentColumn_->addWidget(new ZyCard(gridCard));
 
     // Records.
-    QLabel *section = LoanParts::label(translate(borrowed ? QStringLiteral("还款记录") : QStringLiteral("收款记录")), 14,
-                                       strong, QFont::DemiBold, QStringLiteral("LoanDetailSection"));
+    QLabel *section = PageKit::text(
+        translate(borrowed ? QStringLiteral("还款记录") : QStringLiteral("收款记录")),
+        PageKit::TextLook {
+            .size = 14, .weight = QFont::DemiBold, .color = strong, .name = QStringLiteral("LoanDetailSection")});
     section->setContentsMargins(4, 6, 4, 0);
     contentColumn_->addWidget(section);
     bills_->setBills(bills_->bills(), code);

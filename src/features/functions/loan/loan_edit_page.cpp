@@ -1,4 +1,6 @@
 #include "features/functions/loan/loan_edit_page.h"
+#include "widgets/form_rows.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/record_presence_watch.h"
 #include "widgets/theme_follow.h"
 
@@ -60,11 +62,11 @@ LoanEditPage::LoanEditPage(LoanBean loan, bool isDialog, std::function<void()> o
     initCurrency();
 
     QPointer<LoanEditPage> self(this);
-    const auto tap = [this](QCoro::Task<> (LoanEditPage::*action)()) { return LoanParts::tapOf(this, action); };
+    const auto tap = [this](QCoro::Task<> (LoanEditPage::*action)()) { return FormRows::starter(this, action); };
     const bool borrowed = LoanFigures::isBorrowed(loan_);
     const QWidget *place = this;
 
-    auto *contactRow = new LoanRowSlot([this, tap, borrowed, place]() -> QWidget * {
+    auto *contactRow = new LoanRowSlot([this, tap, borrowed]() -> QWidget * {
         QWidget *value = nullptr;
         const std::optional<CommonGroupBean> contact
             = CommonGroupManager::instance().groupOf(Loans::cmgid(loan_));
@@ -75,37 +77,59 @@ LoanEditPage::LoanEditPage(LoanBean loan, bool isDialog, std::function<void()> o
             row->setSpacing(6);
             row->addStretch(1);
             row->addWidget(LoanParts::avatar(*contact, 24));
-            row->addWidget(LoanParts::valueLabel(contact->name, false, place));
+            row->addWidget(PageKit::text(contact->name,
+                                         PageKit::TextLook {.size = 15,
+                                                            .color = ZyContextExtensions::color87,
+                                                            .alignment = Qt::AlignRight | Qt::AlignVCenter}));
         } else {
-            value = LoanParts::valueLabel(translate(QStringLiteral("点击选择")), true, place);
+            value = PageKit::text(translate(QStringLiteral("点击选择")),
+                                  PageKit::TextLook {.size = 15,
+                                                     .color = ZyContextExtensions::color38,
+                                                     .alignment = Qt::AlignRight | Qt::AlignVCenter});
         }
         return LoanParts::formRow(QStringLiteral("LoanEditContact"),
                                   translate(borrowed ? QStringLiteral("出借人") : QStringLiteral("借款人")), true, value,
                                   tap(&LoanEditPage::onContactTap));
     });
-    auto *loanDateRow = new LoanRowSlot([this, tap, place]() -> QWidget * {
+    auto *loanDateRow = new LoanRowSlot([this, tap]() -> QWidget * {
         const QDateTime date = loan_.date.value_or(Clock::now());
         return LoanParts::formRow(QStringLiteral("LoanEditDate"), translate(QStringLiteral("借款日期")), true,
-                                  LoanParts::valueLabel(formatDate(date, LoanParts::showsTime()), false, place),
+                                  PageKit::text(formatDate(date, LoanParts::showsTime()),
+                                                PageKit::TextLook {.size = 15,
+                                                                   .color = ZyContextExtensions::color87,
+                                                                   .alignment = Qt::AlignRight | Qt::AlignVCenter}),
                                   tap(&LoanEditPage::onLoanDateTap));
     });
-    auto *backDateRow = new LoanRowSlot([this, tap, place]() -> QWidget * {
+    auto *backDateRow = new LoanRowSlot([this, tap]() -> QWidget * {
         QLabel *value = loan_.backDate
-            ? LoanParts::valueLabel(formatDate(*loan_.backDate), false, place)
-            : LoanParts::valueLabel(translate(QStringLiteral("(选填)")), true, place);
+            ? PageKit::text(formatDate(*loan_.backDate),
+                            PageKit::TextLook {.size = 15,
+                                               .color = ZyContextExtensions::color87,
+                                               .alignment = Qt::AlignRight | Qt::AlignVCenter})
+            : PageKit::text(translate(QStringLiteral("(选填)")),
+                            PageKit::TextLook {.size = 15,
+                                               .color = ZyContextExtensions::color38,
+                                               .alignment = Qt::AlignRight | Qt::AlignVCenter});
         value->setObjectName(QStringLiteral("LoanEditBackDateValue"));
         return LoanParts::formRow(QStringLiteral("LoanEditBackDate"), translate(QStringLiteral("还款日期")), false,
                                   value, tap(&LoanEditPage::onBackDateTap));
     });
-    auto *bookRow = new LoanRowSlot([this, tap, place]() -> QWidget * {
+    auto *bookRow = new LoanRowSlot([this, tap]() -> QWidget * {
         const QString name = loan_.bid ? BookManager::instance().bookOf(*loan_.bid).name : QString();
         return LoanParts::formRow(QStringLiteral("LoanEditBook"), translate(QStringLiteral("记录账本")), true,
-                                  LoanParts::valueLabel(name, false, place), tap(&LoanEditPage::onBookTap));
+                                  PageKit::text(name,
+                                                PageKit::TextLook {.size = 15,
+                                                                   .color = ZyContextExtensions::color87,
+                                                                   .alignment = Qt::AlignRight | Qt::AlignVCenter}),
+                                  tap(&LoanEditPage::onBookTap));
     });
     auto *cashRow = new LoanRowSlot([this, tap, borrowed, place]() -> QWidget * {
         const CashBean cash = CashManager::instance().cashOf(loan_.cid.value_or(0));
         QWidget *value = cash.cid ? LoanParts::cashValue(cash, place)
-                                  : LoanParts::valueLabel(translate(QStringLiteral("(选填)")), true, place);
+                                  : PageKit::text(translate(QStringLiteral("(选填)")),
+                                                  PageKit::TextLook {.size = 15,
+                                                                     .color = ZyContextExtensions::color38,
+                                                                     .alignment = Qt::AlignRight | Qt::AlignVCenter});
         return LoanParts::formRow(QStringLiteral("LoanEditCash"),
                                   translate(borrowed ? QStringLiteral("借入账户") : QStringLiteral("借出账户")), false,
                                   value, tap(&LoanEditPage::onCashTap));
@@ -170,7 +194,8 @@ LoanEditPage::LoanEditPage(LoanBean loan, bool isDialog, std::function<void()> o
     save->setObjectName(QStringLiteral("LoanEditSave"));
     AdaptiveScaffoldOptions scaffold;
     scaffold.isDialog = isDialog_;
-    scaffold.title = LoanParts::pageTitle(title());
+    scaffold.title = PageKit::text(
+        title(), PageKit::TextLook {.size = 17, .weight = QFont::DemiBold, .name = QStringLiteral("LoanPageTitle")});
     scaffold.actions = {save};
     scaffold.onBack = [self] {
         if (self)

@@ -18,6 +18,8 @@
 #include "widgets/bill_form/bill_template_mixin.h"
 #include "widgets/cash_icon.h"
 #include "widgets/dialogs/dialog_parts.h"
+#include "widgets/form_rows.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/response_layouts/adaptive_scaffold.h"
 #include "widgets/zy_bottom_actions.h"
 #include "widgets/zy_cupertino_button.h"
@@ -108,15 +110,19 @@ LoanBillPage::LoanBillPage(Kind kind, LoanBean loan, std::optional<BillBean> giv
     initLoanCurrency();
 
     QPointer<LoanBillPage> self(this);
-    const auto tap = [this](QCoro::Task<> (LoanBillPage::*action)()) { return LoanParts::tapOf(this, action); };
+    const auto tap = [this](QCoro::Task<> (LoanBillPage::*action)()) { return FormRows::starter(this, action); };
     const bool borrowed = LoanFigures::isBorrowed(loanType);
     const QWidget *place = this;
-    auto *bookRow = new LoanRowSlot([this, tap, place]() -> QWidget * {
+    auto *bookRow = new LoanRowSlot([this, tap]() -> QWidget * {
         const BillBean current = bill();
         const QString name = current.bid ? BookManager::instance().bookOf(*current.bid).name : QString();
-        QWidget *row = LoanParts::formRow(QStringLiteral("LoanBillBook"), translate(QStringLiteral("记录账本")), true,
-                                          LoanParts::valueLabel(name, false, place),
-                                          bookEnabled() ? tap(&LoanBillPage::onBookTap) : std::function<void()>());
+        QWidget *row
+            = LoanParts::formRow(QStringLiteral("LoanBillBook"), translate(QStringLiteral("记录账本")), true,
+                                 PageKit::text(name,
+                                               PageKit::TextLook {.size = 15,
+                                                                  .color = ZyContextExtensions::color87,
+                                                                  .alignment = Qt::AlignRight | Qt::AlignVCenter}),
+                                 bookEnabled() ? tap(&LoanBillPage::onBookTap) : std::function<void()>());
         row->setEnabled(bookEnabled());
         return row;
     });
@@ -130,10 +136,13 @@ LoanBillPage::LoanBillPage(Kind kind, LoanBean loan, std::optional<BillBean> giv
         return LoanParts::formRow(QStringLiteral("LoanBillCash"), title, kind_ == Kind::add, value,
                                   tap(&LoanBillPage::onCashTap));
     });
-    auto *dateRow = new LoanRowSlot([this, tap, place]() -> QWidget * {
+    auto *dateRow = new LoanRowSlot([this, tap]() -> QWidget * {
         const QDateTime time = bill().billTime.value_or(Clock::now());
         return LoanParts::formRow(QStringLiteral("LoanBillDate"), translate(QStringLiteral("时间")), false,
-                                  LoanParts::valueLabel(formatDate(time, LoanParts::showsTime()), false, place),
+                                  PageKit::text(formatDate(time, LoanParts::showsTime()),
+                                                PageKit::TextLook {.size = 15,
+                                                                   .color = ZyContextExtensions::color87,
+                                                                   .alignment = Qt::AlignRight | Qt::AlignVCenter}),
                                   tap(&LoanBillPage::onDateTap));
     });
     slots_ = {bookRow, cashRow, dateRow};
@@ -203,7 +212,8 @@ LoanBillPage::LoanBillPage(Kind kind, LoanBean loan, std::optional<BillBean> giv
     }
     AdaptiveScaffoldOptions scaffold;
     scaffold.isDialog = isDialog;
-    scaffold.title = LoanParts::pageTitle(title());
+    scaffold.title = PageKit::text(
+        title(), PageKit::TextLook {.size = 17, .weight = QFont::DemiBold, .name = QStringLiteral("LoanPageTitle")});
     scaffold.actions = actions;
     scaffold.onBack = [self] {
         if (self)

@@ -1,4 +1,5 @@
 #include "features/functions/recycle_bill/recycle_bill_cards.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
@@ -53,41 +54,18 @@ double recycleCardFontScale()
     return setting ? setting->fontScale : 1.0;
 }
 
-// Gives `label` the text, name and look of a recurring-bill label.
-QLabel *recycleBillLabelLook(QLabel *label, const QString &text, double size, QFont::Weight weight,
-                             const ThemeColor &color, const QString &name)
-{
-    label->setText(text);
-    if (!name.isEmpty())
-        label->setObjectName(name);
-    QFont font = label->font();
-    font.setPixelSize(int(std::lround(size)));
-    font.setWeight(weight);
-    label->setFont(font);
-    ThemeFollow::setColor(label, QPalette::WindowText, color);
-    return label;
-}
-
-} // namespace
-
-QLabel *recycleBillLabel(const QString &text, double size, QFont::Weight weight, const ThemeColor &color,
-                         const QString &name)
-{
-    return recycleBillLabelLook(new QLabel, text, size, weight, color, name);
-}
-
-namespace {
-
 // A label on a rounded 4-point tag, filled or outlined in `color`. Painted
 // rather than styled: a style sheet per card costs more than the card.
 class RecycleCardTag : public QLabel
 {
 public:
-    RecycleCardTag(const QColor &color, bool filled)
+    RecycleCardTag(const QColor &color, bool filled, const QString &text, const PageKit::TextLook &look)
         : color_(color)
         , filled_(filled)
     {
         setContentsMargins(filled ? 6 : 4, filled ? 2 : 0, filled ? 6 : 4, filled ? 2 : 0);
+        setText(text);
+        PageKit::style(this, look);
     }
 
 protected:
@@ -116,8 +94,10 @@ private:
 // The small rounded state label: white text on green or grey.
 QLabel *recycleCardBadge(const QString &text, bool active)
 {
-    return recycleBillLabelLook(new RecycleCardTag(active ? kRecycleActiveGreen : kRecycleEndedGrey, true), text, 10,
-                                QFont::DemiBold, Qt::white, QStringLiteral("recycleStateBadge"));
+    return new RecycleCardTag(
+        active ? kRecycleActiveGreen : kRecycleEndedGrey, true, text,
+        PageKit::TextLook {
+            .size = 10, .weight = QFont::DemiBold, .color = Qt::white, .name = QStringLiteral("recycleStateBadge")});
 }
 
 QList<SwipeCellAction> recycleCardActions(std::function<void()> onDelete, std::function<void()> onEdit,
@@ -341,10 +321,14 @@ PeriodicContent::PeriodicContent(RecycleBillBean record, const RecycleGeneratedC
 
     const RecycleCardParts parts = recycleCardParts(bill.tid);
     auto *nameLine = new QHBoxLayout;
-    QLabel *name = recycleBillLabel(displayName(record_), 15, QFont::DemiBold, text87, QStringLiteral("periodicName"));
+    QLabel *name = PageKit::text(
+        displayName(record_),
+        PageKit::TextLook {
+            .size = 15, .weight = QFont::DemiBold, .color = text87, .name = QStringLiteral("periodicName")});
     nameLine->addWidget(name, 1);
-    countLabel_ = recycleBillLabel(generatedText(0), 12 * scale, QFont::Normal, text54,
-                                   QStringLiteral("periodicCount"));
+    countLabel_ = PageKit::text(
+        generatedText(0),
+        PageKit::TextLook {.size = 12 * scale, .color = text54, .name = QStringLiteral("periodicCount")});
     nameLine->addWidget(countLabel_);
     parts.lines->addLayout(nameLine);
     const QColor amountColor = bill.income == BillKind::expense
@@ -352,19 +336,26 @@ PeriodicContent::PeriodicContent(RecycleBillBean record, const RecycleGeneratedC
         : DataCenter::instance().incomeColor().value_or(text87);
     auto *amountLine = new QHBoxLayout;
     amountLine->setSpacing(0);
-    amountLine->addWidget(recycleBillLabel(translate(QStringLiteral("金额:")), 12 * scale, QFont::Normal, text54));
-    amountLine->addWidget(recycleBillLabel(
+    amountLine->addWidget(
+        PageKit::text(translate(QStringLiteral("金额:")), PageKit::TextLook {.size = 12 * scale, .color = text54}));
+    amountLine->addWidget(PageKit::text(
         QLatin1Char(' ') + NumExtension::numCurrencyWithCode(bill.amount.value_or(0), bill.currencyCodeOrBaseCode())
             + QLatin1Char(' '),
-        12 * scale, QFont::Bold, amountColor, QStringLiteral("periodicAmount")));
+        PageKit::TextLook {.size = 12 * scale,
+                           .weight = QFont::Bold,
+                           .color = amountColor,
+                           .name = QStringLiteral("periodicAmount")}));
     amountLine->addStretch(1);
     parts.lines->addLayout(amountLine);
-    parts.lines->addWidget(recycleBillLabel(translate(QStringLiteral("周期:")) + QLatin1Char(' ')
-                                                + RecycleBillOps::title(record_.date),
-                                            12, QFont::Normal, text54, QStringLiteral("periodicRule")));
+    parts.lines->addWidget(
+        PageKit::text(translate(QStringLiteral("周期:")) + QLatin1Char(' ') + RecycleBillOps::title(record_.date),
+                      PageKit::TextLook {.size = 12, .color = text54, .name = QStringLiteral("periodicRule")}));
     recycleCardBottom(parts.column,
-                      recycleBillLabel(RecycleBillOps::nextDateDesc(record_), 11, QFont::DemiBold, text54,
-                                       QStringLiteral("periodicNext")),
+                      PageKit::text(RecycleBillOps::nextDateDesc(record_),
+                                    PageKit::TextLook {.size = 11,
+                                                       .weight = QFont::DemiBold,
+                                                       .color = text54,
+                                                       .name = QStringLiteral("periodicNext")}),
                       record_.state == 0);
     recycleCardFrame(parts.content, inDialog, this);
 
@@ -494,33 +485,46 @@ InstallmentContent::InstallmentContent(InstallmentBean plan, bool inDialog, QWid
     auto *titleLine = new QHBoxLayout;
     titleLine->setSpacing(6);
     if (InstallmentCalculator::isPrepayment(plan_)) {
-        titleLine->addWidget(recycleBillLabelLook(new RecycleCardTag(kRecycleActiveGreen, false),
-                                                  translate(QStringLiteral("提前还款")), 10 * scale, QFont::Bold,
-                                                  kRecycleActiveGreen, QStringLiteral("installmentPrepaymentTag")));
+        titleLine->addWidget(
+            new RecycleCardTag(kRecycleActiveGreen, false, translate(QStringLiteral("提前还款")),
+                               PageKit::TextLook {.size = 10 * scale,
+                                                  .weight = QFont::Bold,
+                                                  .color = kRecycleActiveGreen,
+                                                  .name = QStringLiteral("installmentPrepaymentTag")}));
     }
-    titleLine->addWidget(recycleBillLabel(displayName(plan_), 15 * scale, QFont::DemiBold, text87,
-                                          QStringLiteral("installmentName")),
+    titleLine->addWidget(PageKit::text(displayName(plan_),
+                                       PageKit::TextLook {.size = 15 * scale,
+                                                          .weight = QFont::DemiBold,
+                                                          .color = text87,
+                                                          .name = QStringLiteral("installmentName")}),
                          1);
     parts.lines->addLayout(titleLine);
-    QLabel *amounts = recycleBillLabel(RecycleBillFigures::installmentAmountText(plan_), 12, QFont::DemiBold, text54,
-                                       QStringLiteral("installmentAmountText"));
+    QLabel *amounts = PageKit::text(
+        RecycleBillFigures::installmentAmountText(plan_),
+        PageKit::TextLook {
+            .size = 12, .weight = QFont::DemiBold, .color = text54, .name = QStringLiteral("installmentAmountText")});
     // Narrow cards wrap the amounts rather than grow past their column.
     amounts->setWordWrap(true);
     parts.lines->addWidget(amounts);
-    parts.lines->addWidget(recycleBillLabel(translateArgs(QStringLiteral("分期数: %s / %s 期"),
-                                                          {QString::number(plan_.paidPeriod()),
-                                                           QString::number(plan_.realPeriods())}),
-                                            12, QFont::DemiBold, text54, QStringLiteral("installmentPeriods")));
+    parts.lines->addWidget(PageKit::text(
+        translateArgs(QStringLiteral("分期数: %s / %s 期"),
+                      {QString::number(plan_.paidPeriod()), QString::number(plan_.realPeriods())}),
+        PageKit::TextLook {
+            .size = 12, .weight = QFont::DemiBold, .color = text54, .name = QStringLiteral("installmentPeriods")}));
     auto *figure = new QVBoxLayout;
     figure->setSpacing(2);
     const double shown = completed ? plan_.amount + plan_.interest.value_or(0) : plan_.remainTotal();
     const QColor expense = DataCenter::instance().payoutColor().value_or(text87);
-    QLabel *value = recycleBillLabel(NumExtension::numCurrencyWithCode(shown, plan_.currency), 16, QFont::DemiBold,
-                                     expense, QStringLiteral("installmentFigure"));
+    QLabel *value = PageKit::text(
+        NumExtension::numCurrencyWithCode(shown, plan_.currency),
+        PageKit::TextLook {
+            .size = 16, .weight = QFont::DemiBold, .color = expense, .name = QStringLiteral("installmentFigure")});
     value->setAlignment(Qt::AlignRight);
     figure->addWidget(value);
-    QLabel *label = recycleBillLabel(translate(completed ? QStringLiteral("还款总额") : QStringLiteral("剩余待还")), 10,
-                                     QFont::DemiBold, text54, QStringLiteral("installmentFigureLabel"));
+    QLabel *label = PageKit::text(
+        translate(completed ? QStringLiteral("还款总额") : QStringLiteral("剩余待还")),
+        PageKit::TextLook {
+            .size = 10, .weight = QFont::DemiBold, .color = text54, .name = QStringLiteral("installmentFigureLabel")});
     label->setAlignment(Qt::AlignRight);
     figure->addWidget(label);
     figure->addStretch(1);
@@ -528,8 +532,11 @@ InstallmentContent::InstallmentContent(InstallmentBean plan, bool inDialog, QWid
     // A running plan only: the "生效中" badge shows beside its next period.
     if (!completed)
         recycleCardBottom(parts.column,
-                          recycleBillLabel(nextPeriodText(plan_), 10, QFont::DemiBold, text54,
-                                           QStringLiteral("installmentNext")),
+                          PageKit::text(nextPeriodText(plan_),
+                                        PageKit::TextLook {.size = 10,
+                                                           .weight = QFont::DemiBold,
+                                                           .color = text54,
+                                                           .name = QStringLiteral("installmentNext")}),
                           true);
     recycleCardFrame(parts.content, inDialog, this);
 }

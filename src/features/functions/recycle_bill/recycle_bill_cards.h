@@ -20,10 +20,6 @@ class QLabel;
 class SwipeActionCell;
 template<class T> class WatchedQuery;
 
-// A label of the recurring-bill pages in `color` at `size` pixels.
-QLabel *recycleBillLabel(const QString &text, double size, QFont::Weight weight, const ThemeColor &color,
-                         const QString &name = QString());
-
 // How many bills each periodic bill generated, for a whole list: one
 // grouped count that runs again once per bill change, in place of a query
 // per card. The cards read their figure from it.

@@ -1,4 +1,5 @@
 #include "features/functions/recycle_bill/recycle_bill_edit_page.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/theme_follow.h"
 
 #include "app/app_navigator.h"
@@ -14,9 +15,9 @@
 #include "common/translation_service.h"
 #include "core/controllers/recycle_controller.h"
 #include "core/db/app_database.h"
+#include "core/db/beans/recycle_bill_ops.h"
 #include "core/db/change_stream.h"
 #include "core/db/db.h"
-#include "core/db/beans/recycle_bill_ops.h"
 #include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
 #include "features/functions/recycle_bill/recycle_bill_figures.h"
@@ -25,6 +26,7 @@
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/text_field_dialog.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/form_rows.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/sheet/date_picker_sheet.h"
 #include "widgets/sheet/recycle_date_sheet.h"
@@ -42,18 +44,6 @@ constexpr qint64 kRecycleTransferTid = 497;
 QDateTime recycleEditTodayMidnight()
 {
     return QDateTime(Clock::now().date(), QTime(0, 0));
-}
-
-QLabel *recycleEditValue(const QString &text, const ThemeColor &color, const QString &name)
-{
-    auto *label = new QLabel(text);
-    label->setObjectName(name);
-    QFont font = label->font();
-    font.setPixelSize(14);
-    label->setFont(font);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    ThemeFollow::setColor(label, QPalette::WindowText, color);
-    return label;
 }
 
 } // namespace
@@ -238,25 +228,17 @@ void RecycleBillEditPage::refreshOwnRows()
     const ThemeColor text54 = ZyContextExtensions::color54;
     const auto row = [](const QString &title, QWidget *trailing, std::function<void()> onTap, const QString &name,
                         const QString &subtitle = QString()) {
-        MyListTileOptions options;
-        options.title = title;
-        options.subtitle = subtitle;
-        options.trailing = trailing;
-        options.expandTrailing = true;
-        options.showArrow = bool(onTap);
-        options.onTap = std::move(onTap);
-        options.color = QColor(Qt::transparent);
-        options.margin = QMargins();
-        auto *tile = new MyListTile(options);
-        tile->setObjectName(name);
-        tile->setEnabled(bool(options.onTap));
+        const bool enabled = bool(onTap);
+        MyListTile *tile = FormRows::row(title, trailing, std::move(onTap), name, subtitle);
+        tile->setEnabled(enabled);
         return tile;
     };
     const QString name = record_.name.value_or(QString());
-    auto *nameRow = row(translate(QStringLiteral("周期名称")),
-                        recycleEditValue(name.isEmpty() ? translate(QStringLiteral("(选填)")) : name,
-                                         name.isEmpty() ? text54 : text87, QStringLiteral("recycleNameValue")),
-                        [this] { onNameTap(); }, QStringLiteral("recycleNameRow"));
+    auto *nameRow = row(
+        translate(QStringLiteral("周期名称")),
+        PageKit::text(name.isEmpty() ? translate(QStringLiteral("(选填)")) : name,
+                      FormRows::valueLook(name.isEmpty() ? text54 : text87, QStringLiteral("recycleNameValue"))),
+        [this] { onNameTap(); }, QStringLiteral("recycleNameRow"));
     std::function<void()> onRule;
     std::function<void()> onStart;
     if (!lockSchedule_) {
@@ -264,15 +246,18 @@ void RecycleBillEditPage::refreshOwnRows()
         onStart = [this] { onStartDateTap(); };
     }
     auto *ruleRow = row(translate(QStringLiteral("循环周期")),
-                        recycleEditValue(RecycleBillOps::title(record_.date), text87, QStringLiteral("recycleRuleValue")),
+                        PageKit::text(RecycleBillOps::title(record_.date),
+                                      FormRows::valueLook(text87, QStringLiteral("recycleRuleValue"))),
                         onRule, QStringLiteral("recycleRuleRow"));
-    auto *startRow = row(translate(QStringLiteral("开始日期")),
-                         recycleEditValue(startDateText(), text87, QStringLiteral("recycleStartValue")), onStart,
-                         QStringLiteral("recycleStartRow"), RecycleBillOps::nextDateDesc(record_));
-    auto *endRow = row(translate(QStringLiteral("结束日期")),
-                       recycleEditValue(endDateText(), record_.endDate ? text87 : text54,
-                                        QStringLiteral("recycleEndValue")),
-                       [this] { onEndDateTap(); }, QStringLiteral("recycleEndRow"));
+    auto *startRow
+        = row(translate(QStringLiteral("开始日期")),
+              PageKit::text(startDateText(), FormRows::valueLook(text87, QStringLiteral("recycleStartValue"))), onStart,
+              QStringLiteral("recycleStartRow"), RecycleBillOps::nextDateDesc(record_));
+    auto *endRow = row(
+        translate(QStringLiteral("结束日期")),
+        PageKit::text(endDateText(),
+                      FormRows::valueLook(record_.endDate ? text87 : text54, QStringLiteral("recycleEndValue"))),
+        [this] { onEndDateTap(); }, QStringLiteral("recycleEndRow"));
     ownColumn_->addWidget(BillTemplateMixin::collection({nameRow, ruleRow, startRow, endRow}));
 }
 

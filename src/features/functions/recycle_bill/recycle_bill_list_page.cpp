@@ -21,6 +21,7 @@
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
 #include "widgets/responsive_navigator.h"
 #include "widgets/sheet/cash_choose_sheet.h"
@@ -456,7 +457,7 @@ RecycleCompletedLink::RecycleCompletedLink(const QString &text, std::function<vo
     setObjectName(QStringLiteral("recycleCompletedLink"));
     auto *row = new QVBoxLayout(this);
     row->setContentsMargins(0, 6, 0, 6);
-    QLabel *label = recycleBillLabel(text, 12, QFont::Normal, ZyContextExtensions::color54);
+    QLabel *label = PageKit::text(text, PageKit::TextLook {.size = 12, .color = ZyContextExtensions::color54});
     QFont font = label->font();
     font.setUnderline(true);
     label->setFont(font);
@@ -593,10 +594,11 @@ QWidget *InstallmentTab::buildHeader()
         auto *lines = new QVBoxLayout(block);
         lines->setContentsMargins(0, 0, 0, 0);
         lines->setSpacing(4);
-        QLabel *name = recycleBillLabel(translate(title), 12, QFont::Normal, text54);
+        QLabel *name = PageKit::text(translate(title), PageKit::TextLook {.size = 12, .color = text54});
         name->setAlignment(align);
         lines->addWidget(name);
-        QLabel *figure = recycleBillLabel(NumExtension::numCurrencyWithCode(value), 16, QFont::DemiBold, text87);
+        QLabel *figure = PageKit::text(NumExtension::numCurrencyWithCode(value),
+                                       PageKit::TextLook {.size = 16, .weight = QFont::DemiBold, .color = text87});
         figure->setAlignment(align);
         headerValues_.append(figure);
         lines->addWidget(figure);

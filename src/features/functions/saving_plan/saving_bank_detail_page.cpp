@@ -19,12 +19,14 @@
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
+#include "widgets/place_theme.h"
 #include "widgets/pull_down_menu.h"
 #include "widgets/pull_down_menu_custom_item.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
-#include "widgets/sheet/setting_sheet_rows.h"
 #include "widgets/responsive_navigator.h"
 #include "widgets/rotated_corner_decoration.h"
+#include "widgets/scroll_pin.h"
+#include "widgets/sheet/setting_sheet_rows.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_cupertino_button.h"
 #include "widgets/zy_icon_button.h"
@@ -320,8 +322,9 @@ void SavingPlanHead::paintEvent(QPaintEvent *)
 
 // ---- SavingBankDetailPage ----
 
-SavingBankDetailPage::SavingBankDetailPage(SavingBankBean plan, QWidget *parent)
+SavingBankDetailPage::SavingBankDetailPage(SavingBankBean plan, bool isDialog, QWidget *parent)
     : QWidget(parent)
+    , isDialog_(isDialog)
 {
     setObjectName(QStringLiteral("SavingBankDetailPage"));
     // Archiving here keeps the page (it takes the new state as its own);
@@ -363,9 +366,13 @@ SavingBankDetailPage::SavingBankDetailPage(SavingBankBean plan, QWidget *parent)
     bar.borderRadius = top;
     column->addWidget(new CustomCupertinoPageBar(bar));
 
+    scroll_ = new QScrollArea;
     auto *body = new QWidget;
     auto *rows = new QVBoxLayout(body);
-    rows->setContentsMargins(0, 0, 0, 80);
+    // As a dialog the head, the tabs and the records keep clear of the
+    // dialog's rounded sides; as a page they run to the edges.
+    const int side = isDialog_ ? 8 : 0;
+    rows->setContentsMargins(side, 0, side, 80);
     rows->setSpacing(0);
     head_ = new SavingPlanHead;
     rows->addWidget(head_);
@@ -391,7 +398,9 @@ SavingBankDetailPage::SavingBankDetailPage(SavingBankBean plan, QWidget *parent)
     ThemeFollow::apply(
         tabs_, [this, tabItems] { tabs_->setTabs(tabItems()); }, QStringLiteral("tabs"));
     tabs_->setObjectName(QStringLiteral("savingDetailTabs"));
-    rows->addWidget(tabs_);
+    // The tabs stay at the top while the records scroll under them.
+    rows->addWidget(
+        ScrollPin::place(scroll_, tabs_, [](const QWidget *place) { return standardThemeAt(place).pageBackground; }));
     rows->addSpacing(8);
     records_ = new SavingRecordsView;
     records_->setOnTap([self](const SavingRecord &record) {
@@ -429,12 +438,12 @@ SavingBankDetailPage::SavingBankDetailPage(SavingBankBean plan, QWidget *parent)
     emptyButton->setObjectName(QStringLiteral("savingDetailEmptyButton"));
     emptyRows->addWidget(emptyButton, 0, Qt::AlignHCenter);
     ZyCard::Options emptyLook;
-    emptyLook.margin = QMargins(8, 0, 8, 0);
+    // The card's own inset as a page, the column's as a dialog.
+    emptyLook.margin = QMargins(8 - side, 0, 8 - side, 0);
     emptyCard_ = new ZyCard(emptyBody, emptyLook);
     rows->addWidget(emptyCard_);
     rows->addStretch(1);
 
-    scroll_ = new QScrollArea;
     scroll_->setObjectName(QStringLiteral("savingDetailScroll"));
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
@@ -444,8 +453,9 @@ SavingBankDetailPage::SavingBankDetailPage(SavingBankBean plan, QWidget *parent)
     column->addWidget(scroll_, 1);
     connect(records_, &SavingRecordsView::currentMoved, this, [self](QRect rect) {
         if (self)
+            // The margin keeps the cell clear of the pinned tabs too.
             self->scroll_->ensureVisible(rect.center().x(), self->records_->y() + rect.center().y(), 0,
-                                         rect.height() / 2 + 12);
+                                         rect.height() / 2 + 12 + self->tabs_->height());
     });
 
     floating_ = new ZyFloatingActionButton(
@@ -492,9 +502,7 @@ QString SavingBankDetailPage::pageKey(const SavingBankBean &plan)
 void SavingBankDetailPage::open(QWidget *context, const SavingBankBean &plan)
 {
     ResponsivePushPageBuilder builder = [plan](int, bool isDialog, std::function<void()>) -> QWidget * {
-        auto *page = new SavingBankDetailPage(plan);
-        page->isDialog_ = isDialog;
-        return page;
+        return new SavingBankDetailPage(plan, isDialog);
     };
     QCoro::Task<std::optional<QVariant>> opening
         = ResponsiveLayoutPush::pushOrShowResult(context, std::move(builder), false, std::nullopt, std::nullopt);

@@ -23,7 +23,8 @@ class SavingBankDetailPage : public QWidget
 {
     Q_OBJECT
 public:
-    explicit SavingBankDetailPage(SavingBankBean plan, QWidget *parent = nullptr);
+    // `isDialog`: shown as a dialog, which keeps its content off the sides.
+    explicit SavingBankDetailPage(SavingBankBean plan, bool isDialog = false, QWidget *parent = nullptr);
     ~SavingBankDetailPage() override;
 
     // Opens the page as the responsive layout places it.

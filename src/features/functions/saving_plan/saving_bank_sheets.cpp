@@ -1,4 +1,5 @@
 #include "features/functions/saving_plan/saving_bank_sheets.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/record_presence_watch.h"
 #include "widgets/theme_follow.h"
 
@@ -61,16 +62,6 @@ void setAmountFont(QLabel *label, int pixelSize)
     font.setBold(true);
     label->setFont(font);
     ThemeFollow::useNumberFont(label);
-}
-
-QLabel *greyLabel(const QString &text, QWidget *, int size = 12)
-{
-    auto *label = new QLabel(text);
-    QFont font = label->font();
-    font.setPixelSize(size);
-    label->setFont(font);
-    ThemeFollow::setColor(label, QPalette::WindowText, ZyContextExtensions::color54);
-    return label;
 }
 
 ZyCard *formCard(QWidget *content)
@@ -139,15 +130,6 @@ followBill(const SavingRecord &record, QObject *context, std::function<void(cons
     }
 }
 
-void clearLayout(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
-        delete item;
-    }
-}
-
 QString dotted(const QDateTime &date)
 {
     return date.toString(QStringLiteral("yyyy.MM.dd"));
@@ -202,7 +184,8 @@ SavingRecordSheet::SavingRecordSheet(SavingBankBean plan, SavingRecord record, b
         auto *headerRows = new QVBoxLayout(header);
         headerRows->setContentsMargins(16, 8, 16, 8);
         headerRows->addWidget(
-            greyLabel(translate(original_.isTodo ? QStringLiteral("待存入") : QStringLiteral("存入金额")), this),
+            PageKit::text(translate(original_.isTodo ? QStringLiteral("待存入") : QStringLiteral("存入金额")),
+                          PageKit::TextLook {.size = 12, .color = ZyContextExtensions::color54}),
             0, Qt::AlignHCenter);
         auto *money = new QLabel(amountText(record_.money));
         money->setObjectName(QStringLiteral("savingSheetHeaderAmount"));
@@ -391,7 +374,7 @@ void SavingRecordSheet::refresh()
     const std::optional<QDateTime> date
         = withdraw_ ? record_.date : (record_.savedDate ? record_.savedDate : record_.date);
     dateText_->setText(date.value_or(Clock::now()).toString(QStringLiteral("yyyy-MM-dd")));
-    clearLayout(photoHolder_);
+    PageKit::clearLayout(photoHolder_);
     const QStringList photos = photoListOf(photos_);
     if (photos.isEmpty())
         photoHolder_->addWidget(new QLabel(translate(QStringLiteral("无"))));
@@ -620,8 +603,9 @@ SavingCancelSheet::SavingCancelSheet(SavingBankBean plan, SavingRecord record, Q
     blockRows->setContentsMargins(0, 0, 0, 0);
     blockRows->setSpacing(4);
     blockRows->addWidget(
-        greyLabel(translate(record_.withdraw ? QStringLiteral("取出金额") : QStringLiteral("存入金额")), this), 0,
-        Qt::AlignHCenter);
+        PageKit::text(translate(record_.withdraw ? QStringLiteral("取出金额") : QStringLiteral("存入金额")),
+                      PageKit::TextLook {.size = 12, .color = ZyContextExtensions::color54}),
+        0, Qt::AlignHCenter);
     auto *money = new QLabel(amountText(record_.money));
     money->setObjectName(QStringLiteral("savingCancelAmount"));
     setAmountFont(money, 24);
@@ -630,11 +614,13 @@ SavingCancelSheet::SavingCancelSheet(SavingBankBean plan, SavingRecord record, Q
     const std::optional<QDateTime> date
         = record_.withdraw ? record_.date : (plan_.type == 1 ? record_.date : std::nullopt);
     if (date) {
-        auto *dateLabel = greyLabel(dotted(*date), this);
+        auto *dateLabel
+            = PageKit::text(dotted(*date), PageKit::TextLook {.size = 12, .color = ZyContextExtensions::color54});
         dateLabel->setObjectName(QStringLiteral("savingCancelDate"));
         blockRows->addWidget(dateLabel, 0, Qt::AlignHCenter);
     }
-    remark_ = greyLabel(record_.remark.value_or(QString()), this);
+    remark_ = PageKit::text(record_.remark.value_or(QString()),
+                            PageKit::TextLook {.size = 12, .color = ZyContextExtensions::color54});
     remark_->setObjectName(QStringLiteral("savingCancelRemark"));
     remark_->setWordWrap(true);
     remark_->setAlignment(Qt::AlignHCenter);
@@ -744,7 +730,7 @@ void SavingCancelSheet::showBill(const std::optional<BillBean> &bill)
     static_cast<QLabel *>(arrow_)->setPixmap(AppIcons::pixmap(open ? AppIcon::keyboardArrowDown : AppIcon::chevronRight,
                                                               16, ZyContextExtensions::color54(this),
                                                               devicePixelRatioF()));
-    clearLayout(panelBody_);
+    PageKit::clearLayout(panelBody_);
     if (bill && open) {
         NormalBillCardOptions options = BillListCardView::rowOptions(bill->bid.value_or(1));
         options.dateEnable = true;

@@ -7,6 +7,7 @@
 #include "core/http/image_apis.h"
 
 #include "core/db/beans/side_ledger_computations.h"
+#include "widgets/bill_type_icon.h"
 #include "widgets/image_loader.h"
 
 #include <QFileInfo>
@@ -59,9 +60,14 @@ void paintPlanImage(QPainter &painter, const QRectF &box, const SavingBankBean &
     }
     const ImageFit fit = SavingPlans::isAssetIcon(plan) ? ImageFit::contain : ImageFit::cover;
     const PlanImage image = SavingPlans::imageProvider(plan);
-    if (const auto *source = std::get_if<ImageSource>(&image))
-        ImageLoader::instance().paint(painter, box, *source, fit);
-    else if (const auto *inline64 = std::get_if<Base64Image>(&image))
+    if (const auto *source = std::get_if<ImageSource>(&image)) {
+        // The category pictures a logo may be picked from are drawn, not
+        // packaged as files.
+        const bool category = source->kind == ImageSource::Kind::asset
+            && BillTypeIcon::paintCategoryPicture(painter, box, source->location);
+        if (!category)
+            ImageLoader::instance().paint(painter, box, *source, fit);
+    } else if (const auto *inline64 = std::get_if<Base64Image>(&image))
         ImageLoader::paintImage(painter, box, ImageLoader::instance().base64Image(inline64->base64()), fit);
     painter.restore();
 }

@@ -21,9 +21,11 @@
 #include "features/functions/subscription/subscription_manager_controller.h"
 #include "platform/key_value_store.h"
 #include "widgets/app_icons.h"
+#include "widgets/detail_panel.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
 #include "widgets/expandable_controller.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/record_presence_watch.h"
 #include "widgets/response_layouts/adaptive_scaffold.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
@@ -77,19 +79,6 @@ SubscriptionExtra detailExtraOf(const AssetBean &subscription)
 {
     const auto parsed = std::dynamic_pointer_cast<SubscriptionExtra>(subscription.extraInfo());
     return parsed ? *parsed : SubscriptionExtra();
-}
-
-void clearDetailLayout(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            // Out of sight at once: it goes when the event loop comes round.
-            widget->hide();
-            widget->deleteLater();
-        } else if (QLayout *inner = item->layout())
-            clearDetailLayout(inner);
-        delete item;
-    }
 }
 
 // A clickable box that runs `onTap` on a click and on Enter or Space.
@@ -238,7 +227,7 @@ void SubscriptionDetailSheet::handleClose()
 
 void SubscriptionDetailSheet::rebuild()
 {
-    clearDetailLayout(content_);
+    PageKit::clearLayout(content_);
     grid_.clear();
     actions_.clear();
     mark_.clear();
@@ -390,29 +379,8 @@ void SubscriptionDetailSheet::rebuild()
     content_->addWidget(new ZyCard(header));
 
     const auto panel
-        = [&](const QString &heading, ExpandableController *state, QWidget *panelBody, const QString &name) {
-              auto *box = new QWidget;
-              auto *boxColumn = new QVBoxLayout(box);
-              boxColumn->setContentsMargins(0, 0, 0, 6);
-              auto *toggle = new QPushButton;
-              toggle->setObjectName(name);
-              toggle->setFlat(true);
-              toggle->setCursor(Qt::PointingHandCursor);
-              toggle->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; padding: 10px 12px; "
-                                                   "font-size: 15px; font-weight: 600; }"));
-              const auto label = [heading, state] {
-                  return heading + (state->isExpanded() ? QStringLiteral("  ▴") : QStringLiteral("  ▾"));
-              };
-              toggle->setText(label());
-              panelBody->setVisible(state->isExpanded());
-              connect(toggle, &QPushButton::clicked, state, [state] { state->toggle(); });
-              connect(state, &ExpandableController::expandedChanged, panelBody, [panelBody, toggle, label](bool on) {
-                  panelBody->setVisible(on);
-                  toggle->setText(label());
-              });
-              boxColumn->addWidget(toggle);
-              boxColumn->addWidget(panelBody);
-              content_->addWidget(new ZyCard(box));
+        = [this](const QString &heading, ExpandableController *state, QWidget *panelBody, const QString &name) {
+              content_->addWidget(DetailPanel::foldable(heading, state, panelBody, name));
           };
     if (subscription.rid && !renewsOn) {
         if (const std::optional<BillBean> bill = BillController::instance().billOf(*subscription.rid)) {

@@ -41,6 +41,7 @@
 #include "widgets/image_loader.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/number_wheel.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/picker_image.h"
 #include "widgets/record_presence_watch.h"
 #include "widgets/response_layouts/adaptive_scaffold.h"
@@ -796,7 +797,7 @@ SubscriptionEditPage::SubscriptionEditPage(std::optional<AssetBean> record, bool
     nameRow->setMinimumHeight(50);
     auto *nameLayout = new QHBoxLayout(nameRow);
     nameLayout->setContentsMargins(10, 0, 10, 0);
-    nameLayout->addWidget(ItemFormRows::label(translate(QStringLiteral("名称"))));
+    nameLayout->addWidget(PageKit::text(translate(QStringLiteral("名称")), PageKit::TextLook {.size = 15}));
     name_ = new QLineEdit(controller_->nameText());
     name_->setObjectName(QStringLiteral("SubscriptionEditName"));
     name_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -823,7 +824,7 @@ SubscriptionEditPage::SubscriptionEditPage(std::optional<AssetBean> record, bool
     planRow->setMinimumHeight(50);
     auto *planLayout = new QHBoxLayout(planRow);
     planLayout->setContentsMargins(10, 0, 10, 0);
-    planLayout->addWidget(ItemFormRows::label(translate(QStringLiteral("订阅方案"))));
+    planLayout->addWidget(PageKit::text(translate(QStringLiteral("订阅方案")), PageKit::TextLook {.size = 15}));
     planLayout->addStretch(1);
     ZySlidingControlOptions planOptions;
     planOptions.mini = true;
@@ -862,11 +863,11 @@ SubscriptionEditPage::SubscriptionEditPage(std::optional<AssetBean> record, bool
     column->addSpacing(80);
     column->addStretch(1);
 
-    auto *title = ItemFormRows::label(translate(modify ? QStringLiteral("编辑订阅") : QStringLiteral("添加订阅")),
-                                      std::nullopt, 17, QFont::DemiBold);
-    auto *action
-        = new ZyTextButton(ItemFormRows::label(translate(modify ? QStringLiteral("保存") : QStringLiteral("添加"))),
-                           editorSaveAction(this));
+    auto *title = PageKit::text(translate(modify ? QStringLiteral("编辑订阅") : QStringLiteral("添加订阅")),
+                                PageKit::TextLook {.size = 17, .weight = QFont::DemiBold});
+    auto *action = new ZyTextButton(PageKit::text(translate(modify ? QStringLiteral("保存") : QStringLiteral("添加")),
+                                                  PageKit::TextLook {.size = 15}),
+                                    editorSaveAction(this));
     action->setObjectName(QStringLiteral("SubscriptionEditSaveAction"));
     AdaptiveScaffoldOptions scaffold;
     scaffold.isDialog = inDialog;
@@ -875,7 +876,7 @@ SubscriptionEditPage::SubscriptionEditPage(std::optional<AssetBean> record, bool
     scaffold.onBack = backAction();
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AdaptiveScaffold(ItemFormRows::scroll(body), scaffold));
+    outer->addWidget(new AdaptiveScaffold(PageKit::scrollingBody(body), scaffold));
 
     connect(&controller_->subscription, &ObservableBase::changed, this, [this] { rebuildRows(); });
     connect(&controller_->categoryOptions, &ObservableBase::changed, this, [this] { rebuildRows(); });
@@ -954,27 +955,29 @@ void SubscriptionEditPage::rebuildRows()
         return tile;
     };
 
-    ItemFormRows::clear(firstRows_);
-    row(firstRows_, translate(QStringLiteral("类别")), ItemFormRows::label(values.category().value_or(QString()), dim),
+    PageKit::clearLayout(firstRows_);
+    row(firstRows_, translate(QStringLiteral("类别")),
+        PageKit::text(values.category().value_or(QString()), PageKit::TextLook {.size = 15, .color = dim}),
         tap([](SubscriptionEditController *ctl, QWidget *page) { return ctl->onCategoryTap(page); }));
     auto *price = new QWidget;
     auto *priceLayout = new QHBoxLayout(price);
     priceLayout->setContentsMargins(0, 0, 0, 0);
     priceLayout->setSpacing(8);
     auto *currency = new ZyCupertinoButton(
-        ItemFormRows::label(values.currency(), ZyContextExtensions::tintColor, 14, QFont::Bold),
+        PageKit::text(values.currency(),
+                      PageKit::TextLook {.size = 14, .weight = QFont::Bold, .color = ZyContextExtensions::tintColor}),
         tap([](SubscriptionEditController *ctl, QWidget *page) { return ctl->onCurrencyTap(page); }));
     currency->setObjectName(QStringLiteral("SubscriptionEditCurrency"));
     currency->setAccessibleName(values.currency());
     priceLayout->addWidget(currency);
-    QLabel *amount = ItemFormRows::label(NumExtension::numCurrencyWithCode(record.unitPrice, values.currency(), true),
-                                         std::nullopt, 15, QFont::DemiBold);
+    QLabel *amount = PageKit::text(NumExtension::numCurrencyWithCode(record.unitPrice, values.currency(), true),
+                                   PageKit::TextLook {.size = 15, .weight = QFont::DemiBold});
     amount->setObjectName(QStringLiteral("SubscriptionEditPrice"));
     priceLayout->addWidget(amount);
     row(firstRows_, translate(QStringLiteral("订阅价格")), price,
         tap([](SubscriptionEditController *ctl, QWidget *) { return ctl->onPriceTap(); }));
 
-    ItemFormRows::clear(planRows_);
+    PageKit::clearLayout(planRows_);
     billQuery_.reset();
     recycleQuery_.reset();
     const auto billRow = [&] {
@@ -986,7 +989,8 @@ void SubscriptionEditPage::rebuildRows()
     };
     const QString startText = formatDate(c->startOrNow(), true);
     const auto startRow = [&] {
-        row(planRows_, translate(QStringLiteral("订阅时间")), ItemFormRows::label(startText, dim),
+        row(planRows_, translate(QStringLiteral("订阅时间")),
+            PageKit::text(startText, PageKit::TextLook {.size = 15, .color = dim}),
             tap([](SubscriptionEditController *ctl, QWidget *page) { return ctl->onStartDateTap(page); }));
     };
     if (values.type() != 0) {
@@ -994,20 +998,21 @@ void SubscriptionEditPage::rebuildRows()
         billRow();
     } else {
         const bool renewing = values.autoRenew() == true;
-        row(planRows_, translate(QStringLiteral("订阅周期")), ItemFormRows::label(values.recycleDescription(), dim),
+        row(planRows_, translate(QStringLiteral("订阅周期")),
+            PageKit::text(values.recycleDescription(), PageKit::TextLook {.size = 15, .color = dim}),
             tap([](SubscriptionEditController *ctl, QWidget *page) { return ctl->onRecycleTap(page); }));
         startRow();
         if (values.recycle() == 0 || !renewing) {
             const std::optional<QDateTime> end = values.endDate();
             row(planRows_, translate(QStringLiteral("到期时间")),
-                ItemFormRows::label(end ? formatDate(*end, true) : QString(), dim),
+                PageKit::text(end ? formatDate(*end, true) : QString(), PageKit::TextLook {.size = 15, .color = dim}),
                 tap([](SubscriptionEditController *ctl, QWidget *page) { return ctl->onEndDateTap(page); }));
         }
         auto *autoRow = new QWidget;
         autoRow->setMinimumHeight(50);
         auto *autoLayout = new QHBoxLayout(autoRow);
         autoLayout->setContentsMargins(10, 0, 10, 0);
-        autoLayout->addWidget(ItemFormRows::label(translate(QStringLiteral("自动续费"))));
+        autoLayout->addWidget(PageKit::text(translate(QStringLiteral("自动续费")), PageKit::TextLook {.size = 15}));
         autoLayout->addStretch(1);
         auto *toggle = new ZyCupertinoSwitch(
             ZyContextExtensions::tintColor(this),
@@ -1022,7 +1027,7 @@ void SubscriptionEditPage::rebuildRows()
         planRows_->addWidget(autoRow);
         rows_.add(translate(QStringLiteral("自动续费")), toggle);
         if (renewing) {
-            QLabel *linked = ItemFormRows::label(QString(), dim);
+            QLabel *linked = PageKit::text(QString(), PageKit::TextLook {.size = 15, .color = dim});
             linked->setObjectName(QStringLiteral("SubscriptionEditRecycleLinked"));
             if (values.rbid().value_or(0) >= 1) {
                 try {

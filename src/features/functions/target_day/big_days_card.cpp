@@ -1,4 +1,5 @@
 #include "features/functions/target_day/big_days_card.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/theme_follow.h"
 
 #include "app/data_center.h"
@@ -24,18 +25,6 @@ double bigDaysFontScale()
 {
     const auto &pc = DataCenter::instance().profile().get().ext_setting.pcSetting;
     return pc ? pc->fontScale : 1.0;
-}
-
-QLabel *bigDaysLabel(const QString &text, double pixels, QFont::Weight weight, const ThemeColor &color)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    QFont face = label->font();
-    face.setPixelSize(std::max(1, int(std::lround(pixels))));
-    face.setWeight(weight);
-    label->setFont(face);
-    ThemeFollow::setColor(label, QPalette::WindowText, color);
-    return label;
 }
 
 // The n-th lunar anniversary: the same lunar month and day n lunar years on;
@@ -125,7 +114,8 @@ BigDaysCard::BigDaysCard(TargetDayBean day, QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(0);
-    title_ = bigDaysLabel(QString(), 20, QFont::DemiBold, ZyContextExtensions::color87);
+    title_ = PageKit::text(
+        QString(), PageKit::TextLook {.size = 20, .weight = QFont::DemiBold, .color = ZyContextExtensions::color87});
     title_->setAlignment(Qt::AlignCenter);
     title_->setFixedHeight(50);
     column->addWidget(title_);
@@ -177,24 +167,30 @@ void BigDaysCard::rebuild()
         rowLayout->setContentsMargins(10, 8, 10, 8);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(bigDaysLabel(title, 16, QFont::DemiBold, text87));
-        texts->addWidget(bigDaysLabel(dateText, 12, QFont::Normal, text54));
+        texts->addWidget(
+            PageKit::text(title, PageKit::TextLook {.size = 16, .weight = QFont::DemiBold, .color = text87}));
+        texts->addWidget(PageKit::text(dateText, PageKit::TextLook {.size = 12, .color = text54}));
         rowLayout->addLayout(texts, 1);
         auto *count = new QHBoxLayout;
         count->setSpacing(0);
-        count->addWidget(bigDaysLabel(translate(date < today ? QStringLiteral("已经") : QStringLiteral("还有")),
-                                      10 * scale, QFont::DemiBold, text54),
-                         0, Qt::AlignBottom);
+        count->addWidget(
+            PageKit::text(translate(date < today ? QStringLiteral("已经") : QStringLiteral("还有")),
+                          PageKit::TextLook {.size = 10 * scale, .weight = QFont::DemiBold, .color = text54}),
+            0, Qt::AlignBottom);
         if (date == today) {
-            count->addWidget(bigDaysLabel(QLatin1Char(' ') + translate(QStringLiteral("今天")), 20 * scale,
-                                          QFont::DemiBold, text87),
-                             0, Qt::AlignBottom);
+            count->addWidget(
+                PageKit::text(QLatin1Char(' ') + translate(QStringLiteral("今天")),
+                              PageKit::TextLook {.size = 20 * scale, .weight = QFont::DemiBold, .color = text87}),
+                0, Qt::AlignBottom);
         } else {
-            count->addWidget(bigDaysLabel(QStringLiteral(" %1 ").arg(std::abs(today.daysTo(date))), 20 * scale,
-                                          QFont::DemiBold, text87),
-                             0, Qt::AlignBottom);
-            count->addWidget(bigDaysLabel(translate(QStringLiteral("天")), 10 * scale, QFont::DemiBold, text87), 0,
-                             Qt::AlignBottom);
+            count->addWidget(
+                PageKit::text(QStringLiteral(" %1 ").arg(std::abs(today.daysTo(date))),
+                              PageKit::TextLook {.size = 20 * scale, .weight = QFont::DemiBold, .color = text87}),
+                0, Qt::AlignBottom);
+            count->addWidget(
+                PageKit::text(translate(QStringLiteral("天")),
+                              PageKit::TextLook {.size = 10 * scale, .weight = QFont::DemiBold, .color = text87}),
+                0, Qt::AlignBottom);
         }
         rowLayout->addLayout(count);
         rowsColumn->addWidget(row);

@@ -1,11 +1,12 @@
 #include "features/functions/target_day/target_day_edit_page.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/record_presence_watch.h"
 #include "widgets/theme_follow.h"
 
 #include "app/zy_context_extensions.h"
 #include "common/clock.h"
-#include "common/file_util.h"
 #include "common/file_logger.h"
+#include "common/file_util.h"
 #include "common/own_image_files.h"
 #include "common/toast.h"
 #include "common/translation_service.h"
@@ -18,13 +19,14 @@
 #include "widgets/calendar_date_picker/lunar_date_picker.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/form_rows.h"
 #include "widgets/image_source_view.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/number_wheel.h"
 #include "widgets/picker_image.h"
-#include "widgets/responsive_navigator.h"
 #include "widgets/response_layouts/adaptive_scaffold.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
+#include "widgets/responsive_navigator.h"
 #include "widgets/sheet/color_picker_sheet.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_cupertino_button.h"
@@ -55,58 +57,6 @@ const QStringList &repeatUnitWords()
     static const QStringList words {QStringLiteral("不重复"), QStringLiteral("天"), QStringLiteral("周"),
                                     QStringLiteral("月"), QStringLiteral("年")};
     return words;
-}
-
-template<class Page> std::function<void()> targetDayStarter(Page *page, QCoro::Task<> (Page::*action)())
-{
-    QPointer<Page> self(page);
-    return [self, action] {
-        if (self) {
-            QCoro::Task<> running = (self.data()->*action)();
-            Q_UNUSED(running);
-        }
-    };
-}
-
-QLabel *targetDayValueLabel(const QString &text, const ThemeColor &color)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPixelSize(14);
-    label->setFont(font);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    ThemeFollow::setColor(label, QPalette::WindowText, color);
-    return label;
-}
-
-MyListTile *targetDayRow(const QString &title, QWidget *trailing, std::function<void()> onTap, const QString &name,
-                         QWidget *leading = nullptr, std::optional<AppIcon> icon = std::nullopt)
-{
-    MyListTileOptions options;
-    options.title = title;
-    options.trailing = trailing;
-    options.leading = leading;
-    options.icon = icon;
-    options.expandTrailing = true;
-    options.showArrow = bool(onTap);
-    options.onTap = std::move(onTap);
-    options.color = QColor(Qt::transparent);
-    options.margin = QMargins();
-    auto *tile = new MyListTile(options);
-    tile->setObjectName(name);
-    return tile;
-}
-
-QWidget *targetDayCardOf(const QList<QWidget *> &rows)
-{
-    auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    for (QWidget *row : rows)
-        column->addWidget(row);
-    return new ZyCard(box);
 }
 
 // A 30 × 30 square with corners of 5: the colour chosen for the texts.
@@ -367,7 +317,7 @@ TargetDayEditPage::TargetDayEditPage(std::optional<TargetDayBean> day, int level
     title->setFont(titleFont);
     title->setAlignment(Qt::AlignCenter);
     scaffold.title = title;
-    scaffold.onBack = targetDayStarter(this, &TargetDayEditPage::onBack);
+    scaffold.onBack = FormRows::starter(this, &TargetDayEditPage::onBack);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new AdaptiveScaffold(scroll, scaffold));
@@ -448,8 +398,11 @@ void TargetDayEditPage::rebuild()
     nameRow->setContentsMargins(0, 0, 0, 0);
     nameRow->addWidget(nameField_, 1);
     nameField_->show();
-    auto *nameTile = targetDayRow(translate(QStringLiteral("纪念日")), nameBox, {}, QStringLiteral("targetDayNameRow"),
-                                  nullptr, AppIcon::flag);
+    auto *nameTile = FormRows::row(FormRows::Row {.title = translate(QStringLiteral("纪念日")),
+                                                  .trailing = nameBox,
+                                                  .onTap = {},
+                                                  .name = QStringLiteral("targetDayNameRow"),
+                                                  .icon = AppIcon::flag});
 
     auto *calendarSwitch = ZySlidingControl::create<int>(
         working_.isNongli.value_or(false) ? 1 : 0,
@@ -465,16 +418,19 @@ void TargetDayEditPage::rebuild()
     auto *dateText = new AutoSizeLabel(TargetDays::dateDesc(working_) + QLatin1Char(' '), dateFont, 16, 12);
     dateText->setObjectName(QStringLiteral("targetDayDateText"));
     dateText->setColor(text87);
-    auto *dateTile = targetDayRow(QString(), dateText, targetDayStarter(this, &TargetDayEditPage::onDateTap),
-                                  QStringLiteral("targetDayDateRow"), calendarSwitch);
-    cards_->addWidget(targetDayCardOf({nameTile, dateTile}));
+    auto *dateTile = FormRows::row(FormRows::Row {.title = QString(),
+                                                  .trailing = dateText,
+                                                  .onTap = FormRows::starter(this, &TargetDayEditPage::onDateTap),
+                                                  .name = QStringLiteral("targetDayDateRow"),
+                                                  .leading = calendarSwitch});
+    cards_->addWidget(FormRows::card({nameTile, dateTile}));
 
-    auto *repeatTile = targetDayRow(translate(QStringLiteral("重复")), targetDayValueLabel(repeatDesc(working_.repeat), text87),
-                                    targetDayStarter(this, &TargetDayEditPage::onRepeatTap),
-                                    QStringLiteral("targetDayRepeatRow"));
+    auto *repeatTile = FormRows::row(
+        translate(QStringLiteral("重复")), PageKit::text(repeatDesc(working_.repeat), FormRows::valueLook(text87)),
+        FormRows::starter(this, &TargetDayEditPage::onRepeatTap), QStringLiteral("targetDayRepeatRow"));
     QWidget *backgroundValue = nullptr;
     if (picked_.isEmpty() && working_.backgroundUri.value_or(QString()).isEmpty()) {
-        backgroundValue = targetDayValueLabel(translate(QStringLiteral("默认")), text87);
+        backgroundValue = PageKit::text(translate(QStringLiteral("默认")), FormRows::valueLook(text87));
     } else {
         const ImageSource source = picked_.isEmpty() ? TargetDays::bgProvider(working_).source
                                                      : (picked_.startsWith(QLatin1String("https:/"))
@@ -490,18 +446,18 @@ void TargetDayEditPage::rebuild()
         backgroundValue = holder;
     }
     backgroundValue->setObjectName(QStringLiteral("targetDayBackgroundValue"));
-    auto *backgroundTile = targetDayRow(translate(QStringLiteral("背景图")), backgroundValue,
-                                        targetDayStarter(this, &TargetDayEditPage::onBackgroundTap),
-                                        QStringLiteral("targetDayBackgroundRow"));
+    auto *backgroundTile = FormRows::row(translate(QStringLiteral("背景图")), backgroundValue,
+                                         FormRows::starter(this, &TargetDayEditPage::onBackgroundTap),
+                                         QStringLiteral("targetDayBackgroundRow"));
     auto *colorHolder = new QWidget;
     auto *colorRow = new QHBoxLayout(colorHolder);
     colorRow->setContentsMargins(0, 0, 0, 0);
     colorRow->addStretch(1);
     colorRow->addWidget(new TargetDayColorSquare(working_.foregroundColor.value_or(QColor(Qt::white))));
-    auto *colorTile = targetDayRow(translate(QStringLiteral("文字颜色")), colorHolder,
-                                   targetDayStarter(this, &TargetDayEditPage::onForegroundColorTap),
-                                   QStringLiteral("targetDayColorRow"));
-    cards_->addWidget(targetDayCardOf({repeatTile, backgroundTile, colorTile}));
+    auto *colorTile = FormRows::row(translate(QStringLiteral("文字颜色")), colorHolder,
+                                    FormRows::starter(this, &TargetDayEditPage::onForegroundColorTap),
+                                    QStringLiteral("targetDayColorRow"));
+    cards_->addWidget(FormRows::card({repeatTile, backgroundTile, colorTile}));
     if (!focusName.isEmpty()) {
         if (QWidget *target = findChild<QWidget *>(focusName))
             target->setFocus(Qt::OtherFocusReason);

@@ -19,6 +19,7 @@
 #include "features/functions/deposit/fixed_deposit_detail_controller.h"
 #include "features/functions/deposit/fixed_deposit_edit_controller.h"
 #include "features/functions/deposit/fixed_deposit_edit_page.h"
+#include "features/functions/target_day/target_day_edit_page.h"
 #include "platform/key_value_store.h"
 #include "support/await_task.h"
 #include "support/cash_fixture.h"
@@ -26,11 +27,13 @@
 #include "support/dictionary_builders.h"
 #include "support/text_field_dialog_use.h"
 #include "support/typed_number_entry.h"
+#include "support/wheel_scroll.h"
 #include "support/widget_actions.h"
 #include "widgets/book_menu.h"
 #include "widgets/count_down_button.h"
 #include "widgets/dialogs/standard_dialog_views.h"
 #include "widgets/masked_amount.h"
+#include "widgets/my_list_tile.h"
 #include "widgets/pull_down_menu.h"
 #include "widgets/sheet/chooser_grid.h"
 #include "widgets/zy_cupertino_button.h"
@@ -44,6 +47,8 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -400,6 +405,75 @@ TEST_F(FixedDepositPagesTest, TheSettledStampFollowsTheCardCorner)
         EXPECT_EQ(stamp->geometry().right(), page.overview()->width() - 8 - 1) << width;
         EXPECT_EQ(stamp->y(), 8) << width;
     }
+}
+
+// Two ledgers' editors build their rows from the one set: an arrow on the
+// rows a new entry can change, none on a row that only shows (or whose own
+// stepper stands in for it), and right-aligned 14-pixel values.
+TEST_F(FixedDepositPagesTest, TheEditorsRowsOfTwoLedgers)
+{
+    DialogTestWindow window(QSize(900, 900));
+    auto *deposit = new FixedDepositEditPage(std::nullopt, 0, false, {});
+    auto *targetDay = new TargetDayEditPage(std::nullopt, 0, false, {});
+    for (QWidget *page : {static_cast<QWidget *>(deposit), static_cast<QWidget *>(targetDay)}) {
+        window.get()->layout()->addWidget(page);
+        page->resize(480, 900);
+    }
+    drainEvents();
+    const struct
+    {
+        QWidget *page;
+        const char *row;
+        bool arrow;
+        const char *value;
+    } cases[] = {
+        {deposit, "depositNameRow", true, ""},           {deposit, "depositReinvestRow", true, "转入活期账户"},
+        {deposit, "depositTermRow", false, nullptr},     {deposit, "depositRateRow", false, nullptr},
+        {targetDay, "targetDayNameRow", false, nullptr}, {targetDay, "targetDayRepeatRow", true, "不重复"},
+    };
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(entry.row);
+        auto *tile = entry.page->findChild<MyListTile *>(QString::fromLatin1(entry.row));
+        ASSERT_NE(tile, nullptr);
+        EXPECT_EQ(!tile->arrowRect().isEmpty(), entry.arrow);
+        EXPECT_EQ(tile->fillColor().alpha(), 0) << "on the card's own colour";
+        if (!entry.value)
+            continue;
+        QLabel *value = nullptr;
+        for (QLabel *label : tile->findChildren<QLabel *>())
+            if (label->alignment() == (Qt::AlignRight | Qt::AlignVCenter))
+                value = label;
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value->font().pixelSize(), 14);
+        if (*entry.value)
+            EXPECT_EQ(value->text(), QString::fromUtf8(entry.value));
+    }
+}
+
+// The "账单详情" header stays at the top while the bills scroll under it.
+TEST_F(FixedDepositPagesTest, TheBillHeaderStaysPinnedWhileTheBillsScroll)
+{
+    const RecycleBillBean row = deposit(3, at(2025, 1, 1));
+    FixedDepositDetailPage page(row, 0, false, {});
+    page.resize(480, 380);
+    page.show();
+    drainEvents();
+    auto *header = page.findChild<QWidget *>(QStringLiteral("depositBillHeader"));
+    ASSERT_NE(header, nullptr);
+    auto *scroll = qobject_cast<QScrollArea *>(header->parentWidget()->parentWidget());
+    ASSERT_NE(scroll, nullptr);
+    const int before = header->mapTo(scroll->viewport(), QPoint(0, 0)).y();
+    EXPECT_GT(before, 0) << "under the overview card";
+
+    wheelToEnd(scroll);
+    ASSERT_GT(scroll->verticalScrollBar()->value(), before) << "the page scrolls past the header";
+    EXPECT_EQ(header->mapTo(scroll->viewport(), QPoint(0, 0)).y(), 0);
+    EXPECT_TRUE(header->isVisible());
+    EXPECT_TRUE(header->findChild<QLabel *>()->isVisible());
+    EXPECT_EQ(header->findChild<QLabel *>()->text(), QStringLiteral("账单详情"));
+    // With PIMO_DEPOSIT_SHOTS set to a folder the scrolled page is saved there.
+    if (const QString folder = qEnvironmentVariable("PIMO_DEPOSIT_SHOTS"); !folder.isEmpty())
+        page.grab().save(folder + QStringLiteral("/detail_pinned_header.png"));
 }
 
 // A header picture from app_kv or a restored backup is drawn only as a web

@@ -14,6 +14,7 @@
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
 #include "core/http/http_controller.h"
+#include "features/functions/item/asset_location_rows.h"
 #include "features/functions/item/asset_location_sheet.h"
 #include "features/functions/item/item_database_test.h"
 #include "features/functions/item/item_detail_controller.h"

@@ -12,6 +12,7 @@
 #include "common/keyed_timers.h"
 #include "common/num_extension.h"
 #include "common/timer_source.h"
+#include "core/db/db.h"
 #include "core/db/app_database.h"
 #include "core/db/sql_connection.h"
 #include "core/managers/bill_controller.h"

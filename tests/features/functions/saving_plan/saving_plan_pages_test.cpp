@@ -8,6 +8,7 @@
 #include "features/functions/saving_plan/saving_bank_edit_page.h"
 #include "features/functions/saving_plan/saving_bank_manager_page.h"
 #include "features/functions/saving_plan/saving_bank_sheets.h"
+#include "features/functions/saving_plan/saving_plan_pictures.h"
 #include "features/functions/saving_plan/saving_records_view.h"
 
 #include "app/data_center.h"
@@ -50,6 +51,7 @@
 
 #include "support/swipe_rows.h"
 #include "support/typed_number_entry.h"
+#include "support/wheel_scroll.h"
 #include "support/widget_actions.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +61,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -467,6 +472,67 @@ TEST_F(SavingPlanPagesTest, DetailPageTabsCellsAndButton)
     drainEvents();
     EXPECT_FALSE(page->head()->showsRibbon());
     EXPECT_FALSE(stored(plan).del);
+}
+
+// The tab bar stays at the top of the page while the slots scroll under it,
+// and a dialog keeps its content 8 points off its sides; a page runs to them.
+TEST_F(SavingPlanPagesTest, TheTabsStayPinnedAndADialogKeepsItsSideInsets)
+{
+    const SavingBankBean plan = weekPlan({record(0, 10)});
+    KeyValueStore::instance().write(QString::fromLatin1(SavingBankDetailController::kViewTypeKey), 1);
+    for (const bool dialog : {false, true}) {
+        auto *page = shown(new SavingBankDetailPage(plan, dialog), QSize(480, 600));
+        auto *scroll = page->findChild<QScrollArea *>(QStringLiteral("savingDetailScroll"));
+        ASSERT_NE(scroll, nullptr);
+        const auto inView = [scroll](const QWidget *part) { return part->mapTo(scroll->viewport(), QPoint(0, 0)); };
+        const int side = dialog ? 8 : 0;
+        EXPECT_EQ(inView(page->head()).x(), side) << dialog;
+        EXPECT_EQ(page->head()->width(), scroll->widget()->width() - 2 * side) << dialog;
+        EXPECT_EQ(inView(page->tabBar()).x(), side) << dialog;
+        EXPECT_EQ(inView(page->recordsView()).x(), side) << dialog;
+        EXPECT_EQ(inView(page->tabBar()).y(), SavingPlanHead::kHeight) << "under the head before scrolling";
+
+        wheelToEnd(scroll);
+        ASSERT_GT(scroll->verticalScrollBar()->value(), SavingPlanHead::kHeight) << "51 slots scroll";
+        EXPECT_EQ(inView(page->tabBar()).y(), 0) << dialog;
+        EXPECT_TRUE(page->tabBar()->isVisible());
+        const QPoint onTabs = inView(page->tabBar()) + QPoint(page->tabBar()->width() / 2, 10);
+        QWidget *hit = scroll->viewport()->childAt(onTabs);
+        EXPECT_TRUE(hit == page->tabBar() || page->tabBar()->isAncestorOf(hit)) << "drawn over the slots";
+        shot(dialog ? QStringLiteral("detail_pinned_tabs_dialog") : QStringLiteral("detail_pinned_tabs_page"));
+
+        // The tabs still switch the list from their pinned place.
+        page->controller()->tabIndex.set(1);
+        drainEvents();
+        EXPECT_TRUE(SavingPlans::isAddPlaceholder(page->recordsView()->records().first()));
+        delete page;
+    }
+}
+
+// A plan logo from the category pictures is drawn on the head and on the
+// editor's logo row, like a category's icon.
+TEST_F(SavingPlanPagesTest, ACategoryPictureLogoIsDrawn)
+{
+    SavingBankBean plan = freePlan(100, 0);
+    for (const QString &logo :
+         {QStringLiteral("assets/lineal/baoxiao.webp"), QStringLiteral("assets/flat/licai.webp")}) {
+        plan.image = logo;
+        QImage picture(50, 50, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        {
+            QPainter painter(&picture);
+            SavingPlanPictures::paintPlanImage(painter, QRectF(0, 0, 50, 50), plan, 8);
+        }
+        int inked = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                inked += qAlpha(picture.pixel(x, y)) > 0;
+        EXPECT_GT(inked, 100) << logo.toStdString();
+    }
+    plan = SavingBankManager::instance().update(plan);
+    auto *page = shown(new SavingBankDetailPage(plan), QSize(480, 400));
+    shot(QStringLiteral("detail_category_logo"), page->head());
+    delete page;
 }
 
 TEST_F(SavingPlanPagesTest, ADeliveryThatNeedsNumberingIsSavedNotShown)

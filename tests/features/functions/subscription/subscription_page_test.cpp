@@ -5,6 +5,7 @@
 
 #include "common/clock.h"
 #include "core/db/app_database.h"
+#include "core/db/beans/asset_extra.h"
 #include "core/db/daos/asset_bean_dao.h"
 #include "core/db/db.h"
 #include "features/functions/subscription/subscription_card_view.h"
