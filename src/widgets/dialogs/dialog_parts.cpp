@@ -3,6 +3,7 @@
 #include "app/app_theme.h"
 #include "app/zy_context_extensions.h"
 #include "common/color_ext.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/place_theme.h"
 #include "widgets/styled_font.h"
 
@@ -13,18 +14,6 @@
 
 #include <cmath>
 #include <limits>
-
-QLabel *textLabel(const QString &text, int size, QFont::Weight weight, const ThemeColor &color, Qt::Alignment alignment,
-                  QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(styledFont(label->font(), size, weight));
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setAlignment(alignment);
-    ThemeFollow::setColor(label, QPalette::WindowText, color);
-    return label;
-}
 
 DecoratedBox *surfaceCard(QWidget *child, double radius, const QMargins &margin, const QMargins &padding)
 {
@@ -64,13 +53,6 @@ QWidget *iconOverName(QWidget *icon, QLabel *name)
     return box;
 }
 
-QLabel *centredNameLabel(const QString &text, const QWidget *)
-{
-    QLabel *label = textLabel(text, 13, QFont::Normal, ZyContextExtensions::color87, Qt::AlignHCenter);
-    label->setWordWrap(false);
-    return label;
-}
-
 ZyDialogOptions cardDialogOptions(double maxWidth)
 {
     ZyDialogOptions options;
@@ -84,7 +66,12 @@ ZyDialogOptions cardDialogOptions(double maxWidth)
 // 54 % on a light grey.
 ZyCupertinoButton *greyCancelButton(const QString &text, std::function<void()> onPressed, int size)
 {
-    QLabel *label = textLabel(text, size, QFont::Normal, ColorExt::withSafeOpacity(Qt::black, 0.54), Qt::AlignCenter);
+    QLabel *label = PageKit::text(text,
+                                  PageKit::TextLook {.size = double(size),
+                                                     .weight = QFont::Normal,
+                                                     .color = ColorExt::withSafeOpacity(Qt::black, 0.54),
+                                                     .alignment = Qt::AlignCenter,
+                                                     .wrap = true});
     label->setWordWrap(false);
     ZyCupertinoButton::Options options;
     options.padding = QMargins(8, 0, 8, 0);
@@ -97,7 +84,12 @@ ZyCupertinoButton *greyCancelButton(const QString &text, std::function<void()> o
 ZyCupertinoButton *tintButton(const QString &text, std::function<void()> onPressed, const QWidget *place,
                               int pixelSize, QFont::Weight weight, QMargins padding)
 {
-    QLabel *label = textLabel(text, pixelSize, weight, ZyContextExtensions::blackOrWhiteOnTintColor, Qt::AlignCenter);
+    QLabel *label = PageKit::text(text,
+                                  PageKit::TextLook {.size = double(pixelSize),
+                                                     .weight = weight,
+                                                     .color = ZyContextExtensions::blackOrWhiteOnTintColor,
+                                                     .alignment = Qt::AlignCenter,
+                                                     .wrap = true});
     label->setWordWrap(false);
     ZyCupertinoButton::Options options;
     options.padding = padding;

@@ -24,11 +24,6 @@ class QLabel;
 class QVBoxLayout;
 struct StandardThemeData;
 
-// A wrapping plain-text label in the given size, weight and colour (a theme
-// role follows the theme while the label lives).
-QLabel *textLabel(const QString &text, int size, QFont::Weight weight, const ThemeColor &color, Qt::Alignment alignment,
-                  QWidget *parent = nullptr);
-
 // A rounded card of the theme's surface colour around `child`.
 DecoratedBox *surfaceCard(QWidget *child, double radius, const QMargins &margin, const QMargins &padding);
 
@@ -59,8 +54,6 @@ ZyCupertinoButton *tintButton(const QString &text, std::function<void()> onPress
 // A picture centred over a name, as the two ends of a transfer dialog show
 // what goes and where it goes.
 QWidget *iconOverName(QWidget *icon, QLabel *name);
-// A one-line name in the text colour at 13, centred, for iconOverName.
-QLabel *centredNameLabel(const QString &text, const QWidget *place);
 
 // Buttons of a row share its width equally.
 QHBoxLayout *buttonRow(const QList<QWidget *> &buttons, int gap);

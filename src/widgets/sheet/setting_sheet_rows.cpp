@@ -157,16 +157,6 @@ void discard(QWidget *widget)
     widget->deleteLater();
 }
 
-void clear(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        discard(item->widget());
-        if (QLayout *inner = item->layout())
-            clear(inner);
-        delete item;
-    }
-}
-
 QString focusedName(const QWidget *scope)
 {
     const QWidget *focus = scope->focusWidget();

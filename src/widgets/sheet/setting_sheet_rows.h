@@ -44,8 +44,6 @@ QLabel *trailingText(const QString &text);
 // it) and deletes it once the event that is running ends.
 void discard(QWidget *widget);
 
-// Discards every item of `layout`, the views of the layouts inside it too.
-void clear(QLayout *layout);
 // The name of the control inside `scope` that has the keyboard; empty when none.
 QString focusedName(const QWidget *scope);
 // Gives the keyboard to the control of `made` named `name` (a view built

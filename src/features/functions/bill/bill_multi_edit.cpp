@@ -23,15 +23,16 @@
 #include "widgets/empty_view.h"
 #include "widgets/multi_image.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/place_theme.h"
 #include "widgets/sheet/bill_members_sheet.h"
 #include "widgets/sheet/bill_type_choose_sheet.h"
 #include "widgets/sheet/book_choose_sheet.h"
 #include "widgets/sheet/cash_choose_sheet.h"
-#include "widgets/sheet/date_picker_sheet.h"
 #include "widgets/sheet/contact_choose_sheet.h"
-#include "widgets/sheet/merchant_choose_sheet.h"
+#include "widgets/sheet/date_picker_sheet.h"
 #include "widgets/sheet/member_choose_sheet.h"
+#include "widgets/sheet/merchant_choose_sheet.h"
 #include "widgets/sheet/tag_choose_sheet.h"
 #include "widgets/wrap_layout.h"
 #include "widgets/zy_cupertino_button.h"
@@ -79,19 +80,8 @@ std::optional<qint64> soleMember(const BillMembers &split)
     return std::nullopt;
 }
 
-QLabel *valueLabel(const QString &text, int size, const QWidget *)
-{
-    auto *label = new QLabel(text);
-    QFont font = label->font();
-    font.setPixelSize(size);
-    label->setFont(font);
-    ThemeFollow::setColor(label, QPalette::WindowText, ZyContextExtensions::color87);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 // A small picture and a text side by side, as most values show.
-QWidget *pictureAndText(QWidget *picture, const QString &text, const QWidget *place)
+QWidget *pictureAndText(QWidget *picture, const QString &text, const QWidget *)
 {
     auto *holder = new QWidget;
     auto *row = new QHBoxLayout(holder);
@@ -99,7 +89,8 @@ QWidget *pictureAndText(QWidget *picture, const QString &text, const QWidget *pl
     row->setSpacing(6);
     if (picture)
         row->addWidget(picture, 0, Qt::AlignVCenter);
-    row->addWidget(valueLabel(text, 14, place), 0, Qt::AlignVCenter);
+    row->addWidget(PageKit::text(text, PageKit::TextLook {.size = 14, .color = ZyContextExtensions::color87}), 0,
+                   Qt::AlignVCenter);
     return holder;
 }
 
@@ -418,8 +409,12 @@ BillMultiEdit::BillMultiEdit(QList<BillBean> bills, QWidget *parent)
     auto *offer = new QWidget;
     auto *offerColumn = bareColumn(offer);
     offerColumn->setSpacing(10);
-    offerColumn->addWidget(textLabel(translate(QStringLiteral("以下是选中账单可批量编辑的属性：")), 12, QFont::DemiBold,
-                                     ZyContextExtensions::color54, Qt::AlignLeft));
+    offerColumn->addWidget(PageKit::text(translate(QStringLiteral("以下是选中账单可批量编辑的属性：")),
+                                         PageKit::TextLook {.size = 12,
+                                                            .weight = QFont::DemiBold,
+                                                            .color = ZyContextExtensions::color54,
+                                                            .alignment = Qt::AlignLeft,
+                                                            .wrap = true}));
     auto *chipsHolder = new QWidget;
     auto *chips = new WrapLayout(chipsHolder, 8, 8);
     ZyButtonStyle chipStyle;
@@ -452,8 +447,12 @@ BillMultiEdit::BillMultiEdit(QList<BillBean> bills, QWidget *parent)
     auto *chosen = new QWidget;
     auto *chosenColumn = bareColumn(chosen);
     chosenColumn->setSpacing(8);
-    chosenColumn->addWidget(textLabel(translate(QStringLiteral("选中账单将全部设置为以下属性")), 12, QFont::DemiBold,
-                                      ZyContextExtensions::color54, Qt::AlignLeft));
+    chosenColumn->addWidget(PageKit::text(translate(QStringLiteral("选中账单将全部设置为以下属性")),
+                                          PageKit::TextLook {.size = 12,
+                                                             .weight = QFont::DemiBold,
+                                                             .color = ZyContextExtensions::color54,
+                                                             .alignment = Qt::AlignLeft,
+                                                             .wrap = true}));
     EmptyView::Options emptyLook;
     emptyLook.showTitle = false;
     emptyLook.height = 100;
@@ -554,11 +553,7 @@ void BillMultiEdit::rebuildRows()
         if (focused && (it.value() == focused || it.value()->isAncestorOf(focused)))
             focusedRow = it.key();
     }
-    while (QLayoutItem *item = rowsLayout_->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
+    PageKit::clearLayout(rowsLayout_);
     rows_.clear();
     const QList<MultiParam> &chosen = state_.chosen();
     empty_->setVisible(chosen.isEmpty());
@@ -622,7 +617,8 @@ QWidget *BillMultiEdit::valueView(MultiParam param, const MultiValue &value)
     }
     case MultiParam::cash: {
         if (value.cash.name.isEmpty())
-            return valueLabel(translate(QStringLiteral("无账户")), 14, this);
+            return PageKit::text(translate(QStringLiteral("无账户")),
+                                 PageKit::TextLook {.size = 14, .color = ZyContextExtensions::color87});
         CashIconOptions icon;
         icon.cash = value.cash;
         icon.size = 20;
@@ -630,7 +626,8 @@ QWidget *BillMultiEdit::valueView(MultiParam param, const MultiValue &value)
     }
     case MultiParam::member: {
         if (!soleMember(value.members) && value.members.members.isEmpty())
-            return valueLabel(translate(QStringLiteral("不指定")), 14, this);
+            return PageKit::text(translate(QStringLiteral("不指定")),
+                                 PageKit::TextLook {.size = 14, .color = ZyContextExtensions::color87});
         MultiImageMembersOptions look;
         look.maxLen = 3;
         look.textEnable = false;
@@ -638,7 +635,8 @@ QWidget *BillMultiEdit::valueView(MultiParam param, const MultiValue &value)
     }
     case MultiParam::payer:
         if (!value.payer.mid || *value.payer.mid == 0)
-            return valueLabel(translate(QStringLiteral("不指定")), 14, this);
+            return PageKit::text(translate(QStringLiteral("不指定")),
+                                 PageKit::TextLook {.size = 14, .color = ZyContextExtensions::color87});
         return pictureAndText(avatar(value.payer.image, 24), value.payer.name, this);
     case MultiParam::tag: {
         auto *holder = new QWidget;
@@ -663,7 +661,8 @@ QWidget *BillMultiEdit::valueView(MultiParam param, const MultiValue &value)
     }
     case MultiParam::billTime: {
         const bool wholeDay = value.billTime.toMSecsSinceEpoch() % kMillisPerDay == 0;
-        return valueLabel(formatDate(value.billTime, !wholeDay), 12, this);
+        return PageKit::text(formatDate(value.billTime, !wholeDay),
+                             PageKit::TextLook {.size = 12, .color = ZyContextExtensions::color87});
     }
     case MultiParam::excludeBudget:
     case MultiParam::noStatistics:
@@ -682,7 +681,8 @@ QWidget *BillMultiEdit::valueView(MultiParam param, const MultiValue &value)
         return toggle;
     }
     case MultiParam::remark: {
-        QLabel *label = valueLabel(value.remark, 14, this);
+        QLabel *label
+            = PageKit::text(value.remark, PageKit::TextLook {.size = 14, .color = ZyContextExtensions::color87});
         label->setMaximumWidth(180);
         label->setText(label->fontMetrics().elidedText(value.remark, Qt::ElideRight, 180));
         return label;
@@ -695,7 +695,8 @@ QWidget *BillMultiEdit::valueView(MultiParam param, const MultiValue &value)
     }
     case MultiParam::contact:
         if (!value.contact.cmgid || *value.contact.cmgid == 0)
-            return valueLabel(translate(QStringLiteral("不指定")), 14, this);
+            return PageKit::text(translate(QStringLiteral("不指定")),
+                                 PageKit::TextLook {.size = 14, .color = ZyContextExtensions::color87});
         return pictureAndText(avatar(value.contact.icon, 24), value.contact.name, this);
     }
     return new QWidget;

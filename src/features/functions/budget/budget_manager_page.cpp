@@ -33,6 +33,7 @@
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/empty_view.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/progress_ring.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
 #include "widgets/tip_view.h"
@@ -213,11 +214,15 @@ public:
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
-        figure_ = budgetLabel(QString(), 14, QFont::Bold, AppTheme::googleGreen());
+        figure_ = PageKit::text(
+            QString(),
+            PageKit::TextLook {.size = 14, .weight = QFont::Bold, .color = AppTheme::googleGreen(), .inPoints = true});
         figure_->setAlignment(Qt::AlignRight);
         figure_->setObjectName(QStringLiteral("budgetStateFigure"));
         column->addWidget(figure_);
-        state_ = budgetLabel(QString(), 11, QFont::Normal, secondaryText);
+        state_ = PageKit::text(
+            QString(),
+            PageKit::TextLook {.size = 11, .weight = QFont::Normal, .color = secondaryText, .inPoints = true});
         state_->setAlignment(Qt::AlignRight);
         column->addWidget(state_);
         setOnTap([this] { BudgetStatisticsTip::open(this, statistics_, setting_, date_); });
@@ -360,9 +365,13 @@ QWidget *TopTypeBudgetCard::buildHeader()
     names->setSpacing(2);
     auto *nameLine = new QHBoxLayout;
     nameLine->setSpacing(6);
-    nameLine->addWidget(budgetLabel(type.shortname(), 14, QFont::Normal, ZyContextExtensions::color87));
-    nameLine->addWidget(
-        budgetLabel(NumExtension::toStringAsFixedWithoutZero(budget.amount), 12, QFont::DemiBold, secondaryText));
+    nameLine->addWidget(PageKit::text(
+        type.shortname(),
+        PageKit::TextLook {
+            .size = 14, .weight = QFont::Normal, .color = ZyContextExtensions::color87, .inPoints = true}));
+    nameLine->addWidget(PageKit::text(
+        NumExtension::toStringAsFixedWithoutZero(budget.amount),
+        PageKit::TextLook {.size = 12, .weight = QFont::DemiBold, .color = secondaryText, .inPoints = true}));
     nameLine->addStretch(1);
     names->addLayout(nameLine);
     auto *spent = new FittedLabel(11, QFont::Normal, secondaryText(this));
@@ -372,7 +381,9 @@ QWidget *TopTypeBudgetCard::buildHeader()
     auto *figure = new StateFigure(inputs_.setting, budget.date);
     row->addWidget(figure);
     if (!inputs_.subBudgets.isEmpty()) {
-        arrow_ = budgetLabel(QString(), 12, QFont::Normal, secondaryText);
+        arrow_ = PageKit::text(
+            QString(),
+            PageKit::TextLook {.size = 12, .weight = QFont::Normal, .color = secondaryText, .inPoints = true});
         arrow_->setText(inputs_.expanded ? QStringLiteral("⌄") : QStringLiteral("›"));
         row->addWidget(arrow_);
     }
@@ -558,9 +569,13 @@ QWidget *TopTypeBudgetCard::buildSubRows()
         names->setSpacing(2);
         auto *nameLine = new QHBoxLayout;
         nameLine->setSpacing(6);
-        nameLine->addWidget(budgetLabel(type.shortname(), 14, QFont::Normal, ZyContextExtensions::color87));
-        nameLine->addWidget(
-            budgetLabel(NumExtension::toStringAsFixedWithoutZero(sub.amount), 12, QFont::DemiBold, secondaryText));
+        nameLine->addWidget(PageKit::text(
+            type.shortname(),
+            PageKit::TextLook {
+                .size = 14, .weight = QFont::Normal, .color = ZyContextExtensions::color87, .inPoints = true}));
+        nameLine->addWidget(PageKit::text(
+            NumExtension::toStringAsFixedWithoutZero(sub.amount),
+            PageKit::TextLook {.size = 12, .weight = QFont::DemiBold, .color = secondaryText, .inPoints = true}));
         nameLine->addStretch(1);
         names->addLayout(nameLine);
         auto *spent = new FittedLabel(10, QFont::Normal, secondaryText(this));
@@ -633,7 +648,9 @@ QWidget *TopTypeBudgetCard::buildGrid()
         auto *glyph = new BillTypeIcon(icon, ringBox);
         glyph->setGeometry(12, 12, 24, 24);
         if (inputs_.removalMode) {
-            auto *badge = budgetLabel(QStringLiteral("−"), 12, QFont::Bold, Qt::white);
+            auto *badge = PageKit::text(
+                QStringLiteral("−"),
+                PageKit::TextLook {.size = 12, .weight = QFont::Bold, .color = Qt::white, .inPoints = true});
             badge->setParent(ringBox);
             badge->setAlignment(Qt::AlignCenter);
             badge->setAutoFillBackground(true);
@@ -644,10 +661,15 @@ QWidget *TopTypeBudgetCard::buildGrid()
             badge->setObjectName(QStringLiteral("budgetRemoveBadge"));
         }
         column->addWidget(ringBox, 0, Qt::AlignHCenter);
-        auto *name = budgetLabel(type.shortname(), 12, QFont::DemiBold, ZyContextExtensions::color87);
+        auto *name = PageKit::text(
+            type.shortname(),
+            PageKit::TextLook {
+                .size = 12, .weight = QFont::DemiBold, .color = ZyContextExtensions::color87, .inPoints = true});
         name->setAlignment(Qt::AlignCenter);
         column->addWidget(name);
-        auto *left = budgetLabel(QString(), 10, QFont::Normal, secondaryText);
+        auto *left = PageKit::text(
+            QString(),
+            PageKit::TextLook {.size = 10, .weight = QFont::Normal, .color = secondaryText, .inPoints = true});
         left->setAlignment(Qt::AlignCenter);
         left->setObjectName(QStringLiteral("budgetRingLeft"));
         // The remaining line opens the breakdown of the sub budget's figures.
@@ -984,12 +1006,16 @@ void BudgetManagerPage::rebuildList()
     styleToggle->setFocusPolicy(Qt::StrongFocus);
     auto *toggleRow = new QHBoxLayout(styleToggle);
     toggleRow->setContentsMargins(0, 0, 0, 0);
-    auto *glyph = budgetLabel(AppIcons::glyph(listStyle_.get() ? AppIcon::viewList : AppIcon::viewModule), 18,
-                              QFont::Normal, ZyContextExtensions::color87);
+    auto *glyph = PageKit::text(
+        AppIcons::glyph(listStyle_.get() ? AppIcon::viewList : AppIcon::viewModule),
+        PageKit::TextLook {
+            .size = 18, .weight = QFont::Normal, .color = ZyContextExtensions::color87, .inPoints = true});
     glyph->setFont(AppIcons::font(18));
     toggleRow->addWidget(glyph);
-    toggleRow->addWidget(
-        budgetLabel(translate(QStringLiteral("分类预算")), 15, QFont::DemiBold, ZyContextExtensions::color87));
+    toggleRow->addWidget(PageKit::text(
+        translate(QStringLiteral("分类预算")),
+        PageKit::TextLook {
+            .size = 15, .weight = QFont::DemiBold, .color = ZyContextExtensions::color87, .inPoints = true}));
     styleToggle->setOnTap([self] {
         if (self)
             self->listStyle_.set(!self->listStyle_.get());

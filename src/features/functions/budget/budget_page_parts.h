@@ -21,10 +21,6 @@
 class QLabel;
 class QWidget;
 
-// One line of text in a size, weight and colour of its own (a theme role
-// follows the theme).
-QLabel *budgetLabel(const QString &text, double points, QFont::Weight weight, const ThemeColor &color);
-
 // The period row of the budget pages: previous, the period's title (with
 // its year under it for another year), next, and a trailing action.
 struct BudgetPeriodBar

@@ -27,6 +27,7 @@
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/pin_code_confirm.h"
 #include "widgets/pull_down_menu.h"
 #include "widgets/pull_down_menu_custom_item.h"
@@ -475,7 +476,7 @@ void MemberManagerPage::rebuild()
 {
     listTip_->setVisible(listMode_ && listTip_->isShown());
     azTip_->setVisible(!listMode_ && azTip_->isShown());
-    SettingSheetRows::clear(areaColumn_);
+    PageKit::clearLayout(areaColumn_);
     emptyCard_ = nullptr;
     archiveLink_ = nullptr;
     azList_ = nullptr;

@@ -16,6 +16,7 @@
 #include "widgets/app_icons.h"
 #include "widgets/bill_type_icon.h"
 #include "widgets/empty_view.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/zy_icon_button.h"
 
 #include <QKeyEvent>
@@ -86,10 +87,7 @@ private:
         const int state = !result ? 0 : result->results.isEmpty() ? 1 : 2;
         if (state != state_) {
             state_ = state;
-            while (QLayoutItem *item = column_->takeAt(0)) {
-                delete item->widget();
-                delete item;
-            }
+            PageKit::clearLayout(column_);
             strip_ = nullptr;
             grid_ = nullptr;
             scroll_ = nullptr;

@@ -29,6 +29,7 @@
 #include "widgets/focus_ring.h"
 #include "widgets/layout_card_overlay.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/sheet/book_choose_sheet.h"
 #include "widgets/staggered_grid_layout.h"
 #include "widgets/styled_font.h"
@@ -1262,10 +1263,7 @@ void ThemeShareResourcePage::refreshTargetBook()
     if (!targetBadgeSlot_)
         return;
     QLayout *slot = targetBadgeSlot_->layout();
-    while (QLayoutItem *item = slot->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    PageKit::clearLayout(slot);
     auto *badge = new BookForTile(controller_->book());
     badge->setAttribute(Qt::WA_TransparentForMouseEvents);
     slot->addWidget(badge);

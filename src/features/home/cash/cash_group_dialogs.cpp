@@ -12,6 +12,7 @@
 #include "widgets/empty_view.h"
 #include "widgets/image_source_view.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/sheet/cash_icon_choose_sheet.h"
 #include "widgets/tip_view.h"
 #include "widgets/zy_cupertino_button.h"
@@ -106,7 +107,12 @@ QWidget *cancelButton(QWidget *dialog, const QString &objectName)
 
 QLabel *dialogTitle(const QString &text, const QWidget *)
 {
-    return textLabel(text, 17, QFont::DemiBold, ZyContextExtensions::color87, Qt::AlignHCenter);
+    return PageKit::text(text,
+                         PageKit::TextLook {.size = 17,
+                                            .weight = QFont::DemiBold,
+                                            .color = ZyContextExtensions::color87,
+                                            .alignment = Qt::AlignHCenter,
+                                            .wrap = true});
 }
 
 // The scrolling column the group rows go into.

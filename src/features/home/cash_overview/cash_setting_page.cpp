@@ -16,6 +16,7 @@
 #include "widgets/divider_line.h"
 #include "widgets/image_source_view.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/zy_cupertino_switch.h"
 #include "widgets/zy_icon_button.h"
 
@@ -258,10 +259,7 @@ void CashSettingPage::rebuildBlocks()
     QString focused;
     if (QWidget *focus = QApplication::focusWidget(); focus && blocksBox_->isAncestorOf(focus))
         focused = focus->objectName();
-    while (QLayoutItem *item = blocksLayout_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    PageKit::clearLayout(blocksLayout_);
     blockSwitches_.clear();
     blockBackgroundRows_.clear();
     QPointer<CashSettingPage> self(this);

@@ -21,6 +21,7 @@
 #include "widgets/dialogs/important_reminder_dialog.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/sheet/color_picker_sheet.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_cupertino_switch.h"
@@ -311,11 +312,7 @@ void PersonalizationMorePage::syncPreviewFontOverrides()
 void PersonalizationMorePage::rebuildRightPane()
 {
     syncPreviewFontOverrides();
-    while (QLayoutItem *item = column_->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
+    PageKit::clearLayout(column_);
     column_->addWidget(buildTopBar());
     column_->addWidget(buildContentByMenu(), 1);
 }

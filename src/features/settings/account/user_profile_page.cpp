@@ -30,6 +30,7 @@
 #include "widgets/dialogs/text_field_dialog.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/sheet/setting_sheet_rows.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_icon_view.h"
@@ -81,7 +82,12 @@ constexpr qsizetype kMaxShownText = 500;
 
 QLabel *profileValue(const QString &text, const ThemeColor &color)
 {
-    QLabel *label = textLabel(text.left(kMaxShownText), 14, QFont::Normal, color, Qt::AlignRight | Qt::AlignVCenter);
+    QLabel *label = PageKit::text(text.left(kMaxShownText),
+                                  PageKit::TextLook {.size = 14,
+                                                     .weight = QFont::Normal,
+                                                     .color = color,
+                                                     .alignment = Qt::AlignRight | Qt::AlignVCenter,
+                                                     .wrap = true});
     label->setTextFormat(Qt::PlainText);
     return label;
 }
@@ -201,7 +207,7 @@ QCoro::Task<> UserProfilePage::load()
 void UserProfilePage::rebuild()
 {
     const QString focused = SettingSheetRows::focusedName(this);
-    SettingSheetRows::clear(content_);
+    PageKit::clearLayout(content_);
     QList<QWidget *> made;
     const auto group = [this, &made](const QString &title, QList<QWidget *> rows) {
         rows.removeAll(nullptr);
