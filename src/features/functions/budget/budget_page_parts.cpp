@@ -24,6 +24,17 @@
 #include <algorithm>
 #include <iterator>
 
+BillTypeBean budgetTypeOrUnknown(qint64 tid)
+{
+    if (const std::optional<BillTypeBean> type = BillTypeManager::instance().typeOf(tid))
+        return *type;
+    BillTypeBean unknown;
+    unknown.tid = tid;
+    unknown.name = translate(QStringLiteral("未知"));
+    unknown.icon = QStringLiteral("qita");
+    return unknown;
+}
+
 BudgetPeriodBar budgetPeriodBar(std::function<void(bool forward)> step, QWidget *trailing, const QString &namePrefix,
                                 QWidget *)
 {
