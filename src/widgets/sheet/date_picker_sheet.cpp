@@ -578,8 +578,7 @@ void DatePickerSheetView::applyPage()
         delete monthPicker_;
         monthPicker_ = new MonthPicker(focusedDay(), [this](const QDateTime &month) { changeYearMonth(month); });
         auto *column = static_cast<QVBoxLayout *>(monthPage_->layout());
-        while (column->count() > 0)
-            delete column->takeAt(0);
+        PageKit::clearLayout(column);
         column->addStretch(1);
         column->addWidget(monthPicker_);
         column->addStretch(1);

@@ -405,15 +405,13 @@ void RecycleDateSheet::buildEditor()
         const char *unitWord = date_.unit == RecycleUnit::day ? "天"
             : date_.unit == RecycleUnit::quarter              ? "季度"
                                                               : "年";
-        unitLabel_
-            = PageKit::text(translate(QString::fromUtf8(unitWord)),
-                            PageKit::TextLook {.size = double(kCycleWordSize), .color = ZyContextExtensions::color87});
+        unitLabel_ = PageKit::text(translate(QString::fromUtf8(unitWord)),
+                                   PageKit::look(PageKit::TextRole::Body, kCycleWordSize));
         auto *line = new QHBoxLayout;
         line->setSpacing(0);
         line->addStretch(1);
         line->addWidget(
-            PageKit::text(translate(QStringLiteral("每")),
-                          PageKit::TextLook {.size = double(kCycleWordSize), .color = ZyContextExtensions::color87}));
+            PageKit::text(translate(QStringLiteral("每")), PageKit::look(PageKit::TextRole::Body, kCycleWordSize)));
         line->addSpacing(kCycleWheelGap);
         line->addWidget(wheel_);
         line->addSpacing(kCycleWheelGap);

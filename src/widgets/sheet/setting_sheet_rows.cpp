@@ -138,6 +138,22 @@ MyListTile *valueRow(const QString &title, const QString &subtitle, QWidget *tra
     return row;
 }
 
+MyListTile *panelRow(const QString &title, const QString &subtitle, QWidget *trailing, bool chevron,
+                     std::function<void()> onTap, const char *name)
+{
+    MyListTileOptions options;
+    options.title = translate(title);
+    options.subtitle = subtitle;
+    options.trailing = trailing;
+    options.showArrow = chevron;
+    options.margin = QMargins();
+    options.onTap = std::move(onTap);
+    auto *tile = new MyListTile(options);
+    tile->setObjectName(QString::fromLatin1(name));
+    tile->setAccessibleName(options.title);
+    return tile;
+}
+
 QLabel *trailingText(const QString &text)
 {
     auto *label = new QLabel(text);

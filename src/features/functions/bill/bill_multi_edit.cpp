@@ -89,8 +89,7 @@ QWidget *pictureAndText(QWidget *picture, const QString &text, const QWidget *)
     row->setSpacing(6);
     if (picture)
         row->addWidget(picture, 0, Qt::AlignVCenter);
-    row->addWidget(PageKit::text(text, PageKit::TextLook {.size = 14, .color = ZyContextExtensions::color87}), 0,
-                   Qt::AlignVCenter);
+    row->addWidget(PageKit::text(text, PageKit::look(PageKit::TextRole::Body, 14)), 0, Qt::AlignVCenter);
     return holder;
 }
 
@@ -424,9 +423,7 @@ BillMultiEdit::BillMultiEdit(QList<BillBean> bills, QWidget *parent)
     chipStyle.shape = ZyButtonStyle::Shape::stadium;
     for (const MultiParam param : state_.offered()) {
         auto *label = new QLabel(desc(param));
-        QFont font = label->font();
-        font.setPixelSize(14);
-        label->setFont(font);
+        PageKit::style(label, PageKit::TextLook {.size = 14});
         ZyTextButton::Options options;
         options.style = chipStyle;
         auto *chip = new ZyTextButton(
@@ -617,8 +614,7 @@ QWidget *BillMultiEdit::valueView(MultiParam param, const MultiValue &value)
     }
     case MultiParam::cash: {
         if (value.cash.name.isEmpty())
-            return PageKit::text(translate(QStringLiteral("无账户")),
-                                 PageKit::TextLook {.size = 14, .color = ZyContextExtensions::color87});
+            return PageKit::text(translate(QStringLiteral("无账户")), PageKit::look(PageKit::TextRole::Body, 14));
         CashIconOptions icon;
         icon.cash = value.cash;
         icon.size = 20;
@@ -626,8 +622,7 @@ QWidget *BillMultiEdit::valueView(MultiParam param, const MultiValue &value)
     }
     case MultiParam::member: {
         if (!soleMember(value.members) && value.members.members.isEmpty())
-            return PageKit::text(translate(QStringLiteral("不指定")),
-                                 PageKit::TextLook {.size = 14, .color = ZyContextExtensions::color87});
+            return PageKit::text(translate(QStringLiteral("不指定")), PageKit::look(PageKit::TextRole::Body, 14));
         MultiImageMembersOptions look;
         look.maxLen = 3;
         look.textEnable = false;
@@ -635,8 +630,7 @@ QWidget *BillMultiEdit::valueView(MultiParam param, const MultiValue &value)
     }
     case MultiParam::payer:
         if (!value.payer.mid || *value.payer.mid == 0)
-            return PageKit::text(translate(QStringLiteral("不指定")),
-                                 PageKit::TextLook {.size = 14, .color = ZyContextExtensions::color87});
+            return PageKit::text(translate(QStringLiteral("不指定")), PageKit::look(PageKit::TextRole::Body, 14));
         return pictureAndText(avatar(value.payer.image, 24), value.payer.name, this);
     case MultiParam::tag: {
         auto *holder = new QWidget;
@@ -649,9 +643,7 @@ QWidget *BillMultiEdit::valueView(MultiParam param, const MultiValue &value)
             wash.setAlphaF(0.1);
             auto *chip = new QLabel(QStringLiteral("# ") + tag.name);
             chip->setTextFormat(Qt::PlainText);
-            QFont font = chip->font();
-            font.setPixelSize(12);
-            chip->setFont(font);
+            PageKit::style(chip, PageKit::TextLook {.size = 12});
             chip->setStyleSheet(
                 QStringLiteral("QLabel { color: %1; background: %2; border-radius: 4px; padding: 2px 6px; }")
                     .arg(ink.name(QColor::HexArgb), wash.name(QColor::HexArgb)));
@@ -661,8 +653,7 @@ QWidget *BillMultiEdit::valueView(MultiParam param, const MultiValue &value)
     }
     case MultiParam::billTime: {
         const bool wholeDay = value.billTime.toMSecsSinceEpoch() % kMillisPerDay == 0;
-        return PageKit::text(formatDate(value.billTime, !wholeDay),
-                             PageKit::TextLook {.size = 12, .color = ZyContextExtensions::color87});
+        return PageKit::text(formatDate(value.billTime, !wholeDay), PageKit::look(PageKit::TextRole::Body, 12));
     }
     case MultiParam::excludeBudget:
     case MultiParam::noStatistics:
@@ -681,8 +672,7 @@ QWidget *BillMultiEdit::valueView(MultiParam param, const MultiValue &value)
         return toggle;
     }
     case MultiParam::remark: {
-        QLabel *label
-            = PageKit::text(value.remark, PageKit::TextLook {.size = 14, .color = ZyContextExtensions::color87});
+        QLabel *label = PageKit::text(value.remark, PageKit::look(PageKit::TextRole::Body, 14));
         label->setMaximumWidth(180);
         label->setText(label->fontMetrics().elidedText(value.remark, Qt::ElideRight, 180));
         return label;
@@ -695,8 +685,7 @@ QWidget *BillMultiEdit::valueView(MultiParam param, const MultiValue &value)
     }
     case MultiParam::contact:
         if (!value.contact.cmgid || *value.contact.cmgid == 0)
-            return PageKit::text(translate(QStringLiteral("不指定")),
-                                 PageKit::TextLook {.size = 14, .color = ZyContextExtensions::color87});
+            return PageKit::text(translate(QStringLiteral("不指定")), PageKit::look(PageKit::TextRole::Body, 14));
         return pictureAndText(avatar(value.contact.icon, 24), value.contact.name, this);
     }
     return new QWidget;

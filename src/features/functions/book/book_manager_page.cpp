@@ -448,9 +448,8 @@ void BookManagerPage::rebuildBottom()
     auto *joinIcon = new QLabel;
     joinIcon->setPixmap(AppIcons::pixmap(AppIcon::link, 18, ZyContextExtensions::color87(this), devicePixelRatioF()));
     joinLine->addWidget(joinIcon);
-    joinLine->addWidget(
-        PageKit::text(translate(QStringLiteral("加入共享账本")),
-                      PageKit::TextLook {.size = 15, .weight = QFont::Medium, .color = ZyContextExtensions::color87}));
+    joinLine->addWidget(PageKit::text(translate(QStringLiteral("加入共享账本")),
+                                      PageKit::look(PageKit::TextRole::Body, 15, QFont::Medium)));
     auto *join = new ZyCupertinoButton(joinText, [self] {
         if (self)
             self->onJoinBook();

@@ -54,8 +54,7 @@ QWidget *settleCard(const QString &title, QWidget *trailing, QWidget *body, bool
     column->setSpacing(8);
     if (!title.isEmpty()) {
         auto *head = new QHBoxLayout;
-        head->addWidget(PageKit::text(
-            title, PageKit::TextLook {.size = 15, .weight = QFont::DemiBold, .color = ZyContextExtensions::color87}));
+        head->addWidget(PageKit::text(title, PageKit::look(PageKit::TextRole::Body, 15, QFont::DemiBold)));
         head->addStretch(1);
         if (trailing)
             head->addWidget(trailing);
@@ -261,9 +260,7 @@ void BookSettlePage::rebuild()
             column->setSpacing(2);
             column->addWidget(PageKit::text(
                 title, PageKit::TextLook {.size = 12, .weight = QFont::Normal, .color = ZyContextExtensions::color54}));
-            auto *valueLabel = PageKit::text(
-                value,
-                PageKit::TextLook {.size = 15, .weight = QFont::DemiBold, .color = ZyContextExtensions::color87});
+            auto *valueLabel = PageKit::text(value, PageKit::look(PageKit::TextRole::Body, 15, QFont::DemiBold));
             valueLabel->setObjectName(key);
             column->addWidget(valueLabel);
             grid->addWidget(box, row, columnIndex);
@@ -331,9 +328,7 @@ void BookSettlePage::rebuild()
             auto *image = new ZyImage(avatar);
             image->setFixedSize(28, 28);
             top->addWidget(image);
-            auto *name = PageKit::text(
-                QString(),
-                PageKit::TextLook {.size = 14, .weight = QFont::Medium, .color = ZyContextExtensions::color87});
+            auto *name = PageKit::text(QString(), PageKit::look(PageKit::TextRole::Body, 14, QFont::Medium));
             // A member row is at most a dialog wide; the name never asks for more.
             name->setText(TextElide::elide(SettleMembers::nameOf(row.mid), name->font(), 200));
             name->setObjectName(QStringLiteral("SettleMemberName"));

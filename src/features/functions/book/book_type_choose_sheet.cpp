@@ -67,9 +67,8 @@ BookTypeChooseSheet::BookTypeChooseSheet(std::optional<QString> types, std::opti
         sides->setObjectName(QStringLiteral("BookTypeKind"));
         bar->addWidget(sides);
     } else {
-        bar->addWidget(PageKit::text(
-            translate(kind_ == 2 ? QStringLiteral("全部支出") : QStringLiteral("全部收入")),
-            PageKit::TextLook {.size = 15, .weight = QFont::DemiBold, .color = ZyContextExtensions::color87}));
+        bar->addWidget(PageKit::text(translate(kind_ == 2 ? QStringLiteral("全部支出") : QStringLiteral("全部收入")),
+                                     PageKit::look(PageKit::TextRole::Body, 15, QFont::DemiBold)));
     }
     bar->addStretch(1);
     auto *confirm = new ZyCupertinoButton(

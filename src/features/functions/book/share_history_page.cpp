@@ -162,9 +162,7 @@ void ShareHistoryPage::rebuild()
         auto *texts = new QVBoxLayout;
         texts->setSpacing(4);
         // The server's name is shown as plain text.
-        QLabel *name = PageKit::text(
-            record.name,
-            PageKit::TextLook {.size = 15, .weight = QFont::Medium, .color = ZyContextExtensions::color87});
+        QLabel *name = PageKit::text(record.name, PageKit::look(PageKit::TextRole::Body, 15, QFont::Medium));
         name->setTextFormat(Qt::PlainText);
         texts->addWidget(name);
         texts->addWidget(PageKit::text(

@@ -547,7 +547,7 @@ QWidget *HomeEditPage::buildBottom()
     texts->setSpacing(0);
     texts->addWidget(
         PageKit::text(sorting ? translate(QStringLiteral("退出排序")) : translate(QStringLiteral("退出删除")),
-                      PageKit::TextLook {.size = 14, .weight = 400, .color = ZyContextExtensions::color87}));
+                      PageKit::look(PageKit::TextRole::Body, 14)));
     texts->addWidget(PageKit::text(
         sorting ? translate(QStringLiteral("长按组件拖动进行排序")) : translate(QStringLiteral("点击红色按钮删除组件")),
         PageKit::TextLook {.size = 10, .weight = 600, .color = ZyContextExtensions::color54}));

@@ -86,10 +86,7 @@ public:
         row->setContentsMargins(16, 8, 110, 8);
         row->setSpacing(12);
         QLabel *name = MemberManagerPage::addAvatarAndName(row, member);
-        QFont font = name->font();
-        font.setPixelSize(15);
-        font.setWeight(QFont::Medium);
-        name->setFont(font);
+        PageKit::style(name, PageKit::TextLook {.size = 15, .weight = QFont::Medium});
         row->addWidget(name, 1);
     }
 };

@@ -284,7 +284,7 @@ QWidget *ShareBookEditPage::buildMembersStrip()
     auto *header = new QHBoxLayout;
     header->addWidget(PageKit::text(
         translate(QStringLiteral("共享成员 (%s)")).replace(QStringLiteral("%s"), QString::number(members_.size())),
-        PageKit::TextLook {.size = 15, .color = ZyContextExtensions::color87}));
+        PageKit::look(PageKit::TextRole::Body, 15)));
     header->addStretch(1);
     column->addLayout(header);
     auto *line = new QHBoxLayout;

@@ -240,9 +240,7 @@ void ShareBookMembersPage::rebuild()
             auto *secondLabel = new QLabel(second);
             secondLabel->setObjectName(QStringLiteral("memberSecondLine"));
             secondLabel->setTextFormat(Qt::PlainText);
-            QFont small = secondLabel->font();
-            small.setPixelSize(11);
-            secondLabel->setFont(small);
+            PageKit::style(secondLabel, PageKit::TextLook {.size = 11});
             ThemeFollow::setStyleSheet(secondLabel, [=](const QWidget *place) {
                 return QStringLiteral("color: %1;").arg(ZyContextExtensions::color54(place).name(QColor::HexArgb));
             });

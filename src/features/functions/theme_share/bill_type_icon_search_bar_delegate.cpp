@@ -115,10 +115,7 @@ private:
         strip_->setObjectName(QStringLiteral("IconSearchCount"));
         strip_->setFixedHeight(BillTypeIconSearchBarDelegate::kStripHeight);
         strip_->setContentsMargins(12, 0, 12, 0);
-        QFont font = strip_->font();
-        font.setPixelSize(12);
-        font.setWeight(QFont::DemiBold);
-        strip_->setFont(font);
+        PageKit::style(strip_, PageKit::TextLook {.size = 12, .weight = QFont::DemiBold});
         strip_->setAutoFillBackground(true);
         ThemeFollow::setColor(strip_, QPalette::Window, ZyContextExtensions::popupBackgroundColor);
         ThemeFollow::setColor(strip_, QPalette::WindowText, ZyContextExtensions::color54);

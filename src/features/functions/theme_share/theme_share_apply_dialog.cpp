@@ -245,10 +245,7 @@ ThemeShareApplyDialog::ThemeShareApplyDialog(ThemeShareBean theme, QWidget *pare
     auto *title = new QLabel(translate(QStringLiteral("一键应用主题")), this);
     title->setTextFormat(Qt::PlainText);
     title->setAlignment(Qt::AlignCenter);
-    QFont titleFont = title->font();
-    titleFont.setPixelSize(17);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
+    PageKit::style(title, PageKit::TextLook {.size = 17, .weight = QFont::Bold});
     layout->addWidget(title);
 
     if (BookManager::instance().allBooks().size() >= 2) {

@@ -111,8 +111,7 @@ public:
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(15, 0, 15, 0);
         row->setSpacing(6);
-        row->addWidget(
-            PageKit::text(title, PageKit::TextLook {.size = 15, .color = ZyContextExtensions::color87}, this));
+        row->addWidget(PageKit::text(title, PageKit::look(PageKit::TextRole::Body, 15), this));
         trailing_ = new QHBoxLayout;
         trailing_->setSpacing(6);
         row->addStretch(1);
@@ -260,8 +259,7 @@ void ThemeShareResourceEditPage::refreshBook()
     PageKit::clearLayout(trailing);
     const BillBookBean chosen = controller_->book();
     trailing->addWidget(smallCover(chosen, bookHeader_));
-    trailing->addWidget(
-        PageKit::text(chosen.name, PageKit::TextLook {.size = 14, .color = ZyContextExtensions::color87}, bookHeader_));
+    trailing->addWidget(PageKit::text(chosen.name, PageKit::look(PageKit::TextRole::Body, 14), bookHeader_));
 
     bookRows_.clear();
     PageKit::clearLayout(bookRowsLayout_);
@@ -277,8 +275,7 @@ void ThemeShareResourceEditPage::refreshBook()
         line->setContentsMargins(15, 0, 15, 0);
         line->setSpacing(6);
         line->addWidget(smallCover(book, row));
-        line->addWidget(
-            PageKit::text(book.name, PageKit::TextLook {.size = 14, .color = ZyContextExtensions::color87}, row), 1);
+        line->addWidget(PageKit::text(book.name, PageKit::look(PageKit::TextRole::Body, 14), row), 1);
         if (bid == controller_->bookId.get()) {
             auto *check = new QLabel(row);
             check->setPixmap(
@@ -298,8 +295,7 @@ QWidget *ThemeShareResourceEditPage::buildType()
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(15, 0, 15, 0);
     line->setSpacing(6);
-    line->addWidget(PageKit::text(translate(QStringLiteral("分类")),
-                                  PageKit::TextLook {.size = 15, .color = ZyContextExtensions::color87}, row));
+    line->addWidget(PageKit::text(translate(QStringLiteral("分类")), PageKit::look(PageKit::TextRole::Body, 15), row));
     line->addStretch(1);
     typeValue_
         = PageKit::text(typeSummary(), PageKit::TextLook {.size = 12, .color = ZyContextExtensions::color54}, row);

@@ -577,8 +577,7 @@ QWidget *AnalyseAttributePieChart::buildLevel1(const PieChartItem &item)
     auto *nameParts = new QHBoxLayout(nameHolder);
     nameParts->setContentsMargins(0, 0, 0, 0);
     nameParts->setSpacing(0);
-    QLabel *name = PageKit::text(item.name,
-                                 PageKit::TextLook {.size = double(scaled(14)), .color = ZyContextExtensions::color87});
+    QLabel *name = PageKit::text(item.name, PageKit::look(PageKit::TextRole::Body, scaled(14)));
     name->setObjectName(settings_.objectPrefix + QStringLiteral("RowName"));
     name->setWordWrap(style.wrapName);
     nameParts->addWidget(name, style.wrapName ? 1 : 0);

@@ -129,9 +129,7 @@ public:
                                        .arg(item.color.name(QColor::HexArgb)));
             second->addWidget(dot);
             second->addWidget(PageKit::text(NumExtension::numCurrencyWithCode(item.value),
-                                            PageKit::TextLook {.size = double(int(10 * scale)),
-                                                               .weight = QFont::DemiBold,
-                                                               .color = ZyContextExtensions::color87}));
+                                            PageKit::look(PageKit::TextRole::Body, int(10 * scale), QFont::DemiBold)));
             second->addSpacing(2);
             second->addWidget(PageKit::text(percentageDesc(item.percentage),
                                             PageKit::TextLook {.size = double(int(10 * scale)),

@@ -344,9 +344,7 @@ QWidget *AnalyseFilterDrawer::buildRows()
     };
     const auto valueLabel = [] {
         auto *value = new DrawerValueText;
-        QFont font = value->font();
-        font.setPixelSize(14);
-        value->setFont(font);
+        PageKit::style(value, PageKit::TextLook {.size = 14});
         return value;
     };
     for (const AnalyseFilterField field : drawerRowFields()) {

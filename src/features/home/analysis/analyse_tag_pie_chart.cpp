@@ -222,8 +222,7 @@ QWidget *AnalyseTagPieChart::buildTagGroupItem(const PieChartItem &group)
     line->addWidget(new ZyIconView(AppIcon::libraryBooks, 14, ZyContextExtensions::color54(this)));
     line->addSpacing(8);
     const int nameSize = int(std::lround(14 * analyseFontScale()));
-    QLabel *name = PageKit::text(group.name,
-                                 PageKit::TextLook {.size = double(nameSize), .color = ZyContextExtensions::color87});
+    QLabel *name = PageKit::text(group.name, PageKit::look(PageKit::TextRole::Body, nameSize));
     name->setObjectName(QStringLiteral("TagGroupName"));
     line->addWidget(name);
     QLabel *share = PageKit::text(AnalysePieRows::shareText(group),

@@ -10,6 +10,7 @@
 #include "widgets/dialogs/background_config_dialog.h"
 #include "widgets/image_loader.h"
 #include "widgets/number_animation.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/zy_gesture_detector.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -44,10 +45,7 @@ QColor netCardAlpha(QColor color, double opacity)
 QLabel *netCardLabel(int pixelSize, QFont::Weight weight)
 {
     auto *label = new QLabel;
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    label->setFont(font);
+    PageKit::style(label, PageKit::TextLook {.size = double(pixelSize), .weight = weight});
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }

@@ -87,10 +87,7 @@ QCoro::Task<std::optional<BackgroundConfig>> openSettingEditor(QWidget *context,
 QLabel *settingCaption(const QString &text, const QWidget *)
 {
     auto *label = new QLabel(text);
-    QFont font = label->font();
-    font.setPixelSize(12);
-    font.setWeight(QFont::Bold);
-    label->setFont(font);
+    PageKit::style(label, PageKit::TextLook {.size = 12, .weight = QFont::Bold});
     ThemeFollow::setStyleSheet(label, [=](const QWidget *place) {
         return QStringLiteral("color: %1;").arg(ZyContextExtensions::color54(place).name(QColor::HexArgb));
     });
