@@ -6,10 +6,14 @@
 #include "widgets/page_kit/page_kit.h"
 #include "widgets/place_theme.h"
 #include "widgets/styled_font.h"
+#include "widgets/tip_view.h"
+#include "widgets/zy_gesture_detector.h"
+#include "widgets/zy_icon_view.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -51,6 +55,33 @@ QWidget *iconOverName(QWidget *icon, QLabel *name)
     column->addWidget(icon, 0, Qt::AlignHCenter);
     column->addWidget(name, 0, Qt::AlignHCenter);
     return box;
+}
+
+MoveDialogTarget addMoveDialogHead(QVBoxLayout *column, const QString &title, const QString &tip, QWidget *sourceIcon,
+                                   const QString &sourceName, double iconSize, std::function<void()> choose,
+                                   const QWidget *place)
+{
+    column->addWidget(PageKit::text(title,
+                                    PageKit::TextLook {.size = 17,
+                                                       .weight = QFont::DemiBold,
+                                                       .color = ZyContextExtensions::color87,
+                                                       .alignment = Qt::AlignHCenter,
+                                                       .wrap = true}));
+    column->addWidget(new TipView(tip));
+    const PageKit::TextLook nameLook {.size = 13, .color = ZyContextExtensions::color87, .alignment = Qt::AlignHCenter};
+    auto *row = new QHBoxLayout;
+    row->setSpacing(8);
+    row->addWidget(iconOverName(sourceIcon, PageKit::text(sourceName, nameLook)), 1);
+    row->addWidget(new ZyIconView(AppIcon::arrowForward, 22, ZyContextExtensions::color54(place)), 0, Qt::AlignVCenter);
+    MoveDialogTarget target;
+    target.icon = new QStackedWidget;
+    target.icon->setFixedSize(int(iconSize), int(iconSize));
+    target.icon->addWidget(new ZyIconView(AppIcon::helpOutline, iconSize, ZyContextExtensions::color38(place)));
+    target.name = PageKit::text(QString(), nameLook);
+    target.area = new ZyGestureDetector(iconOverName(target.icon, target.name), std::move(choose));
+    row->addWidget(target.area, 1);
+    column->addLayout(row);
+    return target;
 }
 
 ZyDialogOptions cardDialogOptions(double maxWidth)

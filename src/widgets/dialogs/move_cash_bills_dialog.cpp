@@ -55,41 +55,21 @@ MoveCashBillsDialog::MoveCashBillsDialog(CashBean cash, QWidget *parent)
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
-    column->addWidget(PageKit::text(translate(QStringLiteral("删除账户")),
-                                    PageKit::TextLook {.size = 17,
-                                                       .weight = QFont::DemiBold,
-                                                       .color = ZyContextExtensions::color87,
-                                                       .alignment = Qt::AlignHCenter,
-                                                       .wrap = true}));
-    column->addWidget(new TipView(translate(QStringLiteral(
-        "发现该账户下有账单，请先迁移。点击迁入账户选择（若不选择这些账单将被设置为无账户）"))));
-
-    auto *row = new QHBoxLayout;
-    row->setSpacing(8);
-    row->addWidget(iconOverName(roundIcon(cash_),
-                                PageKit::text(CashDates::nameDesc(cash_),
-                                              PageKit::TextLook {.size = 13,
-                                                                 .color = ZyContextExtensions::color87,
-                                                                 .alignment = Qt::AlignHCenter})),
-                   1);
-    auto *arrow = new ZyIconView(AppIcon::arrowForward, 22, ZyContextExtensions::color54(this));
-    row->addWidget(arrow, 0, Qt::AlignVCenter);
-
-    targetIcon_ = new QStackedWidget;
-    targetIcon_->setFixedSize(int(kIconSize), int(kIconSize));
-    targetIcon_->addWidget(new ZyIconView(AppIcon::helpOutline, kIconSize, ZyContextExtensions::color38(this)));
-    targetName_ = PageKit::text(
-        QString(),
-        PageKit::TextLook {.size = 13, .color = ZyContextExtensions::color87, .alignment = Qt::AlignHCenter});
-    targetName_->setObjectName(QStringLiteral("MoveTargetName"));
     QPointer<MoveCashBillsDialog> self(this);
-    targetArea_ = new ZyGestureDetector(iconOverName(targetIcon_, targetName_), [self] {
-        if (self)
-            self->chooseTarget();
-    });
+    const MoveDialogTarget target = addMoveDialogHead(
+        column, translate(QStringLiteral("删除账户")),
+        translate(QStringLiteral("发现该账户下有账单，请先迁移。点击迁入账户选择（若不选择这些账单将被设置为无账户）")),
+        roundIcon(cash_), CashDates::nameDesc(cash_), kIconSize,
+        [self] {
+            if (self)
+                self->chooseTarget();
+        },
+        this);
+    targetIcon_ = target.icon;
+    targetName_ = target.name;
+    targetName_->setObjectName(QStringLiteral("MoveTargetName"));
+    targetArea_ = target.area;
     targetArea_->setObjectName(QStringLiteral("MoveTarget"));
-    row->addWidget(targetArea_, 1);
-    column->addLayout(row);
 
     const QString code = CashBillsMigration::currencyCodeOf(cash_);
     currencyNote_

@@ -52,38 +52,20 @@ BillTypeBillsMoveDialog::BillTypeBillsMoveDialog(BillTypeBean type, QWidget *par
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
-    column->addWidget(PageKit::text(translate(QStringLiteral("永久删除")),
-                                    PageKit::TextLook {.size = 17,
-                                                       .weight = QFont::DemiBold,
-                                                       .color = ZyContextExtensions::color87,
-                                                       .alignment = Qt::AlignHCenter,
-                                                       .wrap = true}));
-    column->addWidget(new TipView(translate(QStringLiteral("发现分类有账单，请选择转入分类"))));
-
-    auto *row = new QHBoxLayout;
-    row->setSpacing(8);
-    row->addWidget(iconOverName(moveDialogTypeIcon(type_),
-                                PageKit::text(type_.fullname(),
-                                              PageKit::TextLook {.size = 13,
-                                                                 .color = ZyContextExtensions::color87,
-                                                                 .alignment = Qt::AlignHCenter})),
-                   1);
-    row->addWidget(new ZyIconView(AppIcon::arrowForward, 22, ZyContextExtensions::color54(this)), 0, Qt::AlignVCenter);
-    targetIcon_ = new QStackedWidget;
-    targetIcon_->setFixedSize(int(kIconSize), int(kIconSize));
-    targetIcon_->addWidget(new ZyIconView(AppIcon::helpOutline, kIconSize, ZyContextExtensions::color38(this)));
-    targetName_ = PageKit::text(
-        QString(),
-        PageKit::TextLook {.size = 13, .color = ZyContextExtensions::color87, .alignment = Qt::AlignHCenter});
-    targetName_->setObjectName(QStringLiteral("BillTypeMoveTargetName"));
     QPointer<BillTypeBillsMoveDialog> self(this);
-    targetArea_ = new ZyGestureDetector(iconOverName(targetIcon_, targetName_), [self] {
-        if (self)
-            self->chooseTarget();
-    });
+    const MoveDialogTarget target = addMoveDialogHead(
+        column, translate(QStringLiteral("永久删除")), translate(QStringLiteral("发现分类有账单，请选择转入分类")),
+        moveDialogTypeIcon(type_), type_.fullname(), kIconSize,
+        [self] {
+            if (self)
+                self->chooseTarget();
+        },
+        this);
+    targetIcon_ = target.icon;
+    targetName_ = target.name;
+    targetName_->setObjectName(QStringLiteral("BillTypeMoveTargetName"));
+    targetArea_ = target.area;
     targetArea_->setObjectName(QStringLiteral("BillTypeMoveTarget"));
-    row->addWidget(targetArea_, 1);
-    column->addLayout(row);
 
     auto *cancel = greyCancelButton(
         translate(QStringLiteral("取消")),

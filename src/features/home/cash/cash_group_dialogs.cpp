@@ -142,15 +142,6 @@ QList<QWidget *> groupRowsIn(const QVBoxLayout *list)
     return result;
 }
 
-void clearLayout(QVBoxLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
-}
-
 } // namespace
 
 // ---- the group form ----
@@ -304,7 +295,7 @@ QList<QWidget *> CashGroupChooseDialog::rows() const
 
 void CashGroupChooseDialog::rebuild()
 {
-    clearLayout(list_);
+    PageKit::clearLayout(list_);
     const std::optional<qint64> currentId = current_ ? current_->cgid : std::nullopt;
     QPointer<CashGroupChooseDialog> self(this);
     addGroupRows(
@@ -376,7 +367,7 @@ QList<QWidget *> CashGroupMoveDialog::rows() const
 
 void CashGroupMoveDialog::rebuild()
 {
-    clearLayout(list_);
+    PageKit::clearLayout(list_);
     confirm_->setEnabled(selected_.get().has_value());
     const std::optional<qint64> selectedId = selected_.get() ? selected_.get()->cgid : std::nullopt;
     const bool anySelected = selected_.get().has_value();

@@ -291,13 +291,7 @@ void CashGroupManagerPage::rebuild()
         }
     }
     readLists();
-    while (QLayoutItem *item = listColumn_->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    PageKit::clearLayout(listColumn_);
     views_.clear();
     groupList_ = nullptr;
     emptyCard_ = nullptr;

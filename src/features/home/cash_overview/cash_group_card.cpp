@@ -5,6 +5,7 @@
 #include "app/zy_context_extensions.h"
 #include "common/translation_service.h"
 #include "core/db/beans/cash_display.h"
+#include "features/home/cash_overview/cash_net_asset_card.h"
 #include "widgets/app_icons.h"
 #include "widgets/divider_line.h"
 #include "widgets/image_source_view.h"
@@ -18,13 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The header's texts let a tap through to the header row.
-QLabel *mouseThrough(QLabel *label)
-{
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return label;
-}
 
 constexpr double kGroupCardRadius = 8;
 constexpr int kGroupHeaderHeight = 44;
@@ -53,13 +47,13 @@ CashGroupCard::CashGroupCard(Options options, QWidget *parent)
     }
     const ThemeColor text = ZyContextExtensions::color87;
     const ThemeColor dim = ZyContextExtensions::color54;
-    line->addWidget(mouseThrough(PageKit::text(
+    line->addWidget(CashOverviewPaint::tapThrough(PageKit::text(
         translate(group.name), PageKit::TextLook {.size = 14, .weight = QFont::DemiBold, .color = text})));
-    line->addWidget(mouseThrough(
+    line->addWidget(CashOverviewPaint::tapThrough(
         PageKit::text(countText(), PageKit::TextLook {.size = 12, .weight = QFont::DemiBold, .color = dim})));
     line->addStretch(1);
     if (options_.total.hasUncounted()) {
-        uncounted_ = mouseThrough(
+        uncounted_ = CashOverviewPaint::tapThrough(
             PageKit::text(AppIcons::glyph(AppIcon::warning),
                           PageKit::TextLook {.size = 14, .weight = QFont::Normal, .color = QColor(0xFFE9765B)}));
         uncounted_->setFont(AppIcons::font(14));
@@ -70,18 +64,18 @@ CashGroupCard::CashGroupCard(Options options, QWidget *parent)
     }
     const int totalSize = !options_.showAmount ? 8 : (options_.expanded ? 14 : 12);
     QFont totalFont = AppTheme::instance().numberStyle();
-    total_ = mouseThrough(PageKit::text(totalText(),
-                                        PageKit::TextLook {.size = double(totalSize),
-                                                           .weight = QFont::Normal,
-                                                           .color = options_.expanded ? text : dim}));
+    total_ = CashOverviewPaint::tapThrough(PageKit::text(totalText(),
+                                                         PageKit::TextLook {.size = double(totalSize),
+                                                                            .weight = QFont::Normal,
+                                                                            .color = options_.expanded ? text : dim}));
     totalFont.setPixelSize(totalSize);
     total_->setFont(totalFont);
     ThemeFollow::useNumberFont(total_);
     total_->setObjectName(QStringLiteral("CashGroupTotal"));
     line->addWidget(total_);
-    auto *arrow
-        = mouseThrough(PageKit::text(AppIcons::glyph(options_.expanded ? AppIcon::expandLess : AppIcon::expandMore),
-                                     PageKit::TextLook {.size = 18, .weight = QFont::Normal, .color = dim}));
+    auto *arrow = CashOverviewPaint::tapThrough(
+        PageKit::text(AppIcons::glyph(options_.expanded ? AppIcon::expandLess : AppIcon::expandMore),
+                      PageKit::TextLook {.size = 18, .weight = QFont::Normal, .color = dim}));
     arrow->setFont(AppIcons::font(18));
     line->addWidget(arrow);
     header_ = new ZyGestureDetector(headerRow, options_.onToggle);
