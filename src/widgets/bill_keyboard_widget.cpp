@@ -10,6 +10,7 @@
 #include "platform/haptics.h"
 #include "widgets/animation/fading_picture.h"
 #include "widgets/app_icons.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/zy_icon_view.h"
 #include "widgets/zy_text_button.h"
 
@@ -62,20 +63,6 @@ ZyButtonStyle keyStyle(const QWidget *place, bool primary)
     style.shape = ZyButtonStyle::Shape::rounded;
     style.radius = BillKeyboardWidget::kKeyRadius;
     return style;
-}
-
-QLabel *textLabel(const QString &text, int size, bool bold, bool numberFont)
-{
-    auto *label = new QLabel(text);
-    QFont font = numberFont ? AppTheme::instance().numberStyle() : label->font();
-    font.setPixelSize(size);
-    font.setBold(bold);
-    label->setFont(font);
-    if (numberFont)
-        ThemeFollow::useNumberFont(label);
-    label->setAlignment(Qt::AlignCenter);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return label;
 }
 
 // Whether the window's focus sits in a field that takes typed text.
@@ -321,17 +308,22 @@ QWidget *BillKeyboardWidget::buildKey(QChar character, QWidget *parent, int heig
     QWidget *label = nullptr;
     const bool primary = character == u'S' || character == u's';
     if (character.isDigit() || character == u'.') {
-        label = textLabel(QString(character), 24, true, true);
+        label = PageKit::text(
+            QString(character),
+            PageKit::TextLook {.size = 24, .weight = QFont::Bold, .numberFont = true, .alignment = Qt::AlignCenter});
     } else if (character == kClear) {
         label = new ZyIconView(AppIcon::backspace, 20);
     } else if (character == kToggle) {
         label = new ZyIconView(AppIcon::calculate, 30);
     } else if (character == kAgain) {
-        label = textLabel(translate(options_.isEdit ? QStringLiteral("删除") : QStringLiteral("再记")), 16, false, false);
+        label = PageKit::text(translate(options_.isEdit ? QStringLiteral("删除") : QStringLiteral("再记")),
+                              PageKit::TextLook {.size = 16, .alignment = Qt::AlignCenter});
     } else if (character == u'S') {
-        label = textLabel(translate(QStringLiteral("保\n存")), 16, false, false);
+        label = PageKit::text(translate(QStringLiteral("保\n存")),
+                              PageKit::TextLook {.size = 16, .alignment = Qt::AlignCenter});
     } else if (character == u's') {
-        label = textLabel(translate(QStringLiteral("保存")), 16, false, false);
+        label = PageKit::text(translate(QStringLiteral("保存")),
+                              PageKit::TextLook {.size = 16, .alignment = Qt::AlignCenter});
     } else if (onCalculator && character == u'+') {
         label = new ZyIconView(AppIcon::add, 24);
     } else if (onCalculator && character == u'-') {
@@ -339,12 +331,15 @@ QWidget *BillKeyboardWidget::buildKey(QChar character, QWidget *parent, int heig
     } else if (onCalculator && character == u'*') {
         label = new ZyIconView(AppIcon::close, 24);
     } else if (character == u'/') {
-        label = textLabel(QStringLiteral("÷"), 28, false, false);
+        label = PageKit::text(QStringLiteral("÷"), PageKit::TextLook {.size = 28, .alignment = Qt::AlignCenter});
     } else if (character == kEquals) {
-        label = textLabel(QStringLiteral("="), 28, false, false);
+        label = PageKit::text(QStringLiteral("="), PageKit::TextLook {.size = 28, .alignment = Qt::AlignCenter});
     } else {
-        label = textLabel(QString(character), 24, false, false);
+        label = PageKit::text(QString(character), PageKit::TextLook {.size = 24, .alignment = Qt::AlignCenter});
     }
+    // A key's text lets the press through to the key.
+    if (auto *text = qobject_cast<QLabel *>(label))
+        text->setAttribute(Qt::WA_TransparentForMouseEvents);
     if (primary)
         ThemeFollow::setStyleSheet(label, [=](const QWidget *place) {
             return QStringLiteral("color: %1").arg(ZyContextExtensions::blackOrWhiteOnTintColor(place).name());
@@ -381,7 +376,8 @@ QWidget *BillKeyboardWidget::buildSplitKey(QWidget *parent)
             setCalculator(true);
         };
         auto *button = new ZyTextButton(
-            textLabel(QString(sign), 20, false, false), [this, sign] { onKeyTap(sign); }, options, key);
+            PageKit::text(QString(sign), PageKit::TextLook {.size = 20, .alignment = Qt::AlignCenter}),
+            [this, sign] { onKeyTap(sign); }, options, key);
         button->setFocusPolicy(Qt::NoFocus);
         button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         button->setObjectName(QStringLiteral("half_") + sign);
@@ -465,7 +461,10 @@ QWidget *BillKeyboardWidget::buildSaveBar()
     ZyTextButton::Options saveOptions;
     saveOptions.style = keyStyle(this, true);
     saveOptions.height = kKeyHeight - kGap;
-    QLabel *saveText = textLabel(translate(QStringLiteral("保 存")), 16, true, false);
+    QLabel *saveText
+        = PageKit::text(translate(QStringLiteral("保 存")),
+                        PageKit::TextLook {.size = 16, .weight = QFont::Bold, .alignment = Qt::AlignCenter});
+    saveText->setAttribute(Qt::WA_TransparentForMouseEvents);
     ThemeFollow::setStyleSheet(saveText, [=](const QWidget *place) {
         return QStringLiteral("color: %1").arg(ZyContextExtensions::blackOrWhiteOnTintColor(place).name());
     });

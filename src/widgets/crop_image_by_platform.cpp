@@ -7,6 +7,7 @@
 #include "common/translation_service.h"
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/zy_cupertino_button.h"
 
 #include <QBuffer>
@@ -406,23 +407,35 @@ DesktopImageCropDialog::DesktopImageCropDialog(QString path, double aspectRatio,
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 18, 20, 16);
     column->setSpacing(0);
-    column->addWidget(textLabel(translate(QStringLiteral("裁剪图片")), 17, QFont::DemiBold,
-                                ZyContextExtensions::color87, Qt::AlignLeft | Qt::AlignVCenter));
+    column->addWidget(PageKit::text(translate(QStringLiteral("裁剪图片")),
+                                    PageKit::TextLook {.size = 17,
+                                                       .weight = QFont::DemiBold,
+                                                       .color = ZyContextExtensions::color87,
+                                                       .alignment = Qt::AlignLeft | Qt::AlignVCenter,
+                                                       .wrap = true}));
     column->addSpacing(12);
     editor_ = new CropEditorView(readCroppableImage(path_), aspectRatio, this);
     editor_->setFixedSize(kDialogContent.width(), kDialogContent.height() - 40);
     column->addWidget(editor_);
     column->addSpacing(8);
-    column->addWidget(textLabel(translate(QStringLiteral("可拖动裁剪框边缘或四角调整大小")), 12, QFont::Normal,
-                                ZyContextExtensions::color54, Qt::AlignLeft | Qt::AlignVCenter));
+    column->addWidget(PageKit::text(translate(QStringLiteral("可拖动裁剪框边缘或四角调整大小")),
+                                    PageKit::TextLook {.size = 12,
+                                                       .weight = QFont::Normal,
+                                                       .color = ZyContextExtensions::color54,
+                                                       .alignment = Qt::AlignLeft | Qt::AlignVCenter,
+                                                       .wrap = true}));
     column->addSpacing(14);
     auto *actions = new QHBoxLayout;
     actions->addStretch();
     cancel_ = greyCancelButton(translate(QStringLiteral("取消")), [this] { cancel(); }, 14);
     cancel_->setObjectName(QStringLiteral("CropCancel"));
     cancel_->setFocusPolicy(Qt::StrongFocus);
-    confirmLabel_ = textLabel(translate(QStringLiteral("确定")), 14, QFont::DemiBold,
-                              ZyContextExtensions::blackOrWhiteOnTintColor, Qt::AlignCenter);
+    confirmLabel_ = PageKit::text(translate(QStringLiteral("确定")),
+                                  PageKit::TextLook {.size = 14,
+                                                     .weight = QFont::DemiBold,
+                                                     .color = ZyContextExtensions::blackOrWhiteOnTintColor,
+                                                     .alignment = Qt::AlignCenter,
+                                                     .wrap = true});
     confirmLabel_->setWordWrap(false);
     ZyCupertinoButtonOptions options;
     options.padding = QMargins(22, 8, 22, 8);

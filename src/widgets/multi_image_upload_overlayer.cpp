@@ -9,6 +9,7 @@
 #include "core/managers/webdav_manager.h"
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/zy_cupertino_button.h"
 
 #include <QGraphicsOpacityEffect>
@@ -80,21 +81,16 @@ private:
     int count_;
 };
 
-QLabel *whiteLabel(const QString &text, int size, QFont::Weight weight = QFont::Normal,
-                   Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    QLabel *label = textLabel(text, size, weight, Qt::white, alignment);
-    label->setWordWrap(false);
-    return label;
-}
-
 ZyCupertinoButton *panelButton(const QString &text, std::function<void()> onPressed)
 {
     ZyCupertinoButtonOptions options;
     options.padding = QMargins(8, 8, 8, 8);
     options.color = QColor(255, 255, 255, 40);
-    auto *button = new ZyCupertinoButton(whiteLabel(text, 14, QFont::Normal, Qt::AlignCenter), std::move(onPressed),
-                                         options);
+    auto *button = new ZyCupertinoButton(
+        PageKit::text(
+            text,
+            PageKit::TextLook {.size = 14, .weight = QFont::Normal, .color = Qt::white, .alignment = Qt::AlignCenter}),
+        std::move(onPressed), options);
     button->setFocusPolicy(Qt::StrongFocus);
     return button;
 }
@@ -122,9 +118,14 @@ MultiImageUploadOverlayer::MultiImageUploadOverlayer(QList<MultiUploadInfo> item
     progressColumn->setContentsMargins(0, 0, 0, 0);
     progressColumn->setSpacing(10);
     auto *progressRow = new QHBoxLayout;
-    progressRow->addWidget(whiteLabel(translate(QStringLiteral("正在上传")), 14));
+    progressRow->addWidget(PageKit::text(
+        translate(QStringLiteral("正在上传")),
+        PageKit::TextLook {.size = 14, .color = Qt::white, .alignment = Qt::AlignLeft | Qt::AlignVCenter}));
     progressRow->addStretch();
-    counter_ = whiteLabel(QString(), 14, QFont::Normal, Qt::AlignRight | Qt::AlignVCenter);
+    counter_ = PageKit::text(
+        QString(),
+        PageKit::TextLook {
+            .size = 14, .weight = QFont::Normal, .color = Qt::white, .alignment = Qt::AlignRight | Qt::AlignVCenter});
     counter_->setObjectName(QStringLiteral("UploadCounter"));
     progressRow->addWidget(counter_);
     progressColumn->addLayout(progressRow);
@@ -136,8 +137,12 @@ MultiImageUploadOverlayer::MultiImageUploadOverlayer(QList<MultiUploadInfo> item
     auto *resultColumn = new QVBoxLayout(resultPanel_);
     resultColumn->setContentsMargins(0, 0, 0, 0);
     resultColumn->setSpacing(8);
-    resultColumn->addWidget(whiteLabel(translate(QStringLiteral("上传结束")), 15, QFont::DemiBold, Qt::AlignCenter));
-    result_ = whiteLabel(QString(), 13, QFont::Normal, Qt::AlignCenter);
+    resultColumn->addWidget(PageKit::text(
+        translate(QStringLiteral("上传结束")),
+        PageKit::TextLook {.size = 15, .weight = QFont::DemiBold, .color = Qt::white, .alignment = Qt::AlignCenter}));
+    result_ = PageKit::text(
+        QString(),
+        PageKit::TextLook {.size = 13, .weight = QFont::Normal, .color = Qt::white, .alignment = Qt::AlignCenter});
     result_->setObjectName(QStringLiteral("UploadResult"));
     resultColumn->addWidget(result_);
     auto *divider = new QWidget(resultPanel_);

@@ -8,6 +8,7 @@
 #include "widgets/dialogs/arrow_focus_walk.h"
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/zy_cupertino_button.h"
 
 #include <QDateTime>
@@ -205,8 +206,12 @@ PhotoGridDialog::PhotoGridDialog(QString root, int maxNum, QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(10);
-    column->addWidget(textLabel(translate(QStringLiteral("选择图片")), 16, QFont::DemiBold,
-                                ZyContextExtensions::color87, Qt::AlignLeft | Qt::AlignVCenter));
+    column->addWidget(PageKit::text(translate(QStringLiteral("选择图片")),
+                                    PageKit::TextLook {.size = 16,
+                                                       .weight = QFont::DemiBold,
+                                                       .color = ZyContextExtensions::color87,
+                                                       .alignment = Qt::AlignLeft | Qt::AlignVCenter,
+                                                       .wrap = true}));
 
     albums_ << root_;
     const QDir rootDir(root_);
@@ -238,8 +243,12 @@ PhotoGridDialog::PhotoGridDialog(QString root, int maxNum, QWidget *parent)
     grid_ = new QGridLayout;
     grid_->setSpacing(kPhotoGridGap);
     gridColumn->addLayout(grid_);
-    empty_ = textLabel(translate(QStringLiteral("暂无图片")), 13, QFont::Normal, ZyContextExtensions::color54,
-                       Qt::AlignCenter);
+    empty_ = PageKit::text(translate(QStringLiteral("暂无图片")),
+                           PageKit::TextLook {.size = 13,
+                                              .weight = QFont::Normal,
+                                              .color = ZyContextExtensions::color54,
+                                              .alignment = Qt::AlignCenter,
+                                              .wrap = true});
     gridColumn->addWidget(empty_);
     gridColumn->addStretch(1);
     scroll_->setWidget(gridBody_);
@@ -251,14 +260,23 @@ PhotoGridDialog::PhotoGridDialog(QString root, int maxNum, QWidget *parent)
     column->addWidget(scroll_, 1);
 
     auto *actions = new QHBoxLayout;
-    counter_ = textLabel(QString(), 13, QFont::Normal, ZyContextExtensions::color54, Qt::AlignLeft | Qt::AlignVCenter);
+    counter_ = PageKit::text(QString(),
+                             PageKit::TextLook {.size = 13,
+                                                .weight = QFont::Normal,
+                                                .color = ZyContextExtensions::color54,
+                                                .alignment = Qt::AlignLeft | Qt::AlignVCenter,
+                                                .wrap = true});
     actions->addWidget(counter_, 1);
     auto *cancel = greyCancelButton(translate(QStringLiteral("取消")), [this] { closeZyDialog(this); }, 14);
     cancel->setObjectName(QStringLiteral("PhotoGridCancel"));
     cancel->setFocusPolicy(Qt::StrongFocus);
     actions->addWidget(cancel);
-    QLabel *confirmLabel = textLabel(translate(QStringLiteral("确定")), 14, QFont::DemiBold,
-                                     ZyContextExtensions::blackOrWhiteOnTintColor, Qt::AlignCenter);
+    QLabel *confirmLabel = PageKit::text(translate(QStringLiteral("确定")),
+                                         PageKit::TextLook {.size = 14,
+                                                            .weight = QFont::DemiBold,
+                                                            .color = ZyContextExtensions::blackOrWhiteOnTintColor,
+                                                            .alignment = Qt::AlignCenter,
+                                                            .wrap = true});
     confirmLabel->setWordWrap(false);
     ZyCupertinoButtonOptions confirmOptions;
     confirmOptions.padding = QMargins(20, 8, 20, 8);

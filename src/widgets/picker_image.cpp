@@ -21,6 +21,7 @@
 #include "widgets/crop_image_by_platform.h"
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/photo_grid_dialog.h"
 #include "widgets/zy_cupertino_button.h"
 
@@ -394,12 +395,20 @@ PickActions::PickActions(QString title, std::function<void()> onResetCallback, Q
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(12);
     auto *header = new QHBoxLayout;
-    header->addWidget(
-        textLabel(title, 16, QFont::DemiBold, ZyContextExtensions::color87, Qt::AlignLeft | Qt::AlignVCenter));
+    header->addWidget(PageKit::text(title,
+                                    PageKit::TextLook {.size = 16,
+                                                       .weight = QFont::DemiBold,
+                                                       .color = ZyContextExtensions::color87,
+                                                       .alignment = Qt::AlignLeft | Qt::AlignVCenter,
+                                                       .wrap = true}));
     header->addStretch();
     if (onResetCallback_) {
-        QLabel *resetLabel = textLabel(translate(QStringLiteral("重置")), 13, QFont::Normal,
-                                       ZyContextExtensions::tintColor, Qt::AlignCenter);
+        QLabel *resetLabel = PageKit::text(translate(QStringLiteral("重置")),
+                                           PageKit::TextLook {.size = 13,
+                                                              .weight = QFont::Normal,
+                                                              .color = ZyContextExtensions::tintColor,
+                                                              .alignment = Qt::AlignCenter,
+                                                              .wrap = true});
         resetLabel->setWordWrap(false);
         ZyCupertinoButtonOptions options;
         options.padding = QMargins(10, 4, 10, 4);
@@ -422,7 +431,10 @@ PickActions::PickActions(QString title, std::function<void()> onResetCallback, Q
         auto *icon = new QLabel;
         icon->setPixmap(AppIcons::pixmap(iconFor(type), 22, primary, devicePixelRatioF()));
         row->addWidget(icon);
-        QLabel *name = textLabel(label(type), 15, QFont::Medium, primary, Qt::AlignCenter);
+        QLabel *name = PageKit::text(
+            label(type),
+            PageKit::TextLook {
+                .size = 15, .weight = QFont::Medium, .color = primary, .alignment = Qt::AlignCenter, .wrap = true});
         name->setWordWrap(false);
         row->addWidget(name);
         row->addStretch();

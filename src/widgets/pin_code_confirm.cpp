@@ -10,6 +10,7 @@
 #include "widgets/decorated_box.h"
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/pin_code_field.h"
 #include "widgets/place_theme.h"
 #include "widgets/styled_font.h"
@@ -90,7 +91,12 @@ PinCodeConfirmDialog::PinCodeConfirmDialog(const QString &title, const QString &
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    QLabel *heading = textLabel(title, kPinTitleSize, QFont::Medium, text87, Qt::AlignLeft | Qt::AlignVCenter);
+    QLabel *heading = PageKit::text(title,
+                                    PageKit::TextLook {.size = double(kPinTitleSize),
+                                                       .weight = QFont::Medium,
+                                                       .color = text87,
+                                                       .alignment = Qt::AlignLeft | Qt::AlignVCenter,
+                                                       .wrap = true});
     heading->setObjectName(QStringLiteral("DialogTitle"));
     heading->setWordWrap(false);
     heading->setMinimumHeight(kTitleBarHeight);
@@ -100,14 +106,21 @@ PinCodeConfirmDialog::PinCodeConfirmDialog(const QString &title, const QString &
     auto *inner = new QVBoxLayout;
     inner->setContentsMargins(8, 0, 8, 0);
     inner->setSpacing(0);
-    QLabel *message
-        = textLabel(breakAnywhere(content), kContentSize, QFont::Normal, text87, Qt::AlignLeft | Qt::AlignTop);
+    QLabel *message = PageKit::text(breakAnywhere(content),
+                                    PageKit::TextLook {.size = double(kContentSize),
+                                                       .weight = QFont::Normal,
+                                                       .color = text87,
+                                                       .alignment = Qt::AlignLeft | Qt::AlignTop,
+                                                       .wrap = true});
     message->setObjectName(QStringLiteral("DialogMessage"));
     inner->addWidget(message);
     if (tip && !tip->isEmpty()) {
         const QColor warning
             = ZyContextExtensions::isAppDark() ? ColorExt::withSafeOpacity(Qt::white, 0.7) : AppTheme::googleRed();
-        QLabel *tipLine = textLabel(*tip, 12, QFont::Normal, warning, Qt::AlignCenter);
+        QLabel *tipLine = PageKit::text(
+            *tip,
+            PageKit::TextLook {
+                .size = 12, .weight = QFont::Normal, .color = warning, .alignment = Qt::AlignCenter, .wrap = true});
         tipLine->setObjectName(QStringLiteral("DialogTip"));
         inner->addWidget(tipLine);
     }

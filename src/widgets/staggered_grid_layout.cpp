@@ -1,5 +1,6 @@
 #include "widgets/staggered_grid_layout.h"
 
+#include "widgets/page_kit/page_kit.h"
 #include <QWidget>
 
 #include <algorithm>
@@ -86,11 +87,7 @@ int StaggeredGridLayout::span(int index) const
 
 void StaggeredGridLayout::clear()
 {
-    while (QLayoutItem *item = takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
+    PageKit::clearLayout(this);
 }
 
 void StaggeredGridLayout::addItem(QLayoutItem *item)

@@ -5,6 +5,7 @@
 #include "core/db/beans/bill_type_bean.h"
 #include "widgets/bill_type_icon.h"
 #include "widgets/dialogs/dialog_parts.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/place_theme.h"
 #include "widgets/reorder_feedback.h"
 
@@ -202,7 +203,12 @@ QLabel *addIconAndName(QHBoxLayout *row, const BillTypeBean &type, const QWidget
     look.type = type;
     look.size = 24;
     row->addWidget(new BillTypeIcon(look));
-    QLabel *name = textLabel(type.shortname(), 15, QFont::Normal, ZyContextExtensions::color87, Qt::AlignLeft);
+    QLabel *name = PageKit::text(type.shortname(),
+                                 PageKit::TextLook {.size = 15,
+                                                    .weight = QFont::Normal,
+                                                    .color = ZyContextExtensions::color87,
+                                                    .alignment = Qt::AlignLeft,
+                                                    .wrap = true});
     name->setWordWrap(false);
     return name;
 }

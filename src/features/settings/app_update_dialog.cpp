@@ -11,6 +11,7 @@
 #include "core/http/http_controller.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/markdown_view.h"
+#include "widgets/page_kit/page_kit.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -259,10 +260,7 @@ void AppUpdateDialog::render()
     subtitle_->setStyleSheet(
         QStringLiteral("font-size: 13px; color: %1;").arg(updateTextColor(0.54).name(QColor::HexArgb)));
 
-    while (QLayoutItem *item = bodyLayout_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    PageKit::clearLayout(bodyLayout_);
     const QString lineColor = updateTextColor(0.70).name(QColor::HexArgb);
     if (phase_ == UpdatePhase::available) {
         auto *notes = new MarkdownView(body_);

@@ -8,6 +8,7 @@
 #include "features/auth/auth_text_scale.h"
 #include "widgets/custom_cupertino_page_bar.h"
 #include "widgets/markdown_view.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/zy_icon_button.h"
 #include "widgets/zy_progress_indicator.h"
 
@@ -77,21 +78,6 @@ private:
     bool above_;
     bool below_;
 };
-
-QLabel *historyLabel(const QString &text, double points, int weight, QColor color, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    QFont font = label->font();
-    font.setPointSizeF(points);
-    font.setWeight(QFont::Weight(weight));
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
 
 } // namespace
 
@@ -205,10 +191,7 @@ void AppVersionHistoryPage::loadWhenNearTheEnd()
 
 void AppVersionHistoryPage::rebuild()
 {
-    while (QLayoutItem *item = listLayout_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    PageKit::clearLayout(listLayout_);
     const QColor accent = historyAccent();
     const std::optional<qsizetype> current = visibleCurrentVersion(versions_, runningVersionCode_);
     const double scale = authTextScale();
@@ -228,7 +211,11 @@ void AppVersionHistoryPage::rebuild()
         dateColumn->setContentsMargins(0, 0, 0, 0);
         dateColumn->setSpacing(2);
         const QColor dateColor = isCurrent ? accent : historyTextColor(0.87);
-        auto *monthDay = historyLabel(QString(), 14 * scale, QFont::Normal, dateColor, date);
+        auto *monthDay = PageKit::text(
+            QString(),
+            PageKit::TextLook {
+                .size = double(14 * scale), .weight = QFont::Normal, .color = dateColor, .inPoints = true},
+            date);
         monthDay->setTextFormat(Qt::RichText);
         monthDay->setText(QStringLiteral("<span style=\"font-size:%1pt\">%2</span> / %3")
                               .arg(20 * scale)
@@ -236,8 +223,12 @@ void AppVersionHistoryPage::rebuild()
                               .arg(day.day()));
         monthDay->setObjectName(QStringLiteral("VersionDate"));
         monthDay->setAlignment(Qt::AlignRight);
-        auto *year = historyLabel(QString::number(day.year()), 12 * scale, QFont::DemiBold,
-                                  isCurrent ? accent : historyTextColor(0.54), date);
+        auto *year = PageKit::text(QString::number(day.year()),
+                                   PageKit::TextLook {.size = double(12 * scale),
+                                                      .weight = QFont::DemiBold,
+                                                      .color = isCurrent ? accent : historyTextColor(0.54),
+                                                      .inPoints = true},
+                                   date);
         QFont yearFont = year->font();
         yearFont.setLetterSpacing(QFont::AbsoluteSpacing, 1);
         year->setFont(yearFont);
@@ -264,11 +255,15 @@ void AppVersionHistoryPage::rebuild()
         auto *heading = new QHBoxLayout;
         heading->setSpacing(6);
         const QColor nameColor = isCurrent ? accent : isLatest ? kHistoryGreen : historyTextColor(0.54);
-        auto *name = historyLabel(QStringLiteral("v") + version.versionName, 12, QFont::DemiBold, nameColor, right);
+        auto *name = PageKit::text(
+            QStringLiteral("v") + version.versionName,
+            PageKit::TextLook {.size = 12, .weight = QFont::DemiBold, .color = nameColor, .inPoints = true}, right);
         name->setObjectName(QStringLiteral("VersionName"));
         heading->addWidget(name);
         const auto tag = [&](const QString &text, QColor color, const char *objectName) {
-            auto *label = historyLabel(translate(text), 10, QFont::DemiBold, color, right);
+            auto *label = PageKit::text(
+                translate(text),
+                PageKit::TextLook {.size = 10, .weight = QFont::DemiBold, .color = color, .inPoints = true}, right);
             label->setObjectName(QString::fromLatin1(objectName));
             heading->addWidget(label);
         };
@@ -293,7 +288,11 @@ void AppVersionHistoryPage::rebuild()
         auto *cardColumn = new QVBoxLayout(card);
         cardColumn->setContentsMargins(12, 10, 12, 10);
         if (!version.title.isEmpty())
-            cardColumn->addWidget(historyLabel(version.title, 15, QFont::DemiBold, historyTextColor(0.87), card));
+            cardColumn->addWidget(PageKit::text(
+                version.title,
+                PageKit::TextLook {
+                    .size = 15, .weight = QFont::DemiBold, .color = historyTextColor(0.87), .inPoints = true},
+                card));
         const QString notes = version.releaseNotes.isEmpty() ? version.releaseNotesPlain : version.releaseNotes;
         if (!notes.isEmpty()) {
             auto *view = new MarkdownView(card);
@@ -316,8 +315,12 @@ void AppVersionHistoryPage::rebuild()
         return;
     }
     const QString footer = footerText();
-    auto *footerLabel
-        = historyLabel(footer, versions_.isEmpty() ? 14 : 12, QFont::Normal, historyTextColor(0.38), list_);
+    auto *footerLabel = PageKit::text(footer,
+                                      PageKit::TextLook {.size = double(versions_.isEmpty() ? 14 : 12),
+                                                         .weight = QFont::Normal,
+                                                         .color = historyTextColor(0.38),
+                                                         .inPoints = true},
+                                      list_);
     footerLabel->setObjectName(QStringLiteral("VersionFooter"));
     footerLabel->setAlignment(Qt::AlignCenter);
     footerLabel->setMinimumHeight(versions_.isEmpty() ? 160 : 16);

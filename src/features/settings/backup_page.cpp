@@ -4,6 +4,7 @@
 
 #include "app/app_lock.h"
 #include "app/data_center.h"
+#include "app/document_links.h"
 #include "app/profile_sync.h"
 #include "app/zy_context_extensions.h"
 #include "common/app_event_bus.h"
@@ -15,23 +16,23 @@
 #include "common/file_util.h"
 #include "common/http_fetch.h"
 #include "common/pin_code_prompt.h"
-#include "common/toast.h"
 #include "common/timer_source.h"
+#include "common/toast.h"
 #include "common/translation_service.h"
-#include "app/document_links.h"
 #include "core/http/cloud_backup_apis.h"
 #include "core/http/response_bean.h"
-#include "platform/key_value_store.h"
 #include "core/managers/backup_sync_manager.h"
 #include "core/managers/webdav_manager.h"
 #include "platform/file_selector.h"
+#include "platform/key_value_store.h"
 #include "platform/platform_registry.h"
 #include "widgets/app_icons.h"
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/standard_dialogs.h"
-#include "widgets/my_list_tile.h"
-#include "widgets/sheet/setting_sheet_rows.h"
 #include "widgets/jump_document.h"
+#include "widgets/my_list_tile.h"
+#include "widgets/page_kit/page_kit.h"
+#include "widgets/sheet/setting_sheet_rows.h"
 #include "widgets/webdav/webdav_pages.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_cupertino_button.h"
@@ -117,7 +118,10 @@ ZyCupertinoButton *bigButton(AppIcon icon, const QString &text, const QColor &fi
     glyph->setFixedSize(22, 22);
     glyph->setScaledContents(true);
     row->addWidget(glyph);
-    QLabel *label = textLabel(text, 16, QFont::DemiBold, Qt::white, Qt::AlignCenter);
+    QLabel *label = PageKit::text(
+        text,
+        PageKit::TextLook {
+            .size = 16, .weight = QFont::DemiBold, .color = Qt::white, .alignment = Qt::AlignCenter, .wrap = true});
     label->setWordWrap(false);
     row->addWidget(label);
     row->addStretch(1);
@@ -275,8 +279,12 @@ QWidget *BackupPage::cloudCard()
         auto *titleRow = new QHBoxLayout(title);
         titleRow->setContentsMargins(0, 0, 0, 0);
         titleRow->setSpacing(4);
-        titleRow->addWidget(textLabel(translate(QStringLiteral("自动同步")), 14, QFont::Normal,
-                                      ZyContextExtensions::color87, Qt::AlignLeft | Qt::AlignVCenter));
+        titleRow->addWidget(PageKit::text(translate(QStringLiteral("自动同步")),
+                                          PageKit::TextLook {.size = 14,
+                                                             .weight = QFont::Normal,
+                                                             .color = ZyContextExtensions::color87,
+                                                             .alignment = Qt::AlignLeft | Qt::AlignVCenter,
+                                                             .wrap = true}));
         auto *help = new QLabel;
         help->setObjectName(QStringLiteral("backupAutoSyncHelp"));
         help->setPixmap(AppIcons::pixmap(AppIcon::helpOutline, 16, ZyContextExtensions::color54(this), 2.0));
@@ -307,7 +315,12 @@ QWidget *BackupPage::cloudCard()
     buttons->addWidget(toServer_);
     buttons->addWidget(fromServer_);
     column->addLayout(buttons);
-    status_ = textLabel(statusText(std::nullopt), 10, QFont::DemiBold, ZyContextExtensions::color54, Qt::AlignCenter);
+    status_ = PageKit::text(statusText(std::nullopt),
+                            PageKit::TextLook {.size = 10,
+                                               .weight = QFont::DemiBold,
+                                               .color = ZyContextExtensions::color54,
+                                               .alignment = Qt::AlignCenter,
+                                               .wrap = true});
     status_->setObjectName(QStringLiteral("backupStatus"));
     status_->setContentsMargins(12, 8, 12, 0);
     column->addWidget(status_);
@@ -336,9 +349,13 @@ QWidget *BackupPage::fileCard()
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 4);
     column->setSpacing(0);
-    QLabel *tip = textLabel(
+    QLabel *tip = PageKit::text(
         translate(QStringLiteral("导出App自定义格式的备份文件（*.zip.velnor），可自行保存便于从该备份文件恢复数据。")),
-        12, QFont::Normal, ZyContextExtensions::color54, Qt::AlignLeft);
+        PageKit::TextLook {.size = 12,
+                           .weight = QFont::Normal,
+                           .color = ZyContextExtensions::color54,
+                           .alignment = Qt::AlignLeft,
+                           .wrap = true});
     tip->setContentsMargins(12, 0, 12, 6);
     column->addWidget(tip);
     const auto tile = [](const QString &title, const QString &subtitle, std::function<QCoro::Task<>()> action) {
@@ -404,8 +421,13 @@ void BackupPage::rebuildWebdavRows()
     MyListTileOptions config;
     config.title = translate(QStringLiteral("WebDav认证配置"));
     config.subtitle = configured ? translate(QStringLiteral("长按可删除配置")) : QString();
-    QLabel *state = textLabel(configured ? translate(QStringLiteral("已配置")) : translate(QStringLiteral("未配置")),
-                              12, QFont::Normal, ZyContextExtensions::color54, Qt::AlignRight);
+    QLabel *state
+        = PageKit::text(configured ? translate(QStringLiteral("已配置")) : translate(QStringLiteral("未配置")),
+                        PageKit::TextLook {.size = 12,
+                                           .weight = QFont::Normal,
+                                           .color = ZyContextExtensions::color54,
+                                           .alignment = Qt::AlignRight,
+                                           .wrap = true});
     state->setWordWrap(false);
     config.trailing = state;
     config.showArrow = true;

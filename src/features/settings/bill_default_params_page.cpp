@@ -16,6 +16,7 @@
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/multi_image.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/sheet/cash_choose_sheet.h"
 #include "widgets/sheet/member_choose_sheet.h"
 #include "widgets/sheet/setting_sheet_rows.h"
@@ -456,7 +457,7 @@ void BillDefaultParamsPage::onSave()
 void BillDefaultParamsPage::rebuild()
 {
     const QString focused = SettingSheetRows::focusedName(this);
-    SettingSheetRows::clear(column_);
+    PageKit::clearLayout(column_);
     const BillBookBean book = BookManager::instance().bookOf(chosenBook_);
 
     // The book panel: its header, and the books while it is open.

@@ -19,6 +19,7 @@
 #include "widgets/empty_view.h"
 #include "widgets/gallery_save_util.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/sheet/setting_sheet_rows.h"
 #include "widgets/zy_card.h"
 
@@ -157,7 +158,7 @@ ContactUsPage::ContactUsPage(bool embedded, QWidget *parent)
 void ContactUsPage::rebuild()
 {
     const QString focused = SettingSheetRows::focusedName(this);
-    SettingSheetRows::clear(layout());
+    PageKit::clearLayout(layout());
     mail_ = qq_ = redbook_ = wechatId_ = wechatGroup_ = nullptr;
     const std::optional<AppConfig> config = DataCenter::instance().versionCheck().config();
     QList<QWidget *> rows;

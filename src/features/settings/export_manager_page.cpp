@@ -25,6 +25,7 @@
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/jump_document.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/sheet/book_choose_sheet.h"
 #include "widgets/sheet/date_picker_sheet.h"
 #include "widgets/sheet/setting_sheet_rows.h"
@@ -167,7 +168,7 @@ ExportManagerPage::ExportManagerPage(QWidget *parent)
 
 void ExportManagerPage::rebuildHistory()
 {
-    SettingSheetRows::clear(historyColumn_);
+    PageKit::clearLayout(historyColumn_);
     historyRows_.clear();
     historyHeader_ = nullptr;
     const QList<ImportBean> entries = ExportController::instance().importHistory().get();

@@ -23,6 +23,7 @@
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/jump_document.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/sheet/setting_sheet_rows.h"
 #include "widgets/user_file_save.h"
 #include "widgets/zy_card.h"
@@ -116,22 +117,6 @@ protected:
     }
 };
 
-MyListTile *aboutTile(const QString &title, const QString &subtitle, QWidget *trailing, std::function<void()> onTap,
-                      const char *name)
-{
-    MyListTileOptions options;
-    options.title = translate(title);
-    options.subtitle = subtitle;
-    options.trailing = trailing;
-    options.showArrow = true;
-    options.margin = QMargins();
-    options.onTap = std::move(onTap);
-    auto *tile = new MyListTile(options);
-    tile->setObjectName(QString::fromLatin1(name));
-    tile->setAccessibleName(options.title);
-    return tile;
-}
-
 } // namespace
 
 std::optional<QUrl> SettingAboutPanel::websiteUrl()
@@ -160,17 +145,23 @@ SettingAboutPanel::SettingAboutPanel(VersionMenuCheck *check, QWidget *parent)
     column->addWidget(picture, 0, Qt::AlignHCenter);
 
     if (const std::optional<QUrl> site = websiteUrl()) {
-        website_ = aboutTile(QStringLiteral("访问官网"), site->toString(), nullptr, [site = *site] {
-            auto *launcher = PlatformRegistry::instance().find<UrlLauncher>();
-            if (!launcher || !launcher->launchUrl(site))
-                logInfo(QStringLiteral("the website did not open"), QStringLiteral("settings"));
-        }, "aboutWebsite");
+        website_ = SettingSheetRows::panelRow(
+            QStringLiteral("访问官网"), site->toString(), nullptr, true,
+            [site = *site] {
+                auto *launcher = PlatformRegistry::instance().find<UrlLauncher>();
+                if (!launcher || !launcher->launchUrl(site))
+                    logInfo(QStringLiteral("the website did not open"), QStringLiteral("settings"));
+            },
+            "aboutWebsite");
         column->addWidget(SettingSheetRows::card({website_}));
     }
 
-    policy_ = aboutTile(QStringLiteral("隐私政策"), QString(), nullptr, [this] {
-        jumpDocument(this, translate(QStringLiteral("隐私政策")), DataCenter::instance().links().policyDocUrl());
-    }, "aboutPolicy");
+    policy_ = SettingSheetRows::panelRow(
+        QStringLiteral("隐私政策"), QString(), nullptr, true,
+        [this] {
+            jumpDocument(this, translate(QStringLiteral("隐私政策")), DataCenter::instance().links().policyDocUrl());
+        },
+        "aboutPolicy");
 
     auto *trailing = new QWidget;
     auto *trailingRow = new QHBoxLayout(trailing);
@@ -205,10 +196,13 @@ SettingAboutPanel::SettingAboutPanel(VersionMenuCheck *check, QWidget *parent)
     // The keyboard's long press: the menu key or Shift+F10 on the row.
     version_->installEventFilter(this);
 
-    history_ = aboutTile(QStringLiteral("版本记录"), QString(), nullptr, [this] {
-        QCoro::Task<> showing = showVersionHistory(this);
-        Q_UNUSED(showing);
-    }, "aboutHistory");
+    history_ = SettingSheetRows::panelRow(
+        QStringLiteral("版本记录"), QString(), nullptr, true,
+        [this] {
+            QCoro::Task<> showing = showVersionHistory(this);
+            Q_UNUSED(showing);
+        },
+        "aboutHistory");
     column->addWidget(SettingSheetRows::card({policy_, version_, history_}));
     column->addStretch(1);
 

@@ -1,13 +1,14 @@
 #include "features/settings/sidebar_pinned_entries_dialog.h"
 
+#include "app/app_theme.h"
 #include "app/zy_context_extensions.h"
 #include "common/translation_service.h"
 #include "features/home/home_shell_controller.h"
 #include "platform/key_value_store.h"
 #include "widgets/decorated_box.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/place_theme.h"
-#include "app/app_theme.h"
 #include "widgets/press_feedback.h"
 #include "widgets/sheet/setting_sheet_rows.h"
 #include "widgets/styled_font.h"
@@ -145,8 +146,8 @@ void SidebarPinnedEntriesDialog::rebuild()
     // The button that had the keyboard goes with its row; the keyboard
     // moves to the same side's first button instead of leaving the dialog.
     const bool hadFocus = focusWidget() && isAncestorOf(focusWidget());
-    SettingSheetRows::clear(selectedColumn_);
-    SettingSheetRows::clear(otherColumn_);
+    PageKit::clearLayout(selectedColumn_);
+    PageKit::clearLayout(otherColumn_);
     if (selected_.isEmpty()) {
         auto *empty = new QLabel(translate(QStringLiteral("（空）")));
         empty->setObjectName(QStringLiteral("sidebarPinnedEmpty"));

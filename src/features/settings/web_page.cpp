@@ -10,6 +10,7 @@
 #include "widgets/contact_us_hook.h"
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/zy_icon_button.h"
 
 #include <QHBoxLayout>
@@ -72,7 +73,12 @@ WebPage::WebPage(const QUrl &uri, const QString &title, bool showContact, QWidge
     auto *back = new ZyBackButton([this] { closeZyDialog(this); });
     back->setObjectName(QStringLiteral("WebPageBack"));
     back_ = back;
-    title_ = textLabel(title, 17, QFont::DemiBold, ZyContextExtensions::color87, Qt::AlignCenter);
+    title_ = PageKit::text(title,
+                           PageKit::TextLook {.size = 17,
+                                              .weight = QFont::DemiBold,
+                                              .color = ZyContextExtensions::color87,
+                                              .alignment = Qt::AlignCenter,
+                                              .wrap = true});
     title_->setTextFormat(Qt::PlainText);
     title_->setObjectName(QStringLiteral("WebPageTitle"));
     row->addWidget(back_);

@@ -18,6 +18,7 @@
 #include "widgets/calendar_date_picker/zy_calendar_view.h"
 #include "widgets/cash_icon.h"
 #include "widgets/focus_node.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/search_bar_widget.h"
 #include "widgets/styled_font.h"
 #include "widgets/text_controller.h"
@@ -791,12 +792,7 @@ void BillFilterShell::rebuildBar()
     rebuildPending_ = false;
     refreshLabels();
     QLayout *wrap = rowsHolder_->layout();
-    while (QLayoutItem *item = wrap->takeAt(0)) {
-        // Rebuilds run from the event loop, never from inside a row's own
-        // handler, so the old rows can go at once.
-        delete item->widget();
-        delete item;
-    }
+    PageKit::clearLayout(wrap);
     if (!ui_)
         return;
     BillFilterUiController &f = *ui_;

@@ -17,6 +17,7 @@
 #include "widgets/crop_image_by_platform.h"
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/place_theme.h"
 #include "widgets/zy_bottom_actions.h"
 #include "widgets/zy_cupertino_button.h"
@@ -367,8 +368,12 @@ AiBackgroundRemovalDialog::AiBackgroundRemovalDialog(QString sourcePath, QWidget
     auto *icon = new QLabel;
     icon->setPixmap(AppIcons::pixmap(AppIcon::contentCut, 22, ZyContextExtensions::tintColor(this), devicePixelRatioF()));
     header->addWidget(icon);
-    QLabel *title = textLabel(translate(QStringLiteral("Ai抠图")), 16, QFont::DemiBold, text,
-                              Qt::AlignLeft | Qt::AlignVCenter);
+    QLabel *title = PageKit::text(translate(QStringLiteral("Ai抠图")),
+                                  PageKit::TextLook {.size = 16,
+                                                     .weight = QFont::DemiBold,
+                                                     .color = text,
+                                                     .alignment = Qt::AlignLeft | Qt::AlignVCenter,
+                                                     .wrap = true});
     title->setWordWrap(false);
     header->addWidget(title, 1);
     ZyIconButtonOptions closeOptions;
@@ -391,9 +396,16 @@ AiBackgroundRemovalDialog::AiBackgroundRemovalDialog(QString sourcePath, QWidget
     errorIcon->setAlignment(Qt::AlignCenter);
     errorIcon->setPixmap(AppIcons::pixmap(AppIcon::errorOutline, 48, QColor(0xE5, 0x39, 0x35), devicePixelRatioF()));
     errorColumn->addWidget(errorIcon);
-    errorColumn->addWidget(
-        textLabel(translate(QStringLiteral("处理失败")), 16, QFont::DemiBold, text, Qt::AlignCenter));
-    errorText_ = textLabel(QString(), 13, QFont::Normal, ZyContextExtensions::color54, Qt::AlignCenter);
+    errorColumn->addWidget(PageKit::text(
+        translate(QStringLiteral("处理失败")),
+        PageKit::TextLook {
+            .size = 16, .weight = QFont::DemiBold, .color = text, .alignment = Qt::AlignCenter, .wrap = true}));
+    errorText_ = PageKit::text(QString(),
+                               PageKit::TextLook {.size = 13,
+                                                  .weight = QFont::Normal,
+                                                  .color = ZyContextExtensions::color54,
+                                                  .alignment = Qt::AlignCenter,
+                                                  .wrap = true});
     errorText_->setObjectName(QStringLiteral("CutoutErrorText"));
     errorText_->setTextFormat(Qt::PlainText);
     errorColumn->addWidget(errorText_);
@@ -408,8 +420,12 @@ AiBackgroundRemovalDialog::AiBackgroundRemovalDialog(QString sourcePath, QWidget
     emptyIcon->setAlignment(Qt::AlignCenter);
     emptyIcon->setPixmap(AppIcons::pixmap(AppIcon::image, 48, ZyContextExtensions::color38(this), devicePixelRatioF()));
     emptyColumn->addWidget(emptyIcon);
-    emptyColumn->addWidget(textLabel(translate(QStringLiteral("暂无处理结果")), 13, QFont::Normal,
-                                     ZyContextExtensions::color54, Qt::AlignCenter));
+    emptyColumn->addWidget(PageKit::text(translate(QStringLiteral("暂无处理结果")),
+                                         PageKit::TextLook {.size = 13,
+                                                            .weight = QFont::Normal,
+                                                            .color = ZyContextExtensions::color54,
+                                                            .alignment = Qt::AlignCenter,
+                                                            .wrap = true}));
     emptyColumn->addStretch();
     content_->addWidget(emptyPanel_);
 

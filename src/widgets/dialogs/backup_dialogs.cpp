@@ -12,6 +12,7 @@
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/focus_node.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/place_theme.h"
 #include "widgets/text_controller.h"
 #include "widgets/zy_cupertino_button.h"
@@ -50,7 +51,12 @@ DecoratedBox *dataCard(AppIcon icon, const QString &heading, QLabel *trailing, c
     auto *top = new QHBoxLayout;
     top->setSpacing(6);
     top->addWidget(iconLabel(icon, tint, 20));
-    QLabel *title = textLabel(heading, 15, QFont::DemiBold, text, Qt::AlignLeft | Qt::AlignVCenter);
+    QLabel *title = PageKit::text(heading,
+                                  PageKit::TextLook {.size = 15,
+                                                     .weight = QFont::DemiBold,
+                                                     .color = text,
+                                                     .alignment = Qt::AlignLeft | Qt::AlignVCenter,
+                                                     .wrap = true});
     title->setWordWrap(false);
     top->addWidget(title);
     top->addStretch(1);
@@ -76,7 +82,10 @@ DecoratedBox *dataCard(AppIcon icon, const QString &heading, QLabel *trailing, c
 
 ZyCupertinoButton *sheetFilledButton(const QString &text, const QColor &fill, const QColor &ink, std::function<void()> press)
 {
-    QLabel *label = textLabel(text, 15, QFont::Medium, ink, Qt::AlignCenter);
+    QLabel *label = PageKit::text(
+        text,
+        PageKit::TextLook {
+            .size = 15, .weight = QFont::Medium, .color = ink, .alignment = Qt::AlignCenter, .wrap = true});
     label->setWordWrap(false);
     ZyCupertinoButton::Options options;
     options.padding = QMargins(8, 10, 8, 10);
@@ -106,7 +115,10 @@ AutoBackConfirmSheet::AutoBackConfirmSheet(BackupConfirmRequest request, QWidget
 
     auto *bar = new QHBoxLayout;
     bar->addSpacing(36);
-    QLabel *title = textLabel(request_.title, 18, QFont::DemiBold, text87, Qt::AlignCenter);
+    QLabel *title = PageKit::text(
+        request_.title,
+        PageKit::TextLook {
+            .size = 18, .weight = QFont::DemiBold, .color = text87, .alignment = Qt::AlignCenter, .wrap = true});
     title->setObjectName(QStringLiteral("SheetTitle"));
     bar->addWidget(title, 1);
     auto *service = new RoundIconButton(AppIcon::helpOutline, 36, 20, [this] { openContactUsPage(this); });
@@ -115,21 +127,32 @@ AutoBackConfirmSheet::AutoBackConfirmSheet(BackupConfirmRequest request, QWidget
     bar->addWidget(service);
     column->addLayout(bar);
 
-    QLabel *message = textLabel(request_.content, 14, QFont::Normal, text87, Qt::AlignLeft | Qt::AlignTop);
+    QLabel *message = PageKit::text(request_.content,
+                                    PageKit::TextLook {.size = 14,
+                                                       .weight = QFont::Normal,
+                                                       .color = text87,
+                                                       .alignment = Qt::AlignLeft | Qt::AlignTop,
+                                                       .wrap = true});
     message->setObjectName(QStringLiteral("SheetContent"));
     column->addWidget(message);
 
     // Device names come from the server: plain text, never markup.
-    QLabel *device = textLabel(request_.serverDevice, 13, QFont::Normal, text54, Qt::AlignRight);
+    QLabel *device = PageKit::text(
+        request_.serverDevice,
+        PageKit::TextLook {
+            .size = 13, .weight = QFont::Normal, .color = text54, .alignment = Qt::AlignRight, .wrap = true});
     device->setTextFormat(Qt::PlainText);
     device->setObjectName(QStringLiteral("ServerDevice"));
-    QList<QLabel *> serverRows {
-        textLabel(translate(QStringLiteral("备份时间：")) + request_.serverBackDate, 13, QFont::Normal, text54,
-                  Qt::AlignLeft)};
+    QList<QLabel *> serverRows {PageKit::text(
+        translate(QStringLiteral("备份时间：")) + request_.serverBackDate,
+        PageKit::TextLook {
+            .size = 13, .weight = QFont::Normal, .color = text54, .alignment = Qt::AlignLeft, .wrap = true})};
     serverRows.first()->setObjectName(QStringLiteral("ServerTime"));
     if (request_.serverBillCount > 0) {
-        serverRows.append(textLabel(translate(QStringLiteral("账单数量：")) + QString::number(request_.serverBillCount), 13,
-                                    QFont::Normal, text54, Qt::AlignLeft));
+        serverRows.append(PageKit::text(
+            translate(QStringLiteral("账单数量：")) + QString::number(request_.serverBillCount),
+            PageKit::TextLook {
+                .size = 13, .weight = QFont::Normal, .color = text54, .alignment = Qt::AlignLeft, .wrap = true}));
         serverRows.last()->setObjectName(QStringLiteral("ServerBills"));
     }
     for (QLabel *row : serverRows)
@@ -138,16 +161,23 @@ AutoBackConfirmSheet::AutoBackConfirmSheet(BackupConfirmRequest request, QWidget
     serverCard_->setObjectName(QStringLiteral("ServerCard"));
     column->addWidget(serverCard_);
 
-    localLine_ = textLabel(QString(), 13, QFont::Normal, text54, Qt::AlignRight);
+    localLine_ = PageKit::text(
+        QString(),
+        PageKit::TextLook {
+            .size = 13, .weight = QFont::Normal, .color = text54, .alignment = Qt::AlignRight, .wrap = true});
     localLine_->setObjectName(QStringLiteral("LocalBills"));
     DecoratedBox *local = dataCard(AppIcon::home, translate(QStringLiteral("本机数据")), localLine_, {}, green, text87);
     local->setObjectName(QStringLiteral("LocalCard"));
     column->addWidget(local);
     setLocalBillCount(0);
 
-    column->addWidget(textLabel(translate(QStringLiteral("为保障您的数据安全，请输入以下文字进行确认：")), 12,
-                                QFont::Normal, text54, Qt::AlignLeft));
-    QLabel *phrase = textLabel(request_.confirmText, 15, QFont::Bold, red, Qt::AlignLeft);
+    column->addWidget(PageKit::text(
+        translate(QStringLiteral("为保障您的数据安全，请输入以下文字进行确认：")),
+        PageKit::TextLook {
+            .size = 12, .weight = QFont::Normal, .color = text54, .alignment = Qt::AlignLeft, .wrap = true}));
+    QLabel *phrase = PageKit::text(
+        request_.confirmText,
+        PageKit::TextLook {.size = 15, .weight = QFont::Bold, .color = red, .alignment = Qt::AlignLeft, .wrap = true});
     phrase->setTextFormat(Qt::PlainText);
     phrase->setObjectName(QStringLiteral("ConfirmPhrase"));
     phrase->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -165,8 +195,12 @@ AutoBackConfirmSheet::AutoBackConfirmSheet(BackupConfirmRequest request, QWidget
     field_->setContentPadding(QMargins(8, 8, 8, 8));
     field_->setAccessibleName(translate(QStringLiteral("为保障您的数据安全，请输入以下文字进行确认：")));
     column->addWidget(field_);
-    QLabel *fillText = textLabel(translate(QStringLiteral("一键输入")), 13, QFont::Medium,
-                                 ZyContextExtensions::tintColor, Qt::AlignCenter);
+    QLabel *fillText = PageKit::text(translate(QStringLiteral("一键输入")),
+                                     PageKit::TextLook {.size = 13,
+                                                        .weight = QFont::Medium,
+                                                        .color = ZyContextExtensions::tintColor,
+                                                        .alignment = Qt::AlignCenter,
+                                                        .wrap = true});
     fillText->setWordWrap(false);
     fill_ = new ZyTextButton(fillText, [this] { input_->setText(request_.confirmText); });
     fill_->setObjectName(QStringLiteral("FillButton"));

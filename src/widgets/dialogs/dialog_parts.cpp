@@ -3,28 +3,21 @@
 #include "app/app_theme.h"
 #include "app/zy_context_extensions.h"
 #include "common/color_ext.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/place_theme.h"
 #include "widgets/styled_font.h"
+#include "widgets/tip_view.h"
+#include "widgets/zy_gesture_detector.h"
+#include "widgets/zy_icon_view.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <cmath>
 #include <limits>
-
-QLabel *textLabel(const QString &text, int size, QFont::Weight weight, const ThemeColor &color, Qt::Alignment alignment,
-                  QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(styledFont(label->font(), size, weight));
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setAlignment(alignment);
-    ThemeFollow::setColor(label, QPalette::WindowText, color);
-    return label;
-}
 
 DecoratedBox *surfaceCard(QWidget *child, double radius, const QMargins &margin, const QMargins &padding)
 {
@@ -64,11 +57,31 @@ QWidget *iconOverName(QWidget *icon, QLabel *name)
     return box;
 }
 
-QLabel *centredNameLabel(const QString &text, const QWidget *)
+MoveDialogTarget addMoveDialogHead(QVBoxLayout *column, const QString &title, const QString &tip, QWidget *sourceIcon,
+                                   const QString &sourceName, double iconSize, std::function<void()> choose,
+                                   const QWidget *place)
 {
-    QLabel *label = textLabel(text, 13, QFont::Normal, ZyContextExtensions::color87, Qt::AlignHCenter);
-    label->setWordWrap(false);
-    return label;
+    column->addWidget(PageKit::text(title,
+                                    PageKit::TextLook {.size = 17,
+                                                       .weight = QFont::DemiBold,
+                                                       .color = ZyContextExtensions::color87,
+                                                       .alignment = Qt::AlignHCenter,
+                                                       .wrap = true}));
+    column->addWidget(new TipView(tip));
+    const PageKit::TextLook nameLook {.size = 13, .color = ZyContextExtensions::color87, .alignment = Qt::AlignHCenter};
+    auto *row = new QHBoxLayout;
+    row->setSpacing(8);
+    row->addWidget(iconOverName(sourceIcon, PageKit::text(sourceName, nameLook)), 1);
+    row->addWidget(new ZyIconView(AppIcon::arrowForward, 22, ZyContextExtensions::color54(place)), 0, Qt::AlignVCenter);
+    MoveDialogTarget target;
+    target.icon = new QStackedWidget;
+    target.icon->setFixedSize(int(iconSize), int(iconSize));
+    target.icon->addWidget(new ZyIconView(AppIcon::helpOutline, iconSize, ZyContextExtensions::color38(place)));
+    target.name = PageKit::text(QString(), nameLook);
+    target.area = new ZyGestureDetector(iconOverName(target.icon, target.name), std::move(choose));
+    row->addWidget(target.area, 1);
+    column->addLayout(row);
+    return target;
 }
 
 ZyDialogOptions cardDialogOptions(double maxWidth)
@@ -84,7 +97,12 @@ ZyDialogOptions cardDialogOptions(double maxWidth)
 // 54 % on a light grey.
 ZyCupertinoButton *greyCancelButton(const QString &text, std::function<void()> onPressed, int size)
 {
-    QLabel *label = textLabel(text, size, QFont::Normal, ColorExt::withSafeOpacity(Qt::black, 0.54), Qt::AlignCenter);
+    QLabel *label = PageKit::text(text,
+                                  PageKit::TextLook {.size = double(size),
+                                                     .weight = QFont::Normal,
+                                                     .color = ColorExt::withSafeOpacity(Qt::black, 0.54),
+                                                     .alignment = Qt::AlignCenter,
+                                                     .wrap = true});
     label->setWordWrap(false);
     ZyCupertinoButton::Options options;
     options.padding = QMargins(8, 0, 8, 0);
@@ -97,7 +115,12 @@ ZyCupertinoButton *greyCancelButton(const QString &text, std::function<void()> o
 ZyCupertinoButton *tintButton(const QString &text, std::function<void()> onPressed, const QWidget *place,
                               int pixelSize, QFont::Weight weight, QMargins padding)
 {
-    QLabel *label = textLabel(text, pixelSize, weight, ZyContextExtensions::blackOrWhiteOnTintColor, Qt::AlignCenter);
+    QLabel *label = PageKit::text(text,
+                                  PageKit::TextLook {.size = double(pixelSize),
+                                                     .weight = weight,
+                                                     .color = ZyContextExtensions::blackOrWhiteOnTintColor,
+                                                     .alignment = Qt::AlignCenter,
+                                                     .wrap = true});
     label->setWordWrap(false);
     ZyCupertinoButton::Options options;
     options.padding = padding;

@@ -20,14 +20,11 @@
 #include <QScrollArea>
 
 class QHBoxLayout;
+class QStackedWidget;
 class QLabel;
 class QVBoxLayout;
+class ZyGestureDetector;
 struct StandardThemeData;
-
-// A wrapping plain-text label in the given size, weight and colour (a theme
-// role follows the theme while the label lives).
-QLabel *textLabel(const QString &text, int size, QFont::Weight weight, const ThemeColor &color, Qt::Alignment alignment,
-                  QWidget *parent = nullptr);
 
 // A rounded card of the theme's surface colour around `child`.
 DecoratedBox *surfaceCard(QWidget *child, double radius, const QMargins &margin, const QMargins &padding);
@@ -59,8 +56,20 @@ ZyCupertinoButton *tintButton(const QString &text, std::function<void()> onPress
 // A picture centred over a name, as the two ends of a transfer dialog show
 // what goes and where it goes.
 QWidget *iconOverName(QWidget *icon, QLabel *name);
-// A one-line name in the text colour at 13, centred, for iconOverName.
-QLabel *centredNameLabel(const QString &text, const QWidget *place);
+
+// The top of a dialog that moves bills elsewhere before a delete: `title`,
+// `tip`, then what goes (`sourceIcon` over `sourceName`), an arrow and the
+// target, a question mark `iconSize` wide until one is chosen, whose tap
+// runs `choose`. Added to `column`; the target's parts come back.
+struct MoveDialogTarget
+{
+    QStackedWidget *icon = nullptr;
+    QLabel *name = nullptr;
+    ZyGestureDetector *area = nullptr;
+};
+MoveDialogTarget addMoveDialogHead(QVBoxLayout *column, const QString &title, const QString &tip, QWidget *sourceIcon,
+                                   const QString &sourceName, double iconSize, std::function<void()> choose,
+                                   const QWidget *place);
 
 // Buttons of a row share its width equally.
 QHBoxLayout *buttonRow(const QList<QWidget *> &buttons, int gap);

@@ -5,8 +5,8 @@
 #include "common/num_extension.h"
 #include "common/toast.h"
 #include "common/translation_service.h"
-#include "core/http/apis.h"
 #include "core/beans/others/currency_bean.h"
+#include "core/http/apis.h"
 #include "widgets/app_icons.h"
 #include "widgets/currency_flag.h"
 #include "widgets/decorated_box.h"
@@ -14,6 +14,7 @@
 #include "widgets/dialogs/exchange_rate_frame.h"
 #include "widgets/dialogs/number_dialog.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_cupertino_button.h"
 #include "widgets/zy_icon_button.h"
@@ -135,7 +136,12 @@ QWidget *ExchangeRateDialog::currencyColumn(const CurrencyBean &currency)
     stack->setSpacing(4);
     auto *flag = new CurrencyFlag(currency, kFlagEmojiSize, kFlagIconSize, kIconRetries);
     stack->addWidget(flag, 0, Qt::AlignHCenter);
-    QLabel *name = textLabel(currency.name, 14, QFont::Normal, ZyContextExtensions::color87, Qt::AlignCenter);
+    QLabel *name = PageKit::text(currency.name,
+                                 PageKit::TextLook {.size = 14,
+                                                    .weight = QFont::Normal,
+                                                    .color = ZyContextExtensions::color87,
+                                                    .alignment = Qt::AlignCenter,
+                                                    .wrap = true});
     name->setWordWrap(false);
     name->setMinimumWidth(int(kFlagIconSize.width()));
     stack->addWidget(name);
@@ -151,8 +157,12 @@ QWidget *ExchangeRateDialog::amountColumn()
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(2);
     stack->setAlignment(Qt::AlignVCenter);
-    QLabel *amount = textLabel(from_.unit + NumExtension::formatCurrency(amount_), 18, QFont::DemiBold,
-                               ZyContextExtensions::color87, Qt::AlignCenter);
+    QLabel *amount = PageKit::text(from_.unit + NumExtension::formatCurrency(amount_),
+                                   PageKit::TextLook {.size = 18,
+                                                      .weight = QFont::DemiBold,
+                                                      .color = ZyContextExtensions::color87,
+                                                      .alignment = Qt::AlignCenter,
+                                                      .wrap = true});
     amount->setWordWrap(false);
     amount->setObjectName(QStringLiteral("AmountText"));
     stack->addWidget(amount);
@@ -163,8 +173,12 @@ QWidget *ExchangeRateDialog::amountColumn()
 
 QLabel *ExchangeRateDialog::valueLabel()
 {
-    QLabel *value
-        = textLabel(QString(), 15, QFont::Medium, ZyContextExtensions::tintColor, Qt::AlignRight | Qt::AlignVCenter);
+    QLabel *value = PageKit::text(QString(),
+                                  PageKit::TextLook {.size = 15,
+                                                     .weight = QFont::Medium,
+                                                     .color = ZyContextExtensions::tintColor,
+                                                     .alignment = Qt::AlignRight | Qt::AlignVCenter,
+                                                     .wrap = true});
     value->setWordWrap(false);
     value->setFixedWidth(kValueWidth);
     return value;

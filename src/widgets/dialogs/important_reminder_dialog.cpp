@@ -7,6 +7,7 @@
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/standard_dialog_views.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/place_theme.h"
 #include "widgets/text_controller.h"
 #include "widgets/zy_cupertino_button.h"
@@ -32,7 +33,10 @@ QColor sentenceColor()
 ZyCupertinoButton *filledButton(const QString &text, const QColor &textColor, const QColor &fill,
                                 std::function<void()> onPressed)
 {
-    QLabel *label = textLabel(text, 14, QFont::Normal, textColor, Qt::AlignCenter);
+    QLabel *label = PageKit::text(
+        text,
+        PageKit::TextLook {
+            .size = 14, .weight = QFont::Normal, .color = textColor, .alignment = Qt::AlignCenter, .wrap = true});
     label->setWordWrap(false);
     ZyCupertinoButton::Options options;
     options.padding = QMargins(8, 0, 8, 0);
@@ -72,15 +76,26 @@ ImportantReminderDialog::ImportantReminderDialog(const QString &content, const Q
     QVBoxLayout *column = bareColumn(body);
     column->setContentsMargins(12, 0, 12, 0);
     column->addSpacing(4);
-    QLabel *contentText
-        = textLabel(content, 14, QFont::Normal, ZyContextExtensions::color87, Qt::AlignLeft | Qt::AlignTop);
+    QLabel *contentText = PageKit::text(content,
+                                        PageKit::TextLook {.size = 14,
+                                                           .weight = QFont::Normal,
+                                                           .color = ZyContextExtensions::color87,
+                                                           .alignment = Qt::AlignLeft | Qt::AlignTop,
+                                                           .wrap = true});
     contentText->setObjectName(QStringLiteral("ReminderContent"));
     column->addWidget(contentText);
     column->addSpacing(12);
-    column->addWidget(textLabel(translate(QStringLiteral("请输入以下文字进行确认：")), 10, QFont::DemiBold,
-                                ZyContextExtensions::color54, Qt::AlignLeft));
+    column->addWidget(PageKit::text(translate(QStringLiteral("请输入以下文字进行确认：")),
+                                    PageKit::TextLook {.size = 10,
+                                                       .weight = QFont::DemiBold,
+                                                       .color = ZyContextExtensions::color54,
+                                                       .alignment = Qt::AlignLeft,
+                                                       .wrap = true}));
     column->addSpacing(8);
-    QLabel *sentence = textLabel(confirmation, 12, QFont::Normal, sentenceColor(), Qt::AlignLeft);
+    QLabel *sentence = PageKit::text(
+        confirmation,
+        PageKit::TextLook {
+            .size = 12, .weight = QFont::Normal, .color = sentenceColor(), .alignment = Qt::AlignLeft, .wrap = true});
     sentence->setObjectName(QStringLiteral("ReminderSentence"));
     sentence->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(sentence);

@@ -14,6 +14,7 @@
 #include "widgets/count_down_button.h"
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/pin_code_confirm.h"
 #include "widgets/sheet/cash_choose_sheet.h"
 #include "widgets/tip_view.h"
@@ -54,35 +55,30 @@ MoveCashBillsDialog::MoveCashBillsDialog(CashBean cash, QWidget *parent)
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
-    column->addWidget(textLabel(translate(QStringLiteral("删除账户")), 17, QFont::DemiBold,
-                                ZyContextExtensions::color87, Qt::AlignHCenter));
-    column->addWidget(new TipView(translate(QStringLiteral(
-        "发现该账户下有账单，请先迁移。点击迁入账户选择（若不选择这些账单将被设置为无账户）"))));
-
-    auto *row = new QHBoxLayout;
-    row->setSpacing(8);
-    row->addWidget(iconOverName(roundIcon(cash_), centredNameLabel(CashDates::nameDesc(cash_), this)), 1);
-    auto *arrow = new ZyIconView(AppIcon::arrowForward, 22, ZyContextExtensions::color54(this));
-    row->addWidget(arrow, 0, Qt::AlignVCenter);
-
-    targetIcon_ = new QStackedWidget;
-    targetIcon_->setFixedSize(int(kIconSize), int(kIconSize));
-    targetIcon_->addWidget(new ZyIconView(AppIcon::helpOutline, kIconSize, ZyContextExtensions::color38(this)));
-    targetName_ = centredNameLabel(QString(), this);
-    targetName_->setObjectName(QStringLiteral("MoveTargetName"));
     QPointer<MoveCashBillsDialog> self(this);
-    targetArea_ = new ZyGestureDetector(iconOverName(targetIcon_, targetName_), [self] {
-        if (self)
-            self->chooseTarget();
-    });
+    const MoveDialogTarget target = addMoveDialogHead(
+        column, translate(QStringLiteral("删除账户")),
+        translate(QStringLiteral("发现该账户下有账单，请先迁移。点击迁入账户选择（若不选择这些账单将被设置为无账户）")),
+        roundIcon(cash_), CashDates::nameDesc(cash_), kIconSize,
+        [self] {
+            if (self)
+                self->chooseTarget();
+        },
+        this);
+    targetIcon_ = target.icon;
+    targetName_ = target.name;
+    targetName_->setObjectName(QStringLiteral("MoveTargetName"));
+    targetArea_ = target.area;
     targetArea_->setObjectName(QStringLiteral("MoveTarget"));
-    row->addWidget(targetArea_, 1);
-    column->addLayout(row);
 
     const QString code = CashBillsMigration::currencyCodeOf(cash_);
     currencyNote_
-        = textLabel(translate(QStringLiteral("只能迁入币种相同（%s）的账户")).replace(QStringLiteral("%s"), code), 12,
-                    QFont::Normal, ZyContextExtensions::color54, Qt::AlignHCenter);
+        = PageKit::text(translate(QStringLiteral("只能迁入币种相同（%s）的账户")).replace(QStringLiteral("%s"), code),
+                        PageKit::TextLook {.size = 12,
+                                           .weight = QFont::Normal,
+                                           .color = ZyContextExtensions::color54,
+                                           .alignment = Qt::AlignHCenter,
+                                           .wrap = true});
     currencyNote_->setObjectName(QStringLiteral("MoveCurrencyNote"));
     currencyNote_->setVisible(hasOtherCurrencyAccounts());
     column->addWidget(currencyNote_);

@@ -6,14 +6,15 @@
 #include "common/num_extension.h"
 #include "common/toast.h"
 #include "common/translation_service.h"
-#include "core/managers/cash_manager.h"
 #include "core/beans/others/currency_bean.h"
+#include "core/managers/cash_manager.h"
 #include "widgets/currency_flag.h"
 #include "widgets/decorated_box.h"
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/exchange_rate_frame.h"
 #include "widgets/dialogs/number_dialog.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/place_theme.h"
 #include "widgets/tip_view.h"
 #include "widgets/zy_card.h"
@@ -88,8 +89,12 @@ MultiExchangerateDialog::MultiExchangerateDialog(CurrencyRates rates, CurrencyBe
 
     auto *titleBar = new QHBoxLayout;
     titleBar->setContentsMargins(kMultiInset, 6, 6, 6);
-    QLabel *title = textLabel(target_.name + translate(kRateSuffix), 17, QFont::DemiBold,
-                              standardThemeAt(this).onSurface, Qt::AlignLeft | Qt::AlignVCenter);
+    QLabel *title = PageKit::text(target_.name + translate(kRateSuffix),
+                                  PageKit::TextLook {.size = 17,
+                                                     .weight = QFont::DemiBold,
+                                                     .color = standardThemeAt(this).onSurface,
+                                                     .alignment = Qt::AlignLeft | Qt::AlignVCenter,
+                                                     .wrap = true});
     title->setWordWrap(false);
     title->setObjectName(QStringLiteral("DialogTitle"));
     titleBar->addWidget(title, 1);
@@ -147,19 +152,17 @@ void MultiExchangerateDialog::rebuildRows()
 {
     rows_.clear();
     // A row may be the one whose tap led here: it goes once its event ends.
-    while (QLayoutItem *item = listColumn_->takeAt(0)) {
-        if (QWidget *old = item->widget()) {
-            old->hide();
-            old->deleteLater();
-        }
-        delete item;
-    }
+    PageKit::clearLayout(listColumn_);
     for (int index = 0; index < currencies_.size(); ++index) {
         if (index > 0)
             listColumn_->addWidget(new DialogDivider);
         const CurrencyBean &currency = currencies_.at(index);
-        QLabel *caption = textLabel(rateCaption(index), 12, QFont::Normal, ZyContextExtensions::color54,
-                                    Qt::AlignRight | Qt::AlignVCenter);
+        QLabel *caption = PageKit::text(rateCaption(index),
+                                        PageKit::TextLook {.size = 12,
+                                                           .weight = QFont::Normal,
+                                                           .color = ZyContextExtensions::color54,
+                                                           .alignment = Qt::AlignRight | Qt::AlignVCenter,
+                                                           .wrap = true});
         caption->setWordWrap(false);
         caption->setObjectName(QStringLiteral("RateCaption"));
         MyListTileOptions row;

@@ -8,6 +8,7 @@
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/focus_ring.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/place_theme.h"
 #include "widgets/styled_font.h"
 #include "widgets/zy_card.h"
@@ -586,8 +587,12 @@ ReorderDialogView::ReorderDialogView(int count, RowBuilder builder, std::functio
     auto *header = new QHBoxLayout;
     header->setContentsMargins(15, 12, 15, 12);
     header->setSpacing(0);
-    auto *heading = textLabel(translate(QStringLiteral("排序")), 16, QFont::DemiBold, ZyContextExtensions::color87,
-                              Qt::AlignLeft | Qt::AlignVCenter);
+    auto *heading = PageKit::text(translate(QStringLiteral("排序")),
+                                  PageKit::TextLook {.size = 16,
+                                                     .weight = QFont::DemiBold,
+                                                     .color = ZyContextExtensions::color87,
+                                                     .alignment = Qt::AlignLeft | Qt::AlignVCenter,
+                                                     .wrap = true});
     heading->setWordWrap(false);
     header->addWidget(heading, 1);
     done_ = new ZyTextButton(new QLabel(translate(QStringLiteral("完成"))), [this] { closeZyDialog(this, true); });

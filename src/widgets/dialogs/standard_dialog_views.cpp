@@ -12,6 +12,7 @@
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/zy_dialog_route.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/place_theme.h"
 #include "widgets/styled_font.h"
 #include "widgets/zy_card.h"
@@ -39,7 +40,12 @@ constexpr int kDialogTitleRowHeight = 56;
 // The message of a confirmation: centred, with 8 all round.
 QLabel *centredMessage(const QString &message)
 {
-    QLabel *text = textLabel(message, kMessageSize, QFont::Normal, ZyContextExtensions::color87, Qt::AlignCenter);
+    QLabel *text = PageKit::text(message,
+                                 PageKit::TextLook {.size = double(kMessageSize),
+                                                    .weight = QFont::Normal,
+                                                    .color = ZyContextExtensions::color87,
+                                                    .alignment = Qt::AlignCenter,
+                                                    .wrap = true});
     text->setObjectName(QStringLiteral("DialogMessage"));
     text->setContentsMargins(8, 8, 8, 8);
     return text;
@@ -120,8 +126,12 @@ AlertDialogView::AlertDialogView(const QString &title, const QString &message, c
     auto *body = new QWidget;
     QVBoxLayout *column = bareColumn(body);
     if (!title.isEmpty()) {
-        QLabel *heading
-            = textLabel(title, kDialogTitleSize, QFont::Medium, ZyContextExtensions::color87, Qt::AlignCenter);
+        QLabel *heading = PageKit::text(title,
+                                        PageKit::TextLook {.size = double(kDialogTitleSize),
+                                                           .weight = QFont::Medium,
+                                                           .color = ZyContextExtensions::color87,
+                                                           .alignment = Qt::AlignCenter,
+                                                           .wrap = true});
         heading->setObjectName(QStringLiteral("DialogTitle"));
         heading->setMinimumHeight(kDialogTitleRowHeight);
         column->addWidget(heading);
@@ -131,7 +141,10 @@ AlertDialogView::AlertDialogView(const QString &title, const QString &message, c
     if (options_.tipText && !options_.tipText->isEmpty()) {
         const QColor warning
             = ZyContextExtensions::isAppDark() ? ColorExt::withSafeOpacity(Qt::white, 0.7) : AppTheme::googleRed();
-        QLabel *tip = textLabel(*options_.tipText, 12, QFont::Normal, warning, Qt::AlignCenter);
+        QLabel *tip = PageKit::text(
+            *options_.tipText,
+            PageKit::TextLook {
+                .size = 12, .weight = QFont::Normal, .color = warning, .alignment = Qt::AlignCenter, .wrap = true});
         tip->setObjectName(QStringLiteral("DialogTip"));
         column->addWidget(tip);
     }
@@ -142,8 +155,12 @@ AlertDialogView::AlertDialogView(const QString &title, const QString &message, c
         line->setContentsMargins(4, 0, 0, 10);
         line->setSpacing(0);
         countdownSwitch_ = new HalfSizeSwitch(countdownOn_);
-        countdownLabel_ = textLabel(countdownText(), 12, QFont::Normal, ZyContextExtensions::color54,
-                                    Qt::AlignLeft | Qt::AlignVCenter);
+        countdownLabel_ = PageKit::text(countdownText(),
+                                        PageKit::TextLook {.size = 12,
+                                                           .weight = QFont::Normal,
+                                                           .color = ZyContextExtensions::color54,
+                                                           .alignment = Qt::AlignLeft | Qt::AlignVCenter,
+                                                           .wrap = true});
         countdownLabel_->setWordWrap(false);
         line->addWidget(countdownSwitch_);
         line->addWidget(countdownLabel_);
@@ -193,15 +210,23 @@ TipDialogView::TipDialogView(const QString &title, const QString &message, const
     auto *body = new QWidget;
     QVBoxLayout *column = bareColumn(body);
     if (!title.isEmpty()) {
-        QLabel *heading = textLabel(title, kDialogTitleSize, QFont::Medium, ZyContextExtensions::color87,
-                                    Qt::AlignLeft | Qt::AlignVCenter);
+        QLabel *heading = PageKit::text(title,
+                                        PageKit::TextLook {.size = double(kDialogTitleSize),
+                                                           .weight = QFont::Medium,
+                                                           .color = ZyContextExtensions::color87,
+                                                           .alignment = Qt::AlignLeft | Qt::AlignVCenter,
+                                                           .wrap = true});
         heading->setObjectName(QStringLiteral("DialogTitle"));
         heading->setMinimumHeight(kDialogTitleRowHeight);
         column->addWidget(heading);
     }
     if (!message.isEmpty()) {
-        message_ = textLabel(message, kMessageSize, QFont::Normal, ZyContextExtensions::color87,
-                             Qt::AlignLeft | Qt::AlignTop);
+        message_ = PageKit::text(message,
+                                 PageKit::TextLook {.size = double(kMessageSize),
+                                                    .weight = QFont::Normal,
+                                                    .color = ZyContextExtensions::color87,
+                                                    .alignment = Qt::AlignLeft | Qt::AlignTop,
+                                                    .wrap = true});
         message_->setObjectName(QStringLiteral("DialogMessage"));
         if (options.isMdText) {
             // Links are shown, not followed, and the text is not for picking.
@@ -219,7 +244,10 @@ TipDialogView::TipDialogView(const QString &title, const QString &message, const
     row->addStretch();
     const QColor accent = ZyContextExtensions::foregroundColor(this);
     const auto textButton = [](const QString &text, const QColor &color, std::function<void()> onPressed) {
-        QLabel *label = textLabel(text, 14, QFont::Medium, color, Qt::AlignCenter);
+        QLabel *label = PageKit::text(
+            text,
+            PageKit::TextLook {
+                .size = 14, .weight = QFont::Medium, .color = color, .alignment = Qt::AlignCenter, .wrap = true});
         label->setWordWrap(false);
         return new ZyTextButton(label, std::move(onPressed));
     };
@@ -250,8 +278,12 @@ AlertCheckView::AlertCheckView(const QString &title, const QString &message, con
     const DesktopThemeData desktop = AppTheme::instance().desktopThemeData();
     auto *box = new QWidget;
     QVBoxLayout *column = bareColumn(box);
-    QLabel *heading = textLabel(title, desktop.title.size, QFont::Weight(desktop.title.weight),
-                                ZyContextExtensions::color87, Qt::AlignCenter);
+    QLabel *heading = PageKit::text(title,
+                                    PageKit::TextLook {.size = double(desktop.title.size),
+                                                       .weight = QFont::Weight(desktop.title.weight),
+                                                       .color = ZyContextExtensions::color87,
+                                                       .alignment = Qt::AlignCenter,
+                                                       .wrap = true});
     heading->setObjectName(QStringLiteral("DialogTitle"));
     heading->setContentsMargins(0, 15, 0, 15);
     column->addWidget(heading);
@@ -269,8 +301,12 @@ AlertCheckView::AlertCheckView(const QString &title, const QString &message, con
     line->setSpacing(4);
     auto *icon = new TickIcon;
     tickIcon_ = icon;
-    tickLabel_
-        = textLabel(checkText, 12, QFont::Normal, ZyContextExtensions::color54, Qt::AlignLeft | Qt::AlignVCenter);
+    tickLabel_ = PageKit::text(checkText,
+                               PageKit::TextLook {.size = 12,
+                                                  .weight = QFont::Normal,
+                                                  .color = ZyContextExtensions::color54,
+                                                  .alignment = Qt::AlignLeft | Qt::AlignVCenter,
+                                                  .wrap = true});
     line->addWidget(icon);
     line->addWidget(tickLabel_, 1);
     tickRow_ = new ZyGestureDetector(tick, [this] {
@@ -318,7 +354,12 @@ ActionSheetView::ActionSheetView(const QVariant &title, const QVariantList &item
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     QVBoxLayout *column = bareColumn(this);
     if (title.isValid() && !title.isNull()) {
-        QLabel *heading = textLabel(title.toString(), 14, QFont::Normal, ZyContextExtensions::color38, Qt::AlignCenter);
+        QLabel *heading = PageKit::text(title.toString(),
+                                        PageKit::TextLook {.size = 14,
+                                                           .weight = QFont::Normal,
+                                                           .color = ZyContextExtensions::color38,
+                                                           .alignment = Qt::AlignCenter,
+                                                           .wrap = true});
         heading->setObjectName(QStringLiteral("DialogTitle"));
         heading->setContentsMargins(16, 16, 16, 16);
         column->addWidget(heading);
@@ -336,14 +377,24 @@ ActionSheetView::ActionSheetView(const QVariant &title, const QVariantList &item
         auto *face = new QWidget;
         QVBoxLayout *lines = bareColumn(face);
         lines->setContentsMargins(0, 14, 0, 14);
-        QLabel *name = textLabel(text, 16, QFont::Normal, *label.color, Qt::AlignCenter);
+        QLabel *name = PageKit::text(text,
+                                     PageKit::TextLook {.size = 16,
+                                                        .weight = QFont::Normal,
+                                                        .color = *label.color,
+                                                        .alignment = Qt::AlignCenter,
+                                                        .wrap = true});
         // One line: the item's fixed height has room for no second one.
         name->setWordWrap(false);
         name->setFont(label.applied(name->font()));
         lines->addWidget(name);
         const QString tip = map.value(QStringLiteral("tip")).toString();
         if (!tip.isEmpty())
-            lines->addWidget(textLabel(tip, 10, QFont::Normal, ZyContextExtensions::color54, Qt::AlignCenter));
+            lines->addWidget(PageKit::text(tip,
+                                           PageKit::TextLook {.size = 10,
+                                                              .weight = QFont::Normal,
+                                                              .color = ZyContextExtensions::color54,
+                                                              .alignment = Qt::AlignCenter,
+                                                              .wrap = true}));
         // An item that is not a map answers its place, that of the first
         // equal item when several are equal.
         std::optional<QVariant> answer;
@@ -361,8 +412,12 @@ ActionSheetView::ActionSheetView(const QVariant &title, const QVariantList &item
         column->addWidget(button);
     }
     column->addWidget(new DialogDivider);
-    auto *cancelFace = textLabel(options.cancel.value_or(translate(QStringLiteral("取消"))), 14, QFont::Normal,
-                                 AppTheme::googleRed(), Qt::AlignCenter);
+    auto *cancelFace = PageKit::text(options.cancel.value_or(translate(QStringLiteral("取消"))),
+                                     PageKit::TextLook {.size = 14,
+                                                        .weight = QFont::Normal,
+                                                        .color = AppTheme::googleRed(),
+                                                        .alignment = Qt::AlignCenter,
+                                                        .wrap = true});
     cancelFace->setContentsMargins(0, 14, 0, 14);
     ZyTextButton::Options look;
     look.style = AppButtonStyle::instance().blackWhite();
@@ -502,8 +557,12 @@ BoolDialogView::BoolDialogView(const QString &title, bool initial, QWidget *pare
     column->addWidget(new ZyCard(new MyListTile(row), card));
     cancel_ = greyCancelButton(
         translate(QStringLiteral("取消")), [this] { closeZyDialog(this); }, 17);
-    QLabel *okLabel = textLabel(translate(QStringLiteral("确定")), 17, QFont::Normal,
-                                ZyContextExtensions::blackOrWhiteOnTintColor, Qt::AlignCenter);
+    QLabel *okLabel = PageKit::text(translate(QStringLiteral("确定")),
+                                    PageKit::TextLook {.size = 17,
+                                                       .weight = QFont::Normal,
+                                                       .color = ZyContextExtensions::blackOrWhiteOnTintColor,
+                                                       .alignment = Qt::AlignCenter,
+                                                       .wrap = true});
     okLabel->setWordWrap(false);
     ZyCupertinoButton::Options filled;
     filled.padding = QMargins(8, 0, 8, 0);

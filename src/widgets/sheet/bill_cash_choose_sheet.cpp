@@ -14,6 +14,7 @@
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/sheet/cash_choose_list.h"
 #include "widgets/sheet/cash_choose_sheet.h"
 #include "widgets/sheet/cash_payment_sheet.h"
@@ -223,8 +224,12 @@ QWidget *BillCashChooseSheet::buildHeader(bool showClose)
             {{false, translate(QStringLiteral("单账户"))}, {true, translate(combinedTitle(kind_))}}, look);
         row->addWidget(modeSwitch_);
     } else {
-        row->addWidget(textLabel(translate(QStringLiteral("选择账户")), 17, QFont::DemiBold,
-                                 ZyContextExtensions::color87, Qt::AlignLeft | Qt::AlignVCenter));
+        row->addWidget(PageKit::text(translate(QStringLiteral("选择账户")),
+                                     PageKit::TextLook {.size = 17,
+                                                        .weight = QFont::DemiBold,
+                                                        .color = ZyContextExtensions::color87,
+                                                        .alignment = Qt::AlignLeft | Qt::AlignVCenter,
+                                                        .wrap = true}));
     }
     row->addStretch(1);
 
@@ -275,8 +280,12 @@ QWidget *BillCashChooseSheet::buildPayment(qsizetype index, const PaymentCash &p
     look.shape = CashIconOptions::Shape::circle;
     look.fit = ImageFit::cover;
     titleRow->addWidget(new CashIcon(look));
-    titleRow->addWidget(textLabel(CashDates::nameDesc(cash), 15, QFont::Normal, ZyContextExtensions::color87,
-                                  Qt::AlignLeft | Qt::AlignVCenter),
+    titleRow->addWidget(PageKit::text(CashDates::nameDesc(cash),
+                                      PageKit::TextLook {.size = 15,
+                                                         .weight = QFont::Normal,
+                                                         .color = ZyContextExtensions::color87,
+                                                         .alignment = Qt::AlignLeft | Qt::AlignVCenter,
+                                                         .wrap = true}),
                         1);
 
     auto *amounts = new QWidget;
@@ -290,10 +299,14 @@ QWidget *BillCashChooseSheet::buildPayment(qsizetype index, const PaymentCash &p
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     amountColumn->addWidget(value);
     if (payment.payDiscount && std::abs(*payment.payDiscount) >= kTolerance) {
-        auto *discount = textLabel(
+        auto *discount = PageKit::text(
             translate(QStringLiteral("优惠%s"))
                 .replace(QStringLiteral("%s"), NumExtension::numCurrencyWithCode(*payment.payDiscount, code)),
-            11, QFont::Normal, ZyContextExtensions::color54, Qt::AlignRight);
+            PageKit::TextLook {.size = 11,
+                               .weight = QFont::Normal,
+                               .color = ZyContextExtensions::color54,
+                               .alignment = Qt::AlignRight,
+                               .wrap = true});
         amountColumn->addWidget(discount);
     }
 
@@ -334,7 +347,12 @@ void BillCashChooseSheet::buildMulti()
                       .replace(QStringLiteral("%s"),
                                NumExtension::numCurrencyWithCode(*group.discount, group.currencyCode));
         }
-        total_ = textLabel(text, 15, QFont::DemiBold, amountColor(kind_, this), Qt::AlignLeft | Qt::AlignVCenter);
+        total_ = PageKit::text(text,
+                               PageKit::TextLook {.size = 15,
+                                                  .weight = QFont::DemiBold,
+                                                  .color = amountColor(kind_, this),
+                                                  .alignment = Qt::AlignLeft | Qt::AlignVCenter,
+                                                  .wrap = true});
         total_->setObjectName(QStringLiteral("PaymentTotal"));
         column->addWidget(total_);
 

@@ -15,6 +15,7 @@
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/picker_image.h"
 #include "widgets/text_controller.h"
 #include "widgets/type_list_parts.h"
@@ -284,11 +285,7 @@ void BillTypeIconChooseView::rebuild()
 {
     cells_.clear();
     groupButtons_.clear();
-    while (QLayoutItem *item = bodyLayout_->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
+    PageKit::clearLayout(bodyLayout_);
     if (loading_) {
         auto *progress = new ZyProgressIndicator;
         progress->setObjectName(QStringLiteral("IconSheetLoading"));
@@ -346,8 +343,12 @@ QWidget *BillTypeIconChooseView::buildGrid(const QList<BillTypeIconCatalogue::En
 
 QWidget *BillTypeIconChooseView::buildEmptyCard()
 {
-    QLabel *link = textLabel(translate(QStringLiteral(" 自定义分类图标 ")), 14, QFont::Normal,
-                             AppTheme::instance().readableTint(), Qt::AlignHCenter);
+    QLabel *link = PageKit::text(translate(QStringLiteral(" 自定义分类图标 ")),
+                                 PageKit::TextLook {.size = 14,
+                                                    .weight = QFont::Normal,
+                                                    .color = AppTheme::instance().readableTint(),
+                                                    .alignment = Qt::AlignHCenter,
+                                                    .wrap = true});
     QFont font = link->font();
     font.setUnderline(true);
     link->setFont(font);

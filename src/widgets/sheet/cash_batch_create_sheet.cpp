@@ -17,6 +17,7 @@
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/theme_follow.h"
 #include "widgets/tip_view.h"
 #include "widgets/zy_card.h"
@@ -38,8 +39,12 @@ CashBatchCreateSheet::CashBatchCreateSheet(QList<CashBean> cashes, QWidget *pare
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
-    column->addWidget(textLabel(translate(QStringLiteral("待添加账户")), 17, QFont::DemiBold,
-                                ZyContextExtensions::color87, Qt::AlignHCenter));
+    column->addWidget(PageKit::text(translate(QStringLiteral("待添加账户")),
+                                    PageKit::TextLook {.size = 17,
+                                                       .weight = QFont::DemiBold,
+                                                       .color = ZyContextExtensions::color87,
+                                                       .alignment = Qt::AlignHCenter,
+                                                       .wrap = true}));
     column->addWidget(
         new TipView(translate(QStringLiteral("请创建账户，否则账单不会关联账户信息；添加后，可在资产管理中详细修改。")),
                     {.closable = false}));

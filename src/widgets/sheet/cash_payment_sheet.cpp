@@ -17,6 +17,7 @@
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/styled_font.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_cupertino_button.h"
@@ -92,8 +93,12 @@ CashPaymentSheet::CashPaymentSheet(PaymentCash payment, QWidget *parent)
     auto *title = new QHBoxLayout;
     title->setSpacing(8);
     title->addWidget(new CashIcon(look));
-    title->addWidget(textLabel(CashDates::nameDesc(cash), 16, QFont::DemiBold, ZyContextExtensions::color87,
-                               Qt::AlignLeft | Qt::AlignVCenter),
+    title->addWidget(PageKit::text(CashDates::nameDesc(cash),
+                                   PageKit::TextLook {.size = 16,
+                                                      .weight = QFont::DemiBold,
+                                                      .color = ZyContextExtensions::color87,
+                                                      .alignment = Qt::AlignLeft | Qt::AlignVCenter,
+                                                      .wrap = true}),
                      1);
     column->addLayout(title);
 

@@ -11,6 +11,7 @@
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/search_bar_widget.h"
 #include "widgets/styled_font.h"
 #include "widgets/zy_cupertino_button.h"
@@ -32,15 +33,6 @@ namespace {
 QString tagOf(const CurrencyBean &currency)
 {
     return currency.letter.toUpper();
-}
-
-QLabel *mutedLabel(const QString &text, int size, QWidget *)
-{
-    auto *label = new QLabel(text);
-    label->setFont(styledFont(label->font(), size));
-    label->setAlignment(Qt::AlignCenter);
-    ThemeFollow::setColor(label, QPalette::WindowText, ZyContextExtensions::color54);
-    return label;
 }
 
 } // namespace
@@ -91,8 +83,12 @@ CurrencyChooseSheet::CurrencyChooseSheet(QWidget *parent)
     noResults_->setObjectName(QStringLiteral("CurrencyNoResults"));
     auto *noColumn = new QVBoxLayout(noResults_);
     noColumn->addStretch(1);
-    noColumn->addWidget(mutedLabel(translate(QStringLiteral("没有搜索结果~")), 14, this));
-    noColumn->addWidget(mutedLabel(translate(QStringLiteral("可联系我们添加")), 12, this));
+    noColumn->addWidget(PageKit::text(
+        translate(QStringLiteral("没有搜索结果~")),
+        PageKit::TextLook {.size = 14, .color = ZyContextExtensions::color54, .alignment = Qt::AlignCenter}));
+    noColumn->addWidget(PageKit::text(
+        translate(QStringLiteral("可联系我们添加")),
+        PageKit::TextLook {.size = 12, .color = ZyContextExtensions::color54, .alignment = Qt::AlignCenter}));
     noColumn->addStretch(1);
     body_->addWidget(noResults_);
     column->addWidget(body_, 1);
@@ -169,7 +165,9 @@ void CurrencyChooseSheet::onSearchChanged(const QString &text)
         MyListTileOptions options;
         options.leading = new CurrencyLogo(currency);
         options.title = rowTitle(currency);
-        options.trailing = mutedLabel(currency.code.toUpper(), 15, this);
+        options.trailing = PageKit::text(
+            currency.code.toUpper(),
+            PageKit::TextLook {.size = 15, .color = ZyContextExtensions::color54, .alignment = Qt::AlignCenter});
         options.height = 60;
         options.onTap = [this, currency] { choose(currency); };
         auto *row = new MyListTile(options);

@@ -16,6 +16,7 @@
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/number_wheel.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/place_theme.h"
 #include "widgets/styled_font.h"
 #include "widgets/zy_dynamic_size_grid_view.h"
@@ -55,14 +56,6 @@ QLabel *sheetIconLabel(AppIcon icon, double size)
 {
     auto *label = new QLabel(AppIcons::glyph(icon));
     label->setFont(AppIcons::font(size));
-    label->setAlignment(Qt::AlignCenter);
-    return label;
-}
-
-QLabel *plainLabel(const QString &text, int size, QFont::Weight weight)
-{
-    auto *label = new QLabel(text);
-    label->setFont(styledFont(label->font(), size, weight));
     label->setAlignment(Qt::AlignCenter);
     return label;
 }
@@ -348,7 +341,8 @@ QWidget *DatePickerSheetView::buildHeader()
     titleRow->setSpacing(4);
     titleBack_ = sheetIconLabel(AppIcon::arrowBackIos, 18);
     titleRow->addWidget(titleBack_);
-    titleLabel_ = plainLabel(QString(), 20, QFont::Medium);
+    titleLabel_ = PageKit::text(QString(),
+                                PageKit::TextLook {.size = 20, .weight = QFont::Medium, .alignment = Qt::AlignCenter});
     titleRow->addWidget(titleLabel_);
     titleArrow_ = new TurningArrow;
     titleRow->addWidget(titleArrow_);
@@ -396,7 +390,8 @@ QWidget *DatePickerSheetView::buildFooter()
     labelRow->setContentsMargins(0, 0, 0, 0);
     labelRow->setSpacing(4);
     timeBack_ = sheetIconLabel(AppIcon::arrowBackIos, 10);
-    timeText_ = plainLabel(QString(), 14, QFont::Normal);
+    timeText_ = PageKit::text(QString(),
+                              PageKit::TextLook {.size = 14, .weight = QFont::Normal, .alignment = Qt::AlignCenter});
     timeForward_ = sheetIconLabel(AppIcon::arrowForwardIos, 10);
     labelRow->addWidget(timeBack_);
     labelRow->addWidget(timeText_);
@@ -414,7 +409,9 @@ QWidget *DatePickerSheetView::buildFooter()
     confirmOptions.style = AppButtonStyle::instance().commonBackground();
     confirmOptions.height = 36;
     confirm_ = new ZyTextButton(
-        plainLabel(translate(QStringLiteral("确定")), 14, QFont::Medium), [this] { confirm(); }, confirmOptions);
+        PageKit::text(translate(QStringLiteral("确定")),
+                      PageKit::TextLook {.size = 14, .weight = QFont::Medium, .alignment = Qt::AlignCenter}),
+        [this] { confirm(); }, confirmOptions);
     confirm_->setObjectName(QStringLiteral("DatePickerConfirmButton"));
     setZyDialogDefaultButton(confirm_);
 
@@ -437,7 +434,9 @@ QWidget *DatePickerSheetView::buildTimePage()
     // The application's own "switch" glyph is not bundled; the icon font's
     // swap arrows stand in for it.
     labelRow->addWidget(sheetIconLabel(AppIcon::swapHoriz, 20));
-    labelRow->addWidget(plainLabel(translate(QStringLiteral("切换模式")), 13, QFont::Bold));
+    labelRow->addWidget(
+        PageKit::text(translate(QStringLiteral("切换模式")),
+                      PageKit::TextLook {.size = 13, .weight = QFont::Bold, .alignment = Qt::AlignCenter}));
     ZyTextButtonOptions options;
     ZyButtonStyle style = AppButtonStyle::instance().common();
     style.text = ZyContextExtensions::color54(this);
@@ -473,7 +472,8 @@ QWidget *DatePickerSheetView::buildButtonGrids()
     column->setContentsMargins(12, 0, 12, 0);
     column->setSpacing(0);
     const auto heading = [this](const QString &text) {
-        QLabel *label = plainLabel(text, 12, QFont::DemiBold);
+        QLabel *label = PageKit::text(
+            text, PageKit::TextLook {.size = 12, .weight = QFont::DemiBold, .alignment = Qt::AlignCenter});
         setSheetLabelColor(label, ZyContextExtensions::color54(this));
         return label;
     };
@@ -524,8 +524,11 @@ ZyDynamicSizeGridView *DatePickerSheetView::buildCellGrid(int count, std::functi
         buttonOptions.style = style;
         buttonOptions.height = kTimeCellHeight;
         auto *cell = new ZyTextButton(
-            plainLabel(label(index), 14, current ? QFont::DemiBold : QFont::Normal), [onTap, index] { onTap(index); },
-            buttonOptions);
+            PageKit::text(label(index),
+                          PageKit::TextLook {.size = 14,
+                                             .weight = current ? QFont::DemiBold : QFont::Normal,
+                                             .alignment = Qt::AlignCenter}),
+            [onTap, index] { onTap(index); }, buttonOptions);
         cell->setObjectName(label(index));
         return cell;
     };
@@ -575,8 +578,7 @@ void DatePickerSheetView::applyPage()
         delete monthPicker_;
         monthPicker_ = new MonthPicker(focusedDay(), [this](const QDateTime &month) { changeYearMonth(month); });
         auto *column = static_cast<QVBoxLayout *>(monthPage_->layout());
-        while (column->count() > 0)
-            delete column->takeAt(0);
+        PageKit::clearLayout(column);
         column->addStretch(1);
         column->addWidget(monthPicker_);
         column->addStretch(1);

@@ -8,6 +8,7 @@
 #include "common/translation_service.h"
 #include "widgets/bill_type_icon.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/place_theme.h"
 #include "widgets/sheet/bill_type_icon_catalogue.h"
 #include "widgets/sheet/setting_sheet_rows.h"
@@ -189,7 +190,7 @@ void IconStyleSheet::rebuild()
 {
     // The keyboard stays on the entry of the same name.
     const QString focused = SettingSheetRows::focusedName(this);
-    SettingSheetRows::clear(column_);
+    PageKit::clearLayout(column_);
     QList<QWidget *> made;
     column_->addWidget(SettingSheetRows::sectionTitle(translate(QStringLiteral("装饰"))));
     auto *decorations = new QWidget;

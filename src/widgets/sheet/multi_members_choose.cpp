@@ -18,6 +18,7 @@
 #include "widgets/keypad_overlay.h"
 #include "widgets/number_input.h"
 #include "widgets/numeric_keyboard.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/place_theme.h"
 #include "widgets/sheet/chooser_pages.h"
 #include "widgets/styled_font.h"
@@ -59,13 +60,6 @@ ZyImageOptions splitAvatarLook(const MemberBean &member, double size)
     look.width = size;
     look.height = size;
     return look;
-}
-
-QLabel *splitLabel(const QString &text, int pixelSize, QFont::Weight weight = QFont::Normal)
-{
-    auto *shown = new QLabel(text);
-    shown->setFont(styledFont(shown->font(), pixelSize, weight));
-    return shown;
 }
 
 void setSplitTextColor(QLabel *shown, const QColor &color)
@@ -162,12 +156,14 @@ QWidget *noMembersPage(QWidget *owner, EmptyView **view)
     EmptyView::Options look;
     look.height = 300;
     QPointer<QWidget> guard = owner;
-    auto *add = new ZyTextButton(splitLabel(translate(QStringLiteral("添加成员")), 14, QFont::Medium), [guard] {
-        if (!guard)
-            return;
-        QCoro::Task<> page = ChooserPages::openMemberManager(guard->window());
-        Q_UNUSED(page);
-    });
+    auto *add = new ZyTextButton(
+        PageKit::text(translate(QStringLiteral("添加成员")), PageKit::TextLook {.size = 14, .weight = QFont::Medium}),
+        [guard] {
+            if (!guard)
+                return;
+            QCoro::Task<> page = ChooserPages::openMemberManager(guard->window());
+            Q_UNUSED(page);
+        });
     add->setObjectName(QStringLiteral("MemberChooseAdd"));
     look.bottom = add;
     auto *empty = new EmptyView(look);
@@ -271,11 +267,11 @@ void MultiMembersChoose::buildBody()
     auto *totals = new QHBoxLayout;
     totals->setContentsMargins(4, 0, 4, 0);
     totals->setSpacing(0);
-    total_ = splitLabel(QString(), 14, QFont::Medium);
+    total_ = PageKit::text(QString(), PageKit::TextLook {.size = 14, .weight = QFont::Medium});
     total_->setObjectName(QStringLiteral("MultiMembersTotal"));
     setSplitTextColor(total_, ZyContextExtensions::color87(this));
     totals->addWidget(total_);
-    balance_ = splitLabel(QString(), 14, QFont::Medium);
+    balance_ = PageKit::text(QString(), PageKit::TextLook {.size = 14, .weight = QFont::Medium});
     balance_->setObjectName(QStringLiteral("MultiMembersBalance"));
     totals->addWidget(balance_);
     totals->addStretch(1);
@@ -290,7 +286,7 @@ void MultiMembersChoose::buildBody()
     confirm_ = confirmButton->button();
     body->addWidget(confirmButton);
 
-    QLabel *cancelText = splitLabel(translate(QStringLiteral("取消成员分摊")), 13);
+    QLabel *cancelText = PageKit::text(translate(QStringLiteral("取消成员分摊")), PageKit::TextLook {.size = 13});
     QFont underlined = cancelText->font();
     underlined.setUnderline(true);
     cancelText->setFont(underlined);
@@ -318,7 +314,8 @@ QWidget *MultiMembersChoose::buildHorziMembers()
     auto *toggleRow = new QHBoxLayout(toggleBox);
     toggleRow->setContentsMargins(0, 4, 4, 4);
     toggleRow->setSpacing(2);
-    QLabel *title = splitLabel(translate(QStringLiteral("成员列表")), 15, QFont::DemiBold);
+    QLabel *title = PageKit::text(translate(QStringLiteral("成员列表")),
+                                  PageKit::TextLook {.size = 15, .weight = QFont::DemiBold});
     setSplitTextColor(title, ZyContextExtensions::color87(this));
     toggleRow->addWidget(title);
     arrow_ = new MembersCardArrow(arrowTurn_);
@@ -586,6 +583,8 @@ QList<qint64> MultiMembersChoose::rowMids() const
 void MultiMembersChoose::rebuildRows()
 {
     keypad_->close();
+    // At once, not later: a row's inputs are bound to this sheet's members,
+    // and a row left for later would outlive a sheet closed meanwhile.
     while (QLayoutItem *item = rows_->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -635,7 +634,7 @@ QWidget *MultiMembersChoose::buildMemberItem(const BillMember &member, const Mem
     auto *nameLine = new QHBoxLayout;
     nameLine->setContentsMargins(0, 0, 0, 0);
     nameLine->setSpacing(6);
-    QLabel *name = splitLabel(bean.name, 14, QFont::Medium);
+    QLabel *name = PageKit::text(bean.name, PageKit::TextLook {.size = 14, .weight = QFont::Medium});
     name->setObjectName(QStringLiteral("MemberSplitName"));
     setSplitTextColor(name, ZyContextExtensions::color87(this));
     nameLine->addWidget(name);
@@ -645,7 +644,7 @@ QWidget *MultiMembersChoose::buildMemberItem(const BillMember &member, const Mem
     texts->addStretch(1);
     texts->addLayout(nameLine);
     if (members_.calcType != 2) {
-        QLabel *amount = splitLabel(QString(), 12);
+        QLabel *amount = PageKit::text(QString(), PageKit::TextLook {.size = 12});
         amount->setObjectName(QStringLiteral("MemberSplitAmount"));
         setSplitTextColor(amount, ZyContextExtensions::color54(this));
         texts->addWidget(amount);
@@ -671,7 +670,7 @@ QWidget *MultiMembersChoose::buildMemberItem(const BillMember &member, const Mem
             parts->setContentsMargins(0, 0, 8, 0);
             parts->setSpacing(0);
             parts->addWidget(NumberCustomInput::textDisplay(QString(), 14)(context, text, hasFocus), 1);
-            QLabel *percent = splitLabel(QStringLiteral("%"), 14);
+            QLabel *percent = PageKit::text(QStringLiteral("%"), PageKit::TextLook {.size = 14});
             percent->setObjectName(QStringLiteral("MemberSplitPercent"));
             setSplitTextColor(percent, ZyContextExtensions::color54(context));
             parts->addWidget(percent);
@@ -721,10 +720,10 @@ void MultiMembersChoose::openKeypad(qint64 mid)
     auto *header = new QWidget;
     auto *headerLine = new QHBoxLayout(header);
     headerLine->setContentsMargins(12, 0, 12, 0);
-    keypadTitle_ = splitLabel(QString(), 12, QFont::Medium);
+    keypadTitle_ = PageKit::text(QString(), PageKit::TextLook {.size = 12, .weight = QFont::Medium});
     keypadTitle_->setObjectName(QStringLiteral("KeypadMemberName"));
     setSplitTextColor(keypadTitle_, ZyContextExtensions::color87(this));
-    keypadRemain_ = splitLabel(QString(), 12);
+    keypadRemain_ = PageKit::text(QString(), PageKit::TextLook {.size = 12});
     keypadRemain_->setObjectName(QStringLiteral("KeypadRemain"));
     setSplitTextColor(keypadRemain_, ZyContextExtensions::color54(this));
     headerLine->addWidget(keypadTitle_);

@@ -12,6 +12,7 @@
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
 #include "widgets/focus_ring.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/place_theme.h"
 #include "widgets/sheet/cell_navigation.h"
 #include "widgets/wrap_layout.h"
@@ -280,11 +281,7 @@ void OptionChooseSheet::rebuildChips()
     }
     const bool addFocused = addChip_ && addChip_ == focused;
     QLayout *layout = chipsHolder_->layout();
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
+    PageKit::clearLayout(layout);
     chips_.clear();
     addChip_ = nullptr;
     for (const QString &option : std::as_const(options_)) {

@@ -16,6 +16,7 @@
 #include "widgets/divider_line.h"
 #include "widgets/focus_ring.h"
 #include "widgets/number_wheel.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/styled_font.h"
 #include "widgets/tip_view.h"
 #include "widgets/wrap_layout.h"
@@ -94,14 +95,6 @@ void cyclePaintStateWash(QPainter &painter, const QPainterPath &outline, const Z
         return;
     const QColor ink = ZyContextExtensions::color87(surface);
     painter.fillPath(outline, ColorExt::withSafeOpacity(ink, surface->isPressed() ? 0.10 : 0.05));
-}
-
-QLabel *cycleWordLabel(const QString &text)
-{
-    auto *label = new QLabel(text);
-    label->setFont(styledFont(label->font(), kCycleWordSize));
-    ThemeFollow::setColor(label, QPalette::WindowText, ZyContextExtensions::color87);
-    return label;
 }
 
 // The count wheel: the chosen number in the primary colour, underlined in it.
@@ -412,11 +405,13 @@ void RecycleDateSheet::buildEditor()
         const char *unitWord = date_.unit == RecycleUnit::day ? "天"
             : date_.unit == RecycleUnit::quarter              ? "季度"
                                                               : "年";
-        unitLabel_ = cycleWordLabel(translate(QString::fromUtf8(unitWord)));
+        unitLabel_ = PageKit::text(translate(QString::fromUtf8(unitWord)),
+                                   PageKit::look(PageKit::TextRole::Body, kCycleWordSize));
         auto *line = new QHBoxLayout;
         line->setSpacing(0);
         line->addStretch(1);
-        line->addWidget(cycleWordLabel(translate(QStringLiteral("每"))));
+        line->addWidget(
+            PageKit::text(translate(QStringLiteral("每")), PageKit::look(PageKit::TextRole::Body, kCycleWordSize)));
         line->addSpacing(kCycleWheelGap);
         line->addWidget(wheel_);
         line->addSpacing(kCycleWheelGap);

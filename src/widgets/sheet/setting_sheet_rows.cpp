@@ -138,6 +138,22 @@ MyListTile *valueRow(const QString &title, const QString &subtitle, QWidget *tra
     return row;
 }
 
+MyListTile *panelRow(const QString &title, const QString &subtitle, QWidget *trailing, bool chevron,
+                     std::function<void()> onTap, const char *name)
+{
+    MyListTileOptions options;
+    options.title = translate(title);
+    options.subtitle = subtitle;
+    options.trailing = trailing;
+    options.showArrow = chevron;
+    options.margin = QMargins();
+    options.onTap = std::move(onTap);
+    auto *tile = new MyListTile(options);
+    tile->setObjectName(QString::fromLatin1(name));
+    tile->setAccessibleName(options.title);
+    return tile;
+}
+
 QLabel *trailingText(const QString &text)
 {
     auto *label = new QLabel(text);
@@ -155,16 +171,6 @@ void discard(QWidget *widget)
     widget->hide();
     widget->setParent(nullptr);
     widget->deleteLater();
-}
-
-void clear(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        discard(item->widget());
-        if (QLayout *inner = item->layout())
-            clear(inner);
-        delete item;
-    }
 }
 
 QString focusedName(const QWidget *scope)

@@ -37,6 +37,10 @@ MyListTile *switchRow(const QString &title, const QString &subtitle, bool value,
 // A row leading somewhere, with an optional trailing view (the row takes it).
 MyListTile *valueRow(const QString &title, const QString &subtitle, QWidget *trailing, std::function<void()> onTap,
                      const QString &objectName);
+// A row of the settings panels, its title translated, leading somewhere
+// (with an arrow when `chevron`), with an optional trailing view.
+MyListTile *panelRow(const QString &title, const QString &subtitle, QWidget *trailing, bool chevron,
+                     std::function<void()> onTap, const char *name);
 // A grey trailing text for a value row.
 QLabel *trailingText(const QString &text);
 
@@ -44,8 +48,6 @@ QLabel *trailingText(const QString &text);
 // it) and deletes it once the event that is running ends.
 void discard(QWidget *widget);
 
-// Discards every item of `layout`, the views of the layouts inside it too.
-void clear(QLayout *layout);
 // The name of the control inside `scope` that has the keyboard; empty when none.
 QString focusedName(const QWidget *scope);
 // Gives the keyboard to the control of `made` named `name` (a view built

@@ -9,6 +9,7 @@
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/divider_line.h"
 #include "widgets/empty_view.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/sheet/bill_row_block.h"
 #include "widgets/sheet/titled_sheet_dialog.h"
 #include "widgets/zy_icon_view.h"
@@ -35,15 +36,6 @@ double desktopFontScale()
     return desktop ? desktop->fontScale : 1.0;
 }
 
-QLabel *sheetLabel(const QString &text, int pixelSize, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    label->setFont(font);
-    return label;
-}
-
 ZyButtonStyle filledStyle(const QColor &fill, const QColor &text, ZyButtonStyle::Shape shape, int radius)
 {
     ZyButtonStyle style;
@@ -61,11 +53,12 @@ QWidget *sectionTitle(const QString &title, const std::optional<Trailing> &trail
     auto *row = new QWidget(parent);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(4, 12, 4, 4);
-    QLabel *name = sheetLabel(title, 13, row);
+    QLabel *name = PageKit::text(title, PageKit::TextLook {.size = 13}, row);
     ThemeFollow::setColor(name, QPalette::WindowText, ZyContextExtensions::color54);
     layout->addWidget(name, 1);
     if (trailing) {
-        QLabel *total = sheetLabel(trailing->text, int(13 * desktopFontScale()), row);
+        QLabel *total
+            = PageKit::text(trailing->text, PageKit::TextLook {.size = double(int(13 * desktopFontScale()))}, row);
         total->setObjectName(QStringLiteral("splitSheetTotal"));
         QPalette tone = total->palette();
         tone.setColor(QPalette::WindowText, BillRowPainter::toneColor(trailing->tone, row));
@@ -98,7 +91,7 @@ QWidget *armButton(AppIcon icon, const QString &armedText, bool armed, std::func
     layout->setSpacing(4);
     layout->addWidget(new ZyIconView(icon, armed ? 14 : 18, kDeleteRed, content));
     if (armed) {
-        QLabel *text = sheetLabel(armedText, 12, content);
+        QLabel *text = PageKit::text(armedText, PageKit::TextLook {.size = 12}, content);
         QPalette palette = text->palette();
         palette.setColor(QPalette::WindowText, kDeleteRed);
         text->setPalette(palette);

@@ -10,6 +10,7 @@
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/divider_line.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/response_layouts/adaptive_scaffold.h"
 #include "widgets/styled_font.h"
 #include "widgets/zy_card.h"
@@ -26,13 +27,6 @@ namespace {
 
 const QStringList kDefaultCodes {QStringLiteral("CNY"), QStringLiteral("HKD"), QStringLiteral("USD"),
                                  QStringLiteral("EUR")};
-
-QLabel *titleLabel(const QString &text)
-{
-    auto *label = new QLabel(text);
-    label->setFont(styledFont(label->font(), 17, QFont::DemiBold));
-    return label;
-}
 
 } // namespace
 
@@ -66,7 +60,8 @@ UsedCurrencyChooseSheet::UsedCurrencyChooseSheet(QString rateBase, QWidget *pare
 
     AdaptiveScaffoldOptions scaffold;
     scaffold.isDialog = true;
-    scaffold.title = titleLabel(translate(QStringLiteral("选择币种")));
+    scaffold.title = PageKit::text(translate(QStringLiteral("选择币种")),
+                                   PageKit::TextLook {.size = 17, .weight = QFont::DemiBold});
     scaffold.actions = {manager};
     scaffold.onBack = [self] {
         if (self)

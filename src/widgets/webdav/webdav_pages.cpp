@@ -19,11 +19,12 @@
 #include "widgets/focus_node.h"
 #include "widgets/jump_document.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/place_theme.h"
 #include "widgets/sheet/setting_sheet_rows.h"
 #include "widgets/text_controller.h"
-#include "widgets/zy_cupertino_button.h"
 #include "widgets/zy_card.h"
+#include "widgets/zy_cupertino_button.h"
 #include "widgets/zy_cupertino_switch.h"
 #include "widgets/zy_text_field.h"
 
@@ -118,11 +119,20 @@ public:
         row->addWidget(new FileIcon);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        QLabel *name = textLabel(file.name(), 14, QFont::Medium, ZyContextExtensions::color87, Qt::AlignLeft);
+        QLabel *name = PageKit::text(file.name(),
+                                     PageKit::TextLook {.size = 14,
+                                                        .weight = QFont::Medium,
+                                                        .color = ZyContextExtensions::color87,
+                                                        .alignment = Qt::AlignLeft,
+                                                        .wrap = true});
         name->setTextFormat(Qt::PlainText);
         texts->addWidget(name);
-        texts->addWidget(textLabel(WebdavChooseFile::formatTime(file.modificationTime, language), 12, QFont::Normal,
-                                   ZyContextExtensions::color54, Qt::AlignLeft));
+        texts->addWidget(PageKit::text(WebdavChooseFile::formatTime(file.modificationTime, language),
+                                       PageKit::TextLook {.size = 12,
+                                                          .weight = QFont::Normal,
+                                                          .color = ZyContextExtensions::color54,
+                                                          .alignment = Qt::AlignLeft,
+                                                          .wrap = true}));
         row->addLayout(texts, 1);
         setAccessibleName(file.name());
     }
@@ -166,7 +176,12 @@ QWidget *settingSwitch(bool value, std::function<void(bool)> changed, const QWid
 
 QLabel *trailingText(const QString &text, const QWidget *)
 {
-    QLabel *label = textLabel(text, 13, QFont::Normal, ZyContextExtensions::color54, Qt::AlignRight);
+    QLabel *label = PageKit::text(text,
+                                  PageKit::TextLook {.size = 13,
+                                                     .weight = QFont::Normal,
+                                                     .color = ZyContextExtensions::color54,
+                                                     .alignment = Qt::AlignRight,
+                                                     .wrap = true});
     label->setWordWrap(false);
     return label;
 }
@@ -191,7 +206,10 @@ WebdavConfigDialog::WebdavConfigDialog(const std::optional<WebdavConfig> &config
     column->setContentsMargins(20, 12, 20, 16);
     column->setSpacing(10);
 
-    QLabel *title = textLabel(translate(QStringLiteral("WebDav配置")), 18, QFont::DemiBold, text87, Qt::AlignLeft);
+    QLabel *title = PageKit::text(
+        translate(QStringLiteral("WebDav配置")),
+        PageKit::TextLook {
+            .size = 18, .weight = QFont::DemiBold, .color = text87, .alignment = Qt::AlignLeft, .wrap = true});
     auto *help = new RoundIconButton(AppIcon::helpOutline, 32, 18, [this] {
         jumpDocument(this, translate(QStringLiteral("WebDav备份教程")), DataCenter::instance().links().webdavDocUrl());
     });
@@ -382,8 +400,12 @@ void WebdavSettingPage::rebuild()
     column->setSpacing(8);
     column_->addWidget(body);
     if (!config) {
-        column->addWidget(textLabel(translate(QStringLiteral("未配置")), 14, QFont::Normal,
-                                    ZyContextExtensions::color54, Qt::AlignCenter));
+        column->addWidget(PageKit::text(translate(QStringLiteral("未配置")),
+                                        PageKit::TextLook {.size = 14,
+                                                           .weight = QFont::Normal,
+                                                           .color = ZyContextExtensions::color54,
+                                                           .alignment = Qt::AlignCenter,
+                                                           .wrap = true}));
         return;
     }
     const QColor heading = ZyContextExtensions::color54(this);
@@ -394,7 +416,10 @@ void WebdavSettingPage::rebuild()
         };
     };
 
-    column->addWidget(textLabel(translate(QStringLiteral("备份设置")), 13, QFont::DemiBold, heading, Qt::AlignLeft));
+    column->addWidget(PageKit::text(
+        translate(QStringLiteral("备份设置")),
+        PageKit::TextLook {
+            .size = 13, .weight = QFont::DemiBold, .color = heading, .alignment = Qt::AlignLeft, .wrap = true}));
     QList<QWidget *> backupRows;
     MyListTileOptions autoOptions;
     autoOptions.title = translate(QStringLiteral("自动备份"));
@@ -427,7 +452,10 @@ void WebdavSettingPage::rebuild()
     }
     column->addWidget(SettingSheetRows::card(backupRows));
 
-    column->addWidget(textLabel(translate(QStringLiteral("存储设置")), 13, QFont::DemiBold, heading, Qt::AlignLeft));
+    column->addWidget(PageKit::text(
+        translate(QStringLiteral("存储设置")),
+        PageKit::TextLook {
+            .size = 13, .weight = QFont::DemiBold, .color = heading, .alignment = Qt::AlignLeft, .wrap = true}));
     QList<QWidget *> storageRows;
     MyListTileOptions image;
     image.title = translate(QStringLiteral("图片私有存储"));
@@ -439,10 +467,14 @@ void WebdavSettingPage::rebuild()
     saveImage_->setAccessibleName(image.title);
     storageRows.append(new MyListTile(image));
     // The two notes wrap below the row: a tile's subtitle keeps to one line.
-    QLabel *notes = textLabel(
+    QLabel *notes = PageKit::text(
         translate(QStringLiteral("1.由于第三方网盘的访问权限限制，通过链接分享的账单无法正常显示图片。")) + u'\n'
             + translate(QStringLiteral("2.为了账本成员能正常显示共享账本的账单图片，所以依旧保存在栗朵记账服务器。")),
-        11, QFont::Normal, ZyContextExtensions::color54, Qt::AlignLeft);
+        PageKit::TextLook {.size = 11,
+                           .weight = QFont::Normal,
+                           .color = ZyContextExtensions::color54,
+                           .alignment = Qt::AlignLeft,
+                           .wrap = true});
     notes->setObjectName(QStringLiteral("WebdavImageNotes"));
     notes->setContentsMargins(10, 0, 10, 8);
     storageRows.append(notes);
@@ -534,8 +566,12 @@ WebdavChooseFile::WebdavChooseFile(QWidget *parent)
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(16, 12, 16, 16);
     column->setSpacing(8);
-    QLabel *title = textLabel(translate(QStringLiteral("文件列表")), 18, QFont::DemiBold, ZyContextExtensions::color87,
-                              Qt::AlignLeft);
+    QLabel *title = PageKit::text(translate(QStringLiteral("文件列表")),
+                                  PageKit::TextLook {.size = 18,
+                                                     .weight = QFont::DemiBold,
+                                                     .color = ZyContextExtensions::color87,
+                                                     .alignment = Qt::AlignLeft,
+                                                     .wrap = true});
     auto *close = new RoundIconButton(AppIcon::close, 32, 18, [this] { closeZyDialog(this); });
     close->setObjectName(QStringLiteral("WebdavChooseClose"));
     close->setToolTip(translate(QStringLiteral("关闭")));

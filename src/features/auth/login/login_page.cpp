@@ -23,6 +23,7 @@
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/jump_document.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/text_controller.h"
 #include "widgets/window_buttons.h"
 #include "widgets/zy_text_field.h"
@@ -621,10 +622,7 @@ bool LoginPage::focusNextPrevChild(bool next)
 void LoginPage::rebuildMethodRow()
 {
     auto *row = static_cast<QHBoxLayout *>(methodRow_->layout());
-    while (QLayoutItem *item = row->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    PageKit::clearLayout(row);
     const QString last = KeyValueStore::instance().readString(QString::fromLatin1(kLastLoginMethodKey));
     const struct
     {

@@ -2,11 +2,12 @@
 #include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
+#include "common/timer_source.h"
 #include "common/translation_service.h"
 #include "features/auth/auth_text_scale.h"
 #include "widgets/asset_picture.h"
-#include "common/timer_source.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/page_kit/page_kit.h"
 
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
@@ -453,9 +454,7 @@ AgreementLine::AgreementLine(std::function<void()> onToggle, std::function<void(
         auto *label = new QLabel(translate(source), this);
         label->setTextFormat(Qt::PlainText);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        QFont font = label->font();
-        font.setPixelSize(textPixels);
-        label->setFont(font);
+        PageKit::style(label, PageKit::TextLook {.size = double(textPixels)});
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, textColor());
         label->setPalette(palette);

@@ -1,26 +1,27 @@
 #include "features/auth/login/name_init_page.h"
 
 #include "app/app_theme.h"
+#include "app/data_center.h"
+#include "app/profile_sync.h"
 #include "app/zy_context_extensions.h"
 #include "common/app_folders.h"
 #include "common/file_logger.h"
 #include "common/file_util.h"
 #include "common/http_fetch.h"
-#include "app/data_center.h"
-#include "app/profile_sync.h"
 #include "common/toast.h"
 #include "common/translation_service.h"
 #include "core/beans/profile/profile_bean.h"
 #include "core/http/apis.h"
 #include "core/http/image_apis.h"
+#include "features/auth/login/login_parts.h"
 #include "widgets/asset_picture.h"
 #include "widgets/dialogs/dialog_parts.h"
+#include "widgets/dialogs/zy_dialog.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/picker_image.h"
+#include "widgets/text_controller.h"
 #include "widgets/zy_image.h"
 #include "widgets/zy_tap_surface.h"
-#include "features/auth/login/login_parts.h"
-#include "widgets/dialogs/zy_dialog.h"
-#include "widgets/text_controller.h"
 #include "widgets/zy_text_field.h"
 
 #include <QDir>
@@ -131,7 +132,12 @@ NameInitPage::NameInitPage(std::function<void()> onComplete, QWidget *parent)
         Q_UNUSED(run);
     }, this);
     avatar_->setObjectName(QStringLiteral("NameInitAvatar"));
-    avatarHint_ = textLabel(QString(), 16, QFont::Normal, ZyContextExtensions::color54, Qt::AlignCenter);
+    avatarHint_ = PageKit::text(QString(),
+                                PageKit::TextLook {.size = 16,
+                                                   .weight = QFont::Normal,
+                                                   .color = ZyContextExtensions::color54,
+                                                   .alignment = Qt::AlignCenter,
+                                                   .wrap = true});
     avatarHint_->setObjectName(QStringLiteral("NameInitAvatarHint"));
     avatarHint_->setFixedHeight(24);
     nicknameField_ = outlinedField(nickname_, QStringLiteral("昵称"), this);

@@ -13,6 +13,7 @@
 #include "features/auth/login/login_parts.h"
 #include "widgets/asset_picture.h"
 #include "widgets/jump_document.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/zy_card.h"
 
 #include <QApplication>
@@ -72,10 +73,7 @@ WelcomePage::WelcomePage(QWidget *parent)
     title->setTextFormat(Qt::PlainText);
     title->setAlignment(Qt::AlignCenter);
     title->setFixedHeight(40);
-    QFont titleFont = title->font();
-    titleFont.setPixelSize(18);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
+    PageKit::style(title, PageKit::TextLook {.size = 18, .weight = QFont::Bold});
     column->addWidget(title);
 
     notice_ = new QLabel(noticeHtml(), content);
@@ -84,9 +82,7 @@ WelcomePage::WelcomePage(QWidget *parent)
     notice_->setWordWrap(true);
     notice_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     notice_->setFocusPolicy(Qt::StrongFocus);
-    QFont noticeFont = notice_->font();
-    noticeFont.setPixelSize(authScaledPixels(14));
-    notice_->setFont(noticeFont);
+    PageKit::style(notice_, PageKit::TextLook {.size = double(authScaledPixels(14)), .wrap = true});
     QPalette palette = notice_->palette();
     palette.setColor(QPalette::WindowText, QColor(0x9E, 0x9E, 0x9E));
     notice_->setPalette(palette);

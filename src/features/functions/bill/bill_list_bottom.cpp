@@ -24,6 +24,7 @@
 #include "widgets/box_shadow.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/focus_ring.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/place_theme.h"
 #include "widgets/zy_checkbox.h"
 #include "widgets/zy_icon_button.h"
@@ -234,15 +235,9 @@ QWidget *BillListBottom::buildBatchRow()
     auto *texts = new QVBoxLayout;
     texts->setSpacing(1);
     selectAllLabel_ = new QLabel;
-    QFont selectFont = selectAllLabel_->font();
-    selectFont.setPixelSize(14);
-    selectFont.setWeight(QFont::DemiBold);
-    selectAllLabel_->setFont(selectFont);
+    PageKit::style(selectAllLabel_, PageKit::TextLook {.size = 14, .weight = QFont::DemiBold});
     selectedCount_ = new QLabel;
-    QFont countFont = selectedCount_->font();
-    countFont.setPixelSize(10);
-    countFont.setWeight(QFont::DemiBold);
-    selectedCount_->setFont(countFont);
+    PageKit::style(selectedCount_, PageKit::TextLook {.size = 10, .weight = QFont::DemiBold});
     texts->addStretch(1);
     texts->addWidget(selectAllLabel_);
     texts->addWidget(selectedCount_);
@@ -283,10 +278,7 @@ QWidget *BillListBottom::buildBatchRow()
     shareIcon->setFixedSize(16, 16);
     pillRow->addWidget(shareIcon);
     auto *shareText = new QLabel(translate(QStringLiteral("分享")));
-    QFont shareFont = shareText->font();
-    shareFont.setPixelSize(14);
-    shareFont.setBold(true);
-    shareText->setFont(shareFont);
+    PageKit::style(shareText, PageKit::TextLook {.size = 14, .weight = QFont::Bold});
     pillRow->addWidget(shareText);
     ZyTextButton::Options pillLook;
     pillLook.height = 36;

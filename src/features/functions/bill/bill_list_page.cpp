@@ -32,6 +32,7 @@
 #include "widgets/left_out_note.h"
 #include "widgets/list_sheet_header.h"
 #include "widgets/loadmore_widget.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/place_theme.h"
 #include "widgets/pull_down_menu.h"
 #include "widgets/pull_down_menu_custom_item.h"
@@ -471,10 +472,8 @@ QWidget *BillListPage::buildHeader()
     titleArea_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     title_ = new QLabel(titleArea_);
     title_->setObjectName(QStringLiteral("billListTitle"));
-    QFont titleFont = title_->font();
-    titleFont.setPixelSize(standardThemeAt(this).appBarTitleSize);
-    titleFont.setWeight(QFont::DemiBold);
-    title_->setFont(titleFont);
+    PageKit::style(
+        title_, PageKit::TextLook {.size = double(standardThemeAt(this).appBarTitleSize), .weight = QFont::DemiBold});
     title_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     title_->setContentsMargins(8, 0, 0, 0);
     auto *pillHolder = new QWidget(titleArea_);

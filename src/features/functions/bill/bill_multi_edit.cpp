@@ -23,15 +23,16 @@
 #include "widgets/empty_view.h"
 #include "widgets/multi_image.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/place_theme.h"
 #include "widgets/sheet/bill_members_sheet.h"
 #include "widgets/sheet/bill_type_choose_sheet.h"
 #include "widgets/sheet/book_choose_sheet.h"
 #include "widgets/sheet/cash_choose_sheet.h"
-#include "widgets/sheet/date_picker_sheet.h"
 #include "widgets/sheet/contact_choose_sheet.h"
-#include "widgets/sheet/merchant_choose_sheet.h"
+#include "widgets/sheet/date_picker_sheet.h"
 #include "widgets/sheet/member_choose_sheet.h"
+#include "widgets/sheet/merchant_choose_sheet.h"
 #include "widgets/sheet/tag_choose_sheet.h"
 #include "widgets/wrap_layout.h"
 #include "widgets/zy_cupertino_button.h"
@@ -79,19 +80,8 @@ std::optional<qint64> soleMember(const BillMembers &split)
     return std::nullopt;
 }
 
-QLabel *valueLabel(const QString &text, int size, const QWidget *)
-{
-    auto *label = new QLabel(text);
-    QFont font = label->font();
-    font.setPixelSize(size);
-    label->setFont(font);
-    ThemeFollow::setColor(label, QPalette::WindowText, ZyContextExtensions::color87);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 // A small picture and a text side by side, as most values show.
-QWidget *pictureAndText(QWidget *picture, const QString &text, const QWidget *place)
+QWidget *pictureAndText(QWidget *picture, const QString &text, const QWidget *)
 {
     auto *holder = new QWidget;
     auto *row = new QHBoxLayout(holder);
@@ -99,7 +89,7 @@ QWidget *pictureAndText(QWidget *picture, const QString &text, const QWidget *pl
     row->setSpacing(6);
     if (picture)
         row->addWidget(picture, 0, Qt::AlignVCenter);
-    row->addWidget(valueLabel(text, 14, place), 0, Qt::AlignVCenter);
+    row->addWidget(PageKit::text(text, PageKit::look(PageKit::TextRole::Body, 14)), 0, Qt::AlignVCenter);
     return holder;
 }
 
@@ -418,8 +408,12 @@ BillMultiEdit::BillMultiEdit(QList<BillBean> bills, QWidget *parent)
     auto *offer = new QWidget;
     auto *offerColumn = bareColumn(offer);
     offerColumn->setSpacing(10);
-    offerColumn->addWidget(textLabel(translate(QStringLiteral("以下是选中账单可批量编辑的属性：")), 12, QFont::DemiBold,
-                                     ZyContextExtensions::color54, Qt::AlignLeft));
+    offerColumn->addWidget(PageKit::text(translate(QStringLiteral("以下是选中账单可批量编辑的属性：")),
+                                         PageKit::TextLook {.size = 12,
+                                                            .weight = QFont::DemiBold,
+                                                            .color = ZyContextExtensions::color54,
+                                                            .alignment = Qt::AlignLeft,
+                                                            .wrap = true}));
     auto *chipsHolder = new QWidget;
     auto *chips = new WrapLayout(chipsHolder, 8, 8);
     ZyButtonStyle chipStyle;
@@ -429,9 +423,7 @@ BillMultiEdit::BillMultiEdit(QList<BillBean> bills, QWidget *parent)
     chipStyle.shape = ZyButtonStyle::Shape::stadium;
     for (const MultiParam param : state_.offered()) {
         auto *label = new QLabel(desc(param));
-        QFont font = label->font();
-        font.setPixelSize(14);
-        label->setFont(font);
+        PageKit::style(label, PageKit::TextLook {.size = 14});
         ZyTextButton::Options options;
         options.style = chipStyle;
         auto *chip = new ZyTextButton(
@@ -452,8 +444,12 @@ BillMultiEdit::BillMultiEdit(QList<BillBean> bills, QWidget *parent)
     auto *chosen = new QWidget;
     auto *chosenColumn = bareColumn(chosen);
     chosenColumn->setSpacing(8);
-    chosenColumn->addWidget(textLabel(translate(QStringLiteral("选中账单将全部设置为以下属性")), 12, QFont::DemiBold,
-                                      ZyContextExtensions::color54, Qt::AlignLeft));
+    chosenColumn->addWidget(PageKit::text(translate(QStringLiteral("选中账单将全部设置为以下属性")),
+                                          PageKit::TextLook {.size = 12,
+                                                             .weight = QFont::DemiBold,
+                                                             .color = ZyContextExtensions::color54,
+                                                             .alignment = Qt::AlignLeft,
+                                                             .wrap = true}));
     EmptyView::Options emptyLook;
     emptyLook.showTitle = false;
     emptyLook.height = 100;
@@ -554,11 +550,7 @@ void BillMultiEdit::rebuildRows()
         if (focused && (it.value() == focused || it.value()->isAncestorOf(focused)))
             focusedRow = it.key();
     }
-    while (QLayoutItem *item = rowsLayout_->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
+    PageKit::clearLayout(rowsLayout_);
     rows_.clear();
     const QList<MultiParam> &chosen = state_.chosen();
     empty_->setVisible(chosen.isEmpty());
@@ -622,7 +614,7 @@ QWidget *BillMultiEdit::valueView(MultiParam param, const MultiValue &value)
     }
     case MultiParam::cash: {
         if (value.cash.name.isEmpty())
-            return valueLabel(translate(QStringLiteral("无账户")), 14, this);
+            return PageKit::text(translate(QStringLiteral("无账户")), PageKit::look(PageKit::TextRole::Body, 14));
         CashIconOptions icon;
         icon.cash = value.cash;
         icon.size = 20;
@@ -630,7 +622,7 @@ QWidget *BillMultiEdit::valueView(MultiParam param, const MultiValue &value)
     }
     case MultiParam::member: {
         if (!soleMember(value.members) && value.members.members.isEmpty())
-            return valueLabel(translate(QStringLiteral("不指定")), 14, this);
+            return PageKit::text(translate(QStringLiteral("不指定")), PageKit::look(PageKit::TextRole::Body, 14));
         MultiImageMembersOptions look;
         look.maxLen = 3;
         look.textEnable = false;
@@ -638,7 +630,7 @@ QWidget *BillMultiEdit::valueView(MultiParam param, const MultiValue &value)
     }
     case MultiParam::payer:
         if (!value.payer.mid || *value.payer.mid == 0)
-            return valueLabel(translate(QStringLiteral("不指定")), 14, this);
+            return PageKit::text(translate(QStringLiteral("不指定")), PageKit::look(PageKit::TextRole::Body, 14));
         return pictureAndText(avatar(value.payer.image, 24), value.payer.name, this);
     case MultiParam::tag: {
         auto *holder = new QWidget;
@@ -651,9 +643,7 @@ QWidget *BillMultiEdit::valueView(MultiParam param, const MultiValue &value)
             wash.setAlphaF(0.1);
             auto *chip = new QLabel(QStringLiteral("# ") + tag.name);
             chip->setTextFormat(Qt::PlainText);
-            QFont font = chip->font();
-            font.setPixelSize(12);
-            chip->setFont(font);
+            PageKit::style(chip, PageKit::TextLook {.size = 12});
             chip->setStyleSheet(
                 QStringLiteral("QLabel { color: %1; background: %2; border-radius: 4px; padding: 2px 6px; }")
                     .arg(ink.name(QColor::HexArgb), wash.name(QColor::HexArgb)));
@@ -663,7 +653,7 @@ QWidget *BillMultiEdit::valueView(MultiParam param, const MultiValue &value)
     }
     case MultiParam::billTime: {
         const bool wholeDay = value.billTime.toMSecsSinceEpoch() % kMillisPerDay == 0;
-        return valueLabel(formatDate(value.billTime, !wholeDay), 12, this);
+        return PageKit::text(formatDate(value.billTime, !wholeDay), PageKit::look(PageKit::TextRole::Body, 12));
     }
     case MultiParam::excludeBudget:
     case MultiParam::noStatistics:
@@ -682,7 +672,7 @@ QWidget *BillMultiEdit::valueView(MultiParam param, const MultiValue &value)
         return toggle;
     }
     case MultiParam::remark: {
-        QLabel *label = valueLabel(value.remark, 14, this);
+        QLabel *label = PageKit::text(value.remark, PageKit::look(PageKit::TextRole::Body, 14));
         label->setMaximumWidth(180);
         label->setText(label->fontMetrics().elidedText(value.remark, Qt::ElideRight, 180));
         return label;
@@ -695,7 +685,7 @@ QWidget *BillMultiEdit::valueView(MultiParam param, const MultiValue &value)
     }
     case MultiParam::contact:
         if (!value.contact.cmgid || *value.contact.cmgid == 0)
-            return valueLabel(translate(QStringLiteral("不指定")), 14, this);
+            return PageKit::text(translate(QStringLiteral("不指定")), PageKit::look(PageKit::TextRole::Body, 14));
         return pictureAndText(avatar(value.contact.icon, 24), value.contact.name, this);
     }
     return new QWidget;

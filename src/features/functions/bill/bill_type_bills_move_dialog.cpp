@@ -15,6 +15,7 @@
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/sheet/bill_type_choose_sheet.h"
 #include "widgets/tip_view.h"
 #include "widgets/zy_cupertino_button.h"
@@ -51,27 +52,20 @@ BillTypeBillsMoveDialog::BillTypeBillsMoveDialog(BillTypeBean type, QWidget *par
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
-    column->addWidget(textLabel(translate(QStringLiteral("永久删除")), 17, QFont::DemiBold,
-                                ZyContextExtensions::color87, Qt::AlignHCenter));
-    column->addWidget(new TipView(translate(QStringLiteral("发现分类有账单，请选择转入分类"))));
-
-    auto *row = new QHBoxLayout;
-    row->setSpacing(8);
-    row->addWidget(iconOverName(moveDialogTypeIcon(type_), centredNameLabel(type_.fullname(), this)), 1);
-    row->addWidget(new ZyIconView(AppIcon::arrowForward, 22, ZyContextExtensions::color54(this)), 0, Qt::AlignVCenter);
-    targetIcon_ = new QStackedWidget;
-    targetIcon_->setFixedSize(int(kIconSize), int(kIconSize));
-    targetIcon_->addWidget(new ZyIconView(AppIcon::helpOutline, kIconSize, ZyContextExtensions::color38(this)));
-    targetName_ = centredNameLabel(QString(), this);
-    targetName_->setObjectName(QStringLiteral("BillTypeMoveTargetName"));
     QPointer<BillTypeBillsMoveDialog> self(this);
-    targetArea_ = new ZyGestureDetector(iconOverName(targetIcon_, targetName_), [self] {
-        if (self)
-            self->chooseTarget();
-    });
+    const MoveDialogTarget target = addMoveDialogHead(
+        column, translate(QStringLiteral("永久删除")), translate(QStringLiteral("发现分类有账单，请选择转入分类")),
+        moveDialogTypeIcon(type_), type_.fullname(), kIconSize,
+        [self] {
+            if (self)
+                self->chooseTarget();
+        },
+        this);
+    targetIcon_ = target.icon;
+    targetName_ = target.name;
+    targetName_->setObjectName(QStringLiteral("BillTypeMoveTargetName"));
+    targetArea_ = target.area;
     targetArea_->setObjectName(QStringLiteral("BillTypeMoveTarget"));
-    row->addWidget(targetArea_, 1);
-    column->addLayout(row);
 
     auto *cancel = greyCancelButton(
         translate(QStringLiteral("取消")),

@@ -22,6 +22,7 @@
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/reorder_feedback.h"
 #include "widgets/tip_view.h"
 #include "widgets/type_list_parts.h"
@@ -367,15 +368,23 @@ QWidget *BillTypeBookManagerPage::buildRow(const BillTypeBean &type, qint64 kind
     QLabel *name = TypeListParts::addIconAndName(row, type, this);
     row->addWidget(name);
     if (isSub) {
-        QLabel *mark = textLabel(translate(QStringLiteral("  (二级分类)")), 12, QFont::Normal,
-                                 ZyContextExtensions::color38, Qt::AlignLeft);
+        QLabel *mark = PageKit::text(translate(QStringLiteral("  (二级分类)")),
+                                     PageKit::TextLook {.size = 12,
+                                                        .weight = QFont::Normal,
+                                                        .color = ZyContextExtensions::color38,
+                                                        .alignment = Qt::AlignLeft,
+                                                        .wrap = true});
         mark->setObjectName(QStringLiteral("BookTypeSubMark"));
         row->addWidget(mark);
     }
     row->addStretch();
     if (!subs.isEmpty())
-        row->addWidget(
-            textLabel(QString::number(subs.size()), 13, QFont::Normal, ZyContextExtensions::color54, Qt::AlignRight));
+        row->addWidget(PageKit::text(QString::number(subs.size()),
+                                     PageKit::TextLook {.size = 13,
+                                                        .weight = QFont::Normal,
+                                                        .color = ZyContextExtensions::color54,
+                                                        .alignment = Qt::AlignRight,
+                                                        .wrap = true}));
     column->addWidget(header);
     rows_.insert(tid, header);
     if (!isSub && expanded_.contains(tid)) {
@@ -593,12 +602,21 @@ QWidget *BillUnlinkTypePage::buildGroupCard(const BillTypeLists::DisabledTypeGro
     look.decoration = 2;
     look.selected = selectedTid_ == headTid;
     row->addWidget(new BillTypeIcon(look));
-    QLabel *name = textLabel(head.shortname(), 15, QFont::DemiBold, ZyContextExtensions::color87, Qt::AlignLeft);
+    QLabel *name = PageKit::text(head.shortname(),
+                                 PageKit::TextLook {.size = 15,
+                                                    .weight = QFont::DemiBold,
+                                                    .color = ZyContextExtensions::color87,
+                                                    .alignment = Qt::AlignLeft,
+                                                    .wrap = true});
     name->setWordWrap(false);
     row->addWidget(name, 1);
     if (!group.headDisabled) {
-        QLabel *inUse = textLabel(translate(QStringLiteral("使用中")), 11, QFont::Normal, AppTheme::nearlyWhite(),
-                                  Qt::AlignCenter);
+        QLabel *inUse = PageKit::text(translate(QStringLiteral("使用中")),
+                                      PageKit::TextLook {.size = 11,
+                                                         .weight = QFont::Normal,
+                                                         .color = AppTheme::nearlyWhite(),
+                                                         .alignment = Qt::AlignCenter,
+                                                         .wrap = true});
         inUse->setObjectName(QStringLiteral("UnlinkInUse"));
         inUse->setStyleSheet(
             QStringLiteral("background:%1;border-radius:7px;padding:0 6px;").arg(AppTheme::googleRed().name()));
@@ -812,11 +830,7 @@ void BillSystemTypePage::rebuild()
 {
     buttons_.clear();
     auto *column = static_cast<QVBoxLayout *>(body_->layout());
-    while (QLayoutItem *item = column->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
+    PageKit::clearLayout(column);
     const QList<std::pair<QString, QList<BillTypeBean>>> parts {{QStringLiteral("支出"), sections_.payoutTypes},
                                                                 {QStringLiteral("收入"), sections_.incomeTypes},
                                                                 {QStringLiteral("其他"), sections_.otherTypes}};
@@ -830,8 +844,12 @@ void BillSystemTypePage::rebuild()
         auto *cardColumn = new QVBoxLayout(card);
         cardColumn->setContentsMargins(10, 0, 10, 10);
         cardColumn->setSpacing(0);
-        QLabel *header = textLabel(translate(title), 12, QFont::DemiBold, ZyContextExtensions::color54,
-                                   Qt::AlignLeft | Qt::AlignVCenter);
+        QLabel *header = PageKit::text(translate(title),
+                                       PageKit::TextLook {.size = 12,
+                                                          .weight = QFont::DemiBold,
+                                                          .color = ZyContextExtensions::color54,
+                                                          .alignment = Qt::AlignLeft | Qt::AlignVCenter,
+                                                          .wrap = true});
         header->setMinimumHeight(40);
         cardColumn->addWidget(header);
         QList<QWidget *> buttons;

@@ -21,6 +21,7 @@
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/reorder_feedback.h"
 #include "widgets/sheet/bill_type_choose_sheet.h"
 #include "widgets/tip_bubble.h"
@@ -157,7 +158,12 @@ QWidget *iconOverLabel(AppIcon icon, const QString &text, std::function<void()> 
     column->setContentsMargins(6, 2, 6, 2);
     column->setSpacing(2);
     column->addWidget(new ZyIconView(icon, 22, ZyContextExtensions::color87(place)), 0, Qt::AlignHCenter);
-    QLabel *label = textLabel(text, 10, QFont::Normal, ZyContextExtensions::color87, Qt::AlignHCenter);
+    QLabel *label = PageKit::text(text,
+                                  PageKit::TextLook {.size = 10,
+                                                     .weight = QFont::Normal,
+                                                     .color = ZyContextExtensions::color87,
+                                                     .alignment = Qt::AlignHCenter,
+                                                     .wrap = true});
     label->setWordWrap(true);
     label->setMaximumWidth(64);
     column->addWidget(label, 0, Qt::AlignHCenter);
@@ -217,7 +223,12 @@ QCoro::Task<std::optional<BillTypeBean>> chooseBillType(QWidget *context, QStrin
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(12, 14, 12, 12);
     column->setSpacing(10);
-    QLabel *heading = textLabel(title, 15, QFont::Bold, ZyContextExtensions::color87, Qt::AlignHCenter);
+    QLabel *heading = PageKit::text(title,
+                                    PageKit::TextLook {.size = 15,
+                                                       .weight = QFont::Bold,
+                                                       .color = ZyContextExtensions::color87,
+                                                       .alignment = Qt::AlignHCenter,
+                                                       .wrap = true});
     heading->setWordWrap(false);
     column->addWidget(heading);
     auto *divider = new TypeDivider;
@@ -323,7 +334,12 @@ void BillTypeManagerPage::buildBars()
     close->setObjectName(QStringLiteral("BillTypeBatchClose"));
     batchRow->addWidget(close);
     batchRow->addStretch();
-    batchTitle_ = textLabel(QString(), 16, QFont::DemiBold, ZyContextExtensions::color87, Qt::AlignHCenter);
+    batchTitle_ = PageKit::text(QString(),
+                                PageKit::TextLook {.size = 16,
+                                                   .weight = QFont::DemiBold,
+                                                   .color = ZyContextExtensions::color87,
+                                                   .alignment = Qt::AlignHCenter,
+                                                   .wrap = true});
     batchTitle_->setObjectName(QStringLiteral("BillTypeBatchTitle"));
     batchRow->addWidget(batchTitle_);
     batchRow->addStretch();
@@ -517,8 +533,12 @@ QWidget *BillTypeManagerPage::buildSide(qint64 side)
             drag->addItem(card->findChild<QWidget *>(QStringLiteral("BillTypeCardHeader")));
     }
     if (!batchMode_ && !BillTypeLists::disabledTypesOfSide(types_, side).isEmpty()) {
-        QLabel *link = textLabel(translate(QStringLiteral("查看已停用的分类 >")), 12, QFont::Normal,
-                                 ZyContextExtensions::color54, Qt::AlignHCenter);
+        QLabel *link = PageKit::text(translate(QStringLiteral("查看已停用的分类 >")),
+                                     PageKit::TextLook {.size = 12,
+                                                        .weight = QFont::Normal,
+                                                        .color = ZyContextExtensions::color54,
+                                                        .alignment = Qt::AlignHCenter,
+                                                        .wrap = true});
         QFont font = link->font();
         font.setUnderline(true);
         link->setFont(font);
@@ -588,8 +608,12 @@ QWidget *BillTypeManagerPage::buildTopCard(const BillTypeBean &type)
         menuRow->setContentsMargins(0, 0, 0, 0);
         menuRow->setSpacing(4);
         if (!subs.isEmpty()) {
-            menuRow->addWidget(textLabel(QString::number(subs.size()), 13, QFont::Normal, ZyContextExtensions::color54,
-                                         Qt::AlignRight));
+            menuRow->addWidget(PageKit::text(QString::number(subs.size()),
+                                             PageKit::TextLook {.size = 13,
+                                                                .weight = QFont::Normal,
+                                                                .color = ZyContextExtensions::color54,
+                                                                .alignment = Qt::AlignRight,
+                                                                .wrap = true}));
         }
         menuRow->addWidget(new ZyIconView(AppIcon::moreHoriz, 20, ZyContextExtensions::color54(this)));
         auto *tap = new ZyGestureDetector(menu, [this, type] { onTopTypeAction(type); });
@@ -1131,8 +1155,12 @@ void BillTypeManagerPage::advanceTour()
         KeyValueStore::instance().write(QString::fromLatin1(kIntroKey), false);
         return;
     }
-    QLabel *text
-        = textLabel(translate(texts.at(tourStep_)), 13, QFont::Normal, ZyContextExtensions::color87, Qt::AlignLeft);
+    QLabel *text = PageKit::text(translate(texts.at(tourStep_)),
+                                 PageKit::TextLook {.size = 13,
+                                                    .weight = QFont::Normal,
+                                                    .color = ZyContextExtensions::color87,
+                                                    .alignment = Qt::AlignLeft,
+                                                    .wrap = true});
     text->setMaximumWidth(220);
     TipBubbleOptions options;
     options.direction = tourStep_ == 0 ? TipBubbleDirection::up : TipBubbleDirection::down;

@@ -11,23 +11,24 @@
 #include "common/translation_service.h"
 #include "core/controllers/page_controller_registry.h"
 #include "core/db/beans/record_equality.h"
+#include "core/managers/bill_remark_suggestions.h"
 #include "core/managers/bill_type_manager.h"
 #include "features/functions/bill_edit/bill_amount_remark_row.h"
 #include "features/functions/bill_edit/bill_edit_controller.h"
 #include "features/functions/bill_edit/bill_edit_parts.h"
 #include "features/functions/bill_edit/bill_params_strip.h"
-#include "widgets/bill_remark_match_overlay.h"
-#include "core/managers/bill_remark_suggestions.h"
 #include "features/functions/bill_edit/bill_transfer_view.h"
 #include "widgets/app_icons.h"
 #include "widgets/bill_edit_type_widget.h"
 #include "widgets/bill_keyboard_widget.h"
+#include "widgets/bill_remark_match_overlay.h"
 #include "widgets/dialogs/exchange_rate_dialog.h"
 #include "widgets/dialogs/full_screen_input_dialog.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/focus_node.h"
 #include "widgets/focus_ring.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/see_through_scroll.h"
 #include "widgets/zy_gesture_detector.h"
 #include "widgets/zy_icon_button.h"
@@ -572,14 +573,7 @@ void BillEditPage::rebuildTagChips()
 {
     const QList<TagBean> tags = ctl_->selectedTags().get();
     auto *chips = static_cast<QHBoxLayout *>(tagChipsBox_->layout());
-    while (QLayoutItem *item = chips->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            // A chip may be running its own tap: it goes once that is over.
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    PageKit::clearLayout(chips);
     for (int index = 0; index < tags.size(); ++index) {
         const TagBean &tag = tags.at(index);
         const QColor color = tag.color.value_or(ZyContextExtensions::tintColor(this));

@@ -1,6 +1,7 @@
 #include "features/functions/bill_edit/bill_params_strip.h"
 
 #include "features/functions/bill_edit/bill_time_popup.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/sheet/date_picker_sheet.h"
 
 #include "app/data_center.h"
@@ -151,9 +152,7 @@ QWidget *switchLine(const QString &text, bool value, std::function<void(bool)> o
     auto *layout = new QHBoxLayout(line);
     layout->setContentsMargins(14, 6, 10, 6);
     auto *label = new QLabel(text, line);
-    QFont font = label->font();
-    font.setPixelSize(14);
-    label->setFont(font);
+    PageKit::style(label, PageKit::TextLook {.size = 14});
     layout->addWidget(label, 1);
     auto *toggle = new ZyCupertinoSwitch(ZyContextExtensions::tintColor(parent), std::move(onChanged),
                                          ZyContextExtensions::switchTrackColor(parent), value, line);

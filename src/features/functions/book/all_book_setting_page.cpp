@@ -23,6 +23,7 @@
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/image_loader.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/picker_image.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
 #include "widgets/sheet/color_picker_sheet.h"
@@ -166,8 +167,9 @@ AllBookSettingPage::AllBookSettingPage(std::function<void()> close, bool isDialo
             self->onBack();
     });
     back->setObjectName(QStringLiteral("AllBookSettingBack"));
-    auto *saveText
-        = BookPageParts::label(translate(QStringLiteral("保存")), 15, QFont::Medium, ZyContextExtensions::tintColor);
+    auto *saveText = PageKit::text(
+        translate(QStringLiteral("保存")),
+        PageKit::TextLook {.size = 15, .weight = QFont::Medium, .color = ZyContextExtensions::tintColor});
     auto *saveAction = new ZyCupertinoButton(saveText, [self] {
         if (self)
             self->saveAndClose();
@@ -273,7 +275,7 @@ void AllBookSettingPage::rebuild()
     QString focused;
     if (QWidget *focus = window()->focusWidget(); focus && isAncestorOf(focus))
         focused = focus->objectName();
-    BookPageParts::clearColumn(content_);
+    PageKit::clearLayout(content_);
     rows_.clear();
     preview_ = nullptr;
     const QPointer<AllBookSettingPage> self(this);
@@ -320,8 +322,9 @@ void AllBookSettingPage::rebuild()
         content_->addWidget(top);
     }
     if (entryOn_) {
-        auto *label
-            = BookPageParts::label(translate(QStringLiteral("预览")), 12, QFont::Normal, ZyContextExtensions::color54);
+        auto *label = PageKit::text(
+            translate(QStringLiteral("预览")),
+            PageKit::TextLook {.size = 12, .weight = QFont::Normal, .color = ZyContextExtensions::color54});
         label->setContentsMargins(4, 4, 0, 0);
         content_->addWidget(label);
         preview_ = new AllBookPreview(this);

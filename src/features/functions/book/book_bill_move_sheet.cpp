@@ -10,6 +10,7 @@
 #include "widgets/app_icons.h"
 #include "widgets/book_cover.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/pin_code_confirm.h"
 #include "widgets/sheet/book_choose_sheet.h"
 #include "widgets/styled_font.h"
@@ -56,13 +57,6 @@ private:
     std::function<const std::optional<BillBookBean> &()> book_;
 };
 
-QLabel *moveSheetText(int size, QFont::Weight weight, const ThemeColor &color)
-{
-    QLabel *label = BookPageParts::label(QString(), size, weight, color);
-    label->setAlignment(Qt::AlignHCenter);
-    return label;
-}
-
 } // namespace
 
 BookBillMoveSheet::BookBillMoveSheet(std::optional<BillBookBean> from, bool lock, QWidget *parent)
@@ -94,9 +88,17 @@ BookBillMoveSheet::BookBillMoveSheet(std::optional<BillBookBean> from, bool lock
         tile->setObjectName(isSource ? QStringLiteral("BookMoveSource") : QStringLiteral("BookMoveTarget"));
         box->addWidget(tile, 0, Qt::AlignHCenter);
         box->addSpacing(8);
-        QLabel *name = moveSheetText(14, QFont::Medium, ZyContextExtensions::color87);
+        QLabel *name = PageKit::text(QString(),
+                                     PageKit::TextLook {.size = 14,
+                                                        .weight = QFont::Medium,
+                                                        .color = ZyContextExtensions::color87,
+                                                        .alignment = Qt::AlignHCenter});
         box->addWidget(name);
-        QLabel *count = moveSheetText(12, QFont::DemiBold, ZyContextExtensions::color54);
+        QLabel *count = PageKit::text(QString(),
+                                      PageKit::TextLook {.size = 12,
+                                                         .weight = QFont::DemiBold,
+                                                         .color = ZyContextExtensions::color54,
+                                                         .alignment = Qt::AlignHCenter});
         count->setFixedHeight(16);
         box->addWidget(count);
         row->addLayout(box, 1);

@@ -23,6 +23,7 @@
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/material_colors.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/picker_image.h"
 #include "widgets/pin_code_confirm.h"
 #include "widgets/record_presence_watch.h"
@@ -43,11 +44,6 @@ namespace {
 const QString kBookArchiveTipKey = QStringLiteral("kStorageBookArchiveTip");
 const QString kTravelTypes = QStringLiteral("2,3,13,14,17,20,1010,1022");
 const QString kRenovationTypes = QStringLiteral("40,41,42,43,44,45,46,47,39");
-
-QLabel *bookEditText(const QString &text, int size, const ThemeColor &color, QFont::Weight weight = QFont::Normal)
-{
-    return BookPageParts::label(text, size, weight, color);
-}
 
 std::optional<RotatedCornerDecoration> archivedRibbon(const QWidget *place)
 {
@@ -127,7 +123,7 @@ void BookEditPage::setAA(bool on)
 void BookEditPage::rebuild()
 {
     keepNameRow();
-    BookPageParts::clearColumn(content_);
+    PageKit::clearLayout(content_);
     rows_.clear();
     archive_ = nullptr;
     delete_ = nullptr;
@@ -192,11 +188,11 @@ void BookEditPage::rebuild()
         MyListTileOptions types = BookPageParts::actionRow(BookPageParts::onPage(this, &BookEditPage::onTypesTap));
         types.subtitle = translate(QStringLiteral("记账时只显示已关联的分类"));
         const int linked = BookPageParts::typeCount(book.types);
-        types.trailing = bookEditText(
+        types.trailing = PageKit::text(
             linked == 0
                 ? translate(QStringLiteral("全部"))
                 : translate(QStringLiteral("已关联 (%s)")).replace(QStringLiteral("%s"), QString::number(linked)),
-            14, valueColor);
+            PageKit::TextLook {.size = 14, .color = valueColor});
         addRow(rows, QStringLiteral("账本分类"), types);
     }
 
@@ -224,8 +220,8 @@ void BookEditPage::rebuild()
         line->addStretch(1);
         const bool archived = book.del.has_value();
         auto *archive = new ZyCupertinoButton(
-            bookEditText(translate(archived ? QStringLiteral("取消归档") : QStringLiteral("归档账本")), 13,
-                         ZyContextExtensions::color70),
+            PageKit::text(translate(archived ? QStringLiteral("取消归档") : QStringLiteral("归档账本")),
+                          PageKit::TextLook {.size = 13, .color = ZyContextExtensions::color70}),
             [self, archived] {
                 if (self)
                     self->onChangeBookDel(archived ? std::nullopt : std::optional<qint64>(1));
@@ -234,9 +230,9 @@ void BookEditPage::rebuild()
         archive_ = archive;
         line->addWidget(archive);
         line->addSpacing(24);
-        auto *remove
-            = new ZyCupertinoButton(bookEditText(translate(QStringLiteral("删除账本")), 13, QColor(0xFFF44336)),
-                                    BookPageParts::onPage(this, &BookEditPage::onDelete));
+        auto *remove = new ZyCupertinoButton(PageKit::text(translate(QStringLiteral("删除账本")),
+                                                           PageKit::TextLook {.size = 13, .color = QColor(0xFFF44336)}),
+                                             BookPageParts::onPage(this, &BookEditPage::onDelete));
         remove->setObjectName(QStringLiteral("BookEditDelete"));
         delete_ = remove;
         line->addWidget(remove);

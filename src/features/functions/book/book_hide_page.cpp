@@ -13,6 +13,7 @@
 #include "widgets/custom_cupertino_page_bar.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/pin_code_confirm.h"
 #include "widgets/swipe_action_cell.h"
 #include "widgets/tip_view.h"
@@ -66,7 +67,7 @@ void BookHidePage::reloadBooks()
 
 void BookHidePage::rebuild()
 {
-    BookPageParts::clearColumn(column_);
+    PageKit::clearLayout(column_);
     cells_.clear();
     empty_ = nullptr;
     if (books_.isEmpty()) {

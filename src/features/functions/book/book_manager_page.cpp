@@ -18,6 +18,7 @@
 #include "widgets/custom_cupertino_page_bar.h"
 #include "widgets/dialogs/reorder_dialog.h"
 #include "widgets/empty_view.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/pin_code_confirm.h"
 #include "widgets/pull_down_button.h"
 #include "widgets/pull_down_menu.h"
@@ -182,7 +183,11 @@ QWidget *bookReorderRow(QWidget *, const BillBookBean &book, int)
     look.width = 24;
     look.height = 30;
     line->addWidget(new BookCover(look));
-    line->addWidget(BookPageParts::label(book.name, 15, QFont::DemiBold, ZyContextExtensions::color87(row)), 1);
+    line->addWidget(
+        PageKit::text(
+            book.name,
+            PageKit::TextLook {.size = 15, .weight = QFont::DemiBold, .color = ZyContextExtensions::color87(row)}),
+        1);
     return row;
 }
 
@@ -324,13 +329,7 @@ void BookManagerPage::rebuild()
         if (focus && (cell == focus || cell->isAncestorOf(focus)))
             focusedBid = cell->property("bid").toLongLong();
     }
-    while (QLayoutItem *item = grid_->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    PageKit::clearLayout(grid_);
     cells_.clear();
     for (QWidget *gone : {archivedLink_, emptyCard_}) {
         if (gone) {
@@ -404,8 +403,9 @@ void BookManagerPage::rebuild()
         cells_.append(cell);
     }
     if (!sharedTab_ && hasArchived_) {
-        auto *text = BookPageParts::label(translate(QStringLiteral("查看已归档的账本")), 12, QFont::Normal,
-                                          ZyContextExtensions::color54);
+        auto *text = PageKit::text(
+            translate(QStringLiteral("查看已归档的账本")),
+            PageKit::TextLook {.size = 12, .weight = QFont::Normal, .color = ZyContextExtensions::color54});
         QFont underlined = text->font();
         underlined.setUnderline(true);
         text->setFont(underlined);
@@ -448,8 +448,8 @@ void BookManagerPage::rebuildBottom()
     auto *joinIcon = new QLabel;
     joinIcon->setPixmap(AppIcons::pixmap(AppIcon::link, 18, ZyContextExtensions::color87(this), devicePixelRatioF()));
     joinLine->addWidget(joinIcon);
-    joinLine->addWidget(BookPageParts::label(translate(QStringLiteral("加入共享账本")), 15, QFont::Medium,
-                                             ZyContextExtensions::color87));
+    joinLine->addWidget(PageKit::text(translate(QStringLiteral("加入共享账本")),
+                                      PageKit::look(PageKit::TextRole::Body, 15, QFont::Medium)));
     auto *join = new ZyCupertinoButton(joinText, [self] {
         if (self)
             self->onJoinBook();

@@ -15,6 +15,7 @@
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/number_picker.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/picker_image.h"
 #include "widgets/pin_code_confirm.h"
 #include "widgets/sheet/color_picker_sheet.h"
@@ -68,14 +69,6 @@ private:
 
 namespace BookPageParts {
 
-QLabel *label(const QString &text, int size, QFont::Weight weight, const ThemeColor &color)
-{
-    auto *made = new QLabel(text);
-    made->setFont(styledFont(made->font(), size, weight));
-    ThemeFollow::setColor(made, QPalette::WindowText, color);
-    return made;
-}
-
 QScrollArea *scrolledColumn(QVBoxLayout *&column, const QMargins &margins, int spacing)
 {
     auto *scroll = new QScrollArea;
@@ -87,11 +80,6 @@ QScrollArea *scrolledColumn(QVBoxLayout *&column, const QMargins &margins, int s
     column->setSpacing(spacing);
     scroll->setWidget(inner);
     return scroll;
-}
-
-void clearColumn(QVBoxLayout *column)
-{
-    SettingSheetRows::clear(column);
 }
 
 void closePage(QWidget *page, const std::function<void()> &close)
@@ -151,8 +139,9 @@ EditTitleBar editTitleBar(QWidget *page, const QString &objectPrefix, const QStr
     EditTitleBar made;
     auto *backButton = new ZyBackButton(std::move(back));
     backButton->setObjectName(objectPrefix + QStringLiteral("Back"));
-    auto *saveText = label(translate(modify ? QStringLiteral("保存") : QStringLiteral("创建")), 15, QFont::Medium,
-                           ZyContextExtensions::tintColor(page));
+    auto *saveText = PageKit::text(
+        translate(modify ? QStringLiteral("保存") : QStringLiteral("创建")),
+        PageKit::TextLook {.size = 15, .weight = QFont::Medium, .color = ZyContextExtensions::tintColor(page)});
     auto *saveAction = new ZyCupertinoButton(saveText, std::move(save));
     saveAction->setObjectName(objectPrefix + QStringLiteral("SaveAction"));
     made.saveAction = saveAction;
@@ -268,7 +257,9 @@ QWidget *aaTitle(QWidget *page, const QString &helpObjectName, std::function<voi
     auto *line = new QHBoxLayout(title);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(4);
-    line->addWidget(label(translate(QStringLiteral("AA账本")), 15, QFont::Normal, ZyContextExtensions::color87(page)));
+    line->addWidget(PageKit::text(
+        translate(QStringLiteral("AA账本")),
+        PageKit::TextLook {.size = 15, .weight = QFont::Normal, .color = ZyContextExtensions::color87(page)}));
     auto *help = new ZyIconButton(
         AppIcon::helpOutline, std::move(showTip),
         ZyIconButtonOptions {.iconSize = 16, .padding = QMargins(2, 2, 2, 2), .constraints = QSize(24, 24)});
@@ -307,8 +298,9 @@ QWidget *coverCard(QWidget *page, QWidget *cover, QVBoxLayout *&fields)
     fields->setSpacing(0);
     line->addLayout(fields, 1);
     rows->addLayout(line);
-    auto *tip = label(translate(QStringLiteral("Tip:账本组件背景图请在首页布局中重新设置，默认使用封面图代替显示")), 10,
-                      QFont::Normal, ZyContextExtensions::color54(page));
+    auto *tip = PageKit::text(
+        translate(QStringLiteral("Tip:账本组件背景图请在首页布局中重新设置，默认使用封面图代替显示")),
+        PageKit::TextLook {.size = 10, .weight = QFont::Normal, .color = ZyContextExtensions::color54(page)});
     tip->setWordWrap(true);
     tip->setContentsMargins(10, 6, 10, 4);
     rows->addWidget(tip);
@@ -319,16 +311,17 @@ MyListTileOptions startDayRow(int startDay, const QColor &valueColor, std::funct
 {
     MyListTileOptions row = actionRow(std::move(onTap));
     row.subtitle = translate(QStringLiteral("每月账单统计开始日"));
-    row.trailing = label(translate(QStringLiteral("%s日")).replace(QStringLiteral("%s"), QString::number(startDay)), 14,
-                         QFont::Normal, valueColor);
+    row.trailing
+        = PageKit::text(translate(QStringLiteral("%s日")).replace(QStringLiteral("%s"), QString::number(startDay)),
+                        PageKit::TextLook {.size = 14, .weight = QFont::Normal, .color = valueColor});
     return row;
 }
 
 MyListTileOptions layoutRow(bool custom, const QColor &valueColor, std::function<void()> onTap)
 {
     MyListTileOptions row = actionRow(std::move(onTap));
-    row.trailing
-        = label(translate(custom ? QStringLiteral("自定义") : QStringLiteral("默认")), 14, QFont::Normal, valueColor);
+    row.trailing = PageKit::text(translate(custom ? QStringLiteral("自定义") : QStringLiteral("默认")),
+                                 PageKit::TextLook {.size = 14, .weight = QFont::Normal, .color = valueColor});
     return row;
 }
 
@@ -336,8 +329,9 @@ MyListTileOptions colorRow(const std::optional<QColor> &colour, const QColor &va
 {
     MyListTileOptions row = actionRow(std::move(onTap));
     row.subtitle = translate(QStringLiteral("切换到此账本时将显示此颜色，不设置则使用APP主题色"));
-    row.trailing
-        = colour ? colorSwatch(*colour) : label(translate(QStringLiteral("未设置")), 14, QFont::Normal, valueColor);
+    row.trailing = colour ? colorSwatch(*colour)
+                          : PageKit::text(translate(QStringLiteral("未设置")),
+                                          PageKit::TextLook {.size = 14, .weight = QFont::Normal, .color = valueColor});
     return row;
 }
 

@@ -32,14 +32,9 @@ struct TipDialogOptions;
 // The small pieces the book screens build their pages from.
 namespace BookPageParts {
 
-// A one-line label in the given size, weight and colour.
-QLabel *label(const QString &text, int size, QFont::Weight weight, const ThemeColor &color);
 // A frameless scroll area whose column, with these margins and spacing,
 // comes back in `column`.
 QScrollArea *scrolledColumn(QVBoxLayout *&column, const QMargins &margins, int spacing);
-// Takes every item out of the column at once, so nothing of it shows again;
-// its views, and those of the layouts inside it, are deleted later.
-void clearColumn(QVBoxLayout *column);
 // Leaves `page` through the action it was opened with, else its dialog,
 // else its route.
 void closePage(QWidget *page, const std::function<void()> &close);

@@ -1,6 +1,7 @@
 #include "features/functions/book/book_settle_page.h"
 #include "widgets/theme_follow.h"
 
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/text_elide.h"
 
 #include "app/data_center.h"
@@ -39,11 +40,6 @@
 
 namespace {
 
-QLabel *settleText(const QString &text, int size, QFont::Weight weight, const ThemeColor &color)
-{
-    return BookPageParts::label(text, size, weight, color);
-}
-
 QString settleValueText(double value)
 {
     return NumExtension::isZero(value) ? QStringLiteral("-") : NumExtension::numCurrencyWithCode(value);
@@ -58,7 +54,7 @@ QWidget *settleCard(const QString &title, QWidget *trailing, QWidget *body, bool
     column->setSpacing(8);
     if (!title.isEmpty()) {
         auto *head = new QHBoxLayout;
-        head->addWidget(settleText(title, 15, QFont::DemiBold, ZyContextExtensions::color87));
+        head->addWidget(PageKit::text(title, PageKit::look(PageKit::TextRole::Body, 15, QFont::DemiBold)));
         head->addStretch(1);
         if (trailing)
             head->addWidget(trailing);
@@ -206,7 +202,7 @@ QWidget *BookSettlePage::planCard() const
 
 void BookSettlePage::rebuild()
 {
-    BookPageParts::clearColumn(content_);
+    PageKit::clearLayout(content_);
     memberRows_.clear();
     plan_ = nullptr;
     share_ = nullptr;
@@ -226,8 +222,9 @@ void BookSettlePage::rebuild()
     if (totals.rows.isEmpty()) {
         auto *body = new QWidget;
         auto *column = new QVBoxLayout(body);
-        auto *note = settleText(translate(QStringLiteral("当前没有可结算的账单")), 14, QFont::Normal,
-                                ZyContextExtensions::color54);
+        auto *note = PageKit::text(
+            translate(QStringLiteral("当前没有可结算的账单")),
+            PageKit::TextLook {.size = 14, .weight = QFont::Normal, .color = ZyContextExtensions::color54});
         note->setObjectName(QStringLiteral("BookSettleEmpty"));
         note->setAlignment(Qt::AlignCenter);
         note->setMinimumHeight(160);
@@ -261,8 +258,9 @@ void BookSettlePage::rebuild()
             auto *column = new QVBoxLayout(box);
             column->setContentsMargins(0, 0, 0, 0);
             column->setSpacing(2);
-            column->addWidget(settleText(title, 12, QFont::Normal, ZyContextExtensions::color54));
-            auto *valueLabel = settleText(value, 15, QFont::DemiBold, ZyContextExtensions::color87);
+            column->addWidget(PageKit::text(
+                title, PageKit::TextLook {.size = 12, .weight = QFont::Normal, .color = ZyContextExtensions::color54}));
+            auto *valueLabel = PageKit::text(value, PageKit::look(PageKit::TextRole::Body, 15, QFont::DemiBold));
             valueLabel->setObjectName(key);
             column->addWidget(valueLabel);
             grid->addWidget(box, row, columnIndex);
@@ -278,16 +276,17 @@ void BookSettlePage::rebuild()
              QStringLiteral("SettleNotCounted"));
         cell(1, 1, translate(QStringLiteral("总笔数")) + refunds, QString::number(totals.all),
              QStringLiteral("SettleAll"));
-        auto *dates = settleText(
+        auto *dates = PageKit::text(
             translate(QStringLiteral("账单时间：%s"))
                 .replace(QStringLiteral("%s"), BookSettle::windowText(state.windowStart(), state.windowEnd())),
-            12, QFont::Normal, ZyContextExtensions::color54);
+            PageKit::TextLook {.size = 12, .weight = QFont::Normal, .color = ZyContextExtensions::color54});
         dates->setObjectName(QStringLiteral("SettleDates"));
         grid->addWidget(dates, 2, 0, 1, 3);
         if (!totals.leftOutBills.isEmpty()) {
-            auto *leftOut = settleText(translateArgs(QStringLiteral("%s 笔账单的金额或成员分摊无法读取，未计入结算"),
-                                                     {QString::number(totals.leftOutBills.size())}),
-                                       12, QFont::Normal, ZyContextExtensions::color54);
+            auto *leftOut = PageKit::text(
+                translateArgs(QStringLiteral("%s 笔账单的金额或成员分摊无法读取，未计入结算"),
+                              {QString::number(totals.leftOutBills.size())}),
+                PageKit::TextLook {.size = 12, .weight = QFont::Normal, .color = ZyContextExtensions::color54});
             leftOut->setObjectName(QStringLiteral("SettleLeftOut"));
             leftOut->setWordWrap(true);
             grid->addWidget(leftOut, 3, 0, 1, 3);
@@ -305,8 +304,9 @@ void BookSettlePage::rebuild()
         auto *header = new QHBoxLayout;
         header->addStretch(2);
         for (const char *title : {"消费", "收入", "付款", "收款"}) {
-            auto *label
-                = settleText(translate(QString::fromUtf8(title)), 11, QFont::Normal, ZyContextExtensions::color54);
+            auto *label = PageKit::text(
+                translate(QString::fromUtf8(title)),
+                PageKit::TextLook {.size = 11, .weight = QFont::Normal, .color = ZyContextExtensions::color54});
             label->setAlignment(Qt::AlignCenter);
             header->addWidget(label, 1);
         }
@@ -328,7 +328,7 @@ void BookSettlePage::rebuild()
             auto *image = new ZyImage(avatar);
             image->setFixedSize(28, 28);
             top->addWidget(image);
-            auto *name = settleText(QString(), 14, QFont::Medium, ZyContextExtensions::color87);
+            auto *name = PageKit::text(QString(), PageKit::look(PageKit::TextRole::Body, 14, QFont::Medium));
             // A member row is at most a dialog wide; the name never asks for more.
             name->setText(TextElide::elide(SettleMembers::nameOf(row.mid), name->font(), 200));
             name->setObjectName(QStringLiteral("SettleMemberName"));
@@ -336,9 +336,11 @@ void BookSettlePage::rebuild()
             top->addStretch(1);
             const double net = BookSettle::netOf(row);
             const bool receivable = net >= 0 || NumExtension::isZero(net);
-            auto *netLabel = settleText(translate(receivable ? QStringLiteral("应收") : QStringLiteral("应付"))
-                                            + u' ' + NumExtension::numCurrencyWithCode(std::abs(net)),
-                                        14, QFont::DemiBold, receivable ? incomeColor : payoutColor);
+            auto *netLabel = PageKit::text(translate(receivable ? QStringLiteral("应收") : QStringLiteral("应付"))
+                                               + u' ' + NumExtension::numCurrencyWithCode(std::abs(net)),
+                                           PageKit::TextLook {.size = 14,
+                                                              .weight = QFont::DemiBold,
+                                                              .color = receivable ? incomeColor : payoutColor});
             netLabel->setObjectName(QStringLiteral("SettleMemberNet"));
             top->addWidget(netLabel);
             lines->addLayout(top);
@@ -346,7 +348,9 @@ void BookSettlePage::rebuild()
             auto *values = new QHBoxLayout;
             values->addStretch(2);
             for (const double value : {row.cost, row.income, row.fukuan, row.shoukuan}) {
-                auto *label = settleText(settleValueText(value), 12, QFont::Normal, ZyContextExtensions::color70);
+                auto *label = PageKit::text(
+                    settleValueText(value),
+                    PageKit::TextLook {.size = 12, .weight = QFont::Normal, .color = ZyContextExtensions::color70});
                 label->setObjectName(QStringLiteral("SettleMemberValue"));
                 label->setAlignment(Qt::AlignCenter);
                 values->addWidget(label, 1);
@@ -362,7 +366,9 @@ void BookSettlePage::rebuild()
             column->addWidget(tap);
         }
         auto *list = new ZyCupertinoButton(
-            settleText(translate(QStringLiteral("账单列表")), 13, QFont::Normal, ZyContextExtensions::tintColor),
+            PageKit::text(
+                translate(QStringLiteral("账单列表")),
+                PageKit::TextLook {.size = 13, .weight = QFont::Normal, .color = ZyContextExtensions::tintColor}),
             [self] {
                 if (self)
                     self->openWindowBills();
@@ -376,8 +382,9 @@ void BookSettlePage::rebuild()
         auto *body = new QWidget;
         auto *column = new QVBoxLayout(body);
         column->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(settleText(translate(QStringLiteral("(只是提供支付路径，仅供参考)")), 11, QFont::Normal,
-                                     ZyContextExtensions::color54));
+        column->addWidget(PageKit::text(
+            translate(QStringLiteral("(只是提供支付路径，仅供参考)")),
+            PageKit::TextLook {.size = 11, .weight = QFont::Normal, .color = ZyContextExtensions::color54}));
         plan_ = new SettlePlanCard(BookSettle::planOf(totals.rows), this);
         column->addWidget(plan_);
         QWidget *trailing = nullptr;
@@ -393,8 +400,9 @@ void BookSettlePage::rebuild()
         }
         content_->addWidget(settleCard(translate(QStringLiteral("结算方案")), trailing, body, inDialog_, this));
     }
-    auto *end = settleText(QStringLiteral("— ") + translate(QStringLiteral("没有更多了")) + QStringLiteral(" —"), 11,
-                           QFont::Normal, ZyContextExtensions::color38);
+    auto *end
+        = PageKit::text(QStringLiteral("— ") + translate(QStringLiteral("没有更多了")) + QStringLiteral(" —"),
+                        PageKit::TextLook {.size = 11, .weight = QFont::Normal, .color = ZyContextExtensions::color38});
     end->setAlignment(Qt::AlignCenter);
     content_->addWidget(end);
     if (state.isViewing()) {

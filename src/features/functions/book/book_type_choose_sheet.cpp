@@ -10,9 +10,10 @@
 #include "widgets/bill_type_icon.h"
 #include "widgets/dialogs/bill_type_edit_dialog.h"
 #include "widgets/dialogs/zy_dialog.h"
-#include "widgets/wrap_layout.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/styled_font.h"
 #include "widgets/tip_view.h"
+#include "widgets/wrap_layout.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_cupertino_button.h"
 #include "widgets/zy_sliding_control.h"
@@ -28,11 +29,6 @@
 #include <limits>
 
 namespace {
-
-QLabel *typeSheetText(const QString &text, int size, QFont::Weight weight, const ThemeColor &color)
-{
-    return BookPageParts::label(text, size, weight, color);
-}
 
 QLabel *typeSheetIcon(AppIcon icon, double size, const QColor &color, const QWidget *place)
 {
@@ -54,7 +50,8 @@ BookTypeChooseSheet::BookTypeChooseSheet(std::optional<QString> types, std::opti
     column->setContentsMargins(12, 8, 12, 12);
     column->setSpacing(8);
     auto *bar = new QHBoxLayout;
-    count_ = typeSheetText(QString(), 14, QFont::Medium, ZyContextExtensions::color70);
+    count_ = PageKit::text(
+        QString(), PageKit::TextLook {.size = 14, .weight = QFont::Medium, .color = ZyContextExtensions::color70});
     count_->setObjectName(QStringLiteral("BookTypeCount"));
     bar->addWidget(count_);
     bar->addStretch(1);
@@ -70,12 +67,14 @@ BookTypeChooseSheet::BookTypeChooseSheet(std::optional<QString> types, std::opti
         sides->setObjectName(QStringLiteral("BookTypeKind"));
         bar->addWidget(sides);
     } else {
-        bar->addWidget(typeSheetText(translate(kind_ == 2 ? QStringLiteral("全部支出") : QStringLiteral("全部收入")),
-                                     15, QFont::DemiBold, ZyContextExtensions::color87));
+        bar->addWidget(PageKit::text(translate(kind_ == 2 ? QStringLiteral("全部支出") : QStringLiteral("全部收入")),
+                                     PageKit::look(PageKit::TextRole::Body, 15, QFont::DemiBold)));
     }
     bar->addStretch(1);
     auto *confirm = new ZyCupertinoButton(
-        typeSheetText(translate(QStringLiteral("确定")), 15, QFont::Medium, ZyContextExtensions::tintColor), [self] {
+        PageKit::text(translate(QStringLiteral("确定")),
+                      PageKit::TextLook {.size = 15, .weight = QFont::Medium, .color = ZyContextExtensions::tintColor}),
+        [self] {
             if (self)
                 self->confirm();
         });
@@ -212,8 +211,11 @@ QWidget *BookTypeChooseSheet::buildCard(const BillTypeBean &type)
     look.size = 22;
     look.selected = chosen;
     faceLine->addWidget(new BillTypeIcon(look));
-    faceLine->addWidget(typeSheetText(type.shortname(), 14, chosen ? QFont::DemiBold : QFont::Normal,
-                                      chosen ? ThemeColor(accent) : ThemeColor(ZyContextExtensions::color87)));
+    faceLine->addWidget(PageKit::text(
+        type.shortname(),
+        PageKit::TextLook {.size = 14,
+                           .weight = chosen ? QFont::DemiBold : QFont::Normal,
+                           .color = chosen ? ThemeColor(accent) : ThemeColor(ZyContextExtensions::color87)}));
     if (chosen)
         faceLine->addWidget(typeSheetIcon(AppIcon::check, 16, accent, this));
     faceLine->addStretch(1);
@@ -266,8 +268,11 @@ QWidget *BookTypeChooseSheet::buildCard(const BillTypeBean &type)
                 chipLine->addWidget(new BillTypeIcon(subLook));
             }
             chipLine->addWidget(
-                typeSheetText(sub.shortname(), 12, QFont::Normal,
-                              subChosen ? ThemeColor(accent) : ThemeColor(ZyContextExtensions::color70)));
+                PageKit::text(sub.shortname(),
+                              PageKit::TextLook {.size = 12,
+                                                 .weight = QFont::Normal,
+                                                 .color = subChosen ? ThemeColor(accent)
+                                                                    : ThemeColor(ZyContextExtensions::color70)}));
             if (subChosen)
                 chipLine->addWidget(typeSheetIcon(AppIcon::check, 12, accent, this));
             QColor fill = subChosen ? accent : ZyContextExtensions::color12(this);
@@ -304,7 +309,7 @@ QWidget *BookTypeChooseSheet::buildCard(const BillTypeBean &type)
 void BookTypeChooseSheet::rebuild()
 {
     count_->setText(translate(QStringLiteral("已选 (%s)")).replace(QStringLiteral("%s"), QString::number(chosen_.size())));
-    BookPageParts::clearColumn(body_);
+    PageKit::clearLayout(body_);
     cards_.clear();
     chips_.clear();
     toggles_.clear();
@@ -314,9 +319,9 @@ void BookTypeChooseSheet::rebuild()
     if (tops.isEmpty()) {
         auto *box = new QWidget;
         auto *column = new QVBoxLayout(box);
-        auto *note = typeSheetText(
-            translate(kind_ == 1 ? QStringLiteral("没有可选收入分类~") : QStringLiteral("没有可选的支出分类")), 14,
-            QFont::Normal, ZyContextExtensions::color54);
+        auto *note = PageKit::text(
+            translate(kind_ == 1 ? QStringLiteral("没有可选收入分类~") : QStringLiteral("没有可选的支出分类")),
+            PageKit::TextLook {.size = 14, .weight = QFont::Normal, .color = ZyContextExtensions::color54});
         note->setAlignment(Qt::AlignCenter);
         note->setMinimumHeight(160);
         column->addWidget(note);
@@ -342,7 +347,8 @@ void BookTypeChooseSheet::rebuild()
     addLine->setContentsMargins(10, 10, 10, 10);
     addLine->addWidget(typeSheetIcon(AppIcon::add, 18, ZyContextExtensions::color54(this), this));
     addLine->addWidget(
-        typeSheetText(translate(QStringLiteral("添加一级分类")), 14, QFont::Normal, ZyContextExtensions::color70));
+        PageKit::text(translate(QStringLiteral("添加一级分类")),
+                      PageKit::TextLook {.size = 14, .weight = QFont::Normal, .color = ZyContextExtensions::color70}));
     addLine->addStretch(1);
     auto *addTop = new ZyCupertinoButton(new ZyCard(addBox), [self] {
         if (self)

@@ -17,6 +17,7 @@
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
 #include "widgets/jump_document.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
 #include "widgets/swipe_action_cell.h"
 #include "widgets/tip_view.h"
@@ -137,7 +138,7 @@ QCoro::Task<> ShareHistoryPage::load()
 
 void ShareHistoryPage::rebuild()
 {
-    BookPageParts::clearColumn(column_);
+    PageKit::clearLayout(column_);
     cells_.clear();
     empty_ = nullptr;
     if (records_.isEmpty()) {
@@ -161,11 +162,12 @@ void ShareHistoryPage::rebuild()
         auto *texts = new QVBoxLayout;
         texts->setSpacing(4);
         // The server's name is shown as plain text.
-        QLabel *name = BookPageParts::label(record.name, 15, QFont::Medium, ZyContextExtensions::color87);
+        QLabel *name = PageKit::text(record.name, PageKit::look(PageKit::TextRole::Body, 15, QFont::Medium));
         name->setTextFormat(Qt::PlainText);
         texts->addWidget(name);
-        texts->addWidget(
-            BookPageParts::label(sharedOnText(record.date), 12, QFont::Normal, ZyContextExtensions::color54));
+        texts->addWidget(PageKit::text(
+            sharedOnText(record.date),
+            PageKit::TextLook {.size = 12, .weight = QFont::Normal, .color = ZyContextExtensions::color54}));
         line->addLayout(texts, 1);
         auto *arrow = new QLabel;
         arrow->setPixmap(

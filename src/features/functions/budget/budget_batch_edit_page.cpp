@@ -17,6 +17,7 @@
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_icon_button.h"
 #include "widgets/zy_text_button.h"
@@ -69,8 +70,10 @@ BudgetBatchEditPage::BudgetBatchEditPage(BudgetBean templateBudget, BudgetContro
             requestZyDialogDismiss(self);
     });
     barRow->addWidget(back);
-    auto *title
-        = budgetLabel(translate(QStringLiteral("批量编辑分类预算")), 16, QFont::DemiBold, ZyContextExtensions::color87);
+    auto *title = PageKit::text(
+        translate(QStringLiteral("批量编辑分类预算")),
+        PageKit::TextLook {
+            .size = 16, .weight = QFont::DemiBold, .color = ZyContextExtensions::color87, .inPoints = true});
     title->setAlignment(Qt::AlignCenter);
     barRow->addWidget(title, 1);
     auto *saveLabel = new QLabel(translate(QStringLiteral("保存")));
@@ -161,9 +164,14 @@ QWidget *BudgetBatchEditPage::categoryRow(const BillTypeBean &type, int iconSize
     line->addWidget(new BillTypeIcon(icon));
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
-    names->addWidget(
-        budgetLabel(top ? type.fullname() : type.shortname(), 14, QFont::Normal, ZyContextExtensions::color87));
-    auto *figures = budgetLabel(QString(), 10, QFont::Normal, ZyContextExtensions::color54);
+    names->addWidget(PageKit::text(
+        top ? type.fullname() : type.shortname(),
+        PageKit::TextLook {
+            .size = 14, .weight = QFont::Normal, .color = ZyContextExtensions::color87, .inPoints = true}));
+    auto *figures = PageKit::text(
+        QString(),
+        PageKit::TextLook {
+            .size = 10, .weight = QFont::Normal, .color = ZyContextExtensions::color54, .inPoints = true});
     figures->setTextFormat(Qt::RichText);
     figures->setObjectName(QStringLiteral("budgetBatchFigures"));
     figureLines_.insert(tid, figures);
@@ -200,10 +208,7 @@ QWidget *BudgetBatchEditPage::categoryRow(const BillTypeBean &type, int iconSize
 
 void BudgetBatchEditPage::rebuild()
 {
-    while (QLayoutItem *item = cards_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    PageKit::clearLayout(cards_);
     fields_.clear();
     figureLines_.clear();
     figures_.clear();

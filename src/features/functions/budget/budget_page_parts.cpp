@@ -14,6 +14,7 @@
 #include "core/managers/bill_type_manager.h"
 #include "core/managers/book_manager.h"
 #include "widgets/app_icons.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/zy_icon_button.h"
 
 #include <QHBoxLayout>
@@ -23,15 +24,15 @@
 #include <algorithm>
 #include <iterator>
 
-QLabel *budgetLabel(const QString &text, double points, QFont::Weight weight, const ThemeColor &color)
+BillTypeBean budgetTypeOrUnknown(qint64 tid)
 {
-    auto *line = new QLabel(text);
-    QFont font = line->font();
-    font.setPointSizeF(points);
-    font.setWeight(weight);
-    line->setFont(font);
-    ThemeFollow::setColor(line, QPalette::WindowText, color);
-    return line;
+    if (const std::optional<BillTypeBean> type = BillTypeManager::instance().typeOf(tid))
+        return *type;
+    BillTypeBean unknown;
+    unknown.tid = tid;
+    unknown.name = translate(QStringLiteral("未知"));
+    unknown.icon = QStringLiteral("qita");
+    return unknown;
 }
 
 BudgetPeriodBar budgetPeriodBar(std::function<void(bool forward)> step, QWidget *trailing, const QString &namePrefix,
@@ -53,10 +54,16 @@ BudgetPeriodBar budgetPeriodBar(std::function<void(bool forward)> step, QWidget 
     auto *titleColumn = new QVBoxLayout(parts.titleBox);
     titleColumn->setContentsMargins(0, 0, 0, 0);
     titleColumn->setSpacing(0);
-    parts.title = budgetLabel(QString(), 14, QFont::DemiBold, ZyContextExtensions::color87);
+    parts.title = PageKit::text(
+        QString(),
+        PageKit::TextLook {
+            .size = 14, .weight = QFont::DemiBold, .color = ZyContextExtensions::color87, .inPoints = true});
     parts.title->setAlignment(Qt::AlignCenter);
     parts.title->setObjectName(namePrefix + QStringLiteral("PeriodTitle"));
-    parts.year = budgetLabel(QString(), 10, QFont::Normal, ZyContextExtensions::color54);
+    parts.year = PageKit::text(
+        QString(),
+        PageKit::TextLook {
+            .size = 10, .weight = QFont::Normal, .color = ZyContextExtensions::color54, .inPoints = true});
     parts.year->setAlignment(Qt::AlignCenter);
     parts.year->setObjectName(namePrefix + QStringLiteral("PeriodYear"));
     titleColumn->addWidget(parts.title);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/db/beans/bill_type_bean.h"
 #include "core/db/beans/budget_bean.h"
 #include "core/managers/budget_statistics.h"
 #include "widgets/theme_follow.h"
+#include "widgets/zy_tap_surface.h"
 
 #include <QColor>
 #include <QDate>
@@ -21,9 +23,18 @@
 class QLabel;
 class QWidget;
 
-// One line of text in a size, weight and colour of its own (a theme role
-// follows the theme).
-QLabel *budgetLabel(const QString &text, double points, QFont::Weight weight, const ThemeColor &color);
+// A budget's type, or a stand-in named "未知" for a type that is gone.
+BillTypeBean budgetTypeOrUnknown(qint64 tid);
+
+// A box whose whole area taps, with its own content.
+class TapBox : public ZyTapSurface
+{
+public:
+    TapBox()
+        : ZyTapSurface(WithoutAction::inert, nullptr)
+    {
+    }
+};
 
 // The period row of the budget pages: previous, the period's title (with
 // its year under it for another year), next, and a trailing action.

@@ -16,6 +16,7 @@
 #include "widgets/color_palette.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/press_feedback.h"
 #include "widgets/response_layouts/adaptive_scaffold.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
@@ -93,10 +94,7 @@ QString contactRowLine(const ContactStatistics &statistics, const QString &remar
 QLabel *GroupManagerParts::pageTitle(const QString &text)
 {
     auto *label = new QLabel(text);
-    QFont f = label->font();
-    f.setPixelSize(17);
-    f.setWeight(QFont::DemiBold);
-    label->setFont(f);
+    PageKit::style(label, PageKit::TextLook {.size = 17, .weight = QFont::DemiBold});
     return label;
 }
 

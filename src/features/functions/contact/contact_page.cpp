@@ -25,6 +25,7 @@
 #include "widgets/colorful_tab_bar.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_icon_button.h"
 #include "widgets/zy_pop_route.h"
@@ -91,18 +92,6 @@ protected:
 private:
     std::function<void()> onClick_;
 };
-
-QLabel *plainLabel(const QString &text, int pixelSize, bool bold = false)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    QFont f = label->font();
-    f.setPixelSize(pixelSize);
-    if (bold)
-        f.setWeight(QFont::DemiBold);
-    label->setFont(f);
-    return label;
-}
 
 } // namespace
 
@@ -194,7 +183,8 @@ ContactPage::ContactPage(const Contact &contact, std::optional<int> level, std::
     phoneRow_ = new QWidget;
     auto *phoneLayout = new QHBoxLayout(phoneRow_);
     phoneLayout->setContentsMargins(0, 0, 0, 0);
-    phoneLayout->addWidget(plainLabel(QStringLiteral(" ") + translate(QStringLiteral("联系方式")), 14, true));
+    phoneLayout->addWidget(PageKit::text(QStringLiteral(" ") + translate(QStringLiteral("联系方式")),
+                                         PageKit::TextLook {.size = 14, .weight = QFont::DemiBold}));
     phoneLayout->addStretch(1);
     phone_ = new ClickLabel([self] {
         if (self)
@@ -202,7 +192,7 @@ ContactPage::ContactPage(const Contact &contact, std::optional<int> level, std::
     });
     phone_->setObjectName(QStringLiteral("ContactPagePhone"));
     phoneLayout->addWidget(phone_);
-    auto *copyIcon = plainLabel(AppIcons::glyph(AppIcon::contentCopy), 14);
+    auto *copyIcon = PageKit::text(AppIcons::glyph(AppIcon::contentCopy), PageKit::TextLook {.size = 14});
     copyIcon->setFont(AppIcons::font(14));
     phoneLayout->addWidget(copyIcon);
     ZyIconButton::Options callOptions;
@@ -221,10 +211,10 @@ ContactPage::ContactPage(const Contact &contact, std::optional<int> level, std::
     remarkRow_ = new QWidget;
     auto *remarkLayout = new QHBoxLayout(remarkRow_);
     remarkLayout->setContentsMargins(0, 4, 0, 4);
-    auto *note = plainLabel(AppIcons::glyph(AppIcon::formatQuote), 16);
+    auto *note = PageKit::text(AppIcons::glyph(AppIcon::formatQuote), PageKit::TextLook {.size = 16});
     note->setFont(AppIcons::font(16));
     remarkLayout->addWidget(note, 0, Qt::AlignTop);
-    remark_ = plainLabel(QString(), 13);
+    remark_ = PageKit::text(QString(), PageKit::TextLook {.size = 13});
     remark_->setObjectName(QStringLiteral("ContactPageRemark"));
     remark_->setWordWrap(true);
     remarkLayout->addWidget(remark_, 1);

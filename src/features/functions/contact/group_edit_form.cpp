@@ -11,6 +11,7 @@
 #include "widgets/app_icons.h"
 #include "widgets/color_palette.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/picker_image.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_image.h"
@@ -80,9 +81,7 @@ QLineEdit *formField(const QString &text, const QString &hint)
     field->setPlaceholderText(hint);
     field->setMinimumHeight(40);
     field->setFrame(false);
-    QFont f = field->font();
-    f.setPixelSize(15);
-    field->setFont(f);
+    field->setFont(PageKit::fontOf(PageKit::TextLook {.size = 15}, field->font()));
     return field;
 }
 
@@ -205,10 +204,7 @@ GroupEditForm::GroupEditForm(const Texts &texts, const CommonGroupBean &row, con
     auto *titleRow = new QHBoxLayout;
     auto *title = new QLabel(texts.title);
     title->setObjectName(QStringLiteral("GroupEditTitle"));
-    QFont titleFont = title->font();
-    titleFont.setPixelSize(17);
-    titleFont.setWeight(QFont::DemiBold);
-    title->setFont(titleFont);
+    PageKit::style(title, PageKit::TextLook {.size = 17, .weight = QFont::DemiBold});
     titleRow->addWidget(title, 1);
     auto *closeLabel = new QLabel(AppIcons::glyph(AppIcon::close));
     closeLabel->setFont(AppIcons::font(20));
@@ -238,9 +234,7 @@ GroupEditForm::GroupEditForm(const Texts &texts, const CommonGroupBean &row, con
     avatarLayout->addWidget(image_);
     column->addWidget(avatar_, 0, Qt::AlignHCenter);
     auto *caption = new QLabel(texts.caption);
-    QFont captionFont = caption->font();
-    captionFont.setPixelSize(12);
-    caption->setFont(captionFont);
+    PageKit::style(caption, PageKit::TextLook {.size = 12});
     caption->setAlignment(Qt::AlignCenter);
     ThemeFollow::setColor(caption, QPalette::WindowText, ZyContextExtensions::color54);
     column->addWidget(caption);
@@ -293,10 +287,7 @@ GroupEditForm::GroupEditForm(const Texts &texts, const CommonGroupBean &row, con
     const auto button = [&](const QString &text, const QString &key, bool primary, std::function<void()> onTap) {
         auto *label = new QLabel(text);
         label->setAlignment(Qt::AlignCenter);
-        QFont f = label->font();
-        f.setPixelSize(15);
-        f.setWeight(primary ? QFont::DemiBold : QFont::Normal);
-        label->setFont(f);
+        PageKit::style(label, PageKit::TextLook {.size = 15, .weight = primary ? QFont::DemiBold : QFont::Normal});
         auto *b = new ZyTextButton(label, std::move(onTap));
         b->setObjectName(key);
         b->setMinimumHeight(40);

@@ -22,6 +22,7 @@
 #include "widgets/divider_line.h"
 #include "widgets/empty_view.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/press_feedback.h"
 #include "widgets/sheet/used_currency_choose_sheet.h"
 #include "widgets/styled_font.h"
@@ -387,10 +388,7 @@ void CurrencyManagerPage::rebuild()
     allRows_.clear();
     usedEmpty_ = nullptr;
     addCustom_ = nullptr;
-    while (QLayoutItem *item = sectionColumn_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    PageKit::clearLayout(sectionColumn_);
     sections_->setVisible(currencyEnabled());
     if (!currencyEnabled())
         return;

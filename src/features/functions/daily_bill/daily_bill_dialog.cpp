@@ -19,6 +19,7 @@
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/image_loader.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/pull_down_menu.h"
 #include "widgets/pull_down_menu_custom_item.h"
 #include "widgets/zy_cupertino_switch.h"
@@ -67,16 +68,10 @@ QFont receiptValueFont(const QWidget *place, double size, int weight)
     return font;
 }
 
-QLabel *receiptLabel(const QString &text, const ThemeColor &color, double size, int weight = 400,
-                     std::optional<QFont> font = std::nullopt)
+// The receipt's figures are set in its typewriter face.
+QLabel *withFont(QLabel *label, const QFont &font)
 {
-    auto *label = new QLabel(text);
-    QFont shown = font.value_or(label->font());
-    shown.setPixelSize(int(size));
-    if (!font)
-        shown.setWeight(QFont::Weight(weight));
-    label->setFont(shown);
-    ThemeFollow::setColor(label, QPalette::WindowText, color);
+    label->setFont(font);
     return label;
 }
 
@@ -278,7 +273,7 @@ DailyBillDialog::DailyBillDialog(qint64 bookId, QWidget *parent)
         auto *glyph = new QLabel;
         glyph->setPixmap(AppIcons::pixmap(icon, 16, Qt::white, devicePixelRatioF()));
         row->addWidget(glyph);
-        row->addWidget(receiptLabel(text, Qt::white, 14, 500));
+        row->addWidget(PageKit::text(text, PageKit::TextLook {.size = 14, .weight = 500, .color = Qt::white}));
         ZyButtonStyle style = ZyTextButton::defaultStyle();
         style.restFill = Qt::transparent;
         style.hoveredFill = QColor(255, 255, 255, 40);
@@ -405,9 +400,12 @@ QWidget *DailyBillDialog::buildDateRow()
     DailyBillController &c = *controller_;
     const ReceiptInk ink = receiptInkOf(c.receiptTextColor.get());
     const bool capturing = c.isCapturing.get();
-    auto *label = receiptLabel(translate(QStringLiteral("消费日期")) + QStringLiteral("："), ink.primary, 12);
-    auto *value = receiptLabel(c.detailedDateTime(), c.isShaking.get() ? QColor(Qt::red) : ink.primary, 12, 400,
-                               receiptValueFont(this, 12, 400));
+    auto *label = PageKit::text(translate(QStringLiteral("消费日期")) + QStringLiteral("："),
+                                PageKit::TextLook {.size = 12, .color = ink.primary});
+    auto *value = withFont(
+        PageKit::text(c.detailedDateTime(),
+                      PageKit::TextLook {.size = 12, .color = c.isShaking.get() ? QColor(Qt::red) : ink.primary}),
+        receiptValueFont(this, 12, 400));
     value->setObjectName(QStringLiteral("dailyBillDateValue"));
     dateValue_ = value;
     QWidget *shown = value;
@@ -470,7 +468,8 @@ QWidget *DailyBillDialog::buildCategoryTable()
         default:
             break;
         }
-        auto *line = receiptLabel(translate(QString::fromUtf8(empty)), ink.secondary, 12);
+        auto *line = PageKit::text(translate(QString::fromUtf8(empty)),
+                                   PageKit::TextLook {.size = 12, .color = ink.secondary});
         line->setAlignment(Qt::AlignCenter);
         line->setObjectName(QStringLiteral("dailyBillEmpty"));
         layout->addWidget(line);
@@ -492,16 +491,22 @@ QWidget *DailyBillDialog::buildCategoryTable()
         name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         return row;
     };
-    layout->addWidget(tableRow(receiptLabel(translate(QStringLiteral("类目")), ink.primary, 12, 600),
-                               receiptLabel(translate(QStringLiteral("笔数")), ink.primary, 12, 600),
-                               receiptLabel(translate(QStringLiteral("小计")), ink.primary, 12, 600)));
+    layout->addWidget(tableRow(PageKit::text(translate(QStringLiteral("类目")),
+                                             PageKit::TextLook {.size = 12, .weight = 600, .color = ink.primary}),
+                               PageKit::text(translate(QStringLiteral("笔数")),
+                                             PageKit::TextLook {.size = 12, .weight = 600, .color = ink.primary}),
+                               PageKit::text(translate(QStringLiteral("小计")),
+                                             PageKit::TextLook {.size = 12, .weight = 600, .color = ink.primary})));
     for (const CategorySummary &category : summary.categories) {
         const QString sign = category.income == 2 ? QStringLiteral("-") : QStringLiteral("+");
-        auto *row = tableRow(receiptLabel(category.name, ink.primary, 12),
-                             receiptLabel(QStringLiteral("x") + QString::number(category.count), ink.primary, 12, 600,
-                                          receiptValueFont(this, 12, 600)),
-                             receiptLabel(sign + NumExtension::formatCurrency(category.amount), ink.primary, 12, 600,
-                                          receiptValueFont(this, 12, 600)));
+        auto *row
+            = tableRow(PageKit::text(category.name, PageKit::TextLook {.size = 12, .color = ink.primary}),
+                       withFont(PageKit::text(QStringLiteral("x") + QString::number(category.count),
+                                              PageKit::TextLook {.size = 12, .weight = 600, .color = ink.primary}),
+                                receiptValueFont(this, 12, 600)),
+                       withFont(PageKit::text(sign + NumExtension::formatCurrency(category.amount),
+                                              PageKit::TextLook {.size = 12, .weight = 600, .color = ink.primary}),
+                                receiptValueFont(this, 12, 600)));
         row->setObjectName(QStringLiteral("dailyBillCategoryRow"));
         layout->addWidget(row);
     }
@@ -527,7 +532,8 @@ QWidget *DailyBillDialog::buildReceiptContent()
     auto *bookRow = new QHBoxLayout(book);
     bookRow->setContentsMargins(0, 0, 0, 0);
     bookRow->setSpacing(0);
-    auto *bookName = receiptLabel(c.selectedBook().name, ink.primary, 12, 500);
+    auto *bookName
+        = PageKit::text(c.selectedBook().name, PageKit::TextLook {.size = 12, .weight = 500, .color = ink.primary});
     bookName->setObjectName(QStringLiteral("dailyBillBookName"));
     bookRow->addWidget(bookName);
     auto *bookArrow = new QLabel;
@@ -547,16 +553,19 @@ QWidget *DailyBillDialog::buildReceiptContent()
 
     auto *name = new ReceiptNamePicture(ink.primary);
     column->addWidget(name, 0, Qt::AlignHCenter);
-    auto *tagline = receiptLabel(translate(QString::fromUtf8(kReceiptTagline)), ink.secondary, 10);
+    auto *tagline = PageKit::text(translate(QString::fromUtf8(kReceiptTagline)),
+                                  PageKit::TextLook {.size = 10, .color = ink.secondary});
     tagline->setObjectName(QStringLiteral("dailyBillTagline"));
     column->addWidget(tagline, 0, Qt::AlignHCenter);
     column->addSpacing(4);
 
     column->addWidget(buildDateRow());
-    auto *number = receiptLabel(summary.receiptNo, ink.primary, 12, 400, receiptValueFont(this, 12, 400));
+    auto *number = withFont(PageKit::text(summary.receiptNo, PageKit::TextLook {.size = 12, .color = ink.primary}),
+                            receiptValueFont(this, 12, 400));
     number->setObjectName(QStringLiteral("dailyBillReceiptNo"));
-    column->addWidget(receiptRow(
-        receiptLabel(translate(QStringLiteral("交易单号")) + QStringLiteral("："), ink.primary, 12), number));
+    column->addWidget(receiptRow(PageKit::text(translate(QStringLiteral("交易单号")) + QStringLiteral("："),
+                                               PageKit::TextLook {.size = 12, .color = ink.primary}),
+                                 number));
     column->addWidget(new ReceiptDashedLine(ink.secondary));
 
     QWidget *table = buildCategoryTable();
@@ -582,9 +591,13 @@ QWidget *DailyBillDialog::buildReceiptContent()
 
     const auto summaryRow = [&](const QString &label, const QString &value, std::optional<QColor> color, int weight,
                                 const QString &objectName) {
-        auto *shown = receiptLabel(value, color.value_or(ink.primary), 12, weight, receiptValueFont(this, 12, weight));
+        auto *shown = withFont(
+            PageKit::text(value,
+                          PageKit::TextLook {.size = 12, .weight = weight, .color = color.value_or(ink.primary)}),
+            receiptValueFont(this, 12, weight));
         shown->setObjectName(objectName);
-        column->addWidget(receiptRow(receiptLabel(label, ink.primary, 12), shown));
+        column->addWidget(
+            receiptRow(PageKit::text(label, PageKit::TextLook {.size = 12, .color = ink.primary}), shown));
     };
     summaryRow(translate(QStringLiteral("总笔数")), QString::number(summary.billCount), std::nullopt, 600,
                QStringLiteral("dailyBillCount"));
@@ -621,7 +634,8 @@ QWidget *DailyBillDialog::buildReceiptContent()
     }
 
     if (summary.leftOut > 0) {
-        auto *leftOut = receiptLabel(CountableAmount::leftOutNote(summary.leftOut), ink.secondary, 10);
+        auto *leftOut = PageKit::text(CountableAmount::leftOutNote(summary.leftOut),
+                                      PageKit::TextLook {.size = 10, .color = ink.secondary});
         leftOut->setObjectName(QStringLiteral("dailyBillLeftOut"));
         leftOut->setWordWrap(true);
         column->addWidget(leftOut);
@@ -629,7 +643,7 @@ QWidget *DailyBillDialog::buildReceiptContent()
     column->addSpacing(4);
     auto *footer = new QHBoxLayout;
     footer->setSpacing(8);
-    auto *saying = receiptLabel(translate(c.slogan()), ink.secondary, 10);
+    auto *saying = PageKit::text(translate(c.slogan()), PageKit::TextLook {.size = 10, .color = ink.secondary});
     saying->setObjectName(QStringLiteral("dailyBillSlogan"));
     saying->setWordWrap(true);
     footer->addWidget(saying, 1);

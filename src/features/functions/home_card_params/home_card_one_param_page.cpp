@@ -2,6 +2,7 @@
 #include "widgets/theme_follow.h"
 
 #include "features/functions/target_day/target_day_edit_page.h"
+#include "widgets/page_kit/page_kit.h"
 
 #include "app/app_button_style.h"
 #include "app/app_theme.h"
@@ -73,17 +74,6 @@ QString oneParamTitleOf(const QString &key)
 {
     const ParamMeta *meta = paramRegistry().meta(key);
     return meta ? meta->label : QStringLiteral("unknown");
-}
-
-QScrollArea *oneParamScroller(QWidget *content)
-{
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(content);
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    return scroll;
 }
 
 // The short date with year, numeric month, day and weekday.
@@ -349,7 +339,7 @@ QWidget *HomeCardOneParamPage::buildChoices()
         layout->addWidget(tile);
     }
     layout->addStretch(1);
-    return oneParamScroller(list);
+    return PageKit::scrollingBody(list);
 }
 
 QWidget *HomeCardOneParamPage::buildAmount()
@@ -368,7 +358,7 @@ QWidget *HomeCardOneParamPage::buildAmount()
     ThemeFollow::setColor(bar, QPalette::Window, [](const QWidget *) { return AppTheme::instance().installed().card; });
     auto *barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(10, 0, 8, 0);
-    barRow->addWidget(label(translate(QStringLiteral("预算金额")), 14));
+    barRow->addWidget(PageKit::text(translate(QStringLiteral("预算金额")), PageKit::TextLook {.size = 14}));
     NumberCustomInput::Options field;
     field.value = &amountText_;
     field.height = 40;
@@ -397,7 +387,8 @@ QWidget *HomeCardOneParamPage::buildAmount()
         ZyTextButtonOptions pillOptions;
         pillOptions.style = style;
         pillOptions.height = 32;
-        auto *pill = new ZyTextButton(label(text, 14), [this, text] { amountText_.set(text); }, pillOptions);
+        auto *pill = new ZyTextButton(
+            PageKit::text(text, PageKit::TextLook {.size = 14}), [this, text] { amountText_.set(text); }, pillOptions);
         pill->setObjectName(QStringLiteral("amountPill"));
         pillRow->addWidget(pill);
     }
@@ -424,7 +415,8 @@ QWidget *HomeCardOneParamPage::emptyWithButton(const QString &buttonText, std::f
     ZyTextButtonOptions buttonOptions;
     buttonOptions.style = style;
     buttonOptions.height = 30;
-    auto *button = new ZyTextButton(label(buttonText, 14), std::move(onTap), buttonOptions);
+    auto *button
+        = new ZyTextButton(PageKit::text(buttonText, PageKit::TextLook {.size = 14}), std::move(onTap), buttonOptions);
     button->setObjectName(QStringLiteral("oneParamEmptyButton"));
     EmptyView::Options empty;
     empty.bottom = button;
@@ -459,14 +451,15 @@ QWidget *HomeCardOneParamPage::buildTargetDays()
             auto *leaf = new QWidget;
             leaf->setFixedSize(50, 50);
             QVBoxLayout *leafColumn = column(leaf);
-            QLabel *month = label(QLocale().monthName(day.nextDate().date().month(), QLocale::ShortFormat), 10,
-                                  600, QColor(Qt::white));
+            QLabel *month = PageKit::text(QLocale().monthName(day.nextDate().date().month(), QLocale::ShortFormat),
+                                          PageKit::TextLook {.size = 10, .weight = 600, .color = QColor(Qt::white)});
             month->setAlignment(Qt::AlignCenter);
             month->setFixedHeight(16);
             month->setAutoFillBackground(true);
             ThemeFollow::setColor(month, QPalette::Window, ZyContextExtensions::tintColor);
             leafColumn->addWidget(month);
-            QLabel *dayOfMonth = label(QString::number(day.date.value_or(QDateTime()).date().day()), 20, 700);
+            QLabel *dayOfMonth = PageKit::text(QString::number(day.date.value_or(QDateTime()).date().day()),
+                                               PageKit::TextLook {.size = 20, .weight = 700});
             dayOfMonth->setAlignment(Qt::AlignCenter);
             leafColumn->addWidget(dayOfMonth, 1);
             ZyCard::Options leafOptions;
@@ -476,13 +469,14 @@ QWidget *HomeCardOneParamPage::buildTargetDays()
         auto *texts = new QWidget;
         QVBoxLayout *textColumn = column(texts);
         const bool nearestEntry = index == 0;
-        textColumn->addWidget(
-            label(nearestEntry ? translate(QStringLiteral("显示临近纪念日")) : day.name, 16, 600));
+        textColumn->addWidget(PageKit::text(nearestEntry ? translate(QStringLiteral("显示临近纪念日")) : day.name,
+                                            PageKit::TextLook {.size = 16, .weight = 600}));
         const QString subtitle = nearestEntry
                                      ? translateArgs(QStringLiteral("当前:%s, %s"),
                                                      {entries.at(1).name, oneParamShortDate(entries.at(1).date)})
                                      : oneParamShortDate(day.date);
-        textColumn->addWidget(label(subtitle, 12, 400, ZyContextExtensions::color54));
+        textColumn->addWidget(PageKit::text(
+            subtitle, PageKit::TextLook {.size = 12, .weight = 400, .color = ZyContextExtensions::color54}));
         row->addWidget(texts, 1);
         if (currentId == id)
             row->addWidget(oneParamCheck(this, AppIcon::checkCircle));
@@ -494,7 +488,7 @@ QWidget *HomeCardOneParamPage::buildTargetDays()
         layout->addWidget(tap);
     }
     layout->addStretch(1);
-    return oneParamScroller(list);
+    return PageKit::scrollingBody(list);
 }
 
 QWidget *HomeCardOneParamPage::buildShareTargetDay()
@@ -515,12 +509,15 @@ QWidget *HomeCardOneParamPage::buildShareTargetDay()
         rowColumn->addWidget(tile);
     };
     QPointer<HomeCardOneParamPage> self = this;
-    addRow(translate(QStringLiteral("纪念日名称")), label(targetDay_.name, 14), [self] {
-        if (self) {
-            QCoro::Task<> editing = self->editShareName();
-            Q_UNUSED(editing);
-        }
-    }, "shareDayName");
+    addRow(
+        translate(QStringLiteral("纪念日名称")), PageKit::text(targetDay_.name, PageKit::TextLook {.size = 14}),
+        [self] {
+            if (self) {
+                QCoro::Task<> editing = self->editShareName();
+                Q_UNUSED(editing);
+            }
+        },
+        "shareDayName");
     ZySlidingControl::Options sliding;
     sliding.fixedWidth = 60;
     auto *calendar = ZySlidingControl::create<int>(
@@ -532,29 +529,35 @@ QWidget *HomeCardOneParamPage::buildShareTargetDay()
         {{0, translate(QStringLiteral("公历"))}, {1, translate(QStringLiteral("农历"))}}, sliding);
     calendar->setObjectName(QStringLiteral("shareDayCalendar"));
     addRow(translate(QStringLiteral("日历")), calendar, {}, "shareDayCalendarRow");
-    addRow(translate(QStringLiteral("日期")), label(dateText(targetDay_), 16), [self] {
-        if (self) {
-            QCoro::Task<> editing = self->editShareDate();
-            Q_UNUSED(editing);
-        }
-    }, "shareDayDate");
+    addRow(
+        translate(QStringLiteral("日期")), PageKit::text(dateText(targetDay_), PageKit::TextLook {.size = 16}),
+        [self] {
+            if (self) {
+                QCoro::Task<> editing = self->editShareDate();
+                Q_UNUSED(editing);
+            }
+        },
+        "shareDayDate");
     const QString repeat = targetDay_.repeat && targetDay_.repeat->unit != RepeatUnit::None
                                ? translateArgs(QStringLiteral("每 %s %s"), {QString::number(targetDay_.repeat->count),
                                                                             TargetDays::unitDesc(*targetDay_.repeat)})
                                : translate(QStringLiteral("不重复"));
-    addRow(translate(QStringLiteral("循环")), label(repeat, 14), [self] {
-        if (self) {
-            QCoro::Task<> choosing = self->editShareRepeat();
-            Q_UNUSED(choosing);
-        }
-    }, "shareDayRepeat");
+    addRow(
+        translate(QStringLiteral("循环")), PageKit::text(repeat, PageKit::TextLook {.size = 14}),
+        [self] {
+            if (self) {
+                QCoro::Task<> choosing = self->editShareRepeat();
+                Q_UNUSED(choosing);
+            }
+        },
+        "shareDayRepeat");
     ZyCard::Options cardOptions;
     cardOptions.margin = QMargins(15, 10, 15, 10);
     auto *holder = new QWidget;
     QVBoxLayout *holderColumn = column(holder);
     holderColumn->addWidget(new ZyCard(rows, cardOptions));
     holderColumn->addStretch(1);
-    layout->addWidget(oneParamScroller(holder), 1);
+    layout->addWidget(PageKit::scrollingBody(holder), 1);
     layout->addWidget(new ZyBottomActions(translate(QStringLiteral("确 定")), [this] { confirmShareTargetDay(); }));
     return page;
 }
@@ -604,9 +607,10 @@ QWidget *HomeCardOneParamPage::buildSavingBanks()
         auto *nameColumn = new QVBoxLayout;
         auto *nameRow = new QHBoxLayout;
         nameRow->setSpacing(4);
-        nameRow->addWidget(label(plan.name, 14, 600));
-        QLabel *chip = label(plan.type == 1 ? translate(QStringLiteral("定额存钱")) : translate(QStringLiteral("自由存钱")),
-                             10, 400, QColor(Qt::white));
+        nameRow->addWidget(PageKit::text(plan.name, PageKit::TextLook {.size = 14, .weight = 600}));
+        QLabel *chip = PageKit::text(plan.type == 1 ? translate(QStringLiteral("定额存钱"))
+                                                    : translate(QStringLiteral("自由存钱")),
+                                     PageKit::TextLook {.size = 10, .weight = 400, .color = QColor(Qt::white)});
         chip->setContentsMargins(2, 1, 2, 1);
         chip->setAutoFillBackground(true);
         QPalette chipPalette = chip->palette();
@@ -619,9 +623,11 @@ QWidget *HomeCardOneParamPage::buildSavingBanks()
         nameColumn->addLayout(nameRow);
         const QString start = plan.startDate ? plan.startDate->toString(QStringLiteral("yyyy.MM.dd")) : QString();
         nameColumn->addWidget(
-            label(start + QStringLiteral(" ~ ") + plan.endDateString(), 10, 400, ZyContextExtensions::color54));
+            PageKit::text(start + QStringLiteral(" ~ ") + plan.endDateString(),
+                          PageKit::TextLook {.size = 10, .weight = 400, .color = ZyContextExtensions::color54}));
         top->addLayout(nameColumn, 1);
-        QLabel *saved = label(NumExtension::numCurrencyWithCode(plan.savedMoney()), 16, 700);
+        QLabel *saved = PageKit::text(NumExtension::numCurrencyWithCode(plan.savedMoney()),
+                                      PageKit::TextLook {.size = 16, .weight = 700});
         saved->setFixedWidth(100);
         saved->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         top->addWidget(saved);
@@ -633,12 +639,13 @@ QWidget *HomeCardOneParamPage::buildSavingBanks()
         progress->setValue(int(std::clamp(plan.precent(), 0.0, 1.0) * 1000));
         entryColumn->addWidget(progress);
         auto *bottom = new QHBoxLayout;
-        bottom->addWidget(
-            label(translateArgs(QStringLiteral("目标 %s"), {NumExtension::numCurrencyWithCode(savingTarget(plan))}), 10,
-                  400, ZyContextExtensions::color54));
+        bottom->addWidget(PageKit::text(
+            translateArgs(QStringLiteral("目标 %s"), {NumExtension::numCurrencyWithCode(savingTarget(plan))}),
+            PageKit::TextLook {.size = 10, .weight = 400, .color = ZyContextExtensions::color54}));
         bottom->addStretch(1);
-        bottom->addWidget(label(NumExtension::toStringAsFixedWithoutZero(plan.precent() * 100) + QStringLiteral("%"),
-                                10, 700, ZyContextExtensions::color54));
+        bottom->addWidget(
+            PageKit::text(NumExtension::toStringAsFixedWithoutZero(plan.precent() * 100) + QStringLiteral("%"),
+                          PageKit::TextLook {.size = 10, .weight = 700, .color = ZyContextExtensions::color54}));
         entryColumn->addLayout(bottom);
         ZyCard::Options cardOptions;
         cardOptions.margin = QMargins();
@@ -648,7 +655,7 @@ QWidget *HomeCardOneParamPage::buildSavingBanks()
         layout->addWidget(tap);
     }
     layout->addStretch(1);
-    return oneParamScroller(list);
+    return PageKit::scrollingBody(list);
 }
 
 QWidget *HomeCardOneParamPage::buildBillTypes()
@@ -667,5 +674,5 @@ QWidget *HomeCardOneParamPage::buildBillTypes()
     QVBoxLayout *holderColumn = column(holder);
     holderColumn->setContentsMargins(0, 10, 0, 10);
     holderColumn->addWidget(sheet);
-    return oneParamScroller(holder);
+    return PageKit::scrollingBody(holder);
 }

@@ -3,6 +3,7 @@
 #include "app/zy_context_extensions.h"
 #include "widgets/custom_cupertino_page_bar.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/zy_icon_button.h"
 #include "widgets/zy_pop_route.h"
 
@@ -10,18 +11,6 @@
 #include <QVBoxLayout>
 
 namespace HomeCardPageParts {
-
-QLabel *label(const QString &text, int pixelSize, int weight, const ThemeColor &color)
-{
-    auto *view = new QLabel(text);
-    QFont font = view->font();
-    font.setPixelSize(pixelSize);
-    font.setWeight(QFont::Weight(weight));
-    view->setFont(font);
-    if (color.isValid())
-        ThemeFollow::setColor(view, QPalette::WindowText, color);
-    return view;
-}
 
 QVBoxLayout *column(QWidget *owner)
 {

@@ -23,8 +23,6 @@ Q_DECLARE_METATYPE(HomeCardBean)
 // Pieces the card parameter pages share.
 namespace HomeCardPageParts {
 
-// A text label of `pixelSize` and `weight`, in `color` when given.
-QLabel *label(const QString &text, int pixelSize, int weight = 400, const ThemeColor &color = std::nullopt);
 // A column without margins or spacing on `owner`.
 QVBoxLayout *column(QWidget *owner);
 // The page's frame: a title bar (back control, `title` or `titleWidget`, an

@@ -22,6 +22,7 @@
 #include "widgets/dialogs/number_dialog.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/sheet/cash_choose_sheet.h"
 #include "widgets/sheet/color_picker_sheet.h"
 #include "widgets/sheet/member_choose_sheet.h"
@@ -91,7 +92,7 @@ QWidget *paramsIconRow(QWidget *icon, const QString &text)
     layout->setSpacing(4);
     if (icon)
         layout->addWidget(icon);
-    layout->addWidget(label(text, 14));
+    layout->addWidget(PageKit::text(text, PageKit::TextLook {.size = 14}));
     return row;
 }
 
@@ -359,16 +360,20 @@ QWidget *HomeCardParamsPage::buildValue(const QString &key)
     const ParamPtr param = paramOf(params_, key);
     const ThemeColor secondary = ZyContextExtensions::color54;
     if (!param)
-        return label(translate(QStringLiteral("未设置")), 14, 400, secondary);
+        return PageKit::text(translate(QStringLiteral("未设置")),
+                             PageKit::TextLook {.size = 14, .weight = 400, .color = secondary});
     if (auto day = std::dynamic_pointer_cast<const TargetDayParam>(param)) {
         if (day->value() == 0)
-            return label(translate(QStringLiteral("临近纪念日")), 14, 400, secondary);
+            return PageKit::text(translate(QStringLiteral("临近纪念日")),
+                                 PageKit::TextLook {.size = 14, .weight = 400, .color = secondary});
         const std::optional<TargetDayBean> found = TargetDayManager::instance().targetDayOf(day->value());
-        return label(found ? found->name : QString(), 14, 400, secondary);
+        return PageKit::text(found ? found->name : QString(),
+                             PageKit::TextLook {.size = 14, .weight = 400, .color = secondary});
     }
     if (auto shared = std::dynamic_pointer_cast<const ShareTargetDayParam>(param)) {
         const QString name = shared->value().name;
-        return label(name.isEmpty() ? translate(QStringLiteral("未设置")) : name, 14, 400, secondary);
+        return PageKit::text(name.isEmpty() ? translate(QStringLiteral("未设置")) : name,
+                             PageKit::TextLook {.size = 14, .weight = 400, .color = secondary});
     }
     if (auto member = std::dynamic_pointer_cast<const MemberParam>(param)) {
         const MemberBean bean = member->member();
@@ -399,8 +404,9 @@ QWidget *HomeCardParamsPage::buildValue(const QString &key)
     if (auto background = std::dynamic_pointer_cast<const BackgroundParam>(param)) {
         const std::optional<QString> image = background->image();
         if (!image)
-            return label(translate(QStringLiteral("未设置")), 14, 400, secondary);
+            return PageKit::text(translate(QStringLiteral("未设置")),
+                                 PageKit::TextLook {.size = 14, .weight = 400, .color = secondary});
         return new ParamsSwatch(std::nullopt, image);
     }
-    return label(param->displayName(), 14, 400, secondary);
+    return PageKit::text(param->displayName(), PageKit::TextLook {.size = 14, .weight = 400, .color = secondary});
 }

@@ -6,15 +6,16 @@
 #include "common/toast.h"
 #include "common/translation_service.h"
 #include "core/beans/home/cards/base_card.h"
+#include "core/beans/home/param/value_params.h"
 #include "core/beans/home/registry/card_registry.h"
 #include "core/beans/home/registry/param_keys.h"
-#include "core/beans/home/param/value_params.h"
 #include "features/functions/home_card_params/home_card_config.h"
 #include "features/functions/home_card_params/home_card_page_parts.h"
 #include "features/home/dashboard/app_home_page.h"
 #include "widgets/app_icons.h"
 #include "widgets/custom_cupertino_page_bar.h"
 #include "widgets/dialogs/standard_dialogs.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/zy_bottom_actions.h"
 #include "widgets/zy_gesture_detector.h"
 #include "widgets/zy_icon_button.h"
@@ -266,12 +267,12 @@ QWidget *HomeCardPreview::buildPreview(CardShape shape)
     }
     layout->addLayout(row);
     layout->addStretch(1);
-    QLabel *name = label(shapeName(shape), 18);
+    QLabel *name = PageKit::text(shapeName(shape), PageKit::TextLook {.size = 18});
     name->setAlignment(Qt::AlignCenter);
     layout->addWidget(name);
     QColor secondary = ZyContextExtensions::isDarkAt(this) ? QColor(Qt::white) : QColor(Qt::black);
     secondary.setAlphaF(0.54);
-    QLabel *desc = label(shapeDesc(shape), 12, 400, secondary);
+    QLabel *desc = PageKit::text(shapeDesc(shape), PageKit::TextLook {.size = 12, .weight = 400, .color = secondary});
     desc->setAlignment(Qt::AlignCenter);
     layout->addWidget(desc);
     return page;

@@ -11,6 +11,7 @@
 #include "features/functions/home_edit/home_card_preview.h"
 #include "widgets/app_icons.h"
 #include "widgets/dialogs/standard_dialogs.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/wrap_layout.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_gesture_detector.h"
@@ -38,7 +39,8 @@ QWidget *typeSheetSectionHeader(const QWidget *, const QString &title)
     bar->setAutoFillBackground(true);
     ThemeFollow::setColor(bar, QPalette::Window, ZyContextExtensions::tintColor);
     row->addWidget(bar);
-    row->addWidget(label(title, 12, 600, ZyContextExtensions::color54));
+    row->addWidget(
+        PageKit::text(title, PageKit::TextLook {.size = 12, .weight = 600, .color = ZyContextExtensions::color54}));
     row->addStretch(1);
     return header;
 }
@@ -154,7 +156,7 @@ QWidget *HomeCardTypeSheet::buildSection(const QString &title, const QList<Menu>
         picture->setAlignment(Qt::AlignCenter);
         cellColumn->addWidget(picture);
         cellColumn->addSpacing(8);
-        QLabel *name = label(translate(menu.title), 12);
+        QLabel *name = PageKit::text(translate(menu.title), PageKit::TextLook {.size = 12});
         name->setAlignment(Qt::AlignCenter);
         cellColumn->addWidget(name);
         cellColumn->addStretch(1);

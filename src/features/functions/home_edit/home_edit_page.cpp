@@ -13,6 +13,7 @@
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/drag_anim.h"
 #include "widgets/layout_card_overlay.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/tip_view.h"
 #include "widgets/zy_gesture_detector.h"
 #include "widgets/zy_icon_button.h"
@@ -236,7 +237,7 @@ QWidget *homeEditButton(const QWidget *place, AppIcon icon, const QString &text,
     glyph->setPixmap(AppIcons::pixmap(icon, 20, colour, place->devicePixelRatioF()));
     glyph->setAlignment(Qt::AlignCenter);
     column->addWidget(glyph);
-    QLabel *caption = label(text, 10, 600, colour);
+    QLabel *caption = PageKit::text(text, PageKit::TextLook {.size = 10, .weight = 600, .color = colour});
     caption->setAlignment(Qt::AlignCenter);
     column->addWidget(caption);
     ZyButtonStyle style;
@@ -336,14 +337,7 @@ void HomeEditPage::rebuild()
     rebuildGrid();
     // The bar's form follows the mode.
     QLayout *barRow = bottom_->layout();
-    while (QLayoutItem *item = barRow->takeAt(0)) {
-        // Hidden at once: the new form fades in alone rather than over the old.
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    PageKit::clearLayout(barRow);
     auto *row = static_cast<QHBoxLayout *>(barRow);
     QWidget *form = buildBottom();
     row->addWidget(form);
@@ -551,11 +545,12 @@ QWidget *HomeEditPage::buildBottom()
     contentRow->addWidget(glyph);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
-    texts->addWidget(label(sorting ? translate(QStringLiteral("退出排序")) : translate(QStringLiteral("退出删除")), 14,
-                           400, ZyContextExtensions::color87));
-    texts->addWidget(label(sorting ? translate(QStringLiteral("长按组件拖动进行排序"))
-                                   : translate(QStringLiteral("点击红色按钮删除组件")),
-                           10, 600, ZyContextExtensions::color54));
+    texts->addWidget(
+        PageKit::text(sorting ? translate(QStringLiteral("退出排序")) : translate(QStringLiteral("退出删除")),
+                      PageKit::look(PageKit::TextRole::Body, 14)));
+    texts->addWidget(PageKit::text(
+        sorting ? translate(QStringLiteral("长按组件拖动进行排序")) : translate(QStringLiteral("点击红色按钮删除组件")),
+        PageKit::TextLook {.size = 10, .weight = 600, .color = ZyContextExtensions::color54}));
     contentRow->addLayout(texts);
     ZyButtonStyle style;
     style.text = ZyContextExtensions::color87(this);

@@ -10,6 +10,7 @@
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/text_field_dialog.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/tip_view.h"
 #include "widgets/zy_cupertino_button.h"
 
@@ -102,7 +103,12 @@ AssetColumnValuesManageDialog::AssetColumnValuesManageDialog(OptionRenameColumn 
     column_layout->setSpacing(12);
 
     auto *header = new QHBoxLayout;
-    auto *titleLabel = textLabel(title, 17, QFont::DemiBold, ZyContextExtensions::color87, Qt::AlignLeft);
+    auto *titleLabel = PageKit::text(title,
+                                     PageKit::TextLook {.size = 17,
+                                                        .weight = QFont::DemiBold,
+                                                        .color = ZyContextExtensions::color87,
+                                                        .alignment = Qt::AlignLeft,
+                                                        .wrap = true});
     header->addWidget(titleLabel, 1);
     auto *doneLabel = new QLabel(translate(QStringLiteral("完成")));
     QPointer<AssetColumnValuesManageDialog> self(this);

@@ -10,6 +10,7 @@
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/text_field_dialog.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/tip_view.h"
 #include "widgets/zy_cupertino_button.h"
 
@@ -39,8 +40,12 @@ AssetLocationManageDialog::AssetLocationManageDialog(const QStringList &location
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
     auto *header = new QHBoxLayout;
-    header->addWidget(textLabel(translate(QStringLiteral("位置管理")), 17, QFont::DemiBold,
-                                ZyContextExtensions::color87, Qt::AlignLeft),
+    header->addWidget(PageKit::text(translate(QStringLiteral("位置管理")),
+                                    PageKit::TextLook {.size = 17,
+                                                       .weight = QFont::DemiBold,
+                                                       .color = ZyContextExtensions::color87,
+                                                       .alignment = Qt::AlignLeft,
+                                                       .wrap = true}),
                       1);
     QPointer<AssetLocationManageDialog> self(this);
     done_ = new ZyCupertinoButton(new QLabel(translate(QStringLiteral("完成"))), [self] {

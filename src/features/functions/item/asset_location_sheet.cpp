@@ -10,6 +10,7 @@
 #include "widgets/app_icons.h"
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/zy_cupertino_button.h"
 #include "widgets/zy_icon_view.h"
 
@@ -93,8 +94,12 @@ AssetLocationSheet::AssetLocationSheet(const QStringList &locations, const std::
     manage_->setAccessibleName(translate(QStringLiteral("位置管理")));
     manage_->setObjectName(QStringLiteral("LocationManage"));
     header->addWidget(manage_);
-    header->addWidget(textLabel(translate(QStringLiteral("选择存储位置")), 17, QFont::DemiBold,
-                                ZyContextExtensions::color87, Qt::AlignHCenter),
+    header->addWidget(PageKit::text(translate(QStringLiteral("选择存储位置")),
+                                    PageKit::TextLook {.size = 17,
+                                                       .weight = QFont::DemiBold,
+                                                       .color = ZyContextExtensions::color87,
+                                                       .alignment = Qt::AlignHCenter,
+                                                       .wrap = true}),
                       1);
     reset_ = new ZyCupertinoButton(new QLabel(translate(QStringLiteral("重置"))), [self] {
         if (self)
@@ -212,8 +217,12 @@ CustomLocationDialog::CustomLocationDialog(const QString &initial, QWidget *pare
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(18, 16, 18, 16);
     column->setSpacing(12);
-    column->addWidget(textLabel(translate(QStringLiteral("自定义位置")), 17, QFont::DemiBold,
-                                ZyContextExtensions::color87, Qt::AlignHCenter));
+    column->addWidget(PageKit::text(translate(QStringLiteral("自定义位置")),
+                                    PageKit::TextLook {.size = 17,
+                                                       .weight = QFont::DemiBold,
+                                                       .color = ZyContextExtensions::color87,
+                                                       .alignment = Qt::AlignHCenter,
+                                                       .wrap = true}));
 
     lines_.append(translate(QStringLiteral("• 使用 `/` 分隔层级，如：次卧/衣柜/上层")));
     if (!base_.isEmpty()) {
@@ -226,12 +235,21 @@ CustomLocationDialog::CustomLocationDialog(const QString &initial, QWidget *pare
     helpColumn->setSpacing(4);
     auto *helpHeader = new QHBoxLayout;
     helpHeader->addWidget(new ZyIconView(AppIcon::infoOutline, 18, ZyContextExtensions::tintColor(this)));
-    helpHeader->addWidget(textLabel(translate(QStringLiteral("输入说明")), 14, QFont::DemiBold,
-                                    ZyContextExtensions::color87, Qt::AlignLeft),
+    helpHeader->addWidget(PageKit::text(translate(QStringLiteral("输入说明")),
+                                        PageKit::TextLook {.size = 14,
+                                                           .weight = QFont::DemiBold,
+                                                           .color = ZyContextExtensions::color87,
+                                                           .alignment = Qt::AlignLeft,
+                                                           .wrap = true}),
                           1);
     helpColumn->addLayout(helpHeader);
     for (const QString &line : lines_)
-        helpColumn->addWidget(textLabel(line, 13, QFont::Normal, ZyContextExtensions::color54, Qt::AlignLeft));
+        helpColumn->addWidget(PageKit::text(line,
+                                            PageKit::TextLook {.size = 13,
+                                                               .weight = QFont::Normal,
+                                                               .color = ZyContextExtensions::color54,
+                                                               .alignment = Qt::AlignLeft,
+                                                               .wrap = true}));
     column->addWidget(dialogCard(help, &StandardThemeData::canvas, 10, {}));
 
     field_ = new QLineEdit(start);

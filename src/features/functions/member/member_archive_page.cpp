@@ -14,6 +14,7 @@
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/empty_view.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/pin_code_confirm.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
 #include "widgets/sheet/setting_sheet_rows.h"
@@ -113,7 +114,7 @@ QList<SwipeActionCell *> ArchiveMembersPage::rows() const
 
 void ArchiveMembersPage::rebuild()
 {
-    SettingSheetRows::clear(listColumn_);
+    PageKit::clearLayout(listColumn_);
     emptyCard_ = nullptr;
     if (members_.isEmpty()) {
         emptyCard_ = new ZyCard(new EmptyView);

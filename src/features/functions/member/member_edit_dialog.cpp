@@ -14,6 +14,7 @@
 #include "features/functions/member/member_manager_page.h"
 #include "widgets/color_palette.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/picker_image.h"
 #include "widgets/sheet/chooser_pages.h"
 #include "widgets/zy_image.h"
@@ -112,10 +113,7 @@ MemberEditDialog::MemberEditDialog(std::optional<MemberBean> member, bool share,
     column->setContentsMargins(28, 28, 28, 28);
     column->setSpacing(0);
     auto *title = new QLabel(translate(member_.mid ? QStringLiteral("编辑成员") : QStringLiteral("添加成员")));
-    QFont titleFont = title->font();
-    titleFont.setPixelSize(18);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
+    PageKit::style(title, PageKit::TextLook {.size = 18, .weight = QFont::Bold});
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     column->addSpacing(28);
@@ -145,10 +143,7 @@ MemberEditDialog::MemberEditDialog(std::optional<MemberBean> member, bool share,
     nameField_->setPlaceholderText(translate(QStringLiteral("输入成员名称...")));
     nameField_->setAlignment(Qt::AlignCenter);
     nameField_->setMinimumHeight(44);
-    QFont fieldFont = nameField_->font();
-    fieldFont.setPixelSize(16);
-    fieldFont.setWeight(QFont::Medium);
-    nameField_->setFont(fieldFont);
+    nameField_->setFont(PageKit::fontOf(PageKit::TextLook {.size = 16, .weight = QFont::Medium}, nameField_->font()));
     ThemeFollow::setStyleSheet(nameField_, [=](const QWidget *place) {
         return QStringLiteral("QLineEdit { border: none; border-radius: 8px; background: %1; }")
             .arg(ZyContextExtensions::secondaryBackgroundColor(place).name());

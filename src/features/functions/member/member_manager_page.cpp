@@ -27,6 +27,7 @@
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/pin_code_confirm.h"
 #include "widgets/pull_down_menu.h"
 #include "widgets/pull_down_menu_custom_item.h"
@@ -85,10 +86,7 @@ public:
         row->setContentsMargins(16, 8, 110, 8);
         row->setSpacing(12);
         QLabel *name = MemberManagerPage::addAvatarAndName(row, member);
-        QFont font = name->font();
-        font.setPixelSize(15);
-        font.setWeight(QFont::Medium);
-        name->setFont(font);
+        PageKit::style(name, PageKit::TextLook {.size = 15, .weight = QFont::Medium});
         row->addWidget(name, 1);
     }
 };
@@ -475,7 +473,7 @@ void MemberManagerPage::rebuild()
 {
     listTip_->setVisible(listMode_ && listTip_->isShown());
     azTip_->setVisible(!listMode_ && azTip_->isShown());
-    SettingSheetRows::clear(areaColumn_);
+    PageKit::clearLayout(areaColumn_);
     emptyCard_ = nullptr;
     archiveLink_ = nullptr;
     azList_ = nullptr;

@@ -21,6 +21,7 @@
 #include "widgets/colorful_tab_bar.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_icon_button.h"
@@ -53,13 +54,7 @@ public:
     }
     void setInvoices(QList<InvoiceBean> invoices)
     {
-        while (QLayoutItem *item = column_->takeAt(0)) {
-            if (QWidget *widget = item->widget()) {
-                widget->hide();
-                widget->deleteLater();
-            }
-            delete item;
-        }
+        PageKit::clearLayout(column_);
         for (int i = 0; i < invoices.size(); ++i) {
             InvoiceCardOptions options;
             options.isFirst = i == 0;

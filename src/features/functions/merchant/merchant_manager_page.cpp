@@ -10,6 +10,7 @@
 #include "widgets/color_palette.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/press_feedback.h"
 #include "widgets/response_layouts/adaptive_scaffold.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
@@ -153,10 +154,7 @@ void MerchantManagerPage::setListMode(bool listMode)
     }
     // Not remembered once closed: it shows again with the page.
     QLayout *tipLayout = tipHolder_->layout();
-    while (QLayoutItem *item = tipLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    PageKit::clearLayout(tipLayout);
     tipLayout->addWidget(new TipView(tipText(), TipViewOptions {}));
     rebuild();
 }

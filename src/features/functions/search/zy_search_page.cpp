@@ -9,6 +9,7 @@
 #include "widgets/app_icons.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/dialogs/zy_dialog_route.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/place_theme.h"
 #include "widgets/styled_font.h"
 
@@ -197,9 +198,7 @@ ZySearchPage::ZySearchPage(ZySearchDelegate *delegate, QWidget *parent)
     cutNote->setObjectName(QStringLiteral("zySearchKeywordCut"));
     cutNote->setContentsMargins(12, 4, 12, 4);
     cutNote->setWordWrap(true);
-    QFont noteFont = cutNote->font();
-    noteFont.setPixelSize(12);
-    cutNote->setFont(noteFont);
+    PageKit::style(cutNote, PageKit::TextLook {.size = 12, .wrap = true});
     ThemeFollow::setColor(cutNote, QPalette::WindowText, ZyContextExtensions::color54);
     cutNote->setVisible(isSearchKeywordCut(field_->text()));
     column->addWidget(cutNote);

@@ -10,6 +10,7 @@
 #include "core/http/apis_book.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/jump_document.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/zy_icon_button.h"
 
 #include <QClipboard>
@@ -40,10 +41,7 @@ QWidget *codeDialogBar(QWidget *dialog, const QString &title)
     close->setAccessibleName(translate(QStringLiteral("关闭")));
     row->addWidget(close);
     auto *label = new QLabel(title);
-    QFont bold = label->font();
-    bold.setPixelSize(16);
-    bold.setBold(true);
-    label->setFont(bold);
+    PageKit::style(label, PageKit::TextLook {.size = 16, .weight = QFont::Bold});
     label->setAlignment(Qt::AlignCenter);
     row->addWidget(label, 1);
     auto *help = new ZyIconButton(AppIcon::helpOutline, [owner] {
@@ -99,10 +97,7 @@ BookInviteCodeDialog::BookInviteCodeDialog(QString code, qint64 second, std::opt
         tile->setTextFormat(Qt::PlainText);
         tile->setAlignment(Qt::AlignCenter);
         tile->setMinimumHeight(48);
-        QFont big = tile->font();
-        big.setPixelSize(22);
-        big.setBold(true);
-        tile->setFont(big);
+        PageKit::style(tile, PageKit::TextLook {.size = 22, .weight = QFont::Bold});
         QColor fill = tint;
         fill.setAlphaF(0.12);
         tile->setStyleSheet(QStringLiteral("QLabel { border-radius: 8px; background: %1; color: %2; }")

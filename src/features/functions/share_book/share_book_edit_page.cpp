@@ -29,18 +29,19 @@
 #include "features/functions/share_book/book_invite_code_dialog.h"
 #include "features/functions/share_book/share_book_members_page.h"
 #include "features/home/cash/cash_group_manager_page.h"
-#include "widgets/zy_cupertino_switch.h"
 #include "widgets/app_icons.h"
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/picker_image.h"
 #include "widgets/pin_code_confirm.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
 #include "widgets/sheet/chooser_pages.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_cupertino_button.h"
+#include "widgets/zy_cupertino_switch.h"
 #include "widgets/zy_icon_button.h"
 #include "widgets/zy_image.h"
 
@@ -59,11 +60,6 @@ namespace {
 
 const QColor kShareEditBlue(0xFF2196F3);
 const QColor kShareEditRed(0xFFF44336);
-
-QLabel *shareEditText(const QString &text, int size, const ThemeColor &color, QFont::Weight weight = QFont::Normal)
-{
-    return BookPageParts::label(text, size, weight, color);
-}
 
 void shareEditUnavailable(const QString &what)
 {
@@ -286,9 +282,9 @@ QWidget *ShareBookEditPage::buildMembersStrip()
     column->setContentsMargins(12, 8, 8, 10);
     column->setSpacing(8);
     auto *header = new QHBoxLayout;
-    header->addWidget(shareEditText(
-        translate(QStringLiteral("共享成员 (%s)")).replace(QStringLiteral("%s"), QString::number(members_.size())), 15,
-        ZyContextExtensions::color87));
+    header->addWidget(PageKit::text(
+        translate(QStringLiteral("共享成员 (%s)")).replace(QStringLiteral("%s"), QString::number(members_.size())),
+        PageKit::look(PageKit::TextRole::Body, 15)));
     header->addStretch(1);
     column->addLayout(header);
     auto *line = new QHBoxLayout;
@@ -355,7 +351,7 @@ QWidget *ShareBookEditPage::buildMembersStrip()
 void ShareBookEditPage::rebuild()
 {
     keepNameRow();
-    BookPageParts::clearColumn(content_);
+    PageKit::clearLayout(content_);
     rows_.clear();
     avatars_.clear();
     addMember_ = nullptr;
@@ -375,7 +371,9 @@ void ShareBookEditPage::rebuild()
         return tile;
     };
     const QColor valueColor = ZyContextExtensions::color54(this);
-    auto value = [valueColor](const QString &text) { return shareEditText(text, 14, valueColor); };
+    auto value = [valueColor](const QString &text) {
+        return PageKit::text(text, PageKit::TextLook {.size = 14, .color = valueColor});
+    };
 
     // Cover, name and AA.
     {

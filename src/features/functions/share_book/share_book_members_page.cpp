@@ -22,6 +22,7 @@
 #include "widgets/dialogs/text_field_dialog.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/jump_document.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/pull_down_menu.h"
 #include "widgets/pull_down_menu_custom_item.h"
 #include "widgets/pull_to_refresh_area.h"
@@ -201,13 +202,7 @@ void ShareBookMembersPage::reload()
 
 void ShareBookMembersPage::rebuild()
 {
-    while (QLayoutItem *item = listColumn_->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    PageKit::clearLayout(listColumn_);
     const qint64 uid = signedInUid();
     QPointer<ShareBookMembersPage> self(this);
     for (const MemberBean &member : std::as_const(members_)) {
@@ -245,9 +240,7 @@ void ShareBookMembersPage::rebuild()
             auto *secondLabel = new QLabel(second);
             secondLabel->setObjectName(QStringLiteral("memberSecondLine"));
             secondLabel->setTextFormat(Qt::PlainText);
-            QFont small = secondLabel->font();
-            small.setPixelSize(11);
-            secondLabel->setFont(small);
+            PageKit::style(secondLabel, PageKit::TextLook {.size = 11});
             ThemeFollow::setStyleSheet(secondLabel, [=](const QWidget *place) {
                 return QStringLiteral("color: %1;").arg(ZyContextExtensions::color54(place).name(QColor::HexArgb));
             });

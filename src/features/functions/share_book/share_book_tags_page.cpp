@@ -19,6 +19,7 @@
 #include "widgets/custom_cupertino_page_bar.h"
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/standard_dialogs.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/pin_code_confirm.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
 #include "widgets/sheet/chooser_pages.h"
@@ -86,8 +87,9 @@ ShareBookTagsPage::ShareBookTagsPage(BillBookBean book, bool embedded, std::func
                 self->closeWithConfirm();
         });
         back->setObjectName(QStringLiteral("ShareBookTagsPageBack"));
-        auto *saveText = BookPageParts::label(translate(QStringLiteral("保存")), 15, QFont::Medium,
-                                              ZyContextExtensions::tintColor);
+        auto *saveText = PageKit::text(
+            translate(QStringLiteral("保存")),
+            PageKit::TextLook {.size = 15, .weight = QFont::Medium, .color = ZyContextExtensions::tintColor});
         auto *save = new ZyCupertinoButton(saveText, [self] {
             if (self)
                 self->saveAndClose();
@@ -189,7 +191,7 @@ QWidget *ShareBookTagsPage::chip(const QString &sTagId) const
 
 void ShareBookTagsPage::rebuild()
 {
-    BookPageParts::clearColumn(groupsColumn_);
+    PageKit::clearLayout(groupsColumn_);
     const QPointer<ShareBookTagsPage> self(this);
     delete groupDrag_;
     auto *drag = new ReorderDrag(groupsBox_, [self](int from, int to) {

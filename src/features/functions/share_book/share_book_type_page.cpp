@@ -29,6 +29,7 @@
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
 #include "widgets/tip_view.h"
 #include "widgets/type_list_parts.h"
@@ -1042,7 +1043,8 @@ QCoro::Task<std::optional<BillTypeBean>> ShareBookTypePage::chooseBillType(QWidg
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 12);
     column->setSpacing(0);
-    QLabel *heading = BookPageParts::label(title, 15, QFont::Bold, ZyContextExtensions::color87(box));
+    QLabel *heading = PageKit::text(
+        title, PageKit::TextLook {.size = 15, .weight = QFont::Bold, .color = ZyContextExtensions::color87(box)});
     heading->setTextFormat(Qt::PlainText);
     heading->setFixedHeight(50);
     heading->setContentsMargins(12, 0, 12, 0);

@@ -11,6 +11,7 @@
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/sheet/color_picker_sheet.h"
 
 #include <QHBoxLayout>
@@ -124,10 +125,7 @@ QCoro::Task<std::optional<TagBean>> showEditTagDailog(QWidget *context, std::opt
     const QString titleText = isGroup ? (tag ? QStringLiteral("修改分组") : QStringLiteral("添加分组"))
                                       : (tag ? QStringLiteral("修改标签") : QStringLiteral("添加标签"));
     auto *title = new QLabel(translate(titleText));
-    QFont titleFont = title->font();
-    titleFont.setPixelSize(17);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
+    PageKit::style(title, PageKit::TextLook {.size = 17, .weight = QFont::Bold});
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
 

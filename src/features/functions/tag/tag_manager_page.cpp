@@ -17,6 +17,7 @@
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/pin_code_confirm.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
 #include "widgets/sheet/chooser_pages.h"
@@ -185,13 +186,7 @@ QWidget *TagManagerPage::chip(qint64 tagId) const
 
 void TagManagerPage::rebuild()
 {
-    while (QLayoutItem *item = groupsColumn_->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    PageKit::clearLayout(groupsColumn_);
     QPointer<TagManagerPage> self(this);
     delete groupDrag_;
     auto *drag = new ReorderDrag(groupsBox_, [self](int from, int to) {

@@ -15,6 +15,7 @@
 #include "widgets/bill_type_icon.h"
 #include "widgets/cash_icon.h"
 #include "widgets/multi_image.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/wrap_layout.h"
 #include "widgets/zy_card.h"
 
@@ -47,17 +48,6 @@ protected:
     }
 };
 
-QLabel *templateCardLabel(const QString &text, int size, QFont::Weight weight, const ThemeColor &color)
-{
-    auto *label = new QLabel(text);
-    QFont font = label->font();
-    font.setPixelSize(size);
-    font.setWeight(weight);
-    label->setFont(font);
-    ThemeFollow::setColor(label, QPalette::WindowText, color);
-    return label;
-}
-
 QWidget *templateCardChip(const QString &text, std::optional<AppIcon> icon, const QColor &ink, const QColor &fill)
 {
     auto *chip = new QWidget;
@@ -72,7 +62,7 @@ QWidget *templateCardChip(const QString &text, std::optional<AppIcon> icon, cons
         glyph->setPixmap(AppIcons::pixmap(*icon, 12, ink, chip->devicePixelRatioF()));
         row->addWidget(glyph);
     }
-    QLabel *label = templateCardLabel(text, 12, QFont::DemiBold, ink);
+    QLabel *label = PageKit::text(text, PageKit::TextLook {.size = 12, .weight = QFont::DemiBold, .color = ink});
     label->setStyleSheet(QStringLiteral("background: transparent;"));
     row->addWidget(label);
     return chip;
@@ -164,7 +154,8 @@ TemplateBillCard::TemplateBillCard(TemplateBillBean bean, QWidget *parent)
     icon.type = BillTypeManager::instance().typeOfTid(bill.tid.value_or(0));
     icon.size = 24;
     headerRow->addWidget(new BillTypeIcon(icon));
-    QLabel *name = templateCardLabel(TemplateBillStore::displayName(bean_), 14, QFont::DemiBold, text87);
+    QLabel *name = PageKit::text(TemplateBillStore::displayName(bean_),
+                                 PageKit::TextLook {.size = 14, .weight = QFont::DemiBold, .color = text87});
     name->setObjectName(QStringLiteral("templateCardName"));
     headerRow->addWidget(name);
     if (bean_.immediately) {
@@ -175,7 +166,9 @@ TemplateBillCard::TemplateBillCard(TemplateBillBean bean, QWidget *parent)
         headerRow->addWidget(fast);
     }
     headerRow->addStretch(1);
-    QLabel *amount = templateCardLabel(amountText(bill), 15, QFont::DemiBold, amountColor(bill).value_or(text87));
+    QLabel *amount = PageKit::text(
+        amountText(bill),
+        PageKit::TextLook {.size = 15, .weight = QFont::DemiBold, .color = amountColor(bill).value_or(text87)});
     amount->setObjectName(QStringLiteral("templateCardAmount"));
     headerRow->addWidget(amount);
     column->addWidget(header);
@@ -209,7 +202,8 @@ TemplateBillCard::TemplateBillCard(TemplateBillBean bean, QWidget *parent)
         bottomRow->setContentsMargins(0, 0, 0, 0);
         bottomRow->setSpacing(6);
         const QString remark = bill.remark.value_or(QString()).trimmed();
-        QLabel *remarkLabel = templateCardLabel(remark, 14, QFont::Normal, text54);
+        QLabel *remarkLabel
+            = PageKit::text(remark, PageKit::TextLook {.size = 14, .weight = QFont::Normal, .color = text54});
         remarkLabel->setWordWrap(true);
         remarkLabel->setMaximumHeight(QFontMetrics(remarkLabel->font()).lineSpacing() * 3);
         bottomRow->addWidget(remarkLabel, 1, Qt::AlignBottom);
@@ -233,7 +227,8 @@ TemplateBillCard::TemplateBillCard(TemplateBillBean bean, QWidget *parent)
                 auto *picture = new CashIcon(options);
                 picture->setFixedSize(14, 14);
                 pillRow->addWidget(picture);
-                QLabel *cashName = templateCardLabel(cash.name, 14, QFont::Normal, text87);
+                QLabel *cashName = PageKit::text(
+                    cash.name, PageKit::TextLook {.size = 14, .weight = QFont::Normal, .color = text87});
                 cashName->setStyleSheet(QStringLiteral("background: transparent;"));
                 pillRow->addWidget(cashName);
             };

@@ -20,6 +20,7 @@
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/empty_view.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/zy_cupertino_button.h"
 #include "widgets/zy_cupertino_switch.h"
 #include "widgets/zy_icon_button.h"
@@ -198,13 +199,7 @@ QWidget *TemplateBillManagerPage::buildRow(int index)
 
 void TemplateBillManagerPage::rebuildList()
 {
-    while (QLayoutItem *item = listColumn_->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    PageKit::clearLayout(listColumn_);
     reorderList_ = nullptr;
     if (templates_.isEmpty()) {
         EmptyViewOptions empty;

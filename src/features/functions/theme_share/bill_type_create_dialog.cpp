@@ -22,6 +22,7 @@
 #include "widgets/divider_line.h"
 #include "widgets/editor_leave.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/see_through_scroll.h"
 #include "widgets/sheet/bill_type_choose_sheet.h"
 #include "widgets/sheet/book_choose_sheet.h"
@@ -354,10 +355,7 @@ void BillTypeCreateDialog::refreshRows()
     }
     if (bookBadge_) {
         QLayout *slot = bookBadge_->layout();
-        while (QLayoutItem *item = slot->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
+        PageKit::clearLayout(slot);
         BillBookBean shown = BookManager::instance().bookOf(bookId_.get());
         shown.name = bookText();
         slot->addWidget(new BookForTile(shown));

@@ -16,6 +16,7 @@
 #include "widgets/app_icons.h"
 #include "widgets/bill_type_icon.h"
 #include "widgets/empty_view.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/zy_icon_button.h"
 
 #include <QKeyEvent>
@@ -86,10 +87,7 @@ private:
         const int state = !result ? 0 : result->results.isEmpty() ? 1 : 2;
         if (state != state_) {
             state_ = state;
-            while (QLayoutItem *item = column_->takeAt(0)) {
-                delete item->widget();
-                delete item;
-            }
+            PageKit::clearLayout(column_);
             strip_ = nullptr;
             grid_ = nullptr;
             scroll_ = nullptr;
@@ -117,10 +115,7 @@ private:
         strip_->setObjectName(QStringLiteral("IconSearchCount"));
         strip_->setFixedHeight(BillTypeIconSearchBarDelegate::kStripHeight);
         strip_->setContentsMargins(12, 0, 12, 0);
-        QFont font = strip_->font();
-        font.setPixelSize(12);
-        font.setWeight(QFont::DemiBold);
-        strip_->setFont(font);
+        PageKit::style(strip_, PageKit::TextLook {.size = 12, .weight = QFont::DemiBold});
         strip_->setAutoFillBackground(true);
         ThemeFollow::setColor(strip_, QPalette::Window, ZyContextExtensions::popupBackgroundColor);
         ThemeFollow::setColor(strip_, QPalette::WindowText, ZyContextExtensions::color54);

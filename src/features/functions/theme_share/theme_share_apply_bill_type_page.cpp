@@ -16,6 +16,7 @@
 #include "widgets/book_cover.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/empty_view.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
 #include "widgets/sheet/book_choose_sheet.h"
 #include "widgets/staggered_grid_layout.h"
@@ -454,10 +455,7 @@ void ThemeShareApplyBillTypePage::refreshBottomBar()
         label->setText(mainActionText());
     // The book button names the target, the all-books book as "个人账本".
     if (QLayout *slot = bookSlot_->layout()) {
-        while (QLayoutItem *item = slot->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
+        PageKit::clearLayout(slot);
         BillBookBean shown = controller_->book();
         shown.name = bookName();
         auto *button = new ZyCupertinoButton(new BookButton(shown), [this] { chooseBook(); });

@@ -15,6 +15,7 @@
 #include "widgets/book_cover.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/sheet/book_choose_sheet.h"
 #include "widgets/zy_cupertino_button.h"
 
@@ -69,21 +70,15 @@ private:
 };
 
 // A button's label, wide enough for the longest of its texts.
-QLabel *applyButtonLabel(const QStringList &texts, QWidget *parent)
+// Wide enough for the longest of the texts the label switches between, so
+// the buttons keep their width.
+void fitWidest(QLabel *label, const QStringList &texts)
 {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignCenter);
-    QFont font = label->font();
-    font.setPixelSize(15);
-    font.setBold(true);
-    label->setFont(font);
-    const QFontMetrics metrics(font);
+    const QFontMetrics metrics(label->font());
     int widest = 0;
     for (const QString &text : texts)
         widest = std::max(widest, metrics.horizontalAdvance(text));
     label->setMinimumWidth(widest + 8);
-    return label;
 }
 
 } // namespace
@@ -250,10 +245,7 @@ ThemeShareApplyDialog::ThemeShareApplyDialog(ThemeShareBean theme, QWidget *pare
     auto *title = new QLabel(translate(QStringLiteral("一键应用主题")), this);
     title->setTextFormat(Qt::PlainText);
     title->setAlignment(Qt::AlignCenter);
-    QFont titleFont = title->font();
-    titleFont.setPixelSize(17);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
+    PageKit::style(title, PageKit::TextLook {.size = 17, .weight = QFont::Bold});
     layout->addWidget(title);
 
     if (BookManager::instance().allBooks().size() >= 2) {
@@ -298,7 +290,9 @@ ThemeShareApplyDialog::ThemeShareApplyDialog(ThemeShareBean theme, QWidget *pare
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
-    leftLabel_ = applyButtonLabel({translate(QStringLiteral("取消")), translate(QStringLiteral("关闭"))}, this);
+    leftLabel_ = PageKit::text(
+        QString(), PageKit::TextLook {.size = 15, .weight = QFont::Bold, .alignment = Qt::AlignCenter}, this);
+    fitWidest(leftLabel_, {translate(QStringLiteral("取消")), translate(QStringLiteral("关闭"))});
     ZyCupertinoButtonOptions leftOptions;
     leftOptions.color = ZyContextExtensions::buttonBackground(this);
     left_ = new ZyCupertinoButton(
@@ -309,7 +303,9 @@ ThemeShareApplyDialog::ThemeShareApplyDialog(ThemeShareBean theme, QWidget *pare
         },
         leftOptions, this);
     left_->setFocusPolicy(Qt::StrongFocus);
-    rightLabel_ = applyButtonLabel({translate(QStringLiteral("应用")), translate(QStringLiteral("返回首页"))}, this);
+    rightLabel_ = PageKit::text(
+        QString(), PageKit::TextLook {.size = 15, .weight = QFont::Bold, .alignment = Qt::AlignCenter}, this);
+    fitWidest(rightLabel_, {translate(QStringLiteral("应用")), translate(QStringLiteral("返回首页"))});
     // The spinner sits in the middle of the label, which is empty meanwhile.
     auto *spinnerRow = new QHBoxLayout(rightLabel_);
     spinnerRow->setContentsMargins(0, 0, 0, 0);
@@ -381,10 +377,7 @@ void ThemeShareApplyDialog::refresh()
     for (QWidget *row : std::as_const(rows_))
         static_cast<OptionRow *>(row)->refresh();
     if (bookTileSlot_) {
-        while (QLayoutItem *item = bookTileSlot_->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
+        PageKit::clearLayout(bookTileSlot_);
         bookTileSlot_->addWidget(new BookForTile(controller_->book()));
     }
 }

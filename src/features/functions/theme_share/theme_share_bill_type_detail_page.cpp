@@ -7,6 +7,7 @@
 #include "features/functions/theme_share/theme_share_like.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/like_button.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/zy_icon_button.h"
 #include "widgets/zy_image.h"
 
@@ -45,9 +46,7 @@ ThemeShareBillTypeDetailPage::ThemeShareBillTypeDetailPage(ThemeShareBean theme,
         name_->setText(theme_.user->name);
         name_->setMinimumWidth(0);
         name_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        QFont font = name_->font();
-        font.setPixelSize(16);
-        name_->setFont(font);
+        PageKit::style(name_, PageKit::TextLook {.size = 16});
         row->addWidget(name_, 1);
     } else {
         row->addStretch(1);

@@ -8,6 +8,7 @@
 #include "widgets/divider_line.h"
 #include "widgets/empty_view.h"
 #include "widgets/expandable_controller.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/styled_font.h"
 #include "widgets/text_lines.h"
 #include "widgets/zy_card.h"
@@ -357,10 +358,7 @@ QWidget *ThemeShareBillTypePage::buildFathers(const ThemeShareBillType &parent)
 
 void ThemeShareBillTypePage::rebuild()
 {
-    while (QLayoutItem *item = listLayout_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    PageKit::clearLayout(listLayout_);
     panels_.clear();
     empty_ = nullptr;
     const QList<ThemeShareBillType> parents = parentsShown();

@@ -23,6 +23,7 @@
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/masked_amount.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/text_controller.h"
 #include "widgets/zy_bottom_actions.h"
 #include "widgets/zy_cupertino_button.h"
@@ -527,10 +528,7 @@ QWidget *ThemeShareCreatePage::buildBottom()
         auto *header = new QHBoxLayout;
         header->setContentsMargins(12, 0, 8, 0);
         auto *label = new QLabel(translate(QStringLiteral("主题描述（选填）")), card);
-        QFont font = label->font();
-        font.setPixelSize(14);
-        font.setWeight(QFont::DemiBold);
-        label->setFont(font);
+        PageKit::style(label, PageKit::TextLook {.size = 14, .weight = QFont::DemiBold});
         ThemeFollow::setColor(label, QPalette::WindowText, ZyContextExtensions::color54);
         header->addWidget(label, 1);
         auto *tipBody = new QWidget;

@@ -25,6 +25,7 @@
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/guided_tour.h"
 #include "widgets/like_button.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/styled_font.h"
 #include "widgets/text_lines.h"
 #include "widgets/theme_share_user_share_card.h"
@@ -540,10 +541,7 @@ void ThemeShareDetailPage::buildApprove()
     reviewLabel_->setText(QStringLiteral("用户ID: ")
                           + (theme_.user ? QString::number(theme_.user->uid) : QStringLiteral("null"))
                           + QStringLiteral(", 主题ID: ") + QString::number(theme_.id));
-    while (QLayoutItem *item = reviewPills_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    PageKit::clearLayout(reviewPills_);
     const QColor orange = QColor::fromRgba(0xFFFF9800);
     const QColor green = AppTheme::googleGreen();
     const QColor red = AppTheme::googleRed();
@@ -988,10 +986,7 @@ void ThemeShareCategoryChooseSheet::rebuild()
 {
     QWidget *focused = focusWidget();
     const QString focusedName = focused && pills_.contains(focused) ? focused->accessibleName() : QString();
-    while (QLayoutItem *item = groups_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    PageKit::clearLayout(groups_);
     pills_.clear();
     QWidget *content = groups_->parentWidget();
     const auto group = [&](const QString &heading, const QStringList &names, bool chosen) {

@@ -14,6 +14,7 @@
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/divider_line.h"
 #include "widgets/expandable_controller.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/response_layouts/adaptive_scaffold.h"
 #include "widgets/zy_bottom_actions.h"
 #include "widgets/zy_card.h"
@@ -29,16 +30,6 @@ namespace {
 
 constexpr int kHeaderHeight = 50;
 constexpr int kBookListMaxHeight = 250;
-
-QLabel *textLabel(const QString &text, int pixels, const ThemeColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setPixelSize(pixels);
-    label->setFont(font);
-    ThemeFollow::setColor(label, QPalette::WindowText, color);
-    return label;
-}
 
 BookCover *smallCover(const BillBookBean &book, QWidget *parent)
 {
@@ -120,7 +111,7 @@ public:
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(15, 0, 15, 0);
         row->setSpacing(6);
-        row->addWidget(textLabel(title, 15, ZyContextExtensions::color87, this));
+        row->addWidget(PageKit::text(title, PageKit::look(PageKit::TextRole::Body, 15), this));
         trailing_ = new QHBoxLayout;
         trailing_->setSpacing(6);
         row->addStretch(1);
@@ -265,27 +256,13 @@ QWidget *ThemeShareResourceEditPage::buildBook()
 void ThemeShareResourceEditPage::refreshBook()
 {
     QHBoxLayout *trailing = bookHeader_->trailing();
-    while (QLayoutItem *item = trailing->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            // Gone from the picture at once, though deleted after this event.
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    PageKit::clearLayout(trailing);
     const BillBookBean chosen = controller_->book();
     trailing->addWidget(smallCover(chosen, bookHeader_));
-    trailing->addWidget(textLabel(chosen.name, 14, ZyContextExtensions::color87, bookHeader_));
+    trailing->addWidget(PageKit::text(chosen.name, PageKit::look(PageKit::TextRole::Body, 14), bookHeader_));
 
     bookRows_.clear();
-    while (QLayoutItem *item = bookRowsLayout_->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            // Gone from the picture at once, though deleted after this event.
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    PageKit::clearLayout(bookRowsLayout_);
     for (const BillBookBean &book : BookManager::instance().allBooks()) {
         const qint64 bid = book.bid.value_or(1);
         auto *divider = new DividerLine(Qt::Horizontal, bookList_);
@@ -298,7 +275,7 @@ void ThemeShareResourceEditPage::refreshBook()
         line->setContentsMargins(15, 0, 15, 0);
         line->setSpacing(6);
         line->addWidget(smallCover(book, row));
-        line->addWidget(textLabel(book.name, 14, ZyContextExtensions::color87, row), 1);
+        line->addWidget(PageKit::text(book.name, PageKit::look(PageKit::TextRole::Body, 14), row), 1);
         if (bid == controller_->bookId.get()) {
             auto *check = new QLabel(row);
             check->setPixmap(
@@ -318,9 +295,10 @@ QWidget *ThemeShareResourceEditPage::buildType()
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(15, 0, 15, 0);
     line->setSpacing(6);
-    line->addWidget(textLabel(translate(QStringLiteral("分类")), 15, ZyContextExtensions::color87, row));
+    line->addWidget(PageKit::text(translate(QStringLiteral("分类")), PageKit::look(PageKit::TextRole::Body, 15), row));
     line->addStretch(1);
-    typeValue_ = textLabel(typeSummary(), 12, ZyContextExtensions::color54, row);
+    typeValue_
+        = PageKit::text(typeSummary(), PageKit::TextLook {.size = 12, .color = ZyContextExtensions::color54}, row);
     line->addWidget(typeValue_);
     line->addWidget(new TurningArrow(row));
     typeRow_ = row;
@@ -348,18 +326,12 @@ QWidget *ThemeShareResourceEditPage::buildSettings()
 void ThemeShareResourceEditPage::refreshSettings()
 {
     QHBoxLayout *trailing = settingsHeader_->trailing();
-    while (QLayoutItem *item = trailing->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            // Gone from the picture at once, though deleted after this event.
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    PageKit::clearLayout(trailing);
     const QString summary = settingsSummary();
     // Nothing at all while the theme would carry no setting.
     settingsCard_->setVisible(!summary.isEmpty());
-    trailing->addWidget(textLabel(summary, 12, ZyContextExtensions::color54, settingsHeader_));
+    trailing->addWidget(
+        PageKit::text(summary, PageKit::TextLook {.size = 12, .color = ZyContextExtensions::color54}, settingsHeader_));
     settingsView_->refresh();
 }
 

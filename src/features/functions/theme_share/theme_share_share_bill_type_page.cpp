@@ -17,6 +17,7 @@
 #include "widgets/custom_cupertino_page_bar.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/sheet/book_choose_sheet.h"
 #include "widgets/staggered_grid_layout.h"
 #include "widgets/styled_font.h"
@@ -423,10 +424,7 @@ QString ThemeShareShareBillTypePage::bookName() const
 
 void ThemeShareShareBillTypePage::rebuildBody()
 {
-    while (QLayoutItem *item = bodyColumn_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    PageKit::clearLayout(bodyColumn_);
     headers_.clear();
     cards_.clear();
     chips_.clear();
@@ -504,10 +502,7 @@ void ThemeShareShareBillTypePage::refreshSelection()
 void ThemeShareShareBillTypePage::refreshBottomBar()
 {
     QLayout *slot = bookSlot_->layout();
-    while (QLayoutItem *item = slot->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    PageKit::clearLayout(slot);
     BillBookBean shown = shareController_->book();
     shown.name = bookName();
     QPointer<ThemeShareShareBillTypePage> self(this);

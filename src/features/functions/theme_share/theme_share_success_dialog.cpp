@@ -7,6 +7,7 @@
 #include "features/functions/theme_share/theme_share_parts.h"
 #include "widgets/asset_picture.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/styled_font.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_cupertino_button.h"
@@ -24,17 +25,6 @@ namespace {
 
 const QString kSuccessPicture = QStringLiteral("assets/images/share.png");
 
-QLabel *successText(const QString &key, int size, const ThemeColor &color, QWidget *place)
-{
-    auto *label = new QLabel(translate(key));
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(styledFont(place->font(), size, QFont::Bold));
-    ThemeFollow::setColor(label, QPalette::WindowText, color);
-    return label;
-}
-
 } // namespace
 
 ThemeShareSuccessDialog::ThemeShareSuccessDialog(QWidget *parent)
@@ -46,10 +36,21 @@ ThemeShareSuccessDialog::ThemeShareSuccessDialog(QWidget *parent)
     // Under the badge, which reaches 50 into the card.
     column->setContentsMargins(12, kCardTop + 60, 12, 8);
     column->setSpacing(0);
-    column->addWidget(successText(QStringLiteral("分享成功"), 20, ZyContextExtensions::color87, this));
+    column->addWidget(PageKit::text(translate(QStringLiteral("分享成功")),
+                                    PageKit::TextLook {.size = 20,
+                                                       .weight = QFont::Bold,
+                                                       .color = ZyContextExtensions::color87,
+                                                       .alignment = Qt::AlignCenter,
+                                                       .wrap = true},
+                                    this));
     column->addSpacing(12);
-    column->addWidget(
-        successText(QStringLiteral("感谢您的分享与支持，我们将尽快进行审核!"), 14, ZyContextExtensions::color54, this));
+    column->addWidget(PageKit::text(translate(QStringLiteral("感谢您的分享与支持，我们将尽快进行审核!")),
+                                    PageKit::TextLook {.size = 14,
+                                                       .weight = QFont::Bold,
+                                                       .color = ZyContextExtensions::color54,
+                                                       .alignment = Qt::AlignCenter,
+                                                       .wrap = true},
+                                    this));
     column->addSpacing(12 + 30);
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(-4, 0, -4, 0);

@@ -10,6 +10,7 @@
 #include "widgets/custom_cupertino_page_bar.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/staggered_grid_layout.h"
 #include "widgets/styled_font.h"
 #include "widgets/tip_view.h"
@@ -298,14 +299,7 @@ QString ThemeShareTypeChooseSheet::emptyTitle() const
 void ThemeShareTypeChooseSheet::rebuild()
 {
     targets_.clear();
-    while (QLayoutItem *item = body_->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            // Gone from the picture at once, though deleted after this event.
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    PageKit::clearLayout(body_);
     if (types().isEmpty()) {
         EmptyViewOptions empty;
         empty.title = emptyTitle();

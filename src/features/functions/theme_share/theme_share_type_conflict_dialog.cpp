@@ -5,6 +5,7 @@
 #include "widgets/app_icons.h"
 #include "widgets/bill_type_icon.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/tip_view.h"
 #include "widgets/zy_bottom_actions.h"
 #include "widgets/zy_cupertino_button.h"
@@ -152,10 +153,7 @@ ThemeShareTypeConflictDialog::ThemeShareTypeConflictDialog(QList<ThemeShareBillT
     headerRow->setContentsMargins(50, 0, 8, 0);
     auto *title = new QLabel(translate(QStringLiteral("同级同名分类")), header);
     title->setTextFormat(Qt::PlainText);
-    QFont titleFont = title->font();
-    titleFont.setPixelSize(16);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
+    PageKit::style(title, PageKit::TextLook {.size = 16, .weight = QFont::Bold});
     title->setAlignment(Qt::AlignCenter);
     headerRow->addWidget(title, 1);
     auto *allIcon = new QLabel(header);

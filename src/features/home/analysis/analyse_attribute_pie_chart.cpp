@@ -13,6 +13,7 @@
 #include "features/home/analysis/tree_node_painter.h"
 #include "platform/key_value_store.h"
 #include "widgets/empty_view.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/pull_down_menu.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_gesture_detector.h"
@@ -64,21 +65,6 @@ void PairedAnalyseStream::deliverWhenPaired()
 // ---- rows ----
 
 namespace AnalysePieRows {
-
-QLabel *label(const QString &text, int size, const ThemeColor &color, QFont::Weight weight, bool number)
-{
-    auto *view = new QLabel(text);
-    // Names are the user's text: never read as markup.
-    view->setTextFormat(Qt::PlainText);
-    QFont font = number ? AppTheme::instance().numberStyle() : view->font();
-    font.setPixelSize(size);
-    font.setWeight(weight);
-    view->setFont(font);
-    if (number)
-        ThemeFollow::useNumberFont(view);
-    ThemeFollow::setColor(view, QPalette::WindowText, color);
-    return view;
-}
 
 namespace {
 
@@ -133,10 +119,11 @@ QWidget *kindSwitch(int income, std::function<void(int)> onChange, const QString
 
 QWidget *expandButton(bool expanded, std::function<void()> onTap, const QString &objectName)
 {
-    auto *button = new ZyTextButton(label(translate(expanded ? QStringLiteral("收起") : QStringLiteral("展开"))
-                                              + (expanded ? QStringLiteral(" ▲") : QStringLiteral(" ▼")),
-                                          12, ZyContextExtensions::color54),
-                                    std::move(onTap));
+    auto *button
+        = new ZyTextButton(PageKit::text(translate(expanded ? QStringLiteral("收起") : QStringLiteral("展开"))
+                                             + (expanded ? QStringLiteral(" ▲") : QStringLiteral(" ▼")),
+                                         PageKit::TextLook {.size = 12, .color = ZyContextExtensions::color54}),
+                           std::move(onTap));
     button->setObjectName(objectName);
     return button;
 }
@@ -144,8 +131,11 @@ QWidget *expandButton(bool expanded, std::function<void()> onTap, const QString 
 QLabel *compareLine(double value, std::optional<double> previous, const QString &objectName)
 {
     const auto [text, rose] = AnalyseTypePieChart::compareText(value, previous);
-    QLabel *line = label((rose ? QStringLiteral("▲ ") : QStringLiteral("▼ ")) + text, 12,
-                         rose ? QColor(0xFFFF5051) : QColor(0xFF229D89), QFont::Normal, true);
+    QLabel *line = PageKit::text((rose ? QStringLiteral("▲ ") : QStringLiteral("▼ ")) + text,
+                                 PageKit::TextLook {.size = 12,
+                                                    .weight = QFont::Normal,
+                                                    .color = rose ? QColor(0xFFFF5051) : QColor(0xFF229D89),
+                                                    .numberFont = true});
     line->setObjectName(objectName);
     return line;
 }
@@ -186,7 +176,9 @@ void openCompareMenu(QWidget *button, const QList<int> &modes, const std::functi
             QPointer<PullDownMenu> guard(menu);
             for (int mode : modes) {
                 auto *entry = new ZyTextButton(
-                    label(translate(labelOf(mode)), 13, ZyContextExtensions::foregroundColor(button)),
+                    PageKit::text(
+                        translate(labelOf(mode)),
+                        PageKit::TextLook {.size = 13, .color = ZyContextExtensions::foregroundColor(button)}),
                     [choose, mode, guard] {
                         if (guard)
                             guard->close();
@@ -237,8 +229,6 @@ QWidget *amountSide(QLabel *amount, QWidget *mark, QWidget *figure)
 }
 
 } // namespace AnalysePieRows
-
-using AnalysePieRows::label;
 
 namespace {
 
@@ -548,9 +538,10 @@ QWidget *AnalyseAttributePieChart::buildHeader()
         line->addWidget(
             new ZyIconView(AppIcon::swapVert, 16,
                            mode == 0 ? ZyContextExtensions::color54(this) : ZyContextExtensions::tintColor(this)));
-        line->addWidget(AnalysePieRows::label(
-            mode == 0 ? translate(QStringLiteral("对比")) : translate(attributeCompareLabel(mode)), 12,
-            mode == 0 ? ZyContextExtensions::color54 : ZyContextExtensions::foregroundColor));
+        line->addWidget(PageKit::text(
+            mode == 0 ? translate(QStringLiteral("对比")) : translate(attributeCompareLabel(mode)),
+            PageKit::TextLook {
+                .size = 12, .color = mode == 0 ? ZyContextExtensions::color54 : ZyContextExtensions::foregroundColor}));
         auto self = std::make_shared<QPointer<QWidget>>();
         auto *menuButton = new ZyTextButton(button, [this, self] {
             if (*self)
@@ -586,11 +577,13 @@ QWidget *AnalyseAttributePieChart::buildLevel1(const PieChartItem &item)
     auto *nameParts = new QHBoxLayout(nameHolder);
     nameParts->setContentsMargins(0, 0, 0, 0);
     nameParts->setSpacing(0);
-    QLabel *name = AnalysePieRows::label(item.name, scaled(14), ZyContextExtensions::color87);
+    QLabel *name = PageKit::text(item.name, PageKit::look(PageKit::TextRole::Body, scaled(14)));
     name->setObjectName(settings_.objectPrefix + QStringLiteral("RowName"));
     name->setWordWrap(style.wrapName);
     nameParts->addWidget(name, style.wrapName ? 1 : 0);
-    QLabel *share = AnalysePieRows::label(AnalysePieRows::shareText(item), scaled(12), ZyContextExtensions::color54);
+    QLabel *share
+        = PageKit::text(AnalysePieRows::shareText(item),
+                        PageKit::TextLook {.size = double(scaled(12)), .color = ZyContextExtensions::color54});
     share->setObjectName(settings_.objectPrefix + QStringLiteral("RowShare"));
     nameParts->addWidget(share);
     if (!style.wrapName)
@@ -600,8 +593,11 @@ QWidget *AnalyseAttributePieChart::buildLevel1(const PieChartItem &item)
                                            [this, item] { onItemTap(item); }),
                    1);
 
-    QLabel *amount = label(NumExtension::numCurrencyWithCode(item.value), 16, ZyContextExtensions::color87,
-                           style.boldAmount ? QFont::Bold : QFont::Normal, true);
+    QLabel *amount = PageKit::text(NumExtension::numCurrencyWithCode(item.value),
+                                   PageKit::TextLook {.size = 16,
+                                                      .weight = style.boldAmount ? QFont::Bold : QFont::Normal,
+                                                      .color = ZyContextExtensions::color87,
+                                                      .numberFont = true});
     amount->setObjectName(settings_.objectPrefix + QStringLiteral("RowAmount"));
     const bool opened = opened_.contains(item.id);
     QWidget *mark = style.chevronMark

@@ -193,9 +193,6 @@ private:
 
 // Shared painting of the pie blocks' rows.
 namespace AnalysePieRows {
-// A plain-text label (names are the user's text) at `size` pixels.
-QLabel *label(const QString &text, int size, const ThemeColor &color, QFont::Weight weight = QFont::Normal,
-              bool number = false);
 // The 2-high share bar under a row.
 QWidget *shareBar(double share, const QColor &color);
 // " (r%，n笔)" after a row's name.

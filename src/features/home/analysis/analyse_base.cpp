@@ -8,6 +8,7 @@
 #include "core/managers/bill_type_manager.h"
 #include "widgets/auto_size_label.h"
 #include "widgets/color_palette.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/title_row.h"
 #include "widgets/zy_gesture_detector.h"
 
@@ -217,17 +218,6 @@ QWidget *buildTitle(QWidget *icon, const QString &title, QWidget *trailing)
 
 namespace {
 
-QLabel *textLabel(const QString &text, int pixelSize, QFont::Weight weight = QFont::Normal)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    label->setFont(font);
-    return label;
-}
-
 } // namespace
 
 ZyGestureDetector *buildItem(const QString &label, const QString &value, std::function<void()> onTap,
@@ -240,7 +230,7 @@ ZyGestureDetector *buildItem(const QString &label, const QString &value, std::fu
 
     auto *header = new QHBoxLayout;
     header->setSpacing(0);
-    QLabel *labelView = textLabel(label, 12);
+    QLabel *labelView = PageKit::text(label, PageKit::TextLook {.size = 12});
     labelView->setObjectName(QStringLiteral("itemLabel"));
     header->addWidget(labelView);
     if (subTitle && !subTitle->isEmpty()) {
@@ -264,7 +254,7 @@ ZyGestureDetector *buildItem(const QString &label, const QString &value, std::fu
 
     if (subDesc && !subDesc->isEmpty()) {
         layout->addSpacing(4);
-        QLabel *descView = textLabel(*subDesc, 12, QFont::DemiBold);
+        QLabel *descView = PageKit::text(*subDesc, PageKit::TextLook {.size = 12, .weight = QFont::DemiBold});
         descView->setObjectName(QStringLiteral("itemSubDesc"));
         layout->addWidget(descView);
     }

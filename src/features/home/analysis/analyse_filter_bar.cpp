@@ -8,6 +8,7 @@
 #include "core/managers/common_group_manager.h"
 #include "core/managers/member_manager.h"
 #include "core/managers/tag_manager.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/zy_gesture_detector.h"
 #include "widgets/zy_icon_view.h"
 
@@ -202,13 +203,11 @@ QWidget *AnalyseFilterBar::buildChip(const Chip &chip)
     }
     auto *label = new QLabel;
     label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPixelSize(kChipTextSize);
-    label->setFont(font);
+    PageKit::style(label, PageKit::TextLook {.size = double(kChipTextSize)});
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
-    label->setText(chip.maxWidth ? QFontMetrics(font).elidedText(chip.text, Qt::ElideRight, std::max(room, 0))
+    label->setText(chip.maxWidth ? QFontMetrics(label->font()).elidedText(chip.text, Qt::ElideRight, std::max(room, 0))
                                  : chip.text);
     row->addWidget(label);
     pill->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

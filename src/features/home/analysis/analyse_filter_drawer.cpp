@@ -13,6 +13,7 @@
 #include "widgets/book_cover.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/sheet/date_picker_sheet.h"
 #include "widgets/wrap_layout.h"
 #include "widgets/zy_card.h"
@@ -34,17 +35,6 @@ namespace {
 
 constexpr int kDrawerHeadHeight = 34;
 constexpr int kDrawerBottomHeight = 50;
-
-QLabel *drawerLabel(const QString &text, int pixelSize, int weight = QFont::Normal)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setWeight(QFont::Weight(weight));
-    label->setFont(font);
-    return label;
-}
 
 void setDrawerTextColor(QWidget *widget, const QColor &color)
 {
@@ -105,7 +95,7 @@ public:
         auto *coverView = new BookCover(cover);
         coverView->setFixedSize(18, 20);
         row->addWidget(coverView);
-        name_ = drawerLabel(book.name, 14);
+        name_ = PageKit::text(book.name, PageKit::TextLook {.size = 14});
         row->addWidget(name_);
     }
 
@@ -145,7 +135,7 @@ QWidget *drawerHeadRow(const QString &title, QWidget *action)
     head->setFixedHeight(kDrawerHeadHeight);
     auto *row = new QHBoxLayout(head);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(drawerLabel(title, 15));
+    row->addWidget(PageKit::text(title, PageKit::TextLook {.size = 15}));
     row->addStretch(1);
     row->addWidget(action);
     return head;
@@ -153,7 +143,7 @@ QWidget *drawerHeadRow(const QString &title, QWidget *action)
 
 ZyTextButton *drawerTextButton(const QString &text, std::function<void()> onTap)
 {
-    auto *label = drawerLabel(text, 13);
+    auto *label = PageKit::text(text, PageKit::TextLook {.size = 13});
     return new ZyTextButton(label, std::move(onTap));
 }
 
@@ -227,7 +217,8 @@ AnalyseFilterDrawer::AnalyseFilterDrawer(BillQueryFilter filter, std::function<v
     sections->addWidget(buildBook());
     sections->addWidget(buildRows());
     sections->addSpacing(10);
-    auto *hint = drawerLabel(translate(QStringLiteral("长按选项可清空")), 10, QFont::DemiBold);
+    auto *hint = PageKit::text(translate(QStringLiteral("长按选项可清空")),
+                               PageKit::TextLook {.size = 10, .weight = QFont::DemiBold});
     hint->setAlignment(Qt::AlignCenter);
     setDrawerTextColor(hint, ZyContextExtensions::color38(this));
     sections->addWidget(hint);
@@ -285,7 +276,7 @@ QWidget *AnalyseFilterDrawer::buildDate()
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
     const auto bound = [this](bool start, QLabel **text) {
-        *text = drawerLabel(QString(), 13);
+        *text = PageKit::text(QString(), PageKit::TextLook {.size = 13});
         (*text)->setAlignment(Qt::AlignCenter);
         (*text)->setFixedHeight(32);
         auto *button = new ZyGestureDetector(*text, [this, start] {
@@ -299,7 +290,7 @@ QWidget *AnalyseFilterDrawer::buildDate()
     startButton_ = bound(true, &startText_);
     endButton_ = bound(false, &endText_);
     row->addWidget(startButton_, 1);
-    row->addWidget(drawerLabel(QStringLiteral("~"), 14));
+    row->addWidget(PageKit::text(QStringLiteral("~"), PageKit::TextLook {.size = 14}));
     row->addWidget(endButton_, 1);
     column->addLayout(row);
     return drawerCard(content);
@@ -353,9 +344,7 @@ QWidget *AnalyseFilterDrawer::buildRows()
     };
     const auto valueLabel = [] {
         auto *value = new DrawerValueText;
-        QFont font = value->font();
-        font.setPixelSize(14);
-        value->setFont(font);
+        PageKit::style(value, PageKit::TextLook {.size = 14});
         return value;
     };
     for (const AnalyseFilterField field : drawerRowFields()) {
@@ -416,7 +405,8 @@ QWidget *AnalyseFilterDrawer::buildBottom()
     cancelOptions.style = cancelStyle;
     cancelOptions.height = kDrawerBottomHeight;
     auto *cancelButton = new ZyTextButton(
-        drawerLabel(translate(QStringLiteral("取消")), 15), [this] { cancel(); }, cancelOptions);
+        PageKit::text(translate(QStringLiteral("取消")), PageKit::TextLook {.size = 15}), [this] { cancel(); },
+        cancelOptions);
     cancelButton->setObjectName(QStringLiteral("AnalyseFilterCancel"));
     ZyButtonStyle confirmStyle;
     confirmStyle.restFill = ZyContextExtensions::tintColor(this);
@@ -426,7 +416,8 @@ QWidget *AnalyseFilterDrawer::buildBottom()
     confirmOptions.style = confirmStyle;
     confirmOptions.height = kDrawerBottomHeight;
     auto *confirmButton = new ZyTextButton(
-        drawerLabel(translate(QStringLiteral("确定")), 15), [this] { confirm(); }, confirmOptions);
+        PageKit::text(translate(QStringLiteral("确定")), PageKit::TextLook {.size = 15}), [this] { confirm(); },
+        confirmOptions);
     confirmButton->setObjectName(QStringLiteral("AnalyseFilterConfirm"));
     cancelButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     confirmButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -12,6 +12,7 @@
 #include "features/home/analysis/analyse_income_bar_chart.h"
 #include "widgets/app_icons.h"
 #include "widgets/empty_view.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/zy_gesture_detector.h"
 #include "widgets/zy_icon_view.h"
 #include "widgets/zy_sliding_control.h"
@@ -51,19 +52,6 @@ std::pair<QString, double> incomeListFormats(AnalyseDateUnit unit, GroupUnit gro
         return {QStringLiteral("MdE"), 1.0};
     }
     return {QStringLiteral("yMd"), 1.0};
-}
-
-QLabel *incomeListLabel(const QString &text, const ThemeColor &color, bool bold = false, int size = 12)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignCenter);
-    QFont font = label->font();
-    font.setPixelSize(size);
-    font.setBold(bold);
-    label->setFont(font);
-    ThemeFollow::setColor(label, QPalette::WindowText, color);
-    return label;
 }
 
 QString incomeListAmount(double value)
@@ -331,8 +319,11 @@ void AnalyseIncomeList::rebuild()
     const QStringList titles
         = {QStringLiteral("日期"), QStringLiteral("收入"), QStringLiteral("支出"), QStringLiteral("结余")};
     for (int i = 0; i < titles.size(); ++i)
-        headLayout->addWidget(incomeListLabel(translate(titles.at(i)), foreground, true, 14),
-                              i == 0 ? 1 : amountWeight);
+        headLayout->addWidget(
+            PageKit::text(translate(titles.at(i)),
+                          PageKit::TextLook {
+                              .size = 14, .weight = QFont::Bold, .color = foreground, .alignment = Qt::AlignCenter}),
+            i == 0 ? 1 : amountWeight);
     column->addWidget(heads);
 
     if (entries_.isEmpty()) {
@@ -380,10 +371,20 @@ void AnalyseIncomeList::rebuild()
         auto *rowLayout = new QHBoxLayout(row);
         rowLayout->setContentsMargins(8, 8, 8, 8);
         const double balance = entry.income - entry.payout;
-        rowLayout->addWidget(incomeListLabel(label, foreground), 1);
-        rowLayout->addWidget(incomeListLabel(incomeListAmount(entry.income), incomeColor), amountWeight);
-        rowLayout->addWidget(incomeListLabel(incomeListAmount(entry.payout), payoutColor), amountWeight);
-        rowLayout->addWidget(incomeListLabel(incomeListAmount(balance), balance < 0 ? payoutColor : incomeColor),
+        rowLayout->addWidget(
+            PageKit::text(label, PageKit::TextLook {.size = 12, .color = foreground, .alignment = Qt::AlignCenter}), 1);
+        rowLayout->addWidget(
+            PageKit::text(incomeListAmount(entry.income),
+                          PageKit::TextLook {.size = 12, .color = incomeColor, .alignment = Qt::AlignCenter}),
+            amountWeight);
+        rowLayout->addWidget(
+            PageKit::text(incomeListAmount(entry.payout),
+                          PageKit::TextLook {.size = 12, .color = payoutColor, .alignment = Qt::AlignCenter}),
+            amountWeight);
+        rowLayout->addWidget(PageKit::text(incomeListAmount(balance),
+                                           PageKit::TextLook {.size = 12,
+                                                              .color = balance < 0 ? payoutColor : incomeColor,
+                                                              .alignment = Qt::AlignCenter}),
                              amountWeight);
         if (date) {
             const QDate tapped = *date;

@@ -2,6 +2,7 @@
 
 #include "app/zy_context_extensions.h"
 #include "features/home/analysis/tree_node_painter.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/zy_gesture_detector.h"
 
 #include <QEvent>
@@ -42,9 +43,7 @@ QWidget *AnalyseLevel2List::buildRow(const PieChartItem &item, bool isLast)
         auto *label = new QLabel(text);
         // Type names are the user's text: never read as markup.
         label->setTextFormat(Qt::PlainText);
-        QFont font = label->font();
-        font.setPixelSize(12);
-        label->setFont(font);
+        PageKit::style(label, PageKit::TextLook {.size = 12});
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, textColor);
         label->setPalette(palette);

@@ -9,6 +9,7 @@
 #include "core/managers/tag_manager.h"
 #include "features/home/analysis/tree_node_painter.h"
 #include "platform/key_value_store.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/zy_gesture_detector.h"
 #include "widgets/zy_icon_view.h"
 
@@ -180,8 +181,9 @@ QWidget *AnalyseTagPieChart::titleTrailing()
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(2);
     line->addWidget(new ZyIconView(AppIcon::unfoldMore, 16, ZyContextExtensions::color54(this)));
-    line->addWidget(AnalysePieRows::label(translate(grouped_ ? QStringLiteral("标签") : QStringLiteral("分组")), 12,
-                                          ZyContextExtensions::color54, QFont::DemiBold));
+    line->addWidget(PageKit::text(
+        translate(grouped_ ? QStringLiteral("标签") : QStringLiteral("分组")),
+        PageKit::TextLook {.size = 12, .weight = QFont::DemiBold, .color = ZyContextExtensions::color54}));
     auto *toggle = new ZyGestureDetector(content, [this] { setGrouped(!grouped_); });
     toggle->setObjectName(QStringLiteral("TagGroupToggle"));
     toggle->setFocusPolicy(Qt::TabFocus);
@@ -220,17 +222,21 @@ QWidget *AnalyseTagPieChart::buildTagGroupItem(const PieChartItem &group)
     line->addWidget(new ZyIconView(AppIcon::libraryBooks, 14, ZyContextExtensions::color54(this)));
     line->addSpacing(8);
     const int nameSize = int(std::lround(14 * analyseFontScale()));
-    QLabel *name = AnalysePieRows::label(group.name, nameSize, ZyContextExtensions::color87);
+    QLabel *name = PageKit::text(group.name, PageKit::look(PageKit::TextRole::Body, nameSize));
     name->setObjectName(QStringLiteral("TagGroupName"));
     line->addWidget(name);
-    QLabel *share = AnalysePieRows::label(AnalysePieRows::shareText(group), int(std::lround(12 * analyseFontScale())),
-                                          ZyContextExtensions::color54);
+    QLabel *share = PageKit::text(AnalysePieRows::shareText(group),
+                                  PageKit::TextLook {.size = double(int(std::lround(12 * analyseFontScale()))),
+                                                     .color = ZyContextExtensions::color54});
     share->setObjectName(QStringLiteral("TagGroupShare"));
     line->addWidget(share, 0, Qt::AlignBottom);
     line->addStretch(1);
-    QLabel *amount = AnalysePieRows::label(NumExtension::numCurrencyWithCode(group.value), 14,
-                                           opened ? ZyContextExtensions::color54 : ZyContextExtensions::color87,
-                                           QFont::Normal, true);
+    QLabel *amount = PageKit::text(
+        NumExtension::numCurrencyWithCode(group.value),
+        PageKit::TextLook {.size = 14,
+                           .weight = QFont::Normal,
+                           .color = opened ? ZyContextExtensions::color54 : ZyContextExtensions::color87,
+                           .numberFont = true});
     amount->setObjectName(QStringLiteral("TagGroupAmount"));
     line->addWidget(amount);
     line->addWidget(

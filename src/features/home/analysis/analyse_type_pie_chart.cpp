@@ -21,6 +21,7 @@
 #include "widgets/app_icons.h"
 #include "widgets/bill_type_icon.h"
 #include "widgets/keyed_async_builder.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/pull_down_menu.h"
 #include "widgets/zy_gesture_detector.h"
 #include "widgets/zy_icon_view.h"
@@ -35,8 +36,6 @@
 #include <cmath>
 
 namespace {
-
-using AnalysePieRows::label;
 
 QString typeCompareLabel(int mode)
 {
@@ -298,10 +297,10 @@ QWidget *AnalyseTypePieChart::buildHeader()
     auto *header = new QWidget;
     auto *column = new QVBoxLayout(header);
     column->setContentsMargins(12, 0, 12, 0);
-    auto *toggle
-        = new ZyGestureDetector(label(translate(allTypes_ ? QStringLiteral("全部分类") : QStringLiteral("一级分类")),
-                                      12, ZyContextExtensions::color54, QFont::DemiBold),
-                                [this] { setAllTypes(!allTypes_); });
+    auto *toggle = new ZyGestureDetector(
+        PageKit::text(translate(allTypes_ ? QStringLiteral("全部分类") : QStringLiteral("一级分类")),
+                      PageKit::TextLook {.size = 12, .weight = QFont::DemiBold, .color = ZyContextExtensions::color54}),
+        [this] { setAllTypes(!allTypes_); });
     toggle->setObjectName(QStringLiteral("TypeLevelToggle"));
     toggle->setFocusPolicy(Qt::TabFocus);
     column->addWidget(
@@ -320,7 +319,10 @@ QWidget *AnalyseTypePieChart::buildHeader()
         const QString text = mode == 0 ? translate(QStringLiteral("对比")) : translate(typeCompareLabel(mode));
         auto self = std::make_shared<QPointer<QWidget>>();
         auto *menuButton = new ZyTextButton(
-            label(text, 12, mode == 0 ? ZyContextExtensions::color54 : ZyContextExtensions::foregroundColor),
+            PageKit::text(text,
+                          PageKit::TextLook {.size = 12,
+                                             .color = mode == 0 ? ZyContextExtensions::color54
+                                                                : ZyContextExtensions::foregroundColor}),
             [this, self] {
                 if (*self)
                     openCompareMenu(*self);
@@ -354,7 +356,10 @@ QWidget *AnalyseTypePieChart::buildFigureLine(const PieChartItem &item)
     const qint64 type = budgetTypeOf(unit_);
     const BudgetSetting setting
         = BookManager::instance().bookOf(bid).isShare() ? BudgetSetting() : BudgetSetting::stored(type);
-    QLabel *line = label(QString(), 12, ZyContextExtensions::color54, QFont::Normal, true);
+    QLabel *line = PageKit::text(
+        QString(),
+        PageKit::TextLook {
+            .size = 12, .weight = QFont::Normal, .color = ZyContextExtensions::color54, .numberFont = true});
     line->setObjectName(QStringLiteral("TypeBudgetLine"));
     const double value = item.value;
     const auto show = [line, value, amount](double carry, double deduct) {
@@ -388,19 +393,24 @@ QWidget *AnalyseTypePieChart::buildTypeItem(const PieChartItem &item)
     nameLine->setSpacing(0);
     // The name line follows the desktop text scale.
     const double scale = analyseFontScale();
-    QLabel *name = label(type.fullname(), int(std::lround(14 * scale)), ZyContextExtensions::foregroundColor);
+    QLabel *name = PageKit::text(type.fullname(),
+                                 PageKit::TextLook {.size = double(int(std::lround(14 * scale))),
+                                                    .color = ZyContextExtensions::foregroundColor});
     name->setObjectName(QStringLiteral("TypeRowName"));
     nameLine->addWidget(name);
-    nameLine->addWidget(
-        label(AnalysePieRows::shareText(item), int(std::lround(12 * scale)), ZyContextExtensions::color54));
+    nameLine->addWidget(PageKit::text(
+        AnalysePieRows::shareText(item),
+        PageKit::TextLook {.size = double(int(std::lround(12 * scale))), .color = ZyContextExtensions::color54}));
     nameLine->addStretch(1);
     auto *left = new QWidget;
     left->setLayout(nameLine);
     row->addWidget(
         AnalysePieRows::tapArea(left, QStringLiteral("TypeRowOpen"), true, [this, item] { onTypeTap(item, true); }), 1);
 
-    QLabel *amount = label(NumExtension::numCurrencyWithCode(item.value), 16, ZyContextExtensions::foregroundColor,
-                           QFont::Normal, true);
+    QLabel *amount = PageKit::text(
+        NumExtension::numCurrencyWithCode(item.value),
+        PageKit::TextLook {
+            .size = 16, .weight = QFont::Normal, .color = ZyContextExtensions::foregroundColor, .numberFont = true});
     const bool opened = opened_.contains(item.id);
     QWidget *mark = allTypes_
         ? nullptr

@@ -17,6 +17,7 @@
 #include "widgets/bill_card/bill_list_model.h"
 #include "widgets/divider_line.h"
 #include "widgets/empty_view.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/text_styles.h"
 #include "widgets/zy_icon_view.h"
 #include "widgets/zy_text_button.h"
@@ -39,14 +40,6 @@ constexpr double kRadius = 8;
 constexpr int kPeriodGap = 5;
 constexpr int kPeriodDrop = 4;
 constexpr double kReach = 250;
-
-QLabel *styledLabel(const QString &text, const TextStyleData &style, const ThemeColor &colour, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(fontOfStyle(style, label->font()));
-    ThemeFollow::setColor(label, QPalette::WindowText, colour);
-    return label;
-}
 
 } // namespace
 
@@ -178,13 +171,13 @@ QWidget *BillListCardView::buildTitle(bool withButton)
     layout->setSpacing(0);
     const bool dark = ZyContextExtensions::isDarkAt(this);
     const QColor ink = dark ? QColor(Qt::white) : QColor(Qt::black);
-    auto *title = styledLabel(title_, baseTitleStyle(), ink, row);
+    // The card's title style may name its own family and letter spacing.
+    auto *title = PageKit::text(title_, PageKit::TextLook {.color = ink}, row);
+    title->setFont(fontOfStyle(baseTitleStyle(), title->font()));
     title->setObjectName(QStringLiteral("billListTitle"));
     layout->addWidget(title);
     if (withButton && !period_.isEmpty()) {
-        TextStyleData small;
-        small.size = 12;
-        auto *period = styledLabel(period_, small, ink, row);
+        auto *period = PageKit::text(period_, PageKit::TextLook {.size = 12, .color = ink}, row);
         period->setObjectName(QStringLiteral("billListPeriod"));
         period->setContentsMargins(kPeriodGap, kPeriodDrop, 0, 0);
         layout->addWidget(period);
@@ -195,10 +188,9 @@ QWidget *BillListCardView::buildTitle(bool withButton)
         auto *contentLayout = new QHBoxLayout(content);
         contentLayout->setContentsMargins(0, 0, 0, 0);
         contentLayout->setSpacing(0);
-        TextStyleData small;
-        small.size = 12;
-        contentLayout->addWidget(
-            styledLabel(translate(QStringLiteral("全部账单")), small, ZyContextExtensions::color54, content));
+        contentLayout->addWidget(PageKit::text(translate(QStringLiteral("全部账单")),
+                                               PageKit::TextLook {.size = 12, .color = ZyContextExtensions::color54},
+                                               content));
         contentLayout->addWidget(new ZyIconView(AppIcon::chevronRight, 15, ZyContextExtensions::color54(this)));
         ZyTextButtonOptions options;
         options.width = 80;

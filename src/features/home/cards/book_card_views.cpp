@@ -23,6 +23,7 @@
 #include "widgets/dialogs/number_dialog.h"
 #include "widgets/masked_amount.h"
 #include "widgets/number_animation.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/theme_follow.h"
 #include "widgets/zy_text_button.h"
 
@@ -116,10 +117,7 @@ Book3CardView::Book3CardView(const Book3Card &card, const CardBuildArgs &args, Q
         return;
     const QColor color = card.color()->color();
     auto *label = new QLabel(translate(QStringLiteral("结算")));
-    QFont font = label->font();
-    font.setPixelSize(12);
-    font.setWeight(QFont::DemiBold);
-    label->setFont(font);
+    PageKit::style(label, PageKit::TextLook {.size = 12, .weight = QFont::DemiBold});
     ZyButtonStyle style;
     style.restFill = ColorExt::withSafeOpacity(color, 0.2);
     style.text = color;

@@ -12,6 +12,7 @@
 #include "widgets/empty_view.h"
 #include "widgets/image_source_view.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/sheet/cash_icon_choose_sheet.h"
 #include "widgets/tip_view.h"
 #include "widgets/zy_cupertino_button.h"
@@ -106,7 +107,12 @@ QWidget *cancelButton(QWidget *dialog, const QString &objectName)
 
 QLabel *dialogTitle(const QString &text, const QWidget *)
 {
-    return textLabel(text, 17, QFont::DemiBold, ZyContextExtensions::color87, Qt::AlignHCenter);
+    return PageKit::text(text,
+                         PageKit::TextLook {.size = 17,
+                                            .weight = QFont::DemiBold,
+                                            .color = ZyContextExtensions::color87,
+                                            .alignment = Qt::AlignHCenter,
+                                            .wrap = true});
 }
 
 // The scrolling column the group rows go into.
@@ -134,15 +140,6 @@ QList<QWidget *> groupRowsIn(const QVBoxLayout *list)
             result.append(widget);
     }
     return result;
-}
-
-void clearLayout(QVBoxLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
 }
 
 } // namespace
@@ -298,7 +295,7 @@ QList<QWidget *> CashGroupChooseDialog::rows() const
 
 void CashGroupChooseDialog::rebuild()
 {
-    clearLayout(list_);
+    PageKit::clearLayout(list_);
     const std::optional<qint64> currentId = current_ ? current_->cgid : std::nullopt;
     QPointer<CashGroupChooseDialog> self(this);
     addGroupRows(
@@ -370,7 +367,7 @@ QList<QWidget *> CashGroupMoveDialog::rows() const
 
 void CashGroupMoveDialog::rebuild()
 {
-    clearLayout(list_);
+    PageKit::clearLayout(list_);
     confirm_->setEnabled(selected_.get().has_value());
     const std::optional<qint64> selectedId = selected_.get() ? selected_.get()->cgid : std::nullopt;
     const bool anySelected = selected_.get().has_value();

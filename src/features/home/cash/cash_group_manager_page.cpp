@@ -16,6 +16,7 @@
 #include "widgets/divider_line.h"
 #include "widgets/empty_view.h"
 #include "widgets/image_source_view.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/place_theme.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
 #include "widgets/tip_view.h"
@@ -120,8 +121,13 @@ CashGroupManagerPage::CashGroupManagerPage(std::shared_ptr<CashGroupExpandStates
     auto *middle = new QWidget;
     auto *middleRow = new QHBoxLayout(middle);
     middleRow->setContentsMargins(0, 0, 0, 0);
-    title_ = textLabel(translate(QStringLiteral("%s · 账户")).replace(QStringLiteral("%s"), controller_->book().name),
-                       17, QFont::DemiBold, ZyContextExtensions::color87, Qt::AlignCenter);
+    title_
+        = PageKit::text(translate(QStringLiteral("%s · 账户")).replace(QStringLiteral("%s"), controller_->book().name),
+                        PageKit::TextLook {.size = 17,
+                                           .weight = QFont::DemiBold,
+                                           .color = ZyContextExtensions::color87,
+                                           .alignment = Qt::AlignCenter,
+                                           .wrap = true});
     title_->setObjectName(QStringLiteral("CashGroupManagerTitle"));
     middleRow->addWidget(title_, 1);
     CustomCupertinoPageBarOptions bar;
@@ -285,13 +291,7 @@ void CashGroupManagerPage::rebuild()
         }
     }
     readLists();
-    while (QLayoutItem *item = listColumn_->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    PageKit::clearLayout(listColumn_);
     views_.clear();
     groupList_ = nullptr;
     emptyCard_ = nullptr;
@@ -365,7 +365,12 @@ QWidget *CashGroupManagerPage::buildGroup(int index)
         line->addWidget(icon);
     }
     if (isStoredGroup(group)) {
-        auto *nameLabel = textLabel(group.name, 15, QFont::DemiBold, text, Qt::AlignLeft | Qt::AlignVCenter);
+        auto *nameLabel = PageKit::text(group.name,
+                                        PageKit::TextLook {.size = 15,
+                                                           .weight = QFont::DemiBold,
+                                                           .color = text,
+                                                           .alignment = Qt::AlignLeft | Qt::AlignVCenter,
+                                                           .wrap = true});
         ZyTextButtonOptions look;
         ZyButtonStyle style = ZyTextButton::defaultStyle();
         style.padding = QMargins(4, 0, 4, 0);
@@ -382,14 +387,24 @@ QWidget *CashGroupManagerPage::buildGroup(int index)
         views.name = name;
         line->addWidget(name);
     } else {
-        auto *name = textLabel(translate(group.name), 15, QFont::DemiBold, text, Qt::AlignLeft | Qt::AlignVCenter);
+        auto *name = PageKit::text(translate(group.name),
+                                   PageKit::TextLook {.size = 15,
+                                                      .weight = QFont::DemiBold,
+                                                      .color = text,
+                                                      .alignment = Qt::AlignLeft | Qt::AlignVCenter,
+                                                      .wrap = true});
         name->setContentsMargins(4, 0, 4, 0);
         name->setAttribute(Qt::WA_TransparentForMouseEvents);
         line->addWidget(name);
     }
     line->addStretch(1);
     if (!cashes.isEmpty()) {
-        auto *count = textLabel(QString::number(cashes.size()), 12, QFont::Bold, dim, Qt::AlignRight | Qt::AlignVCenter);
+        auto *count = PageKit::text(QString::number(cashes.size()),
+                                    PageKit::TextLook {.size = 12,
+                                                       .weight = QFont::Bold,
+                                                       .color = dim,
+                                                       .alignment = Qt::AlignRight | Qt::AlignVCenter,
+                                                       .wrap = true});
         count->setObjectName(QStringLiteral("CashGroupCount"));
         count->setAttribute(Qt::WA_TransparentForMouseEvents);
         line->addWidget(count);

@@ -15,6 +15,7 @@
 #include "features/home/cash/cash_bill_repository.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/place_theme.h"
 #include "widgets/zy_icon_view.h"
 #include "widgets/zy_progress_indicator.h"
@@ -267,10 +268,7 @@ void CashStatsPage::rebuildChart()
         return;
     }
     QLayout *layout = chartHolder_->layout();
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    PageKit::clearLayout(layout);
     bool allPositive = true;
     for (const ZySpot &spot : line_.spots)
         allPositive = allPositive && spot.value >= 0;

@@ -5,9 +5,11 @@
 #include "app/zy_context_extensions.h"
 #include "common/translation_service.h"
 #include "core/db/beans/cash_display.h"
+#include "features/home/cash_overview/cash_net_asset_card.h"
 #include "widgets/app_icons.h"
 #include "widgets/divider_line.h"
 #include "widgets/image_source_view.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/place_theme.h"
 #include "widgets/zy_gesture_detector.h"
 
@@ -20,20 +22,6 @@ namespace {
 
 constexpr double kGroupCardRadius = 8;
 constexpr int kGroupHeaderHeight = 44;
-
-QLabel *groupCardLabel(const QString &text, int pixelSize, QFont::Weight weight, const ThemeColor &color)
-{
-    auto *label = new QLabel(text);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    label->setFont(font);
-    ThemeFollow::setStyleSheet(label, [color](const QWidget *place) {
-        return QStringLiteral("color: %1;").arg(color.at(place).name(QColor::HexArgb));
-    });
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return label;
-}
 
 } // namespace
 
@@ -59,11 +47,15 @@ CashGroupCard::CashGroupCard(Options options, QWidget *parent)
     }
     const ThemeColor text = ZyContextExtensions::color87;
     const ThemeColor dim = ZyContextExtensions::color54;
-    line->addWidget(groupCardLabel(translate(group.name), 14, QFont::DemiBold, text));
-    line->addWidget(groupCardLabel(countText(), 12, QFont::DemiBold, dim));
+    line->addWidget(CashOverviewPaint::tapThrough(PageKit::text(
+        translate(group.name), PageKit::TextLook {.size = 14, .weight = QFont::DemiBold, .color = text})));
+    line->addWidget(CashOverviewPaint::tapThrough(
+        PageKit::text(countText(), PageKit::TextLook {.size = 12, .weight = QFont::DemiBold, .color = dim})));
     line->addStretch(1);
     if (options_.total.hasUncounted()) {
-        uncounted_ = groupCardLabel(AppIcons::glyph(AppIcon::warning), 14, QFont::Normal, QColor(0xFFE9765B));
+        uncounted_ = CashOverviewPaint::tapThrough(
+            PageKit::text(AppIcons::glyph(AppIcon::warning),
+                          PageKit::TextLook {.size = 14, .weight = QFont::Normal, .color = QColor(0xFFE9765B)}));
         uncounted_->setFont(AppIcons::font(14));
         uncounted_->setObjectName(QStringLiteral("CashGroupUncounted"));
         uncounted_->setToolTip(translate(QStringLiteral("部分账户无汇率，未计入")));
@@ -72,14 +64,18 @@ CashGroupCard::CashGroupCard(Options options, QWidget *parent)
     }
     const int totalSize = !options_.showAmount ? 8 : (options_.expanded ? 14 : 12);
     QFont totalFont = AppTheme::instance().numberStyle();
-    total_ = groupCardLabel(totalText(), totalSize, QFont::Normal, options_.expanded ? text : dim);
+    total_ = CashOverviewPaint::tapThrough(PageKit::text(totalText(),
+                                                         PageKit::TextLook {.size = double(totalSize),
+                                                                            .weight = QFont::Normal,
+                                                                            .color = options_.expanded ? text : dim}));
     totalFont.setPixelSize(totalSize);
     total_->setFont(totalFont);
     ThemeFollow::useNumberFont(total_);
     total_->setObjectName(QStringLiteral("CashGroupTotal"));
     line->addWidget(total_);
-    auto *arrow = groupCardLabel(AppIcons::glyph(options_.expanded ? AppIcon::expandLess : AppIcon::expandMore), 18,
-                                 QFont::Normal, dim);
+    auto *arrow = CashOverviewPaint::tapThrough(
+        PageKit::text(AppIcons::glyph(options_.expanded ? AppIcon::expandLess : AppIcon::expandMore),
+                      PageKit::TextLook {.size = 18, .weight = QFont::Normal, .color = dim}));
     arrow->setFont(AppIcons::font(18));
     line->addWidget(arrow);
     header_ = new ZyGestureDetector(headerRow, options_.onToggle);

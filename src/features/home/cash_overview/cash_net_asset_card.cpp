@@ -10,6 +10,7 @@
 #include "widgets/dialogs/background_config_dialog.h"
 #include "widgets/image_loader.h"
 #include "widgets/number_animation.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/zy_gesture_detector.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -39,17 +40,6 @@ QColor netCardAlpha(QColor color, double opacity)
 {
     color.setAlphaF(std::clamp(opacity, 0.0, 1.0) * color.alphaF());
     return color;
-}
-
-QLabel *netCardLabel(int pixelSize, QFont::Weight weight)
-{
-    auto *label = new QLabel;
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    label->setFont(font);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return label;
 }
 
 void setNetCardShadow(QWidget *widget, bool shadow)
@@ -135,9 +125,10 @@ CashNetAssetCard::CashNetAssetCard(Options options, QWidget *parent)
     auto *titleLine = new QHBoxLayout(titleRow);
     titleLine->setContentsMargins(0, 0, 0, 0);
     titleLine->setSpacing(4);
-    titleLabel_ = netCardLabel(14, QFont::DemiBold);
+    titleLabel_ = CashOverviewPaint::tapThrough(
+        PageKit::text(QString(), PageKit::TextLook {.size = 14, .weight = QFont::DemiBold}));
     titleLabel_->setText(translate(options_.title.isEmpty() ? QStringLiteral("净资产") : options_.title));
-    eye_ = netCardLabel(16, QFont::Normal);
+    eye_ = CashOverviewPaint::tapThrough(PageKit::text(QString(), PageKit::TextLook {.size = 16}));
     eye_->setFont(AppIcons::font(16));
     titleLine->addWidget(titleLabel_);
     titleLine->addWidget(eye_);
@@ -150,7 +141,7 @@ CashNetAssetCard::CashNetAssetCard(Options options, QWidget *parent)
     top->addWidget(title_);
     top->addStretch(1);
     if (options_.withHelp) {
-        helpIcon_ = netCardLabel(20, QFont::Normal);
+        helpIcon_ = CashOverviewPaint::tapThrough(PageKit::text(QString(), PageKit::TextLook {.size = 20}));
         helpIcon_->setFont(AppIcons::font(20));
         helpIcon_->setText(AppIcons::glyph(AppIcon::helpOutline));
         help_ = new ZyGestureDetector(helpIcon_, options_.onHelp);
@@ -175,10 +166,10 @@ CashNetAssetCard::CashNetAssetCard(Options options, QWidget *parent)
     } else {
         column->addWidget(number_);
     }
-    masked_ = netCardLabel(14, QFont::Normal);
+    masked_ = CashOverviewPaint::tapThrough(PageKit::text(QString(), PageKit::TextLook {.size = 14}));
     masked_->setText(CashOverviewPaint::masked());
     column->addWidget(masked_, 0, Qt::AlignLeft);
-    uncounted_ = netCardLabel(11, QFont::Normal);
+    uncounted_ = CashOverviewPaint::tapThrough(PageKit::text(QString(), PageKit::TextLook {.size = 11}));
     uncounted_->setText(translate(QStringLiteral("部分账户无汇率，未计入")));
     uncounted_->setObjectName(QStringLiteral("CashNetAssetUncounted"));
     uncounted_->hide();
@@ -187,10 +178,10 @@ CashNetAssetCard::CashNetAssetCard(Options options, QWidget *parent)
 
     auto *bottom = new QHBoxLayout;
     bottom->setSpacing(20);
-    assets_ = netCardLabel(12, QFont::Normal);
+    assets_ = CashOverviewPaint::tapThrough(PageKit::text(QString(), PageKit::TextLook {.size = 12}));
     assets_->setTextFormat(Qt::RichText);
     assets_->setObjectName(QStringLiteral("CashNetAssetTotal"));
-    debts_ = netCardLabel(12, QFont::Normal);
+    debts_ = CashOverviewPaint::tapThrough(PageKit::text(QString(), PageKit::TextLook {.size = 12}));
     debts_->setTextFormat(Qt::RichText);
     debts_->setObjectName(QStringLiteral("CashNetAssetDebts"));
     bottom->addWidget(assets_);
@@ -350,4 +341,10 @@ QString CashNetAssetCard::backgroundKey() const
         .arg(AppTheme::instance().tintColor().name(QColor::HexArgb))
         .arg(config && config->bg ? *config->bg : QString())
         .arg(ZyContextExtensions::isDarkAt(this));
+}
+
+QLabel *CashOverviewPaint::tapThrough(QLabel *label)
+{
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
 }

@@ -107,4 +107,7 @@ namespace CashOverviewPaint {
 bool paintPageBackground(QPainter &painter, const QRectF &box, const QWidget *place);
 // The masked text of hidden amounts.
 QString masked();
+// `label`, letting a tap through to the card or row under it.
+QLabel *tapThrough(QLabel *label);
+
 } // namespace CashOverviewPaint

@@ -16,6 +16,7 @@
 #include "widgets/divider_line.h"
 #include "widgets/image_source_view.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/zy_cupertino_switch.h"
 #include "widgets/zy_icon_button.h"
 
@@ -86,10 +87,7 @@ QCoro::Task<std::optional<BackgroundConfig>> openSettingEditor(QWidget *context,
 QLabel *settingCaption(const QString &text, const QWidget *)
 {
     auto *label = new QLabel(text);
-    QFont font = label->font();
-    font.setPixelSize(12);
-    font.setWeight(QFont::Bold);
-    label->setFont(font);
+    PageKit::style(label, PageKit::TextLook {.size = 12, .weight = QFont::Bold});
     ThemeFollow::setStyleSheet(label, [=](const QWidget *place) {
         return QStringLiteral("color: %1;").arg(ZyContextExtensions::color54(place).name(QColor::HexArgb));
     });
@@ -258,10 +256,7 @@ void CashSettingPage::rebuildBlocks()
     QString focused;
     if (QWidget *focus = QApplication::focusWidget(); focus && blocksBox_->isAncestorOf(focus))
         focused = focus->objectName();
-    while (QLayoutItem *item = blocksLayout_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    PageKit::clearLayout(blocksLayout_);
     blockSwitches_.clear();
     blockBackgroundRows_.clear();
     QPointer<CashSettingPage> self(this);

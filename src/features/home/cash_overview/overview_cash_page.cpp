@@ -24,6 +24,7 @@
 #include "widgets/cash_statistics_tip.h"
 #include "widgets/empty_view.h"
 #include "widgets/jump_document.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/place_theme.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
 #include "widgets/response_layouts/responsive_layout_scope.h"
@@ -208,9 +209,7 @@ CashManagerPage::CashManagerPage(QWidget *parent)
     addButton_->setFixedSize(30, 30);
     auto *settingText = new QLabel(translate(QStringLiteral("设置")));
     settingText->setAlignment(Qt::AlignCenter);
-    QFont settingFont = settingText->font();
-    settingFont.setPixelSize(14);
-    settingText->setFont(settingFont);
+    PageKit::style(settingText, PageKit::TextLook {.size = 14});
     settingText->setStyleSheet(QStringLiteral("color: white;"));
     ZyCupertinoButton::Options pill = round;
     settingButton_ = new ZyCupertinoButton(

@@ -31,6 +31,7 @@
 #include "widgets/bill_list_filter/filter_controls.h"
 #include "widgets/book_cover.h"
 #include "widgets/calendar_date_picker/zy_calendar_view.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/response_layouts/responsive_layout_scope.h"
 #include "widgets/wrap_layout.h"
 #include "widgets/zy_arrow_popup_trigger.h"
@@ -54,17 +55,6 @@ const QStringList kChartScopePrefixes
     = {QStringLiteral("analyse_scope_income_"), QStringLiteral("analyse_scope_type_"),
        QStringLiteral("analyse_scope_tag_"),    QStringLiteral("analyse_scope_member_"),
        QStringLiteral("analyse_scope_payer_"),  QStringLiteral("analyse_scope_merchant_")};
-
-QLabel *chartPlainLabel(const QString &text, int size, QFont::Weight weight)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPixelSize(size);
-    font.setWeight(weight);
-    label->setFont(font);
-    return label;
-}
 
 QString chartDayText(const std::optional<QDateTime> &day, const char *none)
 {
@@ -584,7 +574,8 @@ QWidget *BillAnalyseChartPage::buildBookPopup(std::function<void()>)
     auto *column = new QVBoxLayout(popup);
     column->setContentsMargins(12, 8, 12, 10);
     auto *header = new QHBoxLayout;
-    header->addWidget(chartPlainLabel(translate(QStringLiteral("账本")), 13, QFont::DemiBold));
+    header->addWidget(
+        PageKit::text(translate(QStringLiteral("账本")), PageKit::TextLook {.size = 13, .weight = QFont::DemiBold}));
     header->addStretch(1);
     // The popup stays open: each tap applies at once and the bar follows.
     auto *all = new ZyTextButton(new QLabel(translate(QStringLiteral("全选"))), [this] {
@@ -667,8 +658,9 @@ void BillAnalyseChartPage::rebuildSideMenu()
     int widest = 0;
     for (int i = 0; i < titles.size(); ++i) {
         const bool selected = controller_->selectedBlock.get() == i;
-        QLabel *text
-            = chartPlainLabel(translate(titles.at(i)), selected ? 15 : 14, selected ? QFont::Bold : QFont::Medium);
+        QLabel *text = PageKit::text(
+            translate(titles.at(i)),
+            PageKit::TextLook {.size = double(selected ? 15 : 14), .weight = selected ? QFont::Bold : QFont::Medium});
         ThemeFollow::setColor(text, QPalette::WindowText,
                               selected ? ThemeColor(ZyContextExtensions::foregroundColor)
                                        : ThemeColor(ZyContextExtensions::color54));

@@ -18,6 +18,7 @@
 #include "features/home/dashboard/app_home_controller.h"
 #include "features/home/dashboard/home_floating_entrances.h"
 #include "features/home/dashboard/home_grid_section.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/pull_to_refresh_area.h"
 #include "widgets/see_through_scroll.h"
 #include "widgets/text_styles.h"
@@ -310,9 +311,7 @@ QWidget *AppHomePage::buildEditButton()
     layout->setContentsMargins(0, kEditTop + kEditInner, 0, kEditBottom + kEditInner);
     const bool dark = ZyContextExtensions::isDarkAt(this);
     auto *label = new QLabel(translate(QStringLiteral("编辑")));
-    QFont font = label->font();
-    font.setPixelSize(14);
-    label->setFont(font);
+    PageKit::style(label, PageKit::TextLook {.size = 14});
     ZyButtonStyle style;
     style.text = dark ? QColor(Qt::white) : QColor(0, 0, 0, 100);
     style.restFill = dark ? AppTheme::instance().installed().card : QColor(245, 245, 245);

@@ -8,6 +8,7 @@
 #include "widgets/aside_scroll_area_item.h"
 #include "widgets/asset_picture.h"
 #include "widgets/empty_view.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/response_layouts/responsive_layout_scope.h"
 #include "widgets/styled_font.h"
 #include "widgets/zy_scroll_configuration.h"
@@ -244,11 +245,7 @@ void OverviewMore::rebuildRail()
     }
     railEntries_ = items;
     railItems_.clear();
-    while (QLayoutItem *item = railColumn_->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
+    PageKit::clearLayout(railColumn_);
     for (const MoreEntry entry : items) {
         AsideScrollAreaItem::Options look;
         look.selected = entry == selected_;

@@ -21,6 +21,7 @@
 #include "widgets/dialogs/important_reminder_dialog.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/sheet/color_picker_sheet.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_cupertino_switch.h"
@@ -113,10 +114,7 @@ private:
 QLabel *subsectionTitle(const QString &text)
 {
     auto *label = new QLabel(translate(text));
-    QFont font = label->font();
-    font.setPixelSize(12);
-    font.setWeight(QFont::DemiBold);
-    label->setFont(font);
+    PageKit::style(label, PageKit::TextLook {.size = 12, .weight = QFont::DemiBold});
     label->setContentsMargins(8, 10, 0, 4);
     ThemeFollow::setColor(label, QPalette::WindowText,
                           [](const QWidget *) { return ZyContextExtensions::color54(nullptr); });
@@ -311,11 +309,7 @@ void PersonalizationMorePage::syncPreviewFontOverrides()
 void PersonalizationMorePage::rebuildRightPane()
 {
     syncPreviewFontOverrides();
-    while (QLayoutItem *item = column_->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
+    PageKit::clearLayout(column_);
     column_->addWidget(buildTopBar());
     column_->addWidget(buildContentByMenu(), 1);
 }
@@ -707,19 +701,13 @@ QWidget *PersonalizationMorePage::buildFontList(bool isNumFont)
             break;
         case FontTileTrailing::Kind::progress: {
             auto *progress = new QLabel(trailing.text);
-            QFont small = progress->font();
-            small.setPixelSize(12);
-            small.setWeight(QFont::DemiBold);
-            progress->setFont(small);
+            PageKit::style(progress, PageKit::TextLook {.size = 12, .weight = QFont::DemiBold});
             row.trailing = progress;
             break;
         }
         case FontTileTrailing::Kind::install: {
             auto *label = new QLabel(trailing.text);
-            QFont small = label->font();
-            small.setPixelSize(12);
-            small.setWeight(QFont::DemiBold);
-            label->setFont(small);
+            PageKit::style(label, PageKit::TextLook {.size = 12, .weight = QFont::DemiBold});
             label->setContentsMargins(12, 0, 12, 0);
             label->setMinimumSize(30, 30);
             label->setAlignment(Qt::AlignCenter);

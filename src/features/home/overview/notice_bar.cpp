@@ -7,6 +7,7 @@
 #include "features/home/overview/overview_notice.h"
 #include "widgets/app_icons.h"
 #include "widgets/asset_picture.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/zy_gesture_detector.h"
 
 #include <QEvent>
@@ -52,10 +53,8 @@ NoticeBar::NoticeBar(const NoticeBean &notice, std::function<void()> onTap, QWid
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
     marquee_ = new MarqueeText(OverviewNotice::displayText(notice), this);
-    QFont font = marquee_->font();
-    font.setPixelSize(kTextSize);
-    font.setWeight(QFont::Weight(kTextWeight));
-    marquee_->setFont(font);
+    marquee_->setFont(PageKit::fontOf(
+        PageKit::TextLook {.size = double(kTextSize), .weight = QFont::Weight(kTextWeight)}, marquee_->font()));
     // Presses go through the text to the strip's tap area.
     marquee_->setAttribute(Qt::WA_TransparentForMouseEvents);
 

@@ -8,7 +8,6 @@
 #include "core/controllers/user_controller.h"
 #include "core/managers/book_manager.h"
 #include "features/home/shell/theme_toggle_button.h"
-#include "widgets/window_buttons.h"
 #include "widgets/app_icons.h"
 #include "widgets/asset_picture.h"
 #include "widgets/book_menu.h"
@@ -17,9 +16,11 @@
 #include "widgets/dialogs/zy_popup_layer.h"
 #include "widgets/focus_node.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/search_bar_widget.h"
 #include "widgets/styled_font.h"
 #include "widgets/text_controller.h"
+#include "widgets/window_buttons.h"
 #include "widgets/zy_arrow_popup_trigger.h"
 #include "widgets/zy_gesture_detector.h"
 #include "widgets/zy_icon_button.h"
@@ -240,12 +241,21 @@ QWidget *HomeTitleBar::buildUserCard(std::function<void()> dismiss)
     header->addWidget(avatarImage(48));
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
-    QLabel *name = textLabel(userName(), 15, QFont::Bold, ZyContextExtensions::color87, Qt::AlignLeft);
+    QLabel *name = PageKit::text(userName(),
+                                 PageKit::TextLook {.size = 15,
+                                                    .weight = QFont::Bold,
+                                                    .color = ZyContextExtensions::color87,
+                                                    .alignment = Qt::AlignLeft,
+                                                    .wrap = true});
     name->setObjectName(QStringLiteral("UserName"));
     names->addWidget(name);
-    QLabel *days = textLabel(
+    QLabel *days = PageKit::text(
         translateArgs(QStringLiteral("记账第%s天"), {QString::number(UserController::instance().bookingkeepDays())}),
-        12, QFont::DemiBold, ZyContextExtensions::color54, Qt::AlignLeft);
+        PageKit::TextLook {.size = 12,
+                           .weight = QFont::DemiBold,
+                           .color = ZyContextExtensions::color54,
+                           .alignment = Qt::AlignLeft,
+                           .wrap = true});
     days->setObjectName(QStringLiteral("BookkeepingDays"));
     names->addWidget(days);
     header->addLayout(names, 1);
@@ -266,7 +276,12 @@ QWidget *HomeTitleBar::buildUserCard(std::function<void()> dismiss)
     auto *trailingRow = new QHBoxLayout(trailing);
     trailingRow->setContentsMargins(0, 0, 0, 0);
     trailingRow->setSpacing(4);
-    trailingRow->addWidget(textLabel(id, 14, QFont::Normal, ZyContextExtensions::color87, Qt::AlignRight));
+    trailingRow->addWidget(PageKit::text(id,
+                                         PageKit::TextLook {.size = 14,
+                                                            .weight = QFont::Normal,
+                                                            .color = ZyContextExtensions::color87,
+                                                            .alignment = Qt::AlignRight,
+                                                            .wrap = true}));
     trailingRow->addWidget(new ZyIconView(AppIcon::contentCopy, 12, ZyContextExtensions::color54(card)));
     idRow.trailing = trailing;
     idRow.padding = QMargins(10, 0, 10, 0);

@@ -8,6 +8,7 @@
 #include "features/home/statistics/statistics_controller.h"
 #include "widgets/app_icons.h"
 #include "widgets/aside_scroll_area_item.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/zy_scroll_configuration.h"
 
 #include <QApplication>
@@ -282,11 +283,7 @@ void StatisticsMonthAside::rebuild()
     }
     shapes_ = shapes;
     items_.clear();
-    while (QLayoutItem *child = listLayout_->takeAt(0)) {
-        if (child->widget())
-            child->widget()->deleteLater();
-        delete child;
-    }
+    PageKit::clearLayout(listLayout_);
     for (const MonthSelection &entry : shown) {
         if (entry.isYearHead) {
             auto *heading = new QLabel(translateArgs(QStringLiteral("%s年"), {QString::number(entry.year)}), list_);

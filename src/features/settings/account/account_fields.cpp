@@ -135,4 +135,15 @@ QCoro::Task<std::optional<ResponseBean>> send(QWidget *page, bool &busy,
     co_return answer;
 }
 
+CodeButton *codeFieldButton(ZyTextField *field, const QString &objectName, std::function<void()> onPress,
+                            QWidget *parent)
+{
+    field->setKeyboardType(ZyTextField::KeyboardType::number);
+    lineEditOf(field)->setMaxLength(4);
+    auto *button = new CodeButton(std::move(onPress), parent);
+    button->setObjectName(objectName);
+    field->setSuffix(button);
+    return button;
+}
+
 } // namespace AccountFields

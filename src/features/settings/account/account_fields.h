@@ -14,6 +14,7 @@ class QWidget;
 class TextController;
 class ZyTextField;
 class MyListTile;
+class CodeButton;
 class LoginGlyphButton;
 class WideButton;
 
@@ -37,6 +38,10 @@ LoginGlyphButton *eyeToggle(ZyTextField *field, QWidget *parent);
 // button (Enter presses it); a press runs `onConfirm`.
 WideButton *confirmButton(const QString &source, const QString &objectName, std::function<void()> onConfirm,
                           QWidget *page);
+// Makes `field` take a four-digit code and puts the code button named
+// `objectName`, whose tap runs `onPress`, at its end.
+CodeButton *codeFieldButton(ZyTextField *field, const QString &objectName, std::function<void()> onPress,
+                            QWidget *parent);
 // Takes the keyboard from any field inside `scope`.
 void dropFocus(QWidget *scope);
 // One request of an account page under the loading overlay, `busy` set while

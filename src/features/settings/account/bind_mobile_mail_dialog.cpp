@@ -36,14 +36,13 @@ BindMobileMailDialog::BindMobileMailDialog(int kind, QWidget *parent)
         lineEditOf(accountField_)->setMaxLength(11);
     codeField_ = pillField(code_, QStringLiteral("输入验证码"), LoginGlyphs::mail, this);
     codeField_->setObjectName(QStringLiteral("BindCodeField"));
-    codeField_->setKeyboardType(ZyTextField::KeyboardType::number);
-    lineEditOf(codeField_)->setMaxLength(4);
-    codeButton_ = new CodeButton([this] {
-        QCoro::Task<> pressed = onCodePress();
-        Q_UNUSED(pressed);
-    }, this);
-    codeButton_->setObjectName(QStringLiteral("BindCodeButton"));
-    codeField_->setSuffix(codeButton_);
+    codeButton_ = codeFieldButton(
+        codeField_, QStringLiteral("BindCodeButton"),
+        [this] {
+            QCoro::Task<> pressed = onCodePress();
+            Q_UNUSED(pressed);
+        },
+        this);
     accountField_->setOnSubmitted([this](const QString &) { codeField_->editor()->setFocus(); });
     codeField_->setOnSubmitted([this](const QString &) {
         QCoro::Task<> run = onConfirm();

@@ -54,14 +54,13 @@ ForgetPasswordPage::ForgetPasswordPage(QWidget *parent)
     accountField_->setAutofocus(true);
     codeField_ = forgetCardField(code_, QStringLiteral("输入验证码"), this);
     codeField_->setObjectName(QStringLiteral("ForgetCodeField"));
-    codeField_->setKeyboardType(ZyTextField::KeyboardType::number);
-    lineEditOf(codeField_)->setMaxLength(4);
-    codeButton_ = new CodeButton([this] {
-        QCoro::Task<> pressed = onCodePress();
-        Q_UNUSED(pressed);
-    }, this);
-    codeButton_->setObjectName(QStringLiteral("ForgetCodeButton"));
-    codeField_->setSuffix(codeButton_);
+    codeButton_ = codeFieldButton(
+        codeField_, QStringLiteral("ForgetCodeButton"),
+        [this] {
+            QCoro::Task<> pressed = onCodePress();
+            Q_UNUSED(pressed);
+        },
+        this);
     passwordField_ = forgetCardField(password_, QStringLiteral("请输入新密码"), this);
     passwordField_->setObjectName(QStringLiteral("ForgetPasswordField"));
     passwordField_->setShowClear(false);

@@ -9,6 +9,7 @@
 #include "features/settings/account/account_fields.h"
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/text_controller.h"
 #include "widgets/zy_text_field.h"
 
@@ -26,8 +27,12 @@ InitPasswordDialog::InitPasswordDialog(QWidget *parent)
     setObjectName(QStringLiteral("InitPasswordDialog"));
     auto *titleRow = new QHBoxLayout;
     titleRow->setContentsMargins(0, 0, 0, 0);
-    QLabel *title = textLabel(translate(QStringLiteral("设置初始密码")), 17, QFont::DemiBold,
-                              ZyContextExtensions::color87, Qt::AlignCenter);
+    QLabel *title = PageKit::text(translate(QStringLiteral("设置初始密码")),
+                                  PageKit::TextLook {.size = 17,
+                                                     .weight = QFont::DemiBold,
+                                                     .color = ZyContextExtensions::color87,
+                                                     .alignment = Qt::AlignCenter,
+                                                     .wrap = true});
     close_ = new LoginGlyphButton(AppIcon::close, [this] { closeZyDialog(this); }, this);
     close_->setObjectName(QStringLiteral("InitPasswordClose"));
     close_->setFixedSize(40, 40);
@@ -35,8 +40,12 @@ InitPasswordDialog::InitPasswordDialog(QWidget *parent)
     titleRow->addWidget(title, 1);
     titleRow->addWidget(close_);
 
-    QLabel *tip = textLabel(translate(QStringLiteral("设置后，可通过手机或邮箱+密码方式登录哦")), 13, QFont::Normal,
-                            ZyContextExtensions::color54, Qt::AlignCenter);
+    QLabel *tip = PageKit::text(translate(QStringLiteral("设置后，可通过手机或邮箱+密码方式登录哦")),
+                                PageKit::TextLook {.size = 13,
+                                                   .weight = QFont::Normal,
+                                                   .color = ZyContextExtensions::color54,
+                                                   .alignment = Qt::AlignCenter,
+                                                   .wrap = true});
     tip->setWordWrap(true);
 
     passwordField_ = pillField(password_, QStringLiteral("输入初始密码"), 0, this);

@@ -14,6 +14,7 @@
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/focus_node.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/sheet/setting_sheet_rows.h"
 #include "widgets/text_controller.h"
 #include "widgets/tip_view.h"
@@ -45,7 +46,13 @@ SetUsernamePage::SetUsernamePage(const QString &userName, bool hasPassword, QWid
     auto *back = new ZyBackButton([this] { closeZyDialog(this); });
     back->setObjectName(QStringLiteral("SetUsernameBack"));
     bar->addWidget(back);
-    bar->addWidget(textLabel(title(), 17, QFont::DemiBold, ZyContextExtensions::color87, Qt::AlignCenter), 1);
+    bar->addWidget(PageKit::text(title(),
+                                 PageKit::TextLook {.size = 17,
+                                                    .weight = QFont::DemiBold,
+                                                    .color = ZyContextExtensions::color87,
+                                                    .alignment = Qt::AlignCenter,
+                                                    .wrap = true}),
+                   1);
     bar->addSpacing(back->sizeHint().width());
 
     TipViewOptions tipOptions;
@@ -77,7 +84,12 @@ SetUsernamePage::SetUsernamePage(const QString &userName, bool hasPassword, QWid
     statusLine->addStretch();
     statusIcon_ = new QLabel;
     statusIcon_->setFont(AppIcons::font(14));
-    statusText_ = textLabel(QString(), 12, QFont::Normal, ZyContextExtensions::color54, Qt::AlignRight);
+    statusText_ = PageKit::text(QString(),
+                                PageKit::TextLook {.size = 12,
+                                                   .weight = QFont::Normal,
+                                                   .color = ZyContextExtensions::color54,
+                                                   .alignment = Qt::AlignRight,
+                                                   .wrap = true});
     statusText_->setObjectName(QStringLiteral("UsernameStatus"));
     statusLine->addWidget(statusIcon_);
     statusLine->addWidget(statusText_);

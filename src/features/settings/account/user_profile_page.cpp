@@ -30,6 +30,7 @@
 #include "widgets/dialogs/text_field_dialog.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/sheet/setting_sheet_rows.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_icon_view.h"
@@ -60,28 +61,17 @@ std::function<void()> profileRuns(QPointer<UserProfilePage> page, QCoro::Task<> 
     };
 }
 
-MyListTile *profileTile(const QString &title, const QString &subtitle, QWidget *trailing, bool chevron,
-                        std::function<void()> onTap, const char *name)
-{
-    MyListTileOptions options;
-    options.title = translate(title);
-    options.subtitle = subtitle;
-    options.trailing = trailing;
-    options.showArrow = chevron;
-    options.margin = QMargins();
-    options.onTap = std::move(onTap);
-    auto *tile = new MyListTile(options);
-    tile->setObjectName(QString::fromLatin1(name));
-    tile->setAccessibleName(options.title);
-    return tile;
-}
-
 // Texts from the server (nickname, user name, addresses) are plain and short.
 constexpr qsizetype kMaxShownText = 500;
 
 QLabel *profileValue(const QString &text, const ThemeColor &color)
 {
-    QLabel *label = textLabel(text.left(kMaxShownText), 14, QFont::Normal, color, Qt::AlignRight | Qt::AlignVCenter);
+    QLabel *label = PageKit::text(text.left(kMaxShownText),
+                                  PageKit::TextLook {.size = 14,
+                                                     .weight = QFont::Normal,
+                                                     .color = color,
+                                                     .alignment = Qt::AlignRight | Qt::AlignVCenter,
+                                                     .wrap = true});
     label->setTextFormat(Qt::PlainText);
     return label;
 }
@@ -201,7 +191,7 @@ QCoro::Task<> UserProfilePage::load()
 void UserProfilePage::rebuild()
 {
     const QString focused = SettingSheetRows::focusedName(this);
-    SettingSheetRows::clear(content_);
+    PageKit::clearLayout(content_);
     QList<QWidget *> made;
     const auto group = [this, &made](const QString &title, QList<QWidget *> rows) {
         rows.removeAll(nullptr);
@@ -245,15 +235,17 @@ MyListTile *UserProfilePage::headWidget()
     auto *image = new ZyImage(options);
     image->setObjectName(QStringLiteral("ProfileAvatar"));
     image->setFixedSize(40, 40);
-    return profileTile(QStringLiteral("头像"), QString(), image, true,
-                       profileRuns(QPointer<UserProfilePage>(this), &UserProfilePage::onImageTap), "headRow");
+    return SettingSheetRows::panelRow(QStringLiteral("头像"), QString(), image, true,
+                                      profileRuns(QPointer<UserProfilePage>(this), &UserProfilePage::onImageTap),
+                                      "headRow");
 }
 
 MyListTile *UserProfilePage::nickWidget()
 {
-    return profileTile(QStringLiteral("昵称"), QString(),
-                       profileValue(heldProfile().nickname.value_or(QString()), ZyContextExtensions::color87), true,
-                       profileRuns(QPointer<UserProfilePage>(this), &UserProfilePage::onNickTap), "nickRow");
+    return SettingSheetRows::panelRow(
+        QStringLiteral("昵称"), QString(),
+        profileValue(heldProfile().nickname.value_or(QString()), ZyContextExtensions::color87), true,
+        profileRuns(QPointer<UserProfilePage>(this), &UserProfilePage::onNickTap), "nickRow");
 }
 
 MyListTile *UserProfilePage::registerWidget()
@@ -263,8 +255,8 @@ MyListTile *UserProfilePage::registerWidget()
     const QString text = registered ? formatDateSkeleton(registered->date(), QStringLiteral("yMMMd"),
                                                          DataCenter::instance().languageCode())
                                     : QString();
-    return profileTile(QStringLiteral("注册日期"), QString(), profileValue(text, ZyContextExtensions::color54), false,
-                       {}, "registerRow");
+    return SettingSheetRows::panelRow(QStringLiteral("注册日期"), QString(),
+                                      profileValue(text, ZyContextExtensions::color54), false, {}, "registerRow");
 }
 
 MyListTile *UserProfilePage::idWidget()
@@ -277,24 +269,30 @@ MyListTile *UserProfilePage::idWidget()
     id->setObjectName(QStringLiteral("ProfileIdText"));
     line->addWidget(id);
     line->addWidget(new ZyIconView(AppIcon::contentCopy, 16, ZyContextExtensions::color54(this)));
-    return profileTile(QStringLiteral("ID"), QString(), trailing, false, [] {
-        QApplication::clipboard()->setText(userIdText());
-        showToast(translate(QStringLiteral("已复制到剪贴板")));
-    }, "idRow");
+    return SettingSheetRows::panelRow(
+        QStringLiteral("ID"), QString(), trailing, false,
+        [] {
+            QApplication::clipboard()->setText(userIdText());
+            showToast(translate(QStringLiteral("已复制到剪贴板")));
+        },
+        "idRow");
 }
 
 MyListTile *UserProfilePage::resetPwdWidget()
 {
     if (!bindings_.get().hasPassword)
         return nullptr;
-    return profileTile(QStringLiteral("修改密码"), QString(), nullptr, true, [this] {
-        ZyDialogOptions options;
-        options.title = translate(QStringLiteral("修改密码"));
-        options.constraintsType = ZyDialogConstraintsType::fixed400x70;
-        QCoro::Task<std::optional<QVariant>> shown
-            = showZyDialog(this, new ResetPasswordPage(bindings_.get().hasPassword), std::move(options));
-        Q_UNUSED(shown);
-    }, "resetPwdRow");
+    return SettingSheetRows::panelRow(
+        QStringLiteral("修改密码"), QString(), nullptr, true,
+        [this] {
+            ZyDialogOptions options;
+            options.title = translate(QStringLiteral("修改密码"));
+            options.constraintsType = ZyDialogConstraintsType::fixed400x70;
+            QCoro::Task<std::optional<QVariant>> shown
+                = showZyDialog(this, new ResetPasswordPage(bindings_.get().hasPassword), std::move(options));
+            Q_UNUSED(shown);
+        },
+        "resetPwdRow");
 }
 
 MyListTile *UserProfilePage::initPwdWidget()
@@ -303,23 +301,27 @@ MyListTile *UserProfilePage::initPwdWidget()
     if (info.hasPassword || (info.mobile.isEmpty() && info.mail.isEmpty()))
         return nullptr;
     QPointer<UserProfilePage> self(this);
-    return profileTile(QStringLiteral("设置初始密码"), QString(), nullptr, true, [self] {
-        [](QPointer<UserProfilePage> page) -> QCoro::Task<> {
-            co_await InitPasswordDialog::show();
-            if (page)
-                co_await page->load();
-        }(self);
-    }, "initPwdRow");
+    return SettingSheetRows::panelRow(
+        QStringLiteral("设置初始密码"), QString(), nullptr, true,
+        [self] {
+            [](QPointer<UserProfilePage> page) -> QCoro::Task<> {
+                co_await InitPasswordDialog::show();
+                if (page)
+                    co_await page->load();
+            }(self);
+        },
+        "initPwdRow");
 }
 
 MyListTile *UserProfilePage::usernameWidget()
 {
     const UserBindInfo &info = bindings_.get();
     if (info.usernameBind)
-        return profileTile(QStringLiteral("用户名"), QString(),
-                           profileValue(info.username, ZyContextExtensions::color87), false, {}, "usernameRow");
+        return SettingSheetRows::panelRow(QStringLiteral("用户名"), QString(),
+                                          profileValue(info.username, ZyContextExtensions::color87), false, {},
+                                          "usernameRow");
     QPointer<UserProfilePage> self(this);
-    return profileTile(
+    return SettingSheetRows::panelRow(
         QStringLiteral("用户名"), translate(QStringLiteral("设置后可通过用户名+密码登录此帐号")),
         profileValue(translate(QStringLiteral("去设置")), ZyContextExtensions::color54), true,
         [self] {
@@ -342,7 +344,7 @@ MyListTile *UserProfilePage::statusRow(const QString &title, bool bound, const c
                                   bound ? ZyContextExtensions::color87 : ZyContextExtensions::color54);
     status->setObjectName(QStringLiteral("BindingStatus"));
     const bool chevron = bool(onTap);
-    return profileTile(title, QString(), status, chevron, std::move(onTap), name);
+    return SettingSheetRows::panelRow(title, QString(), status, chevron, std::move(onTap), name);
 }
 
 MyListTile *UserProfilePage::wechatWidget()
@@ -364,7 +366,7 @@ MyListTile *UserProfilePage::appleWidget()
 MyListTile *UserProfilePage::mobileWidget()
 {
     QPointer<UserProfilePage> self(this);
-    return profileTile(
+    return SettingSheetRows::panelRow(
         QStringLiteral("手机"), QString(), profileValue(bindings_.get().mobile, ZyContextExtensions::color87), true,
         [self] {
             if (!self)
@@ -378,7 +380,7 @@ MyListTile *UserProfilePage::mobileWidget()
 MyListTile *UserProfilePage::mailWidget()
 {
     QPointer<UserProfilePage> self(this);
-    return profileTile(
+    return SettingSheetRows::panelRow(
         QStringLiteral("邮箱"), QString(), profileValue(bindings_.get().mail, ZyContextExtensions::color87), true,
         [self] {
             if (!self)

@@ -14,7 +14,6 @@
 #include "core/controllers/page_controller_registry.h"
 #include "core/db/beans/bill_book_bean.h"
 #include "core/db/beans/side_ledger_computations.h"
-#include "widgets/image_source_view.h"
 #include "core/db/countable_amount.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/target_day_manager.h"
@@ -25,9 +24,11 @@
 #include "widgets/app_icons.h"
 #include "widgets/bill_card/bill_list_model.h"
 #include "widgets/empty_view.h"
+#include "widgets/image_source_view.h"
 #include "widgets/keyed_async_builder.h"
 #include "widgets/left_out_note.h"
 #include "widgets/masked_amount.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/pull_down_button.h"
 #include "widgets/pull_down_menu_custom_item.h"
 #include "widgets/text_metrics_cache.h"
@@ -71,16 +72,6 @@ QColor calendarIncomeColor()
 QColor calendarPayoutColor()
 {
     return DataCenter::instance().profile().get().app_setting.payoutColor;
-}
-
-QLabel *calendarLabel(const QString &text, double size, int weight, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setPixelSize(int(size));
-    font.setWeight(QFont::Weight(weight));
-    label->setFont(font);
-    return label;
 }
 
 void setLabelColor(QLabel *label, const QColor &color)
@@ -174,10 +165,10 @@ AppCalendarPage::AppCalendarPage(QWidget *parent)
     auto *titleColumn = new QVBoxLayout(titles);
     titleColumn->setContentsMargins(0, 0, 0, 0);
     titleColumn->setSpacing(2);
-    title_ = calendarLabel(QString(), 12, QFont::Normal, titles);
+    title_ = PageKit::text(QString(), PageKit::TextLook {.size = 12, .weight = QFont::Normal}, titles);
     title_->setObjectName(QStringLiteral("calendarMonthTitle"));
     title_->setAlignment(Qt::AlignCenter);
-    span_ = calendarLabel(QString(), 10, QFont::Normal, titles);
+    span_ = PageKit::text(QString(), PageKit::TextLook {.size = 10, .weight = QFont::Normal}, titles);
     span_->setObjectName(QStringLiteral("calendarMonthSpan"));
     span_->setAlignment(Qt::AlignCenter);
     titleColumn->addWidget(title_);
@@ -195,7 +186,7 @@ AppCalendarPage::AppCalendarPage(QWidget *parent)
     weekdayRow->setContentsMargins(kPaneInset, 0, kPaneInset, 0);
     weekdayRow->setSpacing(0);
     for (int i = 0; i < 7; ++i) {
-        QLabel *label = calendarLabel(QString(), 12, QFont::DemiBold, weekdays);
+        QLabel *label = PageKit::text(QString(), PageKit::TextLook {.size = 12, .weight = QFont::DemiBold}, weekdays);
         label->setAlignment(Qt::AlignCenter);
         weekdayRow->addWidget(label, 1);
         weekdayLabels_.append(label);
@@ -246,7 +237,7 @@ AppCalendarPage::AppCalendarPage(QWidget *parent)
         menuOptions, bar);
     barRow->addWidget(settingsButton_);
     barRow->addStretch(1);
-    summary_ = calendarLabel(QString(), 12, QFont::DemiBold, nullptr);
+    summary_ = PageKit::text(QString(), PageKit::TextLook {.size = 12, .weight = QFont::DemiBold});
     summary_->setObjectName(QStringLiteral("calendarSummary"));
     auto *summaryBody = new QWidget;
     auto *summaryRow = new QHBoxLayout(summaryBody);
@@ -546,9 +537,7 @@ void AppCalendarPage::rebuildSummary()
 {
     const std::optional<PcSetting> &pc = DataCenter::instance().profile().get().ext_setting.pcSetting;
     const double scale = pc ? pc->fontScale : 1.0;
-    QFont font = summary_->font();
-    font.setPixelSize(std::max(8, int(std::round(11 * scale))));
-    summary_->setFont(font);
+    PageKit::style(summary_, PageKit::TextLook {.size = double(std::max(8, int(std::round(11 * scale))))});
     summary_->setText(summaryText());
     setLabelColor(summary_, ZyContextExtensions::color87(this));
 }
@@ -562,10 +551,7 @@ void AppCalendarPage::toggleAmountSwitch()
 
 void AppCalendarPage::rebuildTargetDays()
 {
-    while (QLayoutItem *item = targetLayout_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    PageKit::clearLayout(targetLayout_);
     const QList<TargetDayBean> days = TargetDayManager::instance().targetsOfDay(selectedDay_);
     targetCard_->setVisible(!days.isEmpty());
     for (qsizetype i = 0; i < days.size(); ++i) {
@@ -588,12 +574,10 @@ void AppCalendarPage::rebuildTargetDays()
         entryColumn->setSpacing(4);
         auto *firstLine = new QHBoxLayout;
         firstLine->setSpacing(4);
-        QLabel *badge = calendarLabel(QStringLiteral("No.%1").arg(TargetDays::countOf(day, selectedDay_)), 10,
-                                      QFont::Bold, entry);
+        QLabel *badge = PageKit::text(QStringLiteral("No.%1").arg(TargetDays::countOf(day, selectedDay_)),
+                                      PageKit::TextLook {.size = 10, .weight = QFont::Bold}, entry);
         badge->setFont(QFont(AppTheme::instance().numberStyleFamily(), -1, QFont::Bold));
-        QFont badgeFont = badge->font();
-        badgeFont.setPixelSize(10);
-        badge->setFont(badgeFont);
+        PageKit::style(badge, PageKit::TextLook {.size = 10});
         ThemeFollow::useNumberFont(badge);
         badge->setFixedHeight(16);
         badge->setContentsMargins(4, 0, 4, 0);
@@ -602,10 +586,11 @@ void AppCalendarPage::rebuildTargetDays()
                 .arg(ZyContextExtensions::foregroundColor(place).name());
         });
         firstLine->addWidget(badge);
-        firstLine->addWidget(calendarLabel(day.name, 14, QFont::DemiBold, entry));
+        firstLine->addWidget(PageKit::text(day.name, PageKit::TextLook {.size = 14, .weight = QFont::DemiBold}, entry));
         firstLine->addStretch(1);
         entryColumn->addLayout(firstLine);
-        QLabel *desc = calendarLabel(TargetDays::dateDesc(day), 12, QFont::Normal, entry);
+        QLabel *desc
+            = PageKit::text(TargetDays::dateDesc(day), PageKit::TextLook {.size = 12, .weight = QFont::Normal}, entry);
         setLabelColor(desc, ZyContextExtensions::color54(this));
         entryColumn->addWidget(desc);
         const TargetDayBackground background = TargetDays::bgProvider(day);
