@@ -25,6 +25,8 @@
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/text_controller.h"
 
+#include <QVariantAnimation>
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
