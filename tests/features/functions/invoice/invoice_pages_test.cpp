@@ -685,12 +685,12 @@ TEST_F(InvoicePagesTest, PaintedRowsTickOpenAndWalkTheKeyboard)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
 
     // The box ticks and unticks; anywhere else on the row opens it.
-    QTest::mouseClick(list, Qt::LeftButton, {}, list->checkRect(1).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->checkRect(1).center());
     EXPECT_EQ(selected, (QSet<qint64> {2}));
     EXPECT_TRUE(list->isChecked(1));
-    QTest::mouseClick(list, Qt::LeftButton, {}, list->checkRect(1).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->checkRect(1).center());
     EXPECT_TRUE(selected.isEmpty());
-    QTest::mouseClick(list, Qt::LeftButton, {}, list->rowRect(2).center() + QPoint(100, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(2).center() + QPoint(100, 0));
     EXPECT_EQ(opened, (QList<qint64> {3}));
     EXPECT_TRUE(list->hasFocus());
     EXPECT_EQ(list->currentRow(), 2);
