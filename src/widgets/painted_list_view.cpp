@@ -81,16 +81,25 @@ int PaintedListView::heightForWidth(int width) const
     return rowsHeight(width);
 }
 
+int PaintedListView::hintWidth() const
+{
+    // Before a layout gave the list its width, its height at the width it
+    // was made with means nothing and measuring every row there costs: the
+    // hint is the rows' height at their widest until the layout asks for the
+    // height at the width it gives.
+    if (!testAttribute(Qt::WA_Resized))
+        return QWIDGETSIZE_MAX;
+    return std::max(width(), leastWidth());
+}
+
 QSize PaintedListView::sizeHint() const
 {
-    const int least = leastWidth();
-    return QSize(least, heightForWidth(std::max(width(), least)));
+    return QSize(leastWidth(), heightForWidth(hintWidth()));
 }
 
 QSize PaintedListView::minimumSizeHint() const
 {
-    const int least = leastWidth();
-    return QSize(least, heightForWidth(std::max(width(), least)));
+    return QSize(leastWidth(), heightForWidth(hintWidth()));
 }
 
 bool PaintedListView::hoverMoved(int row, const QPoint &point)

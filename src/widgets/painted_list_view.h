@@ -57,6 +57,7 @@ protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
+    int hintWidth() const;
     void setHovered(int row, const QPoint &point);
 
     int hoveredRow_ = -1;

@@ -209,9 +209,17 @@ int InvoiceCardDelegate::rowHeight(int row, int width) const
         const auto height = [this](QLabel *label, QChar kind, const QString &text) {
             // Texts the label's own font draws all of take one height; only
             // a text that needs a fallback font is measured by itself.
+            // Whether the font has a character is asked once per character
+            // and label: asking the font each time costs a font lookup.
+            QHash<QChar, bool> &glyphs = ownGlyphs_[kind];
             const QFontMetrics metrics = label->fontMetrics();
-            const bool ownFont = std::all_of(text.cbegin(), text.cend(), [&metrics](QChar c) {
-                return !c.isSurrogate() && c != u'\n' && metrics.inFont(c);
+            const bool ownFont = std::all_of(text.cbegin(), text.cend(), [&metrics, &glyphs](QChar c) {
+                if (c.isSurrogate() || c == u'\n')
+                    return false;
+                auto has = glyphs.constFind(c);
+                if (has == glyphs.cend())
+                    has = glyphs.insert(c, metrics.inFont(c));
+                return *has;
             });
             const QString key = ownFont ? QString(kind) : kind + text;
             auto known = textHeights_.constFind(key);
@@ -261,8 +269,20 @@ int InvoiceCardDelegate::rowHeight(int row, int width) const
 
 int InvoiceCardDelegate::leastWidth() const
 {
+    if (minimumWidth_ >= 0 && !changedRows_.isEmpty()) {
+        // Changed rows other than the widest ones can only widen the list.
+        for (int row : std::as_const(changedRows_)) {
+            if (row < model().rowCount()) {
+                dressParts(row);
+                invalidateStamp();
+                minimumWidth_ = std::max(minimumWidth_, stamp_->minimumSizeHint().width());
+            }
+        }
+        changedRows_.clear();
+    }
     if (minimumWidth_ >= 0)
         return minimumWidth_;
+    changedRows_.clear();
     // A row is at least as wide as its widest amount, label, date or
     // thumbnail beside the box and picture: the rows with the widest of each
     // tell the list's least width.
@@ -331,7 +351,8 @@ int InvoiceCardDelegate::leastWidth() const
         return bestRow;
     };
     minimumWidth_ = 0;
-    for (int row : {widestRow(amounts), widestRow(tags), widestRow(dates)}) {
+    widestRows_ = {widestRow(amounts), widestRow(tags), widestRow(dates)};
+    for (int row : widestRows_) {
         if (row < rows) {
             dressParts(row);
             invalidateStamp();
@@ -451,7 +472,12 @@ void InvoiceCardDelegate::forget(int row)
     if (row >= 0 && row < int(shapes_.size()))
         shapes_[row].clear();
     forgetTops();
-    minimumWidth_ = -1;
+    // The least width is worked out again only when one of the rows that
+    // made it changed.
+    if (std::find(widestRows_.cbegin(), widestRows_.cend(), row) != widestRows_.cend())
+        minimumWidth_ = -1;
+    else if (minimumWidth_ >= 0)
+        changedRows_.insert(row);
 }
 
 void InvoiceCardDelegate::forgetTops()
@@ -467,6 +493,7 @@ void InvoiceCardDelegate::forgetAll()
     heightsAt_ = nullptr;
     heightsWidth_ = -1;
     textHeights_.clear();
+    ownGlyphs_.clear();
     // The labels keep the font they were made with: their widths stay.
     forgetTops();
     minimumWidth_ = -1;

@@ -8,6 +8,7 @@
 #include <QAbstractListModel>
 #include <QHash>
 #include <QList>
+#include <QSet>
 
 #include <array>
 #include <functional>
@@ -120,6 +121,8 @@ private:
     mutable Heights *heightsAt_ = nullptr;
     mutable int heightsWidth_ = -1;
     mutable QHash<QString, int> textHeights_;
+    // Per label kind, whether its own font draws a character.
+    mutable QHash<QChar, QHash<QChar, bool>> ownGlyphs_;
     mutable QHash<QString, int> tagWidths_;
     mutable QHash<QChar, int> tagAdvances_;
     struct Tops
@@ -130,6 +133,10 @@ private:
     mutable std::array<Tops, 3> tops_;
     mutable int nextTops_ = 0;
     mutable int minimumWidth_ = -1;
+    // The rows with the widest amount, labels and date.
+    mutable std::array<int, 3> widestRows_ {-1, -1, -1};
+    // Rows changed since the least width was known.
+    mutable QSet<int> changedRows_;
     // The part that took the press takes the release, as a row widget's part
     // would hold the pointer.
     int pressRow_ = -1;
