@@ -64,6 +64,8 @@ QVariant InvoiceCardModel::data(const QModelIndex &index, int role) const
         return texts.join(QLatin1Char(' '));
     }
     case Qt::CheckStateRole:
+        if (!isSelected_)
+            return {};
         return isChecked(row) ? Qt::Checked : Qt::Unchecked;
     default:
         return {};
@@ -72,7 +74,9 @@ QVariant InvoiceCardModel::data(const QModelIndex &index, int role) const
 
 Qt::ItemFlags InvoiceCardModel::flags(const QModelIndex &index) const
 {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsUserCheckable : Qt::NoItemFlags;
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return isSelected_ ? Qt::ItemIsEnabled | Qt::ItemIsUserCheckable : Qt::ItemIsEnabled;
 }
 
 const InvoiceRowTexts &InvoiceCardModel::textsAt(int row) const
@@ -114,13 +118,14 @@ void InvoiceCardModel::checksChanged()
         emit dataChanged(index(0), index(int(invoices_.size()) - 1), {Qt::CheckStateRole});
 }
 
-InvoiceCardDelegate::InvoiceCardDelegate(InvoiceCardList *list)
+InvoiceCardDelegate::InvoiceCardDelegate(InvoiceCardList *list, Look look)
     : QAbstractItemDelegate(list)
     , list_(list)
+    , look_(look)
 {
     InvoiceCardOptions options;
-    options.showCheckbox = true;
-    options.showMerchant = true;
+    options.showCheckbox = look_.checkbox;
+    options.showMerchant = look_.merchant;
     // Kept shown but outside the list, so that its parts lay out and paint
     // as a shown row's do; the list never draws it in place.
     stamp_ = new InvoiceCard(InvoiceBean(), options, list);
@@ -144,7 +149,8 @@ int InvoiceCardDelegate::tagsWidthAt(int width) const
     // gaps after them.
     const QMargins margins = stamp_->layout()->contentsMargins();
     const int gap = stamp_->layout()->spacing();
-    return width - margins.left() - margins.right() - stamp_->checkbox()->minimumWidth() - 36 - 2 * gap;
+    const int box = stamp_->checkbox() ? stamp_->checkbox()->minimumWidth() + gap : 0;
+    return width - margins.left() - margins.right() - box - 36 - gap;
 }
 
 int InvoiceCardDelegate::tagWidthOf(const InvoiceTag &tag) const
@@ -191,6 +197,11 @@ QSize InvoiceCardDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIn
 
 int InvoiceCardDelegate::rowHeight(int row, int width) const
 {
+    if (measuresEachRow()) {
+        dressParts(row);
+        invalidateStamp();
+        return stamp_->heightForWidth(width);
+    }
     // The heights at each width asked, kept: a layout asks at more than one.
     if (heightsWidth_ != width) {
         // A window dragged wider asks at every width on the way.
@@ -283,6 +294,15 @@ int InvoiceCardDelegate::leastWidth() const
     if (minimumWidth_ >= 0)
         return minimumWidth_;
     changedRows_.clear();
+    if (measuresEachRow()) {
+        minimumWidth_ = 0;
+        for (int row = 0; row < model().rowCount(); ++row) {
+            dressParts(row);
+            invalidateStamp();
+            minimumWidth_ = std::max(minimumWidth_, stamp_->minimumSizeHint().width());
+        }
+        return minimumWidth_;
+    }
     // A row is at least as wide as its widest amount, label, date or
     // thumbnail beside the box and picture: the rows with the widest of each
     // tell the list's least width.
@@ -362,18 +382,24 @@ int InvoiceCardDelegate::leastWidth() const
     return minimumWidth_;
 }
 
-void InvoiceCardDelegate::dressParts(int row) const
+InvoiceCardOptions InvoiceCardDelegate::optionsFor(int row) const
 {
     InvoiceCardOptions options;
-    options.showCheckbox = true;
-    options.showMerchant = true;
+    options.showCheckbox = look_.checkbox;
+    options.showMerchant = look_.merchant;
+    options.isFirst = look_.roundedEnds && row == 0;
     options.isLast = row == model().rowCount() - 1;
     options.selected = model().isChecked(row);
     InvoiceCardList *list = list_;
     // What the row's parts do reaches the list, for the row shown.
     options.onTap = [list, row] { list->open(row); };
     options.onSelectChanged = [list, row](bool) { list->toggle(row); };
-    stamp_->showInvoice(model().invoiceAt(row), options);
+    return options;
+}
+
+void InvoiceCardDelegate::dressParts(int row) const
+{
+    stamp_->showInvoice(model().invoiceAt(row), optionsFor(row));
     // The keyboard stays with the list: its hidden row takes none.
     if (BillPhotoPreview *preview = stamp_->preview())
         preview->setFocusPolicy(Qt::NoFocus);
@@ -499,11 +525,12 @@ void InvoiceCardDelegate::forgetAll()
     minimumWidth_ = -1;
 }
 
-InvoiceCardList::InvoiceCardList(QList<InvoiceBean> invoices, Hooks hooks, QWidget *parent)
+InvoiceCardList::InvoiceCardList(QList<InvoiceBean> invoices, Hooks hooks, QWidget *parent,
+                                 InvoiceCardDelegate::Look look)
     : PaintedListView(parent)
     , hooks_(std::move(hooks))
-    , model_(new InvoiceCardModel(std::move(invoices), hooks_.isSelected, this))
-    , delegate_(new InvoiceCardDelegate(this))
+    , model_(new InvoiceCardModel(std::move(invoices), look.checkbox ? hooks_.isSelected : nullptr, this))
+    , delegate_(new InvoiceCardDelegate(this, look))
 {
     setObjectName(QStringLiteral("invoiceCardList"));
     setItemDelegate(delegate_);
@@ -543,6 +570,8 @@ QString InvoiceCardList::accessibleNameAt(int row) const
 QRect InvoiceCardList::checkRect(int row) const
 {
     InvoiceCard &stamp = delegate_->dress(row);
+    if (!stamp.checkbox())
+        return {};
     return stamp.checkbox()->geometry().translated(rowRect(row).topLeft());
 }
 
@@ -690,7 +719,11 @@ void InvoiceCardList::keyPressEvent(QKeyEvent *event)
     }
     switch (event->key()) {
     case Qt::Key_Space:
-        toggle(row);
+        // Without a box to tick, Space opens the row as a tap does.
+        if (model_->flags(model_->index(row)) & Qt::ItemIsUserCheckable)
+            toggle(row);
+        else
+            open(row);
         event->accept();
         return;
     case Qt::Key_Left:

@@ -35,6 +35,7 @@ class InvoiceCardModel : public QAbstractListModel
 {
     Q_OBJECT
 public:
+    // Without `isSelected` the rows have no tick.
     InvoiceCardModel(QList<InvoiceBean> invoices, std::function<bool(qint64 invId)> isSelected,
                      QObject *parent = nullptr);
 
@@ -70,7 +71,16 @@ class InvoiceCardDelegate : public QAbstractItemDelegate
 {
     Q_OBJECT
 public:
-    explicit InvoiceCardDelegate(InvoiceCardList *list);
+    // How the rows look: with a box to tick, with the merchant's line, and
+    // with the first and last rows rounded as the ends of one card.
+    struct Look
+    {
+        bool checkbox = true;
+        bool merchant = true;
+        bool roundedEnds = false;
+    };
+
+    InvoiceCardDelegate(InvoiceCardList *list, Look look);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
@@ -105,7 +115,13 @@ private:
     int tagsWidthAt(int width) const;
     void forwardMouse(QMouseEvent *event, QWidget *part, const QPoint &local) const;
 
+    InvoiceCardOptions optionsFor(int row) const;
+    // Rows without the merchant's line share their line with the amount:
+    // each is measured by itself (such lists are short).
+    bool measuresEachRow() const { return !look_.merchant; }
+
     InvoiceCardList *list_;
+    Look look_;
     InvoiceCard *stamp_ = nullptr;
     // What a row's height depends on, measured once per distinct value.
     mutable std::vector<QString> shapes_;
@@ -158,7 +174,8 @@ public:
         std::function<void(const InvoiceBean &invoice)> onOpen;
     };
 
-    InvoiceCardList(QList<InvoiceBean> invoices, Hooks hooks, QWidget *parent = nullptr);
+    InvoiceCardList(QList<InvoiceBean> invoices, Hooks hooks, QWidget *parent = nullptr,
+                    InvoiceCardDelegate::Look look = {});
     ~InvoiceCardList() override;
 
     InvoiceCardModel &invoices() const { return *model_; }
