@@ -2,6 +2,8 @@
 // fake image server, the project page's merged money-back rows, figures and
 // menu, the project card and bill rows, and the combined reimbursement sheet.
 #include "features/functions/contact/group_edit_form.h"
+#include "features/functions/invoice/widgets/invoice_card.h"
+#include "features/functions/invoice/widgets/invoice_card_list.h"
 #include "features/functions/reimburse/commbine_reimburse_sheet.h"
 #include "features/functions/reimburse/reimburse_bill_card.h"
 #include "features/functions/reimburse/reimburse_group_card.h"
@@ -9,11 +11,9 @@
 #include "features/functions/reimburse/reimburse_group_detail_page.h"
 #include "features/functions/reimburse/reimburse_group_edit_sheet.h"
 #include "features/functions/reimburse/reimburse_group_manager_page.h"
-#include "features/functions/invoice/widgets/invoice_card.h"
-#include "features/functions/invoice/widgets/invoice_card_list.h"
-#include "widgets/colorful_tab_bar.h"
 #include "widgets/bill_card/bill_list_model.h"
 #include "widgets/bill_card/bill_list_view.h"
+#include "widgets/colorful_tab_bar.h"
 
 #include "common/app_folders.h"
 #include "common/file_util.h"
