@@ -193,8 +193,39 @@ bool SwipeActionCell::shouldShow() const
     return false;
 }
 
+int SwipeActionCell::slideFor(const QList<int> &buttonWidths)
+{
+    int slide = 0;
+    for (int width : buttonWidths)
+        slide += width + kButtonGap;
+    return slide;
+}
+
+int SwipeActionCell::contentSlide() const
+{
+    if (!shown_)
+        return 0;
+    QList<int> widths;
+    for (const QAbstractButton *button : buttons_)
+        widths.append(button->width());
+    return slideFor(widths);
+}
+
+bool SwipeActionCell::event(QEvent *event)
+{
+    const bool done = QWidget::event(event);
+    // The layout has put the content back in place: an open row keeps it
+    // slid aside.
+    if (event->type() == QEvent::LayoutRequest)
+        placeButtons();
+    return done;
+}
+
 void SwipeActionCell::placeButtons()
 {
+    // The content moves aside with the buttons (keeping its size), so that
+    // the figures at its end stay in view beside them.
+    content_->move(contentsRect().x() - contentSlide(), content_->y());
     int x = width() - kButtonGap;
     const int y = (height() - kButtonSize) / 2;
     for (int index = int(buttons_.size()) - 1; index >= 0; --index) {
