@@ -15,8 +15,8 @@
 
 #include <array>
 #include <memory>
-#include <unordered_map>
 #include <mutex>
+#include <unordered_map>
 
 namespace {
 
