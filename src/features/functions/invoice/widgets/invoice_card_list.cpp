@@ -281,13 +281,20 @@ int InvoiceCardDelegate::rowHeight(int row, int width) const
 int InvoiceCardDelegate::leastWidth() const
 {
     if (minimumWidth_ >= 0 && !changedRows_.isEmpty()) {
-        // Changed rows other than the widest ones can only widen the list.
+        // A changed row widens the list or leaves it; only one of the rows
+        // that made the least width growing narrower needs all rows again.
         for (int row : std::as_const(changedRows_)) {
-            if (row < model().rowCount()) {
-                dressParts(row);
-                invalidateStamp();
-                minimumWidth_ = std::max(minimumWidth_, stamp_->minimumSizeHint().width());
+            if (row >= model().rowCount())
+                continue;
+            dressParts(row);
+            invalidateStamp();
+            const int width = stamp_->minimumSizeHint().width();
+            const bool widest = std::find(widestRows_.cbegin(), widestRows_.cend(), row) != widestRows_.cend();
+            if (widest && width < minimumWidth_) {
+                minimumWidth_ = -1;
+                break;
             }
+            minimumWidth_ = std::max(minimumWidth_, width);
         }
         changedRows_.clear();
     }
@@ -498,11 +505,8 @@ void InvoiceCardDelegate::forget(int row)
     if (row >= 0 && row < int(shapes_.size()))
         shapes_[row].clear();
     forgetTops();
-    // The least width is worked out again only when one of the rows that
-    // made it changed.
-    if (std::find(widestRows_.cbegin(), widestRows_.cend(), row) != widestRows_.cend())
-        minimumWidth_ = -1;
-    else if (minimumWidth_ >= 0)
+    // The least width follows the changed row when next asked.
+    if (minimumWidth_ >= 0)
         changedRows_.insert(row);
 }
 
