@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QWheelEvent>
 
 PaintedListView::PaintedListView(QWidget *parent)
     : QListView(parent)
@@ -146,6 +147,14 @@ void PaintedListView::mouseMoveEvent(QMouseEvent *event)
     const QPoint at = event->position().toPoint();
     setHovered(rowAt(at), at);
     QListView::mouseMoveEvent(event);
+}
+
+void PaintedListView::wheelEvent(QWheelEvent *event)
+{
+    // The view never scrolls itself (it shows all its rows, and a moment
+    // before its layout gives it their height it must not either): the
+    // wheel goes on to the page around it.
+    event->ignore();
 }
 
 bool PaintedListView::viewportEvent(QEvent *event)

@@ -8,8 +8,8 @@
 // own. Qt's view gives the rest: the current row and the arrows, Home and
 // End, the accessible rows (named by the model's Qt::AccessibleTextRole),
 // and painting only the rows in the exposed part. What the lists add is
-// here once: the hovered row, Enter opening the current row, and bringing
-// the keyboard's row into the page's view.
+// here once: the hovered row, Enter opening the current row, the wheel and
+// the keyboard's row going to the page's scrolling.
 class PaintedListView : public QListView
 {
     Q_OBJECT
@@ -52,6 +52,7 @@ protected:
 
     void keyPressEvent(QKeyEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;

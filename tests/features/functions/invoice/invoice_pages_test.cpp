@@ -49,6 +49,7 @@
 
 #include <QCoro/QCoroTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <nlohmann/json.hpp>
 
@@ -820,6 +821,34 @@ TEST_F(InvoicePagesTest, PaintedRowsTakeTheArrowsShowTheHoveredBoxAndNameThemsel
     drainEvents();
     EXPECT_EQ(list->hoveredRow(), -1);
     EXPECT_EQ(list->grab().toImage(), plain);
+}
+
+// The month lists show all their rows and leave the scrolling to the page:
+// the wheel over a row is left for the page (the application hands a wheel
+// turn the list did not take to the widgets around it).
+TEST_F(InvoicePagesTest, TheWheelOverTheRowsScrollsThePage)
+{
+    InvoiceMonthStats month;
+    month.month = QDateTime(QDate(2024, 5, 1), QTime(0, 0));
+    month.invoices = invoiceListSampleRows(0, 0, 0);
+    InvoiceCardList::Hooks hooks;
+    auto *list = new InvoiceCardList(month.invoices, hooks);
+    QScrollArea area;
+    area.setWidgetResizable(true);
+    area.setWidget(invoiceMonthBlock(month, month.totalDisplay(), list));
+    area.resize(420, 220);
+    area.show();
+    drainEvents();
+    ASSERT_GT(area.verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(list->height(), list->heightForWidth(list->width())) << "the list shows all its rows";
+    const QPoint at = list->rowRect(1).center();
+    QWheelEvent wheel(QPointF(at), QPointF(list->viewport()->mapToGlobal(at)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    wheel.accept();
+    QApplication::sendEvent(list->viewport(), &wheel);
+    EXPECT_FALSE(wheel.isAccepted()) << "the list kept the wheel from the page";
+    EXPECT_EQ(list->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(list->rowRect(0).top(), 0) << "the list scrolled its own rows";
 }
 
 TEST_F(InvoicePagesTest, ASavedInvoiceChangesItsRowAndTheTotalsOnly)
