@@ -842,8 +842,8 @@ TEST_F(InvoicePagesTest, TheWheelOverTheRowsScrollsThePage)
     ASSERT_GT(area.verticalScrollBar()->maximum(), 0);
     EXPECT_EQ(list->height(), list->heightForWidth(list->width())) << "the list shows all its rows";
     const QPoint at = list->rowRect(1).center();
-    QWheelEvent wheel(QPointF(at), QPointF(list->viewport()->mapToGlobal(at)), QPoint(), QPoint(0, -120),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(at), QPointF(list->viewport()->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
     wheel.accept();
     QApplication::sendEvent(list->viewport(), &wheel);
     EXPECT_FALSE(wheel.isAccepted()) << "the list kept the wheel from the page";
