@@ -211,21 +211,15 @@ int SwipeActionCell::contentSlide() const
     return slideFor(widths);
 }
 
-bool SwipeActionCell::event(QEvent *event)
-{
-    const bool done = QWidget::event(event);
-    // The layout has put the content back in place: an open row keeps it
-    // slid aside.
-    if (event->type() == QEvent::LayoutRequest)
-        placeButtons();
-    return done;
-}
-
 void SwipeActionCell::placeButtons()
 {
-    // The content moves aside with the buttons (keeping its size), so that
-    // the figures at its end stay in view beside them.
-    content_->move(contentsRect().x() - contentSlide(), content_->y());
+    // The content's end moves aside with the buttons, so that the figures
+    // there stay in view beside them; the layout keeps it so on every pass.
+    const int slide = contentSlide();
+    if (layout()->contentsMargins().right() != slide) {
+        layout()->setContentsMargins(0, 0, slide, 0);
+        layout()->activate();
+    }
     int x = width() - kButtonGap;
     const int y = (height() - kButtonSize) / 2;
     for (int index = int(buttons_.size()) - 1; index >= 0; --index) {

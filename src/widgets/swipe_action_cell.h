@@ -65,8 +65,8 @@ public:
     void openContextMenu();
     void setActionsShown(bool shown);
 
-    // How far an open row's content slides to the left so that buttons of
-    // these widths sit beside it, never over its figures at the row's end.
+    // How far an open row's content gives way at its end so that buttons of
+    // these widths sit beside it, never over its figures there.
     static int slideFor(const QList<int> &buttonWidths);
     // How far the content is slid now (0 while closed).
     int contentSlide() const;
@@ -89,7 +89,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    bool event(QEvent *event) override;
 
 private:
     void placeButtons();

@@ -87,9 +87,9 @@ TEST_F(SwipeRow, ADragRightClickOrMenuKeySlidesTheActionsOut)
         cell.setActionsShown(false);
         test.open();
         EXPECT_TRUE(cell.actionsShown()) << test.name;
-        // The row slides aside whole: the amount at its end sits beside the
-        // buttons, never under them.
-        EXPECT_EQ(cell.content()->size(), closed.size()) << test.name;
+        // The row's end gives way: the amount there sits beside the buttons,
+        // never under them.
+        EXPECT_EQ(cell.content()->x(), closed.x()) << test.name;
         EXPECT_LE(cell.content()->geometry().right(), cell.actionButtons().first()->geometry().left()) << test.name;
         for (const QAbstractButton *button : cell.actionButtons())
             EXPECT_TRUE(cell.rect().contains(button->geometry())) << test.name;
