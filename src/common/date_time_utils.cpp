@@ -16,6 +16,7 @@
 #include <array>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 
 namespace {
 
@@ -324,10 +325,31 @@ QString formatDateSkeleton(const QDate &date, const QString &skeleton, const QSt
     const std::shared_ptr<icu::SimpleDateFormat> format = skeletonFormat(skeleton, languageCode);
     if (!format || !date.isValid())
         return date.toString(Qt::ISODate);
+    // Lists format the same few days over and over (a row each); a day's text
+    // is kept once made, for as many days as a long list shows.
+    struct Known
+    {
+        qint64 day;
+        const icu::SimpleDateFormat *format;
+        bool operator==(const Known &other) const = default;
+    };
+    struct KnownHash
+    {
+        size_t operator()(const Known &known) const noexcept
+        {
+            return qHashMulti(0, known.day, quintptr(known.format));
+        }
+    };
+    thread_local std::unordered_map<Known, QString, KnownHash> known;
+    const Known key {date.toJulianDay(), format.get()};
+    if (const auto found = known.find(key); found != known.end())
+        return found->second;
     icu::UnicodeString text;
     const UDate noon = static_cast<UDate>(date.startOfDay(QTimeZone::utc()).toMSecsSinceEpoch() + kMSecsPerDay / 2);
     format->format(noon, text);
-    return fromUnicode(text);
+    if (known.size() >= 8192)
+        known.clear();
+    return known.emplace(key, fromUnicode(text)).first->second;
 }
 
 QString formatDateTimeSkeleton(const QDateTime &t, const QString &skeleton, const QString &languageCode)

@@ -193,8 +193,33 @@ bool SwipeActionCell::shouldShow() const
     return false;
 }
 
+int SwipeActionCell::slideFor(const QList<int> &buttonWidths)
+{
+    int slide = 0;
+    for (int width : buttonWidths)
+        slide += width + kButtonGap;
+    return slide;
+}
+
+int SwipeActionCell::contentSlide() const
+{
+    if (!shown_)
+        return 0;
+    QList<int> widths;
+    for (const QAbstractButton *button : buttons_)
+        widths.append(button->width());
+    return slideFor(widths);
+}
+
 void SwipeActionCell::placeButtons()
 {
+    // The content's end moves aside with the buttons, so that the figures
+    // there stay in view beside them; the layout keeps it so on every pass.
+    const int slide = contentSlide();
+    if (layout()->contentsMargins().right() != slide) {
+        layout()->setContentsMargins(0, 0, slide, 0);
+        layout()->activate();
+    }
     int x = width() - kButtonGap;
     const int y = (height() - kButtonSize) / 2;
     for (int index = int(buttons_.size()) - 1; index >= 0; --index) {

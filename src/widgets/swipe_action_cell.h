@@ -29,7 +29,8 @@ struct SwipeCellAction
 // A list row whose actions (delete, edit, reorder, ...) lie behind it, as
 // round buttons at the row's end that slide out when the row is dragged to
 // the left, right-clicked, reached by Tab or given the menu key (which also
-// puts the keyboard on the first action); a plain click only taps the row (or closes the open
+// puts the keyboard on the first action) as the row slides aside for them;
+// a plain click only taps the row (or closes the open
 // row), so a second click at the same spot never lands on an action. Delete
 // runs the delete action, Enter the edit action, Space the row's tap, Escape
 // closes the open row. Every action first closes the row again.
@@ -63,6 +64,12 @@ public:
     int armedAction() const { return armed_; }
     void openContextMenu();
     void setActionsShown(bool shown);
+
+    // How far an open row's content gives way at its end so that buttons of
+    // these widths sit beside it, never over its figures there.
+    static int slideFor(const QList<int> &buttonWidths);
+    // How far the content is slid now (0 while closed).
+    int contentSlide() const;
 
     // The round button of `action` as the row draws it, for painted lists
     // that offer the same actions.

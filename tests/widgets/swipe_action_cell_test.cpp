@@ -81,17 +81,25 @@ TEST_F(SwipeRow, ADragRightClickOrMenuKeySlidesTheActionsOut)
          },
          true},
     };
+    const QRect closed = cell.content()->geometry();
     for (const Case &test : cases) {
         ran.clear();
         cell.setActionsShown(false);
         test.open();
         EXPECT_TRUE(cell.actionsShown()) << test.name;
+        // The row's end gives way: the amount there sits beside the buttons,
+        // never under them.
+        EXPECT_EQ(cell.content()->x(), closed.x()) << test.name;
+        EXPECT_LE(cell.content()->geometry().right(), cell.actionButtons().first()->geometry().left()) << test.name;
+        for (const QAbstractButton *button : cell.actionButtons())
+            EXPECT_TRUE(cell.rect().contains(button->geometry())) << test.name;
         EXPECT_TRUE(ran.isEmpty()) << test.name << ": opening taps nothing";
         EXPECT_EQ(cell.actionButtons().first()->hasFocus(), test.keyboardOnFirst) << test.name;
         // A click on the open row closes it and taps nothing.
         QTest::mouseClick(&cell, Qt::LeftButton, {}, QPoint(20, cell.height() / 2));
         EXPECT_FALSE(cell.actionsShown()) << test.name;
         EXPECT_TRUE(ran.isEmpty()) << test.name;
+        EXPECT_EQ(cell.content()->geometry(), closed) << test.name << ": the row came back in place";
     }
     // Opened, the delete button does its work.
     QTest::keyClick(&cell, Qt::Key_Menu);

@@ -424,7 +424,18 @@ void GoldCardList::paintRow(QPainter &painter, int row) const
     }
     ZyCardOptions options;
     options.padding = cardPadding_;
-    const QRect card = shown.marginsRemoved(cardMargin());
+    // An open row's card slides aside for its buttons, as a swipe cell's
+    // content does: the figures at its end stay in view beside them.
+    const bool open = actionsShown(row);
+    int slide = 0;
+    if (open) {
+        QList<int> widths;
+        for (qsizetype index = 0; index < actionsAt(row).size(); ++index)
+            widths.append(SwipeActionCell::kButtonSize);
+        slide = SwipeActionCell::slideFor(widths);
+        painter.setClipRect(shown, Qt::IntersectClip);
+    }
+    const QRect card = shown.marginsRemoved(cardMargin()).translated(-slide, 0);
     DecoratedBox::paintDecoration(painter, QRectF(card), ZyCard::resolvedDecoration(options, this));
     painter.setClipPath(CornerRadii::all(ZyCard::kDefaultRadius).path(QRectF(card)), Qt::IntersectClip);
     const QRect body = card.marginsRemoved(options.padding);
@@ -433,7 +444,7 @@ void GoldCardList::paintRow(QPainter &painter, int row) const
         rows_.at(row).gold);
     faceOf(row).paintLines(painter, body, this);
     painter.restore();
-    if (!actionsShown(row))
+    if (!open)
         return;
     const QList<SwipeCellAction> actions = actionsAt(row);
     const QList<QRectF> rects = buttonRects(row, int(actions.size()));

@@ -204,7 +204,7 @@ InvoiceManagerPage::InvoiceManagerPage(QWidget *parent)
     controller_->selectedIds.listen(this, [this](const QSet<qint64> &ids) {
         // The rows stay; only their boxes and the spacer for the bar follow.
         for (const ShownMonth &shown : std::as_const(shownMonths_))
-            shown.rows->selectionChanged();
+            shown.rows->checksChanged();
         if (spacer_)
             spacer_->setFixedHeight(ids.isEmpty() ? 0 : 80);
         rebuildBottom();

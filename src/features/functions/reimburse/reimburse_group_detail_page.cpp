@@ -13,6 +13,7 @@
 #include "core/managers/common_group_manager.h"
 #include "core/managers/invoice_helper.h"
 #include "features/functions/bill_edit/bill_edit_page.h"
+#include "features/functions/invoice/widgets/invoice_card_list.h"
 #include "features/functions/reimburse/multi_reimburse_sheet.h"
 #include "features/functions/reimburse/reimburse_bill_card.h"
 #include "features/functions/reimburse/reimburse_group_detail_controller.h"
@@ -40,6 +41,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -164,12 +166,21 @@ ReimburseGroupDetailPage::ReimburseGroupDetailPage(const ReimburseGroup &group, 
         if (self)
             self->showMoreNearTheEnd();
     });
+    // The invoices scroll as the rows of the invoice list, in one card.
+    auto *invoiceScroll = new QScrollArea;
+    invoiceScroll->setObjectName(QStringLiteral("ReimburseGroupInvoices"));
+    invoiceScroll->setFrameShape(QFrame::NoFrame);
+    invoiceScroll->setWidgetResizable(true);
+    invoiceScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    invoiceScroll->viewport()->setAutoFillBackground(false);
     auto *invoiceBox = new QWidget;
-    invoiceBox->setObjectName(QStringLiteral("ReimburseGroupInvoices"));
+    invoiceBox->setAutoFillBackground(false);
     auto *invoiceColumn = new QVBoxLayout(invoiceBox);
-    invoiceColumn->setContentsMargins(8, 0, 8, 0);
+    invoiceColumn->setContentsMargins(8, 0, 8, 8);
     invoiceColumn->setSpacing(0);
-    invoices_ = invoiceBox;
+    invoiceColumn->addStretch(1);
+    invoiceScroll->setWidget(invoiceBox);
+    invoices_ = invoiceScroll;
     stack_->addWidget(invoices_);
     auto makeEmpty = [](const QString &title, const QString &key) {
         EmptyView::Options options;
@@ -335,42 +346,7 @@ void ReimburseGroupDetailPage::refresh()
     }
     tabBar_->setTabs(themedTabs(tabTitles(), theme));
 
-    // Invoices as plain rows until the invoice cards take them.
-    auto *invoiceColumn = static_cast<QVBoxLayout *>(invoices_->layout());
-    while (QLayoutItem *item = invoiceColumn->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-    QPointer<ReimburseGroupDetailPage> self(this);
-    for (const InvoiceBean &invoice : ctl.invoices.get()) {
-        auto *body = new QWidget;
-        auto *line = new QHBoxLayout(body);
-        line->setContentsMargins(12, 8, 12, 8);
-        auto *number = new QLabel(invoice.number.value_or(translate(QStringLiteral("发票"))));
-        number->setTextFormat(Qt::PlainText);
-        line->addWidget(number, 1);
-        auto *time = new QLabel(invoice.invoiceTime ? formatDateSkeleton(invoice.invoiceTime->toLocalTime().date(),
-                                                                         QStringLiteral("yMd"),
-                                                                         DataCenter::instance().languageCode())
-                                                    : QString());
-        QPalette palette = time->palette();
-        palette.setColor(QPalette::WindowText, secondary);
-        time->setPalette(palette);
-        line->addWidget(time);
-        line->addWidget(new QLabel(NumExtension::numCurrencyWithCode(invoice.amount.value_or(0), invoice.currency)));
-        auto *rowButton = new ZyTextButton(body, [self, invoice] {
-            if (self) {
-                QCoro::Task<> opening = self->openInvoice(invoice);
-                Q_UNUSED(opening);
-            }
-        });
-        rowButton->setObjectName(QStringLiteral("ReimburseGroupInvoice_%1").arg(invoice.invId.value_or(0)));
-        invoiceColumn->addWidget(new ZyCard(rowButton));
-    }
-    invoiceColumn->addStretch(1);
+    showInvoiceRows(ctl.invoices.get());
 
     if (tabs_->index() == 0) {
         bills_->billModel()->setBills(ctl.bills.get());
@@ -378,6 +354,45 @@ void ReimburseGroupDetailPage::refresh()
     } else {
         stack_->setCurrentWidget(ctl.invoices.get().isEmpty() ? invoicesEmpty_ : invoices_);
     }
+}
+
+void ReimburseGroupDetailPage::showInvoiceRows(const QList<InvoiceBean> &invoices)
+{
+    // The same invoices as shown: a changed invoice patches its row alone.
+    if (invoiceRows_ && invoiceRows_->count() == invoices.size()) {
+        bool same = true;
+        for (int row = 0; same && row < invoices.size(); ++row)
+            same = invoiceRows_->invoiceAt(row).invId == invoices.at(row).invId;
+        if (same) {
+            for (int row = 0; row < invoices.size(); ++row)
+                invoiceRows_->setInvoice(row, invoices.at(row));
+            return;
+        }
+    }
+    auto *column = static_cast<QVBoxLayout *>(static_cast<QScrollArea *>(invoices_)->widget()->layout());
+    if (invoiceRows_) {
+        column->removeWidget(invoiceRows_);
+        invoiceRows_->hide();
+        invoiceRows_->deleteLater();
+        invoiceRows_ = nullptr;
+    }
+    if (invoices.isEmpty())
+        return;
+    QPointer<ReimburseGroupDetailPage> self(this);
+    InvoiceCardList::Hooks hooks;
+    hooks.onOpen = [self](const InvoiceBean &invoice) {
+        if (self) {
+            QCoro::Task<> opening = self->openInvoice(invoice);
+            Q_UNUSED(opening);
+        }
+    };
+    InvoiceCardDelegate::Look look;
+    look.checkbox = false;
+    look.merchant = false;
+    look.roundedEnds = true;
+    invoiceRows_ = new InvoiceCardList(invoices, std::move(hooks), nullptr, look);
+    invoiceRows_->setObjectName(QStringLiteral("ReimburseGroupInvoiceRows"));
+    column->insertWidget(0, invoiceRows_);
 }
 
 QStringList ReimburseGroupDetailPage::menuTitles() const

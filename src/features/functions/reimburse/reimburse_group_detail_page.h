@@ -12,6 +12,7 @@
 
 class BillListView;
 class ColorfulTabBar;
+class InvoiceCardList;
 class QLabel;
 class QStackedWidget;
 class ReimburseGroupDetailController;
@@ -73,6 +74,8 @@ private:
     // Reads the next page of bills once the list is scrolled near its end.
     void showMoreNearTheEnd();
     void refresh();
+    // The project's invoices as the invoice list's rows.
+    void showInvoiceRows(const QList<InvoiceBean> &invoices);
     void openMenu();
 
     std::unique_ptr<ReimburseGroupDetailController> controller_;
@@ -87,6 +90,7 @@ private:
     QStackedWidget *stack_ = nullptr;
     BillListView *bills_ = nullptr;
     QWidget *invoices_ = nullptr;
+    InvoiceCardList *invoiceRows_ = nullptr;
     QWidget *empty_ = nullptr;
     QWidget *invoicesEmpty_ = nullptr;
     QWidget *notFound_ = nullptr;

@@ -678,7 +678,9 @@ TEST_F(GoldPagesTest, ListRowsTakeTabArrowsPointerAndAssistiveToolsAsSwipeCellsD
 
     // A drag to the left opens the row's buttons; a click on archive
     // archives that holding and the row leaves.
+    drainEvents();
     const QRect second = list->rowRect(1);
+    const QImage closedSecond = list->grab().toImage().copy(list->rowRect(1));
     const QPoint start(second.center().x() - 40, second.center().y());
     QTest::mousePress(list, Qt::LeftButton, {}, start);
     QMouseEvent drag(QEvent::MouseMove, QPointF(start - QPoint(SwipeActionCell::kSwipeDistance + 2, 0)),
@@ -689,6 +691,18 @@ TEST_F(GoldPagesTest, ListRowsTakeTabArrowsPointerAndAssistiveToolsAsSwipeCellsD
     EXPECT_TRUE(list->actionsShown(1));
     drainEvents();
     EXPECT_EQ(opened(), nullptr) << "a swipe is no tap";
+    {
+        // The open card slides aside for its three buttons: what it shows,
+        // its figures at the end included, is the closed card moved left,
+        // and the buttons sit in the room it left.
+        const QImage open = list->grab().toImage().copy(list->rowRect(1));
+        ASSERT_EQ(open.size(), closedSecond.size());
+        const int slide = SwipeActionCell::slideFor(QList<int>(3, SwipeActionCell::kButtonSize));
+        const QRect kept(4, 4, open.width() - slide - 8, open.height() - 8);
+        EXPECT_EQ(open.copy(kept), closedSecond.copy(kept.translated(slide, 0)));
+        const QRect room(open.width() - slide, 0, slide, open.height());
+        EXPECT_NE(open.copy(room), closedSecond.copy(room)) << "the buttons do not show";
+    }
     // The archive button is the second of three, 10 apart from the end.
     const int archiveX = second.right() + 1 - SwipeActionCell::kButtonGap - 2 * SwipeActionCell::kButtonSize
         - SwipeActionCell::kButtonGap + SwipeActionCell::kButtonSize / 2;

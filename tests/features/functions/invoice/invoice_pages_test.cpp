@@ -42,12 +42,14 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <QCoro/QCoroTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <nlohmann/json.hpp>
 
@@ -685,12 +687,12 @@ TEST_F(InvoicePagesTest, PaintedRowsTickOpenAndWalkTheKeyboard)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
 
     // The box ticks and unticks; anywhere else on the row opens it.
-    QTest::mouseClick(list, Qt::LeftButton, {}, list->checkRect(1).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->checkRect(1).center());
     EXPECT_EQ(selected, (QSet<qint64> {2}));
     EXPECT_TRUE(list->isChecked(1));
-    QTest::mouseClick(list, Qt::LeftButton, {}, list->checkRect(1).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->checkRect(1).center());
     EXPECT_TRUE(selected.isEmpty());
-    QTest::mouseClick(list, Qt::LeftButton, {}, list->rowRect(2).center() + QPoint(100, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(2).center() + QPoint(100, 0));
     EXPECT_EQ(opened, (QList<qint64> {3}));
     EXPECT_TRUE(list->hasFocus());
     EXPECT_EQ(list->currentRow(), 2);
@@ -746,6 +748,109 @@ TEST_F(InvoicePagesTest, PaintedRowsTickOpenAndWalkTheKeyboard)
     }));
 }
 
+TEST_F(InvoicePagesTest, PaintedRowsTakeTheArrowsShowTheHoveredBoxAndNameThemselves)
+{
+    InvoiceMonthStats month;
+    month.month = QDateTime(QDate(2024, 5, 1), QTime(0, 0));
+    month.invoices = invoiceListSampleRows(0, 0, 0);
+    QList<qint64> opened;
+    InvoiceCardList::Hooks hooks;
+    hooks.isSelected = [](qint64) { return false; };
+    hooks.onOpen = [&](const InvoiceBean &invoice) { opened.append(*invoice.invId); };
+    auto *before = new QLabel(QStringLiteral("before"));
+    before->setFocusPolicy(Qt::StrongFocus);
+    auto *list = new InvoiceCardList(month.invoices, hooks);
+    auto window = invoiceListShownBlock(invoiceMonthBlock(month, month.totalDisplay(), list), 420);
+    static_cast<QVBoxLayout *>(window->layout())->insertWidget(0, before);
+    before->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    before->setFocus(Qt::OtherFocusReason);
+
+    // Tab enters on the first row; the arrows, Home and End move the row the
+    // keyboard is on, and Enter opens it.
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(list->hasFocus());
+    const struct
+    {
+        Qt::Key key;
+        int row;
+    } moves[] = {{Qt::Key_Down, 1}, {Qt::Key_Down, 2}, {Qt::Key_Up, 1}, {Qt::Key_End, 4}, {Qt::Key_Home, 0}};
+    for (const auto &move : moves) {
+        QTest::keyClick(list, move.key);
+        EXPECT_EQ(list->currentRow(), move.row) << QKeySequence(move.key).toString().toStdString();
+    }
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Enter);
+    EXPECT_EQ(opened, (QList<qint64> {2}));
+    EXPECT_TRUE(list->hasFocus()) << "Enter stays with the list";
+
+    // What assistive tools see: a list item per invoice named as its row,
+    // described by its labels and date, and the keyboard's row as the
+    // focused one.
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(face, nullptr);
+    ASSERT_EQ(face->childCount(), month.invoices.size());
+    for (int row = 0; row < month.invoices.size(); ++row) {
+        QAccessibleInterface *item = face->child(row);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->role(), QAccessible::ListItem);
+        EXPECT_EQ(item->text(QAccessible::Name),
+                  InvoiceCard::titleOf(month.invoices[row]) + QLatin1Char(' ')
+                      + InvoiceCard::amountTextOf(month.invoices[row]));
+        EXPECT_TRUE(item->text(QAccessible::Description).contains(InvoiceCard::dateTextOf(month.invoices[row])));
+    }
+    ASSERT_NE(face->focusChild(), nullptr);
+    EXPECT_EQ(face->indexOfChild(face->focusChild()), 1);
+
+    // The pointer over a row's box draws the box hovered, and only that box;
+    // leaving the list takes the look back.
+    before->setFocus(Qt::OtherFocusReason);
+    drainEvents();
+    const QRect box = list->checkRect(2);
+    const QImage plain = list->grab().toImage();
+    QTest::mouseMove(list->viewport(), box.center());
+    drainEvents();
+    EXPECT_EQ(list->hoveredRow(), 2);
+    const QImage hovered = list->grab().toImage();
+    EXPECT_NE(hovered.copy(box), plain.copy(box)) << "the hovered box looks as it did";
+    EXPECT_EQ(hovered.copy(list->checkRect(1)), plain.copy(list->checkRect(1)));
+    QTest::mouseMove(before, before->rect().center());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(list->viewport(), &leave);
+    drainEvents();
+    EXPECT_EQ(list->hoveredRow(), -1);
+    EXPECT_EQ(list->grab().toImage(), plain);
+}
+
+// The month lists show all their rows and leave the scrolling to the page:
+// the wheel over a row is left for the page (the application hands a wheel
+// turn the list did not take to the widgets around it).
+TEST_F(InvoicePagesTest, TheWheelOverTheRowsScrollsThePage)
+{
+    InvoiceMonthStats month;
+    month.month = QDateTime(QDate(2024, 5, 1), QTime(0, 0));
+    month.invoices = invoiceListSampleRows(0, 0, 0);
+    InvoiceCardList::Hooks hooks;
+    auto *list = new InvoiceCardList(month.invoices, hooks);
+    QScrollArea area;
+    area.setWidgetResizable(true);
+    area.setWidget(invoiceMonthBlock(month, month.totalDisplay(), list));
+    area.resize(420, 220);
+    area.show();
+    drainEvents();
+    ASSERT_GT(area.verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(list->height(), list->heightForWidth(list->width())) << "the list shows all its rows";
+    const QPoint at = list->rowRect(1).center();
+    QWheelEvent wheel(QPointF(at), QPointF(list->viewport()->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    wheel.accept();
+    QApplication::sendEvent(list->viewport(), &wheel);
+    EXPECT_FALSE(wheel.isAccepted()) << "the list kept the wheel from the page";
+    EXPECT_EQ(list->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(list->rowRect(0).top(), 0) << "the list scrolled its own rows";
+}
+
 TEST_F(InvoicePagesTest, ASavedInvoiceChangesItsRowAndTheTotalsOnly)
 {
     QList<InvoiceBean> shown;
@@ -768,6 +873,9 @@ TEST_F(InvoicePagesTest, ASavedInvoiceChangesItsRowAndTheTotalsOnly)
     may->setFocus(Qt::TabFocusReason);
     may->setCurrentRow(1);
 
+    QSignalSpy resets(may->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy layouts(may->model(), &QAbstractItemModel::layoutChanged);
+    QSignalSpy changes(may->model(), &QAbstractItemModel::dataChanged);
     InvoiceBean saved = shown[0];
     saved.amount = 99;
     dbInstance().dao<InvoiceDao>().updateInvoice(saved);
@@ -781,6 +889,19 @@ TEST_F(InvoicePagesTest, ASavedInvoiceChangesItsRowAndTheTotalsOnly)
     EXPECT_TRUE(may->accessibleNameAt(row).contains(QStringLiteral("99")));
     EXPECT_TRUE(may->isChecked(row)) << "the selection stays";
     EXPECT_EQ(may->currentRow(), 1) << "the keyboard stays on its row";
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(layouts.count(), 0);
+    bool savedRowChanged = false;
+    for (const QList<QVariant> &change : std::as_const(changes)) {
+        // A new look of the ticks alone may reach every row.
+        if (change.at(2).value<QList<int>>() == QList<int> {Qt::CheckStateRole})
+            continue;
+        const QModelIndex first = change.at(0).value<QModelIndex>();
+        const QModelIndex last = change.at(1).value<QModelIndex>();
+        EXPECT_EQ(first.row(), last.row()) << "more than the saved row changed";
+        savedRowChanged = savedRowChanged || first.row() == row;
+    }
+    EXPECT_TRUE(savedRowChanged);
     const QLabel *summary = may->parentWidget()->findChild<QLabel *>(QStringLiteral("invoiceMonthSummary"));
     ASSERT_NE(summary, nullptr);
     EXPECT_TRUE(summary->text().contains(QStringLiteral("109"))) << summary->text().toStdString();

@@ -2,6 +2,8 @@
 // fake image server, the project page's merged money-back rows, figures and
 // menu, the project card and bill rows, and the combined reimbursement sheet.
 #include "features/functions/contact/group_edit_form.h"
+#include "features/functions/invoice/widgets/invoice_card.h"
+#include "features/functions/invoice/widgets/invoice_card_list.h"
 #include "features/functions/reimburse/commbine_reimburse_sheet.h"
 #include "features/functions/reimburse/reimburse_bill_card.h"
 #include "features/functions/reimburse/reimburse_group_card.h"
@@ -11,6 +13,7 @@
 #include "features/functions/reimburse/reimburse_group_manager_page.h"
 #include "widgets/bill_card/bill_list_model.h"
 #include "widgets/bill_card/bill_list_view.h"
+#include "widgets/colorful_tab_bar.h"
 
 #include "common/app_folders.h"
 #include "common/file_util.h"
@@ -39,12 +42,14 @@
 #include "support/test_database.h"
 #include "support/test_environment.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 
@@ -355,6 +360,80 @@ TEST_F(ReimburseProjectPagesTest, ProjectPageFiguresStampSettlementAndArchive)
     ReimburseController::disbandReimburseGroup(ReimburseController::getGroupStats(*stored(*row.cmgid)), false);
     ASSERT_TRUE(processEventsUntil([&] { return page.showsNotFound(); }));
     EXPECT_FALSE(page.showsAddButton());
+}
+
+// The invoices tab lists the project's invoices as the invoice list's rows
+// (no box to tick, no merchant line, the first and last rounded) in a
+// scroll area; a click opens the invoice, and a saved invoice changes its
+// row in the same list.
+TEST_F(ReimburseProjectPagesTest, TheInvoicesTabShowsTheInvoiceRowsAndOpensThem)
+{
+    const CommonGroupBean row = project(QStringLiteral("票据"));
+    QList<InvoiceBean> stored;
+    for (int day : {3, 9, 14}) {
+        InvoiceBean invoice;
+        invoice.rgId = row.cmgid;
+        invoice.amount = 10 * day;
+        invoice.number = QStringLiteral("2431%1").arg(day);
+        invoice.invoiceTime = QDateTime(QDate(2026, 3, day), QTime(9, 0));
+        invoice.invId = dbInstance().dao<InvoiceDao>().insertInvoice(invoice);
+        stored.append(invoice);
+    }
+    QList<qint64> opened;
+    ReimburseInvoiceOpeners::instance().openInvoice = [&](QWidget *, InvoiceBean invoice) -> QCoro::Task<> {
+        opened.append(invoice.invId.value_or(0));
+        co_return;
+    };
+    ReimburseGroupDetailPage page(ReimburseController::getGroupStats(row));
+    page.resize(420, 760);
+    page.show();
+    ASSERT_TRUE(processEventsUntil([&] { return page.controller().invoices.get().size() == 3; }));
+    auto *bar = page.findChild<ColorfulTabBar *>();
+    ASSERT_NE(bar, nullptr);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center().toPoint());
+    ASSERT_TRUE(processEventsUntil([&] { return page.tabController()->index() == 1; }));
+    drainEvents();
+
+    auto *rows = page.findChild<InvoiceCardList *>(QStringLiteral("ReimburseGroupInvoiceRows"));
+    ASSERT_NE(rows, nullptr);
+    ASSERT_TRUE(rows->isVisible());
+    auto *scroll = qobject_cast<QScrollArea *>(page.findChild<QWidget *>(QStringLiteral("ReimburseGroupInvoices")));
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_TRUE(scroll->widget()->isAncestorOf(rows));
+    ASSERT_EQ(rows->count(), 3);
+    // Each row measures and reads as the invoice row made for it would.
+    for (int at = 0; at < rows->count(); ++at) {
+        InvoiceCardOptions options;
+        options.showCheckbox = false;
+        options.showMerchant = false;
+        options.isFirst = at == 0;
+        options.isLast = at == rows->count() - 1;
+        InvoiceCard card(rows->invoiceAt(at), options);
+        card.ensurePolished();
+        EXPECT_EQ(rows->rowRect(at).height(), card.heightForWidth(rows->width())) << at;
+        EXPECT_TRUE(rows->checkRect(at).isEmpty());
+        EXPECT_FALSE(rows->isChecked(at));
+    }
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(rows);
+    ASSERT_NE(face, nullptr);
+    ASSERT_EQ(face->childCount(), 3);
+    EXPECT_FALSE(face->child(0)->state().checkable) << "a row without a box has no tick";
+
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->rowRect(1).center());
+    ASSERT_TRUE(processEventsUntil([&] { return !opened.isEmpty(); }));
+    EXPECT_EQ(opened, (QList<qint64> {*rows->invoiceAt(1).invId}));
+    QTest::keyClick(rows, Qt::Key_Down);
+    QTest::keyClick(rows, Qt::Key_Space);
+    ASSERT_TRUE(processEventsUntil([&] { return opened.size() == 2; }));
+    EXPECT_EQ(opened.last(), *rows->invoiceAt(2).invId);
+
+    InvoiceBean saved = rows->invoiceAt(0);
+    saved.amount = 777;
+    dbInstance().dao<InvoiceDao>().updateInvoice(saved);
+    ASSERT_TRUE(processEventsUntil([&] { return rows->invoiceAt(0).amount == 777; }));
+    EXPECT_EQ(page.findChild<InvoiceCardList *>(QStringLiteral("ReimburseGroupInvoiceRows")), rows);
+    EXPECT_TRUE(rows->accessibleNameAt(0).contains(QStringLiteral("777")));
+    ReimburseInvoiceOpeners::instance().openInvoice = {};
 }
 
 TEST_F(ReimburseProjectPagesTest, ScrollingTheBillsCollapsesTheHeaderToItsTitleBar)

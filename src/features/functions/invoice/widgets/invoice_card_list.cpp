@@ -13,42 +13,14 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMouseEvent>
-#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
-
-// What assistive tools see of an invoice row: a list item named as the row
-// widget was (merchant and amount), its labels and date as its description,
-// ticking and opening as its actions.
-class InvoiceCardRowAccessible : public PaintedCheckRowAccessible<InvoiceCardList>
-{
-public:
-    using PaintedCheckRowAccessible::PaintedCheckRowAccessible;
-
-protected:
-    QString description() const override
-    {
-        QStringList texts;
-        for (const InvoiceTag &tag : list_->textsAt(row_).tags)
-            texts << tag.text;
-        texts << list_->textsAt(row_).date;
-        return texts.join(QLatin1Char(' '));
-    }
-};
-
-using InvoiceCardListAccessible = PaintedListAccessible<InvoiceCardList, InvoiceCardRowAccessible>;
-
-QAccessibleInterface *invoiceCardListAccessibleFactory(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("InvoiceCardList") && object && object->isWidgetType())
-        return new InvoiceCardListAccessible(static_cast<InvoiceCardList *>(object));
-    return nullptr;
-}
 
 // The height a one-line plain label takes with `text`, as its size hint
 // works it out (a text in another script may take a taller fallback font).
@@ -62,70 +34,55 @@ int invoiceListLabelHeight(const QLabel *label, const QString &text)
 
 } // namespace
 
-InvoiceCardList::InvoiceCardList(QList<InvoiceBean> invoices, Hooks hooks, QWidget *parent)
-    : QWidget(parent)
+InvoiceCardModel::InvoiceCardModel(QList<InvoiceBean> invoices, std::function<bool(qint64 invId)> isSelected,
+                                   QObject *parent)
+    : QAbstractListModel(parent)
     , invoices_(std::move(invoices))
-    , hooks_(std::move(hooks))
+    , isSelected_(std::move(isSelected))
 {
-    installPaintedListAccessibleFactory<invoiceCardListAccessibleFactory>();
-    setObjectName(QStringLiteral("invoiceCardList"));
-    setFocusPolicy(Qt::StrongFocus);
-    setMouseTracking(true);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-    InvoiceCardOptions options;
-    options.showCheckbox = true;
-    options.showMerchant = true;
-    // Kept shown but outside the list, so that its parts lay out and paint
-    // as a shown row's do; the list never draws it in place.
-    stamp_ = new InvoiceCard(invoices_.value(0), options, this);
-    stamp_->setObjectName(QStringLiteral("invoiceCardStamp"));
-    stamp_->setFocusPolicy(Qt::NoFocus);
-    if (BillPhotoPreview *preview = stamp_->preview())
-        preview->setFocusPolicy(Qt::NoFocus);
-    stamp_->setAttribute(Qt::WA_NoMousePropagation);
-    stamp_->move(0, -20000);
-    stamp_->setVisible(true);
-    // A web picture of a row (a merchant's, an attachment) arrived.
-    connect(&ImageLoader::instance(), &ImageLoader::imageReady, this, [this] { update(); });
 }
 
-InvoiceCardList::~InvoiceCardList() = default;
-
-void InvoiceCardList::setInvoice(int row, InvoiceBean invoice)
+int InvoiceCardModel::rowCount(const QModelIndex &parent) const
 {
-    if (row < 0 || row >= count())
-        return;
-    invoices_[row] = std::move(invoice);
-    const int height = topsWidth_ >= 0 ? tops_.back() : -1;
-    if (row < int(shapes_.size()))
-        shapes_[row].clear();
-    if (row < int(texts_.size()))
-        texts_[row].known = false;
-    topsWidth_ = -1;
-    minimumWidth_ = -1;
-    if (height < 0 || topsFor(width()).back() != height)
-        updateGeometry();
-    update();
+    return parent.isValid() ? 0 : int(invoices_.size());
 }
 
-void InvoiceCardList::selectionChanged()
+QVariant InvoiceCardModel::data(const QModelIndex &index, int role) const
 {
-    update();
+    if (!index.isValid() || index.row() >= invoices_.size())
+        return {};
+    const int row = index.row();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return textsAt(row).title + QLatin1Char(' ') + textsAt(row).amount;
+    case Qt::AccessibleDescriptionRole: {
+        QStringList texts;
+        for (const InvoiceTag &tag : textsAt(row).tags)
+            texts << tag.text;
+        texts << textsAt(row).date;
+        return texts.join(QLatin1Char(' '));
+    }
+    case Qt::CheckStateRole:
+        if (!isSelected_)
+            return {};
+        return isChecked(row) ? Qt::Checked : Qt::Unchecked;
+    default:
+        return {};
+    }
 }
 
-QString InvoiceCardList::accessibleNameAt(int row) const
+Qt::ItemFlags InvoiceCardModel::flags(const QModelIndex &index) const
 {
-    return textsAt(row).title + QLatin1Char(' ') + textsAt(row).amount;
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return isSelected_ ? Qt::ItemIsEnabled | Qt::ItemIsUserCheckable : Qt::ItemIsEnabled;
 }
 
-const InvoiceCardList::RowTexts &InvoiceCardList::textsAt(int row) const
+const InvoiceRowTexts &InvoiceCardModel::textsAt(int row) const
 {
-    // Worked out once per row: a list is measured at more than one width
-    // and again once shown.
     texts_.resize(invoices_.size());
-    RowTexts &texts = texts_[row];
+    InvoiceRowTexts &texts = texts_[row];
     if (!texts.known) {
         const InvoiceBean &invoice = invoices_.at(row);
         texts.title = InvoiceCard::titleOf(invoice);
@@ -139,16 +96,64 @@ const InvoiceCardList::RowTexts &InvoiceCardList::textsAt(int row) const
     return texts;
 }
 
-int InvoiceCardList::tagsWidthAt(int width) const
+bool InvoiceCardModel::isChecked(int row) const
+{
+    const InvoiceBean &invoice = invoices_.at(row);
+    return invoice.invId && isSelected_ && isSelected_(*invoice.invId);
+}
+
+void InvoiceCardModel::setInvoice(int row, InvoiceBean invoice)
+{
+    if (row < 0 || row >= invoices_.size())
+        return;
+    invoices_[row] = std::move(invoice);
+    if (row < int(texts_.size()))
+        texts_[row].known = false;
+    emit dataChanged(index(row), index(row));
+}
+
+void InvoiceCardModel::checksChanged()
+{
+    if (!invoices_.isEmpty())
+        emit dataChanged(index(0), index(int(invoices_.size()) - 1), {Qt::CheckStateRole});
+}
+
+InvoiceCardDelegate::InvoiceCardDelegate(InvoiceCardList *list, Look look)
+    : QAbstractItemDelegate(list)
+    , list_(list)
+    , look_(look)
+{
+    InvoiceCardOptions options;
+    options.showCheckbox = look_.checkbox;
+    options.showMerchant = look_.merchant;
+    // Kept shown but outside the list, so that its parts lay out and paint
+    // as a shown row's do; the list never draws it in place.
+    stamp_ = new InvoiceCard(InvoiceBean(), options, list);
+    stamp_->setObjectName(QStringLiteral("invoiceCardStamp"));
+    stamp_->setFocusPolicy(Qt::NoFocus);
+    if (BillPhotoPreview *preview = stamp_->preview())
+        preview->setFocusPolicy(Qt::NoFocus);
+    stamp_->setAttribute(Qt::WA_NoMousePropagation);
+    stamp_->move(0, -20000);
+    stamp_->setVisible(true);
+}
+
+const InvoiceCardModel &InvoiceCardDelegate::model() const
+{
+    return list_->invoices();
+}
+
+int InvoiceCardDelegate::tagsWidthAt(int width) const
 {
     // The row's width less its margins, the box and the picture with the
     // gaps after them.
     const QMargins margins = stamp_->layout()->contentsMargins();
     const int gap = stamp_->layout()->spacing();
-    return width - margins.left() - margins.right() - stamp_->checkbox()->minimumWidth() - 36 - 2 * gap;
+    const int box = stamp_->checkbox() ? stamp_->checkbox()->minimumWidth() + gap : 0;
+    return width - margins.left() - margins.right() - box - 36 - gap;
 }
 
-int InvoiceCardList::tagWidthOf(const InvoiceTag &tag) const
+int InvoiceCardDelegate::tagWidthOf(const InvoiceTag &tag) const
 {
     const QString key = (tag.billTypeId ? u'i' : u'p') + tag.text;
     auto known = tagWidths_.constFind(key);
@@ -157,47 +162,75 @@ int InvoiceCardList::tagWidthOf(const InvoiceTag &tag) const
     return *known;
 }
 
-bool InvoiceCardList::isChecked(int row) const
+const std::vector<int> &InvoiceCardDelegate::topsFor(int width) const
 {
-    const InvoiceBean &invoice = invoices_.at(row);
-    return invoice.invId && hooks_.isSelected && hooks_.isSelected(*invoice.invId);
-}
-
-const std::vector<int> &InvoiceCardList::topsFor(int width) const
-{
-    if (topsWidth_ == width)
-        return tops_;
-    tops_.clear();
-    tops_.reserve(invoices_.size() + 1);
+    // A layout asks at the least width and at the list's own, over and over
+    // as labels around the list change: the tops of a few widths are kept.
+    for (const Tops &kept : tops_) {
+        if (kept.width == width)
+            return kept.tops;
+    }
+    const int rows = model().rowCount();
+    Tops &made = tops_[nextTops_];
+    nextTops_ = (nextTops_ + 1) % int(tops_.size());
+    made.width = width;
+    made.tops.clear();
+    made.tops.reserve(rows + 1);
     int y = 0;
-    for (int row = 0; row < count(); ++row) {
-        tops_.push_back(y);
+    for (int row = 0; row < rows; ++row) {
+        made.tops.push_back(y);
         y += rowHeight(row, width);
     }
-    tops_.push_back(y);
-    topsWidth_ = width;
-    return tops_;
+    made.tops.push_back(y);
+    return made.tops;
 }
 
-int InvoiceCardList::rowHeight(int row, int width) const
+QSize InvoiceCardDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
 {
-    if (shapesWidth_ != width) {
-        shapeHeights_.clear();
-        shapesWidth_ = width;
+    // The rows take the list's width; their heights follow from it.
+    const std::vector<int> &tops = topsFor(list_->width());
+    const int row = index.row();
+    if (row < 0 || row + 1 >= int(tops.size()))
+        return {};
+    return QSize(0, tops[row + 1] - tops[row]);
+}
+
+int InvoiceCardDelegate::rowHeight(int row, int width) const
+{
+    if (measuresEachRow()) {
+        dressParts(row);
+        invalidateStamp();
+        return stamp_->heightForWidth(width);
     }
-    shapes_.resize(invoices_.size());
+    // The heights at each width asked, kept: a layout asks at more than one.
+    if (heightsWidth_ != width) {
+        // A window dragged wider asks at every width on the way.
+        if (heights_.size() >= 8 && !heights_.count(width))
+            heights_.clear();
+        heightsAt_ = &heights_[width];
+        heightsWidth_ = width;
+    }
+    shapes_.resize(model().rowCount());
     QString &shape = shapes_[row];
+    const InvoiceRowTexts &texts = model().textsAt(row);
     if (shape.isEmpty()) {
         // A row's height follows from its parts' heights, its labels' widths
         // and how many attachments it has; rows alike in those are measured
         // once through the hidden row.
-        const RowTexts &texts = textsAt(row);
         const auto height = [this](QLabel *label, QChar kind, const QString &text) {
             // Texts the label's own font draws all of take one height; only
             // a text that needs a fallback font is measured by itself.
+            // Whether the font has a character is asked once per character
+            // and label: asking the font each time costs a font lookup.
+            QHash<QChar, bool> &glyphs = ownGlyphs_[kind];
             const QFontMetrics metrics = label->fontMetrics();
-            const bool ownFont = std::all_of(text.cbegin(), text.cend(), [&metrics](QChar c) {
-                return !c.isSurrogate() && c != u'\n' && metrics.inFont(c);
+            const bool ownFont = std::all_of(text.cbegin(), text.cend(), [&metrics, &glyphs](QChar c) {
+                if (c.isSurrogate() || c == u'\n')
+                    return false;
+                auto has = glyphs.constFind(c);
+                if (has == glyphs.cend())
+                    has = glyphs.insert(c, metrics.inFont(c));
+                return *has;
             });
             const QString key = ownFont ? QString(kind) : kind + text;
             auto known = textHeights_.constFind(key);
@@ -214,8 +247,6 @@ int InvoiceCardList::rowHeight(int row, int width) const
     // The labels wrap by their widths; labels that surely fit on one line
     // (their widths reckoned from their characters, with room to spare) need
     // no shaping to tell the row's height.
-    QString key = shape;
-    const RowTexts &texts = textsAt(row);
     if (texts.tagsReckoned < 0) {
         int reckoned = 4 * std::max(0, int(texts.tags.size()) - 1);
         for (const InvoiceTag &tag : texts.tags) {
@@ -227,68 +258,167 @@ int InvoiceCardList::rowHeight(int row, int width) const
                 reckoned += *advance;
             }
         }
-        texts_[row].tagsReckoned = reckoned;
+        model().setTagsReckoned(row, reckoned);
     }
-    if (texts.tagsReckoned * 21 / 20 + 16 <= tagsWidthAt(width)) {
-        key += QStringLiteral("|one");
-    } else {
+    const bool oneLine = texts.tagsReckoned * 21 / 20 + 16 <= tagsWidthAt(width);
+    QHash<QString, int> &heights = oneLine ? heightsAt_->oneLine : heightsAt_->wrapped;
+    QString wrapped;
+    if (!oneLine) {
+        wrapped = shape;
         for (const InvoiceTag &tag : texts.tags)
-            key += u'|' + QString::number(tagWidthOf(tag));
+            wrapped += u'|' + QString::number(tagWidthOf(tag));
     }
-    auto known = shapeHeights_.constFind(key);
-    if (known == shapeHeights_.cend()) {
+    const QString &key = oneLine ? shape : wrapped;
+    auto known = heights.constFind(key);
+    if (known == heights.cend()) {
         dressParts(row);
         invalidateStamp();
-        known = shapeHeights_.insert(key, stamp_->heightForWidth(width));
+        known = heights.insert(key, stamp_->heightForWidth(width));
     }
     return *known;
 }
 
-QRect InvoiceCardList::rowRect(int row) const
+int InvoiceCardDelegate::leastWidth() const
 {
-    const std::vector<int> &tops = topsFor(width());
-    return QRect(0, tops.at(row), width(), tops.at(row + 1) - tops.at(row));
+    if (minimumWidth_ >= 0 && !changedRows_.isEmpty()) {
+        // A changed row widens the list or leaves it; only one of the rows
+        // that made the least width growing narrower needs all rows again.
+        for (int row : std::as_const(changedRows_)) {
+            if (row >= model().rowCount())
+                continue;
+            dressParts(row);
+            invalidateStamp();
+            const int width = stamp_->minimumSizeHint().width();
+            const bool widest = std::find(widestRows_.cbegin(), widestRows_.cend(), row) != widestRows_.cend();
+            if (widest && width < minimumWidth_) {
+                minimumWidth_ = -1;
+                break;
+            }
+            minimumWidth_ = std::max(minimumWidth_, width);
+        }
+        changedRows_.clear();
+    }
+    if (minimumWidth_ >= 0)
+        return minimumWidth_;
+    changedRows_.clear();
+    if (measuresEachRow()) {
+        minimumWidth_ = 0;
+        for (int row = 0; row < model().rowCount(); ++row) {
+            dressParts(row);
+            invalidateStamp();
+            minimumWidth_ = std::max(minimumWidth_, stamp_->minimumSizeHint().width());
+        }
+        return minimumWidth_;
+    }
+    // A row is at least as wide as its widest amount, label, date or
+    // thumbnail beside the box and picture: the rows with the widest of each
+    // tell the list's least width.
+    // Shaping every text is what measuring costs: each text's width is first
+    // reckoned from its characters' advances, and the texts are measured
+    // widest reckoned first. Shaping moves a text from its reckoning by a few
+    // points (kerning, a label's padding); once a few texts have shown by how
+    // much at most, a text reckoned too narrow to pass the widest measured
+    // even by that much is left unmeasured.
+    struct Candidate
+    {
+        int reckoned;
+        int row;
+        const InvoiceTag *tag;
+        const QString *text;
+    };
+    struct Widest
+    {
+        QFontMetrics metrics;
+        QHash<QChar, int> advances;
+        std::vector<Candidate> candidates;
+    };
+    Widest amounts {QFontMetrics(stamp_->amountLabel()->font()), {}, {}};
+    Widest dates {QFontMetrics(stamp_->dateLabel()->font()), {}, {}};
+    Widest tags {QFontMetrics(stamp_->tagFont()), {}, {}};
+    const auto reckon = [](Widest &widest, const QString &text, int row, const InvoiceTag *tag, int extra) {
+        int width = extra;
+        for (QChar c : text) {
+            auto known = widest.advances.constFind(c);
+            if (known == widest.advances.cend())
+                known = widest.advances.insert(c, widest.metrics.horizontalAdvance(c));
+            width += *known;
+        }
+        widest.candidates.push_back({width, row, tag, &text});
+    };
+    const int rows = model().rowCount();
+    for (int row = 0; row < rows; ++row) {
+        const InvoiceRowTexts &texts = model().textsAt(row);
+        reckon(amounts, texts.amount, row, nullptr, 0);
+        reckon(dates, texts.date, row, nullptr, 0);
+        for (const InvoiceTag &tag : texts.tags)
+            reckon(tags, tag.text, row, &tag, tag.billTypeId ? 19 : 0);
+    }
+    const auto widestRow = [this](Widest &widest) {
+        std::sort(widest.candidates.begin(), widest.candidates.end(),
+                  [](const Candidate &a, const Candidate &b) { return a.reckoned > b.reckoned; });
+        constexpr int kSampled = 8;
+        int best = -1, bestRow = 0, measured = 0;
+        int most = std::numeric_limits<int>::min();
+        QSet<QString> seen;
+        for (const Candidate &candidate : widest.candidates) {
+            if (measured >= kSampled && candidate.reckoned + most <= best)
+                break;
+            const QString key
+                = candidate.tag ? (candidate.tag->billTypeId ? u'i' : u'p') + *candidate.text : *candidate.text;
+            if (seen.contains(key))
+                continue;
+            seen.insert(key);
+            const int width
+                = candidate.tag ? tagWidthOf(*candidate.tag) : widest.metrics.horizontalAdvance(*candidate.text);
+            most = std::max(most, width - candidate.reckoned);
+            ++measured;
+            if (width > best)
+                best = width, bestRow = candidate.row;
+        }
+        return bestRow;
+    };
+    minimumWidth_ = 0;
+    widestRows_ = {widestRow(amounts), widestRow(tags), widestRow(dates)};
+    for (int row : widestRows_) {
+        if (row < rows) {
+            dressParts(row);
+            invalidateStamp();
+            minimumWidth_ = std::max(minimumWidth_, stamp_->minimumSizeHint().width());
+        }
+    }
+    return minimumWidth_;
 }
 
-int InvoiceCardList::rowAt(const QPoint &point) const
-{
-    const std::vector<int> &tops = topsFor(width());
-    if (point.y() < 0 || point.y() >= tops.back() || point.x() < 0 || point.x() >= width())
-        return -1;
-    const auto after = std::upper_bound(tops.cbegin(), tops.cend() - 1, point.y());
-    return int(after - tops.cbegin()) - 1;
-}
-
-QRect InvoiceCardList::checkRect(int row) const
-{
-    InvoiceCard &stamp = dress(row);
-    return stamp.checkbox()->geometry().translated(0, rowRect(row).top());
-}
-
-void InvoiceCardList::dressParts(int row) const
+InvoiceCardOptions InvoiceCardDelegate::optionsFor(int row) const
 {
     InvoiceCardOptions options;
-    options.showCheckbox = true;
-    options.showMerchant = true;
-    options.isLast = row == count() - 1;
-    options.selected = isChecked(row);
-    auto *self = const_cast<InvoiceCardList *>(this);
+    options.showCheckbox = look_.checkbox;
+    options.showMerchant = look_.merchant;
+    options.isFirst = look_.roundedEnds && row == 0;
+    options.isLast = row == model().rowCount() - 1;
+    options.selected = model().isChecked(row);
+    InvoiceCardList *list = list_;
     // What the row's parts do reaches the list, for the row shown.
-    options.onTap = [self, row] { self->open(row); };
-    options.onSelectChanged = [self, row](bool) { self->toggle(row); };
-    stamp_->showInvoice(invoices_.at(row), options);
+    options.onTap = [list, row] { list->open(row); };
+    options.onSelectChanged = [list, row](bool) { list->toggle(row); };
+    return options;
+}
+
+void InvoiceCardDelegate::dressParts(int row) const
+{
+    stamp_->showInvoice(model().invoiceAt(row), optionsFor(row));
     // The keyboard stays with the list: its hidden row takes none.
     if (BillPhotoPreview *preview = stamp_->preview())
         preview->setFocusPolicy(Qt::NoFocus);
 }
 
-InvoiceCard &InvoiceCardList::dress(int row) const
+InvoiceCard &InvoiceCardDelegate::dress(int row) const
 {
-    const QRect place = rowRect(row);
+    const QRect place = list_->rowRect(row);
     dressParts(row);
-    stamp_->setFocusLook(hasFocus() && row == current_ && !onThumbnails_);
+    stamp_->setFocusLook(list_->hasFocus() && row == list_->currentRow() && !list_->isOnThumbnails());
     if (ZyCheckbox *box = stamp_->checkbox()) {
-        if (row == hoverRow_ && hoverBox_) {
+        if (row == list_->hoveredRow() && list_->isHoveringBox()) {
             QEnterEvent enter {QPointF(), QPointF(), QPointF()};
             QCoreApplication::sendEvent(box, &enter);
         } else {
@@ -303,7 +433,7 @@ InvoiceCard &InvoiceCardList::dress(int row) const
     return *stamp_;
 }
 
-void InvoiceCardList::invalidateStamp() const
+void InvoiceCardDelegate::invalidateStamp() const
 {
     // A layout keeps what it worked out for a width until it is told that
     // its parts changed; the hidden row changes all of them between rows.
@@ -312,159 +442,30 @@ void InvoiceCardList::invalidateStamp() const
     stamp_->layout()->invalidate();
 }
 
-void InvoiceCardList::setCurrentRow(int row, bool onThumbnails)
+void InvoiceCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    if (row < 0 || row >= count())
-        return;
-    onThumbnails = onThumbnails && rowHasThumbnails(row);
-    if (row == current_ && onThumbnails == onThumbnails_)
-        return;
-    const int was = current_;
-    if (row != was)
-        thumbnail_ = 0;
-    current_ = row;
-    onThumbnails_ = onThumbnails;
-    updateRow(was);
-    updateRow(row);
-    announcePaintedRowFocus(this, current_);
-}
-
-void InvoiceCardList::toggle(int row)
-{
-    if (row < 0 || row >= count())
-        return;
-    const bool on = !isChecked(row);
-    const InvoiceBean invoice = invoices_.at(row);
-    if (hooks_.onChecked)
-        hooks_.onChecked(invoice, on);
-    updateRow(row);
-    announcePaintedRowChecked(this, row);
-}
-
-void InvoiceCardList::open(int row)
-{
-    if (row >= 0 && row < count() && hooks_.onOpen) {
-        const InvoiceBean invoice = invoices_.at(row);
-        hooks_.onOpen(invoice);
-    }
-}
-
-int InvoiceCardList::heightForWidth(int width) const
-{
-    return topsFor(width).back();
-}
-
-QSize InvoiceCardList::sizeHint() const
-{
-    const int least = minimumSizeHint().width();
-    return QSize(least, heightForWidth(std::max(width(), least)));
-}
-
-QSize InvoiceCardList::minimumSizeHint() const
-{
-    if (minimumWidth_ < 0) {
-        // A row is at least as wide as its widest amount, label, date or
-        // thumbnail beside the box and picture: the rows with the widest of
-        // each tell the list's least width.
-        // Shaping every text is what measuring costs: each text's width is
-        // first reckoned from its characters' advances, and only the texts
-        // that may be the widest (kerning moves a text by a few points) are
-        // measured.
-        const QFontMetrics amountMetrics(stamp_->amountLabel()->font());
-        const QFontMetrics dateMetrics(stamp_->dateLabel()->font());
-        const QFontMetrics tagMetrics(stamp_->tagFont());
-        struct Widest
-        {
-            const QFontMetrics *metrics;
-            QHash<QChar, int> advances;
-            std::vector<std::pair<int, int>> reckoned; // (reckoned width, row)
-            int most = 0;
-        };
-        Widest amounts {&amountMetrics, {}, {}, 0}, dates {&dateMetrics, {}, {}, 0}, tags {&tagMetrics, {}, {}, 0};
-        const auto reckon = [](Widest &widest, const QString &text, int row, int extra) {
-            int width = extra;
-            for (QChar c : text) {
-                auto known = widest.advances.constFind(c);
-                if (known == widest.advances.cend())
-                    known = widest.advances.insert(c, widest.metrics->horizontalAdvance(c));
-                width += *known;
-            }
-            widest.reckoned.emplace_back(width, row);
-            widest.most = std::max(widest.most, width);
-        };
-        for (int row = 0; row < count(); ++row) {
-            const RowTexts &texts = textsAt(row);
-            reckon(amounts, texts.amount, row, 0);
-            reckon(dates, texts.date, row, 0);
-            for (const InvoiceTag &tag : texts.tags)
-                reckon(tags, tag.text, row, tag.billTypeId ? 19 : 0);
-        }
-        QSet<int> candidates;
-        for (const Widest *widest : {&amounts, &dates, &tags}) {
-            for (const auto &[width, row] : widest->reckoned) {
-                if (width >= widest->most - 24)
-                    candidates.insert(row);
-            }
-        }
-        int amountRow = 0, tagRow = 0, dateRow = 0;
-        int amountWidth = -1, tagWidth = -1, dateWidth = -1;
-        for (int row : std::as_const(candidates)) {
-            const RowTexts &texts = textsAt(row);
-            const int amount = amountMetrics.horizontalAdvance(texts.amount);
-            if (amount > amountWidth)
-                amountWidth = amount, amountRow = row;
-            const int date = dateMetrics.horizontalAdvance(texts.date);
-            if (date > dateWidth)
-                dateWidth = date, dateRow = row;
-            for (const InvoiceTag &tag : texts.tags) {
-                const int width = tagWidthOf(tag);
-                if (width > tagWidth)
-                    tagWidth = width, tagRow = row;
-            }
-        }
-        minimumWidth_ = 0;
-        for (int row : {amountRow, tagRow, dateRow}) {
-            if (row < count()) {
-                dressParts(row);
-                invalidateStamp();
-                minimumWidth_ = std::max(minimumWidth_, stamp_->minimumSizeHint().width());
-            }
-        }
-    }
-    return QSize(minimumWidth_, heightForWidth(std::max(width(), minimumWidth_)));
-}
-
-void InvoiceCardList::paintEvent(QPaintEvent *event)
-{
-    if (invoices_.isEmpty())
-        return;
-    QPainter painter(this);
+    const int row = index.row();
     // Rendering a widget into a painter replaces the painter's placement of
-    // this list on its device: the rows are placed with it by hand.
-    const QPoint placed = painter.deviceTransform().map(QPoint()) - painter.worldTransform().map(QPoint());
-    const QRect shown = event->rect();
-    const std::vector<int> &tops = topsFor(width());
-    const int first = std::max(0, rowAt(QPoint(0, std::max(0, shown.top()))));
-    for (int row = first; row < count() && tops.at(row) <= shown.bottom(); ++row) {
-        InvoiceCard &stamp = dress(row);
-        stamp.render(&painter, placed + QPoint(0, tops.at(row)), QRegion(), QWidget::DrawChildren);
-        if (row == current_ && onThumbnails_ && hasFocus() && stamp.preview()) {
-            // The thumbnails draw their ring only with the keyboard on them.
-            BillPhotoPreview *preview = stamp.preview();
-            QPainterPath ring;
-            ring.addRoundedRect(preview->thumbnailRect(thumbnail_), 6, 6);
-            painter.save();
-            painter.translate(preview->mapTo(&stamp, QPoint(0, 0)) + QPoint(0, tops.at(row)));
-            FocusRing::paint(painter, ring, preview);
-            painter.restore();
-        }
+    // the list on its device: the row is placed with it by hand.
+    const QPoint placed = painter->deviceTransform().map(QPoint()) - painter->worldTransform().map(QPoint());
+    InvoiceCard &stamp = dress(row);
+    stamp.render(painter, placed + option.rect.topLeft(), QRegion(), QWidget::DrawChildren);
+    if (row == list_->currentRow() && list_->isOnThumbnails() && list_->hasFocus() && stamp.preview()) {
+        // The thumbnails draw their ring only with the keyboard on them.
+        BillPhotoPreview *preview = stamp.preview();
+        QPainterPath ring;
+        ring.addRoundedRect(preview->thumbnailRect(list_->currentThumbnail()), 6, 6);
+        painter->save();
+        painter->translate(preview->mapTo(&stamp, QPoint(0, 0)) + option.rect.topLeft());
+        FocusRing::paint(*painter, ring, preview);
+        painter->restore();
     }
 }
 
-QWidget *InvoiceCardList::partAt(int row, const QPoint &point, QPoint *local) const
+QWidget *InvoiceCardDelegate::partAt(int row, const QPoint &point, QPoint *local) const
 {
     InvoiceCard &stamp = dress(row);
-    const QPoint inRow = point - QPoint(0, rowRect(row).top());
+    const QPoint inRow = point - list_->rowRect(row).topLeft();
     QWidget *part = stamp.childAt(inRow);
     if (!part)
         part = &stamp;
@@ -472,45 +473,173 @@ QWidget *InvoiceCardList::partAt(int row, const QPoint &point, QPoint *local) co
     return part;
 }
 
-void InvoiceCardList::forwardMouse(QMouseEvent *event, int row, QWidget *part, const QPoint &local)
+void InvoiceCardDelegate::forwardMouse(QMouseEvent *event, QWidget *part, const QPoint &local) const
 {
-    dress(row);
     QMouseEvent forwarded(event->type(), QPointF(local), event->scenePosition(), event->globalPosition(),
                           event->button(), event->buttons(), event->modifiers());
     QCoreApplication::sendEvent(part, &forwarded);
 }
 
-void InvoiceCardList::mousePressEvent(QMouseEvent *event)
+void InvoiceCardDelegate::press(QMouseEvent *event, int row, QWidget *part, const QPoint &local)
 {
-    const QPoint at = event->position().toPoint();
-    const int row = rowAt(at);
-    if (row < 0) {
-        QWidget::mousePressEvent(event);
-        return;
-    }
-    QPoint local;
-    QWidget *part = partAt(row, at, &local);
-    // The keyboard goes where a click gave it: the thumbnails, else the row.
-    BillPhotoPreview *preview = stamp_->preview();
-    setCurrentRow(row, preview && (part == preview || preview->isAncestorOf(part)));
     pressRow_ = row;
     pressPart_ = part;
-    forwardMouse(event, row, part, local);
-    event->accept();
-    updateRow(row);
+    dress(row);
+    forwardMouse(event, part, local);
 }
 
-void InvoiceCardList::mouseMoveEvent(QMouseEvent *event)
+bool InvoiceCardDelegate::release(QMouseEvent *event, const QPoint &point)
 {
-    const QPoint at = event->position().toPoint();
-    const int row = rowAt(at);
+    const int row = std::exchange(pressRow_, -1);
+    QWidget *part = std::exchange(pressPart_, nullptr);
+    if (row < 0 || row >= model().rowCount() || !part)
+        return false;
+    InvoiceCard &stamp = dress(row);
+    const QPoint local = part->mapFrom(&stamp, point - list_->rowRect(row).topLeft());
+    forwardMouse(event, part, local);
+    return true;
+}
+
+void InvoiceCardDelegate::forget(int row)
+{
+    if (row >= 0 && row < int(shapes_.size()))
+        shapes_[row].clear();
+    forgetTops();
+    // The least width follows the changed row when next asked.
+    if (minimumWidth_ >= 0)
+        changedRows_.insert(row);
+}
+
+void InvoiceCardDelegate::forgetTops()
+{
+    for (Tops &kept : tops_)
+        kept.width = -1;
+}
+
+void InvoiceCardDelegate::forgetAll()
+{
+    shapes_.clear();
+    heights_.clear();
+    heightsAt_ = nullptr;
+    heightsWidth_ = -1;
+    textHeights_.clear();
+    ownGlyphs_.clear();
+    // The labels keep the font they were made with: their widths stay.
+    forgetTops();
+    minimumWidth_ = -1;
+}
+
+InvoiceCardList::InvoiceCardList(QList<InvoiceBean> invoices, Hooks hooks, QWidget *parent,
+                                 InvoiceCardDelegate::Look look)
+    : PaintedListView(parent)
+    , hooks_(std::move(hooks))
+    , model_(new InvoiceCardModel(std::move(invoices), look.checkbox ? hooks_.isSelected : nullptr, this))
+    , delegate_(new InvoiceCardDelegate(this, look))
+{
+    setObjectName(QStringLiteral("invoiceCardList"));
+    setItemDelegate(delegate_);
+    setModel(model_);
+    connect(this, &PaintedListView::rowOpened, this, [this](int row) {
+        if (hooks_.onOpen)
+            open(row);
+    });
+    // A web picture of a row (a merchant's, an attachment) arrived.
+    connect(&ImageLoader::instance(), &ImageLoader::imageReady, viewport(), [this] { viewport()->update(); });
+}
+
+InvoiceCardList::~InvoiceCardList() = default;
+
+void InvoiceCardList::setInvoice(int row, InvoiceBean invoice)
+{
+    if (row < 0 || row >= count())
+        return;
+    const int height = rowsHeight(width());
+    delegate_->forget(row);
+    model_->setInvoice(row, std::move(invoice));
+    // Only a row that grew or shrank moves the rows after it.
+    if (rowsHeight(width()) != height)
+        relayoutRows();
+}
+
+void InvoiceCardList::checksChanged()
+{
+    model_->checksChanged();
+}
+
+QString InvoiceCardList::accessibleNameAt(int row) const
+{
+    return textsAt(row).title + QLatin1Char(' ') + textsAt(row).amount;
+}
+
+QRect InvoiceCardList::checkRect(int row) const
+{
+    InvoiceCard &stamp = delegate_->dress(row);
+    if (!stamp.checkbox())
+        return {};
+    return stamp.checkbox()->geometry().translated(rowRect(row).topLeft());
+}
+
+int InvoiceCardList::rowsHeight(int width) const
+{
+    return delegate_->topsFor(width).back();
+}
+
+int InvoiceCardList::leastWidth() const
+{
+    return count() > 0 ? delegate_->leastWidth() : 0;
+}
+
+void InvoiceCardList::setCurrentRow(int row, bool onThumbnails)
+{
+    if (row < 0 || row >= count())
+        return;
+    onThumbnails = onThumbnails && rowHasThumbnails(row);
+    PaintedListView::setCurrentRow(row);
+    if (onThumbnails != onThumbnails_) {
+        onThumbnails_ = onThumbnails;
+        updateRow(row);
+    }
+}
+
+void InvoiceCardList::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    // A new row starts on the row itself, at its first thumbnail.
+    onThumbnails_ = false;
+    thumbnail_ = 0;
+    PaintedListView::currentChanged(current, previous);
+}
+
+void InvoiceCardList::toggle(int row)
+{
+    if (row < 0 || row >= count())
+        return;
+    const bool on = !isChecked(row);
+    const InvoiceBean invoice = invoiceAt(row);
+    if (hooks_.onChecked)
+        hooks_.onChecked(invoice, on);
+    // The hook may have rebuilt what shows the selection: the row reads its
+    // tick again.
+    const QModelIndex index = model_->index(row);
+    emit model_->dataChanged(index, index, {Qt::CheckStateRole});
+}
+
+void InvoiceCardList::open(int row)
+{
+    if (row >= 0 && row < count() && hooks_.onOpen) {
+        const InvoiceBean invoice = invoiceAt(row);
+        hooks_.onOpen(invoice);
+    }
+}
+
+bool InvoiceCardList::hoverMoved(int row, const QPoint &point)
+{
     bool onBox = false;
     QWidget *shaped = nullptr;
     if (row >= 0) {
         QPoint local;
-        QWidget *part = partAt(row, at, &local);
-        onBox = part == stamp_->checkbox();
-        for (QWidget *up = part; up && up != stamp_; up = up->parentWidget()) {
+        QWidget *part = delegate_->partAt(row, point, &local);
+        onBox = part == delegate_->stamp().checkbox();
+        for (QWidget *up = part; up && up != &delegate_->stamp(); up = up->parentWidget()) {
             if (up->testAttribute(Qt::WA_SetCursor)) {
                 shaped = up;
                 break;
@@ -518,59 +647,51 @@ void InvoiceCardList::mouseMoveEvent(QMouseEvent *event)
         }
     }
     if (shaped)
-        setCursor(shaped->cursor());
+        viewport()->setCursor(shaped->cursor());
     else
-        unsetCursor();
-    setHovered(row, onBox);
-    QWidget::mouseMoveEvent(event);
+        viewport()->unsetCursor();
+    return std::exchange(hoverBox_, onBox) != onBox;
 }
 
-void InvoiceCardList::mouseReleaseEvent(QMouseEvent *event)
+void InvoiceCardList::mousePressEvent(QMouseEvent *event)
 {
-    const int row = pressRow_;
-    QWidget *part = pressPart_;
-    pressRow_ = -1;
-    pressPart_ = nullptr;
-    if (row < 0 || row >= count() || !part) {
-        QWidget::mouseReleaseEvent(event);
+    const QPoint at = event->position().toPoint();
+    const int row = rowAt(at);
+    if (row < 0 || event->button() != Qt::LeftButton) {
+        PaintedListView::mousePressEvent(event);
         return;
     }
-    // The part that took the press takes the release, as a row widget's
-    // part would hold the pointer.
-    InvoiceCard &stamp = dress(row);
-    const QPoint inRow = event->position().toPoint() - QPoint(0, rowRect(row).top());
-    const QPoint local = part->mapFrom(&stamp, inRow);
-    forwardMouse(event, row, part, local);
+    QPoint local;
+    QWidget *part = delegate_->partAt(row, at, &local);
+    // The keyboard goes where a click gave it: the thumbnails, else the row.
+    BillPhotoPreview *preview = delegate_->stamp().preview();
+    PaintedListView::mousePressEvent(event);
+    setCurrentRow(row, preview && (part == preview || preview->isAncestorOf(part)));
+    delegate_->press(event, row, part, local);
     event->accept();
     updateRow(row);
 }
 
-void InvoiceCardList::leaveEvent(QEvent *event)
+void InvoiceCardList::mouseReleaseEvent(QMouseEvent *event)
 {
-    setHovered(-1, false);
-    QWidget::leaveEvent(event);
-}
-
-void InvoiceCardList::setHovered(int row, bool onBox)
-{
-    if (row == hoverRow_ && onBox == hoverBox_)
+    const int row = currentRow();
+    if (!delegate_->release(event, event->position().toPoint())) {
+        PaintedListView::mouseReleaseEvent(event);
         return;
-    const int was = hoverRow_;
-    hoverRow_ = row;
-    hoverBox_ = onBox;
-    updateRow(was);
+    }
+    event->accept();
     updateRow(row);
 }
 
 void InvoiceCardList::keyPressEvent(QKeyEvent *event)
 {
-    const int row = current_;
+    const int row = currentRow();
     if (row < 0 || row >= count()) {
-        QWidget::keyPressEvent(event);
+        PaintedListView::keyPressEvent(event);
         return;
     }
     if (onThumbnails_) {
-        BillPhotoPreview *preview = dress(row).preview();
+        BillPhotoPreview *preview = delegate_->dress(row).preview();
         const int thumbnails = preview ? int(preview->photos().size()) : 0;
         switch (event->key()) {
         case Qt::Key_Left:
@@ -597,25 +718,28 @@ void InvoiceCardList::keyPressEvent(QKeyEvent *event)
             event->accept();
             return;
         default:
-            QWidget::keyPressEvent(event);
-            return;
+            break;
         }
     }
     switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (hooks_.onOpen) {
-            open(row);
-            return;
-        }
-        break;
     case Qt::Key_Space:
-        toggle(row);
+        // Without a box to tick, Space opens the row as a tap does.
+        if (model_->flags(model_->index(row)) & Qt::ItemIsUserCheckable)
+            toggle(row);
+        else
+            open(row);
+        event->accept();
+        return;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        // Left and Right belong to a row's thumbnails; the rows move on Up
+        // and Down.
+        event->ignore();
         return;
     default:
         break;
     }
-    QWidget::keyPressEvent(event);
+    PaintedListView::keyPressEvent(event);
 }
 
 void InvoiceCardList::focusInEvent(QFocusEvent *event)
@@ -625,29 +749,27 @@ void InvoiceCardList::focusInEvent(QFocusEvent *event)
             setCurrentRow(0);
         else if (event->reason() == Qt::BacktabFocusReason)
             setCurrentRow(count() - 1, true);
-        else if (current_ < 0 && event->reason() != Qt::MouseFocusReason)
+        else if (currentRow() < 0 && event->reason() != Qt::MouseFocusReason)
             setCurrentRow(0);
-        if (current_ >= 0) {
-            updateRow(current_);
-            if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
-                ensureRowVisible(current_);
-        }
+        if (currentRow() >= 0 && (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason))
+            scrollTo(model_->index(currentRow()));
     }
-    announcePaintedRowFocus(this, current_);
-    QWidget::focusInEvent(event);
+    PaintedListView::focusInEvent(event);
+    updateRow(currentRow());
 }
 
 void InvoiceCardList::focusOutEvent(QFocusEvent *event)
 {
-    updateRow(current_);
-    QWidget::focusOutEvent(event);
+    PaintedListView::focusOutEvent(event);
+    updateRow(currentRow());
 }
 
 bool InvoiceCardList::focusNextPrevChild(bool next)
 {
-    if (hasFocus() && current_ >= 0 && current_ < count()) {
+    const int current = currentRow();
+    if (hasFocus() && current >= 0 && current < count()) {
         // The stops in order: each row, then its thumbnails when it has any.
-        int row = current_;
+        int row = current;
         bool thumbnails = onThumbnails_;
         if (next) {
             if (!thumbnails && rowHasThumbnails(row))
@@ -662,7 +784,7 @@ bool InvoiceCardList::focusNextPrevChild(bool next)
         }
         if (row >= 0 && row < count()) {
             setCurrentRow(row, thumbnails);
-            ensureRowVisible(row);
+            scrollTo(model_->index(row));
             return true;
         }
     }
@@ -676,39 +798,9 @@ bool InvoiceCardList::rowHasThumbnails(int row) const
 
 bool InvoiceCardList::event(QEvent *event)
 {
-    if (changesPaintedRowMeasures(event))
-        remeasure();
-    return QWidget::event(event);
-}
-
-void InvoiceCardList::resizeEvent(QResizeEvent *event)
-{
-    update();
-    QWidget::resizeEvent(event);
-}
-
-void InvoiceCardList::remeasure()
-{
-    shapes_.clear();
-    shapeHeights_.clear();
-    textHeights_.clear();
-    // The labels keep the font they were made with: their widths stay.
-    shapesWidth_ = -1;
-    topsWidth_ = -1;
-    minimumWidth_ = -1;
-    updateGeometry();
-    update();
-}
-
-void InvoiceCardList::updateRow(int row)
-{
-    if (row >= 0 && row < count())
-        update(rowRect(row));
-}
-
-void InvoiceCardList::ensureRowVisible(int row)
-{
-    // As a scroll area shows a child the keyboard reached: with 50 points
-    // above and below.
-    scrollPaintedRowIntoView(this, rowRect(row), 50);
+    if (changesPaintedRowMeasures(event)) {
+        delegate_->forgetAll();
+        relayoutRows();
+    }
+    return PaintedListView::event(event);
 }

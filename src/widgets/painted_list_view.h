@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QListView>
+
+// A list view whose rows a delegate paints, laid out as a column that shows
+// every row: the page around it scrolls, so the view is as tall as its rows
+// at its width (height for width) and draws no frame or background of its
+// own. Qt's view gives the rest: the current row and the arrows, Home and
+// End, the accessible rows (named by the model's Qt::AccessibleTextRole),
+// and painting only the rows in the exposed part. What the lists add is
+// here once: the hovered row, Enter opening the current row, the wheel and
+// the keyboard's row going to the page's scrolling.
+class PaintedListView : public QListView
+{
+    Q_OBJECT
+public:
+    explicit PaintedListView(QWidget *parent = nullptr);
+
+    int count() const;
+    int currentRow() const;
+    // Makes `row` current without moving the selection (the lists have none).
+    void setCurrentRow(int row);
+    // Where the row lies in the view's coordinates; empty for no row.
+    QRect rowRect(int row) const;
+    // The row under `point` of the view, -1 off the rows.
+    int rowAt(const QPoint &point) const;
+    // The row under the pointer, -1 for none.
+    int hoveredRow() const { return hoveredRow_; }
+
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    // Enter or Return on the current row.
+    void rowOpened(int row);
+
+protected:
+    // The height of all rows at `width` (the sum of the delegate's rows).
+    virtual int rowsHeight(int width) const = 0;
+    // The least width a row needs.
+    virtual int leastWidth() const { return 0; }
+    // The pointer moved to `point` (of the view) over `row` (-1 off the
+    // rows); true when the row's look changed with it (a part under it).
+    virtual bool hoverMoved(int row, const QPoint &point);
+    // Repaints `row` alone.
+    void updateRow(int row);
+    // The rows measure again: their heights changed.
+    void relayoutRows();
+
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+
+private:
+    int hintWidth() const;
+    void setHovered(int row, const QPoint &point);
+
+    int hoveredRow_ = -1;
+};
