@@ -117,7 +117,8 @@ private:
 
     // The sums of `months` (stored months), of every month without.
     void readMonths(const std::optional<QList<qint64>> &months);
-    void readApart();
+    // The bills read one by one, every one of them, or of `rids` alone.
+    void readApart(const std::optional<QList<qint64>> &rids);
     void readDrift(const std::optional<QList<qint64>> &rids);
     void readLeftOut();
     void readStamps(QHash<qint64, qint64> &into) const;
@@ -134,8 +135,15 @@ private:
     QList<qint64> leftOut_;
     // The sums' write counts per stored month when they were read.
     QHash<qint64, qint64> stamps_;
-    // Each book's bills read one by one: left out of the sums, or without a time.
-    QHash<qint64, BookTotal> apart_;
+    // The bills read one by one (left out of the sums, or without a time),
+    // each with its book, so that a save reads again only the bills it
+    // touched and not every bill the sums leave out.
+    struct Apart
+    {
+        qint64 bid = 0;
+        BookTotal total;
+    };
+    QHash<qint64, Apart> apart_;
     QHash<qint64, Drift> drift_;
     bool outsideIndexed_ = false;
     bool driftIndexed_ = false;
