@@ -183,6 +183,25 @@ void BookTotals::readMonths(const std::optional<QList<qint64>> &months)
     });
 }
 
+void BookTotals::readApartByBook()
+{
+    apart_.clear();
+    apartBooks_.clear();
+    apartByBill_ = false;
+    const auto take = [this](const SqlCondition &statement) {
+        const QList<SqlRow> rows
+            = bookTotalsAdapter().queryList(statement.text, statement.args, [](const SqlRow &row) { return row; });
+        for (const SqlRow &row : rows) {
+            const SQLIncomeBean totals = SQLIncomeBean::fromRow(row);
+            addBookTotal(apartBooks_[row.optInteger(QStringLiteral("groupKey")).value_or(0)],
+                         BookTotal {totals.count, totals.income, totals.payout});
+        }
+    };
+    take(bookTotalsPartStatement(query_, QStringLiteral("A.bid"), BillMonthSums::outsideSql(QStringLiteral("A")),
+                                 outsideIndexed_ ? QLatin1String(BillMonthSums::kOutsideIndex) : QString()));
+    take(bookTotalsPartStatement(query_, QStringLiteral("A.bid"), QStringLiteral("A.billTime IS NULL")));
+}
+
 void BookTotals::readApart(const std::optional<QList<qint64>> &rids)
 {
     QString only;
@@ -194,16 +213,20 @@ void BookTotals::readApart(const std::optional<QList<qint64>> &rids)
         only = QStringLiteral(" AND A.rid IN (%1)").arg(JsonKinds::idListText(*rids));
     } else {
         apart_.clear();
+        apartBooks_.clear();
+        apartByBill_ = true;
     }
-    // Each bill's weight as the statement takes it, then its book.
+    // Each bill's weight as the statement takes it (its columns: the key,
+    // income, expense, discount and count; read as numbers, for the first
+    // reading takes every one of these bills), then its book.
     const auto take = [this](const SqlCondition &statement) {
-        const QList<SqlRow> rows
-            = bookTotalsAdapter().queryList(statement.text, statement.args, [](const SqlRow &row) { return row; });
-        for (const SqlRow &row : rows) {
-            const SQLIncomeBean totals = SQLIncomeBean::fromRow(row);
-            apart_.insert(row.optInteger(QStringLiteral("groupKey")).value_or(0),
-                          Apart {0, BookTotal {totals.count, totals.income, totals.payout}});
-        }
+        const auto finite = [](double value) { return std::isfinite(value) ? value : 0.0; };
+        bookTotalsAdapter().queryNumbers(statement.text, statement.args, [this, &finite](const SqlNumericRow &values) {
+            apart_.insert(values.integer(0),
+                          Apart {0,
+                                 BookTotal {qint64(std::trunc(finite(values.real(4)))), finite(values.real(1)),
+                                            finite(values.real(2))}});
+        });
     };
     // A few bills asked for are found by their own key; every one of them
     // through the index of the bills left out.
@@ -309,6 +332,8 @@ void BookTotals::addUp()
         for (auto it = month.cbegin(); it != month.cend(); ++it)
             addBookTotal(totals_[it.key()], it.value());
     }
+    for (auto it = apartBooks_.cbegin(); it != apartBooks_.cend(); ++it)
+        addBookTotal(totals_[it.key()], it.value());
     for (const Apart &bill : std::as_const(apart_))
         addBookTotal(totals_[bill.bid], bill.total);
     for (const Drift &drift : std::as_const(drift_)) {
@@ -336,7 +361,7 @@ void BookTotals::readAll()
     stamps_.clear();
     readStamps(stamps_);
     readMonths(std::nullopt);
-    readApart(std::nullopt);
+    readApartByBook();
     readDrift(std::nullopt);
     readLeftOut();
     addUp();
@@ -410,7 +435,10 @@ bool BookTotals::refresh()
     if (!moved.isEmpty())
         readMonths(moved);
     const QList<qint64> named(namedRids_.cbegin(), namedRids_.cend());
-    readApart(named);
+    if (apartByBill_)
+        readApart(named);
+    else
+        readApart(std::nullopt);
     readDrift(named);
     namedRids_.clear();
     readLeftOut();

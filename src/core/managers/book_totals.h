@@ -36,8 +36,9 @@ struct BookTotal
 // a refund amount on a bill that names no refund, an income below zero).
 //
 // The totals are kept between readings. A later reading takes again only the
-// months whose sums moved and the bills read one by one; of the few weighed
-// otherwise, only the bills the bill events named. A write that no event
+// months whose sums moved and, of the bills read one by one and the few
+// weighed otherwise, only the bills the bill events named (the first later
+// reading takes the bills read one by one whole, bill by bill). A write that no event
 // named (a broad change, a writer that does not say which bills) makes the
 // next reading read everything.
 class BookTotals
@@ -117,7 +118,9 @@ private:
 
     // The sums of `months` (stored months), of every month without.
     void readMonths(const std::optional<QList<qint64>> &months);
-    // The bills read one by one, every one of them, or of `rids` alone.
+    // The bills read one by one, each book's added up (the first reading).
+    void readApartByBook();
+    // The same bill by bill, every one of them, or of `rids` alone.
     void readApart(const std::optional<QList<qint64>> &rids);
     void readDrift(const std::optional<QList<qint64>> &rids);
     void readLeftOut();
@@ -144,6 +147,10 @@ private:
         BookTotal total;
     };
     QHash<qint64, Apart> apart_;
+    // The first reading adds them up by book, which is quicker for a list
+    // opened; the first later reading takes them bill by bill (apartByBill_).
+    QHash<qint64, BookTotal> apartBooks_;
+    bool apartByBill_ = false;
     QHash<qint64, Drift> drift_;
     bool outsideIndexed_ = false;
     bool driftIndexed_ = false;
