@@ -183,21 +183,68 @@ void BookTotals::readMonths(const std::optional<QList<qint64>> &months)
     });
 }
 
-void BookTotals::readApart()
+void BookTotals::readApartByBook()
 {
     apart_.clear();
+    apartBooks_.clear();
+    apartByBill_ = false;
     const auto take = [this](const SqlCondition &statement) {
         const QList<SqlRow> rows
             = bookTotalsAdapter().queryList(statement.text, statement.args, [](const SqlRow &row) { return row; });
         for (const SqlRow &row : rows) {
             const SQLIncomeBean totals = SQLIncomeBean::fromRow(row);
-            addBookTotal(apart_[row.optInteger(QStringLiteral("groupKey")).value_or(0)],
+            addBookTotal(apartBooks_[row.optInteger(QStringLiteral("groupKey")).value_or(0)],
                          BookTotal {totals.count, totals.income, totals.payout});
         }
     };
     take(bookTotalsPartStatement(query_, QStringLiteral("A.bid"), BillMonthSums::outsideSql(QStringLiteral("A")),
                                  outsideIndexed_ ? QLatin1String(BillMonthSums::kOutsideIndex) : QString()));
     take(bookTotalsPartStatement(query_, QStringLiteral("A.bid"), QStringLiteral("A.billTime IS NULL")));
+}
+
+void BookTotals::readApart(const std::optional<QList<qint64>> &rids)
+{
+    QString only;
+    if (rids) {
+        for (const qint64 rid : *rids)
+            apart_.remove(rid);
+        if (rids->isEmpty())
+            return;
+        only = QStringLiteral(" AND A.rid IN (%1)").arg(JsonKinds::idListText(*rids));
+    } else {
+        apart_.clear();
+        apartBooks_.clear();
+        apartByBill_ = true;
+    }
+    // Each bill's weight as the statement takes it (its columns: the key,
+    // income, expense, discount and count; read as numbers, for the first
+    // reading takes every one of these bills), then its book.
+    const auto take = [this](const SqlCondition &statement) {
+        const auto finite = [](double value) { return std::isfinite(value) ? value : 0.0; };
+        bookTotalsAdapter().queryNumbers(statement.text, statement.args, [this, &finite](const SqlNumericRow &values) {
+            apart_.insert(values.integer(0),
+                          Apart {0,
+                                 BookTotal {qint64(std::trunc(finite(values.real(4)))), finite(values.real(1)),
+                                            finite(values.real(2))}});
+        });
+    };
+    // A few bills asked for are found by their own key; every one of them
+    // through the index of the bills left out.
+    take(bookTotalsPartStatement(query_, QStringLiteral("A.rid"),
+                                 QStringLiteral("(") + BillMonthSums::outsideSql(QStringLiteral("A")) + QLatin1Char(')')
+                                     + only,
+                                 outsideIndexed_ && !rids ? QLatin1String(BillMonthSums::kOutsideIndex) : QString()));
+    take(bookTotalsPartStatement(query_, QStringLiteral("A.rid"), QStringLiteral("A.billTime IS NULL") + only));
+    if (apart_.isEmpty())
+        return;
+    const QList<qint64> read = rids ? *rids : apart_.keys();
+    bookTotalsAdapter().queryNumbers(
+        QStringLiteral("SELECT rid, COALESCE(bid, 0) FROM bill_record WHERE rid IN (SELECT value FROM json_each(?))"),
+        {SqlValue(idListJson(read))}, [this](const SqlNumericRow &values) {
+            const auto bill = apart_.find(values.integer(0));
+            if (bill != apart_.end())
+                bill->bid = values.integer(1);
+        });
 }
 
 SqlCondition BookTotals::driftStatement(const QList<qint64> &bids, const std::optional<QList<qint64>> &rids,
@@ -285,8 +332,10 @@ void BookTotals::addUp()
         for (auto it = month.cbegin(); it != month.cend(); ++it)
             addBookTotal(totals_[it.key()], it.value());
     }
-    for (auto it = apart_.cbegin(); it != apart_.cend(); ++it)
+    for (auto it = apartBooks_.cbegin(); it != apartBooks_.cend(); ++it)
         addBookTotal(totals_[it.key()], it.value());
+    for (const Apart &bill : std::as_const(apart_))
+        addBookTotal(totals_[bill.bid], bill.total);
     for (const Drift &drift : std::as_const(drift_)) {
         BookTotal &book = totals_[drift.bid];
         book.income += drift.income;
@@ -312,7 +361,7 @@ void BookTotals::readAll()
     stamps_.clear();
     readStamps(stamps_);
     readMonths(std::nullopt);
-    readApart();
+    readApartByBook();
     readDrift(std::nullopt);
     readLeftOut();
     addUp();
@@ -368,7 +417,7 @@ bool BookTotals::refresh()
     lastReadAll_ = false;
     if (now == included_ && namedRids_.isEmpty())
         return false;
-    // The months whose sums moved, the bills read one by one, and of those
+    // The months whose sums moved, and of the bills read one by one and those
     // the sums weigh otherwise the ones the events named.
     readAllNext_ = true;
     QHash<qint64, qint64> stamps;
@@ -385,8 +434,12 @@ bool BookTotals::refresh()
     stamps_ = std::move(stamps);
     if (!moved.isEmpty())
         readMonths(moved);
-    readApart();
-    readDrift(QList<qint64>(namedRids_.cbegin(), namedRids_.cend()));
+    const QList<qint64> named(namedRids_.cbegin(), namedRids_.cend());
+    if (apartByBill_)
+        readApart(named);
+    else
+        readApart(std::nullopt);
+    readDrift(named);
     namedRids_.clear();
     readLeftOut();
     addUp();

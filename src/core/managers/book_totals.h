@@ -36,8 +36,9 @@ struct BookTotal
 // a refund amount on a bill that names no refund, an income below zero).
 //
 // The totals are kept between readings. A later reading takes again only the
-// months whose sums moved and the bills read one by one; of the few weighed
-// otherwise, only the bills the bill events named. A write that no event
+// months whose sums moved and, of the bills read one by one and the few
+// weighed otherwise, only the bills the bill events named (the first later
+// reading takes the bills read one by one whole, bill by bill). A write that no event
 // named (a broad change, a writer that does not say which bills) makes the
 // next reading read everything.
 class BookTotals
@@ -117,7 +118,10 @@ private:
 
     // The sums of `months` (stored months), of every month without.
     void readMonths(const std::optional<QList<qint64>> &months);
-    void readApart();
+    // The bills read one by one, each book's added up (the first reading).
+    void readApartByBook();
+    // The same bill by bill, every one of them, or of `rids` alone.
+    void readApart(const std::optional<QList<qint64>> &rids);
     void readDrift(const std::optional<QList<qint64>> &rids);
     void readLeftOut();
     void readStamps(QHash<qint64, qint64> &into) const;
@@ -134,8 +138,19 @@ private:
     QList<qint64> leftOut_;
     // The sums' write counts per stored month when they were read.
     QHash<qint64, qint64> stamps_;
-    // Each book's bills read one by one: left out of the sums, or without a time.
-    QHash<qint64, BookTotal> apart_;
+    // The bills read one by one (left out of the sums, or without a time),
+    // each with its book, so that a save reads again only the bills it
+    // touched and not every bill the sums leave out.
+    struct Apart
+    {
+        qint64 bid = 0;
+        BookTotal total;
+    };
+    QHash<qint64, Apart> apart_;
+    // The first reading adds them up by book, which is quicker for a list
+    // opened; the first later reading takes them bill by bill (apartByBill_).
+    QHash<qint64, BookTotal> apartBooks_;
+    bool apartByBill_ = false;
     QHash<qint64, Drift> drift_;
     bool outsideIndexed_ = false;
     bool driftIndexed_ = false;

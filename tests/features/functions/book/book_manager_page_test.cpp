@@ -9,10 +9,12 @@
 #include "core/managers/bill_controller.h"
 #include "core/managers/bill_type_manager.h"
 #include "core/managers/book_manager.h"
+#include "core/managers/book_totals.h"
 #include "features/functions/book/all_book_setting_page.h"
 #include "features/functions/book/book_edit_page.h"
 #include "features/functions/book/book_hide_page.h"
 #include "features/functions/book/book_share_hooks.h"
+#include "features/functions/reimburse/refund_page.h"
 #include "support/dialog_test_window.h"
 #include "support/signed_in_user.h"
 #include "support/recording_toasts.h"
@@ -32,6 +34,8 @@
 
 #include <QPointer>
 #include <QTest>
+
+#include <functional>
 
 namespace BookManagerPageTests {
 
@@ -77,6 +81,11 @@ protected:
         made->show();
         QApplication::processEvents();
         return made;
+    }
+
+    static BookCardInList *cardOf(BookManagerPage *manager, qint64 bid)
+    {
+        return qobject_cast<BookCardInList *>(manager->cellOf(bid)->content());
     }
 
     static QList<qint64> bidsOf(const QList<SwipeActionCell *> &cells)
@@ -290,6 +299,87 @@ TEST_F(BookManagerPageTest, CardsCountTheBillsSavedInTheirBook)
         EXPECT_DOUBLE_EQ(alone.income(), shown->income());
         EXPECT_DOUBLE_EQ(alone.payout(), shown->payout());
     }
+}
+
+// The open list follows each kind of save by reading only what it touched;
+// afterwards every card shows what the statement over every bill gives and
+// what a card reading its book alone shows.
+TEST_F(BookManagerPageTest, AfterEachKindOfSaveTheOpenCardsShowWhatAFreshReadingShows)
+{
+    const qint64 trip = storeBook(QStringLiteral("Trip"));
+    const qint64 home = storeBook(QStringLiteral("Home"));
+    BookManagerPage *manager = page();
+    const auto at = [](int day) { return QDateTime(QDate(2026, 5, day), QTime(9, 0)); };
+    const auto bill = [](qint64 bid, qint64 income, qint64 tid, double amount, const QDateTime &time) {
+        BillBean made;
+        made.bid = bid;
+        made.income = income;
+        made.tid = tid;
+        made.amount = amount;
+        made.billTime = time;
+        return made;
+    };
+    BillController &engine = BillController::instance();
+    BillBean refunded;
+    const struct
+    {
+        const char *save;
+        std::function<void()> run;
+    } saves[] = {
+        {"a plain expense", [&] { engine.createOrUpdateBill(bill(trip, 2, 1, 12.34, at(4))); }},
+        {"a transfer with its fee",
+         [&] {
+             BillBean transfer = engine.createOrUpdateBill(bill(trip, 3, 497, 500, at(5)));
+             BillBean fee = bill(trip, 2, 505, 1.5, at(5));
+             fee.extend1 = QString::number(*transfer.rid);
+             fee = engine.createOrUpdateBill(fee);
+             transfer.extend1 = QString::number(*fee.rid);
+             engine.createOrUpdateBill(transfer);
+         }},
+        {"a refund of part of an expense",
+         [&] {
+             refunded = engine.createOrUpdateBill(bill(trip, 2, 1, 90, at(6)));
+             RefundPage::saveRefund(refunded, bill(trip, 1, 506, 30, at(7)));
+             refunded = *engine.billOf(*refunded.rid);
+         }},
+        {"the refunded expense moved to another book",
+         [&] {
+             refunded.bid = home;
+             refunded = engine.createOrUpdateBill(refunded);
+         }},
+        {"an income in the other book", [&] { engine.createOrUpdateBill(bill(home, 1, 3, 40.05, at(8))); }},
+        {"the refunded expense deleted with its refund", [&] { engine.deleteBill(refunded); }},
+    };
+    for (const auto &save : saves) {
+        SCOPED_TRACE(save.save);
+        const quint64 before = cardOf(manager, trip)->feed()->keeper().version();
+        save.run();
+        ASSERT_TRUE(processEventsUntil([&] { return cardOf(manager, trip)->feed()->keeper().version() != before; }));
+        drainEvents();
+        // Followed through the save's events, not by reading every bill again.
+        EXPECT_FALSE(cardOf(manager, trip)->feed()->keeper().lastReadAll());
+        const QHash<qint64, BookTotal> statement = BookTotals::statementTotals({});
+        for (SwipeActionCell *cell : manager->cells()) {
+            const auto *shown = qobject_cast<BookCardInList *>(cell->content());
+            ASSERT_NE(shown, nullptr);
+            SCOPED_TRACE(shown->book().name.toStdString());
+            const BookTotal expected = statement.value(*shown->book().bid);
+            EXPECT_EQ(shown->count(), expected.count);
+            EXPECT_NEAR(shown->income(), expected.income, 1e-9);
+            EXPECT_NEAR(shown->payout(), expected.payout, 1e-9);
+            const BookCardInList alone(shown->book());
+            drainEvents();
+            EXPECT_EQ(alone.count(), shown->count());
+            EXPECT_NEAR(alone.income(), shown->income(), 1e-9);
+            EXPECT_NEAR(alone.payout(), shown->payout(), 1e-9);
+        }
+    }
+    // The figures worked by hand: the expense, the fee and the transfer;
+    // then the income alone.
+    EXPECT_EQ(cardOf(manager, trip)->count(), 3);
+    EXPECT_NEAR(cardOf(manager, trip)->payout(), 13.84, 1e-9);
+    EXPECT_EQ(cardOf(manager, home)->count(), 1);
+    EXPECT_NEAR(cardOf(manager, home)->income(), 40.05, 1e-9);
 }
 
 TEST_F(BookManagerPageTest, DeletingABookAsksTheCodeAndClosesThePagesBesideTheList)
