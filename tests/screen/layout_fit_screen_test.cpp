@@ -15,6 +15,11 @@
 #include "widgets/dialogs/zy_dialog_route.h"
 #include "app/pimo_app.h"
 #include "core/managers/book_manager.h"
+#include "features/functions/book/book_manager_page.h"
+#include "features/home/home_shell_controller.h"
+#include "support/await_task.h"
+#include "widgets/empty_view.h"
+#include "widgets/text_styles.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +39,19 @@ protected:
         MainWindowTest::SetUp();
         if (QGuiApplication::platformName() != QStringLiteral("xcb"))
             GTEST_SKIP() << "needs an X display (PIMO_TEST_PLATFORM=xcb, see scripts/test.sh)";
+    }
+
+    // The book manager in the main window, on its shared tab.
+    BookManagerPage *openSharedBooks()
+    {
+        awaitTask(HomeShellController::goToMore(MoreEntry::bookManager));
+        drainEvents();
+        auto *page = visibleChild<BookManagerPage>(app.get());
+        if (!page)
+            return nullptr;
+        page->setSharedTab(true);
+        drainEvents();
+        return visibleChild<BookManagerPage>(app.get());
     }
 };
 
@@ -137,6 +155,24 @@ TEST_F(LayoutFitScreenTest, TheLoadingOverlayIsCentredOnTheWindow)
     EXPECT_NEAR(box.center().x(), middle.x(), 2 * ratio) << box.x() << "," << box.y() << " " << box.width() << "x"
                                                           << box.height();
     EXPECT_NEAR(box.center().y(), middle.y(), 2 * ratio);
+}
+
+// The shared tab without a shared book: both lines of the empty view's
+// message lie inside the box the view gives its message.
+TEST_F(LayoutFitScreenTest, TheSharedBooksEmptyTextShowsBothLines)
+{
+    openMainWindow();
+    BookManagerPage *page = openSharedBooks();
+    ASSERT_NE(page, nullptr);
+    keepPicture(grabShownWindow(app.get()), QStringLiteral("shared-books-empty"));
+    auto *card = page->findChild<QWidget *>(QStringLiteral("BookManagerEmpty"));
+    ASSERT_NE(card, nullptr);
+    auto *view = card->findChild<EmptyView *>();
+    ASSERT_NE(view, nullptr);
+    const QSizeF text = QFontMetricsF(fontOfStyle(smallBodyStyle(view), view->font())).size(0, view->titleText());
+    const QRectF box = view->column().title;
+    EXPECT_GE(box.height(), text.height() - 0.5) << view->titleText().toStdString();
+    EXPECT_GE(box.width(), text.width() - 0.5);
 }
 
 } // namespace
