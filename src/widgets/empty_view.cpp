@@ -123,8 +123,10 @@ EmptyView::Column EmptyView::column() const
 {
     std::optional<QSizeF> title;
     if (options_.showTitle) {
-        const QFontMetricsF metrics(titleFont());
-        title = QSizeF(std::ceil(metrics.horizontalAdvance(titleText())), std::ceil(metrics.height()));
+        // A title may run over several lines ("\n"): the box holds every one,
+        // as wide as the widest.
+        const QSizeF lines = QFontMetricsF(titleFont()).size(0, titleText());
+        title = QSizeF(std::ceil(lines.width()), std::ceil(lines.height()));
     }
     std::optional<QSizeF> bottom;
     if (options_.bottom)

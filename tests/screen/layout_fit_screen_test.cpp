@@ -15,6 +15,14 @@
 #include "widgets/dialogs/zy_dialog_route.h"
 #include "app/pimo_app.h"
 #include "core/managers/book_manager.h"
+#include "app/app_main.h"
+#include "features/functions/book/book_manager_page.h"
+#include "features/home/home_shell_controller.h"
+#include "features/settings/setting_page.h"
+#include "support/await_task.h"
+#include "widgets/empty_view.h"
+#include "widgets/my_list_tile.h"
+#include "widgets/text_styles.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +31,7 @@
 #include <QLabel>
 #include <QScopeGuard>
 #include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -34,6 +43,19 @@ protected:
         MainWindowTest::SetUp();
         if (QGuiApplication::platformName() != QStringLiteral("xcb"))
             GTEST_SKIP() << "needs an X display (PIMO_TEST_PLATFORM=xcb, see scripts/test.sh)";
+    }
+
+    // The book manager in the main window, on its shared tab.
+    BookManagerPage *openSharedBooks()
+    {
+        awaitTask(HomeShellController::goToMore(MoreEntry::bookManager));
+        drainEvents();
+        auto *page = visibleChild<BookManagerPage>(app.get());
+        if (!page)
+            return nullptr;
+        page->setSharedTab(true);
+        drainEvents();
+        return visibleChild<BookManagerPage>(app.get());
     }
 };
 
@@ -137,6 +159,87 @@ TEST_F(LayoutFitScreenTest, TheLoadingOverlayIsCentredOnTheWindow)
     EXPECT_NEAR(box.center().x(), middle.x(), 2 * ratio) << box.x() << "," << box.y() << " " << box.width() << "x"
                                                           << box.height();
     EXPECT_NEAR(box.center().y(), middle.y(), 2 * ratio);
+}
+
+// The shared tab without a shared book: both lines of the empty view's
+// message lie inside the box the view gives its message.
+TEST_F(LayoutFitScreenTest, TheSharedBooksEmptyTextShowsBothLines)
+{
+    openMainWindow();
+    BookManagerPage *page = openSharedBooks();
+    ASSERT_NE(page, nullptr);
+    keepPicture(grabShownWindow(app.get()), QStringLiteral("shared-books-empty"));
+    auto *card = page->findChild<QWidget *>(QStringLiteral("BookManagerEmpty"));
+    ASSERT_NE(card, nullptr);
+    auto *view = card->findChild<EmptyView *>();
+    ASSERT_NE(view, nullptr);
+    const QSizeF text = QFontMetricsF(fontOfStyle(smallBodyStyle(view), view->font())).size(0, view->titleText());
+    const QRectF box = view->column().title;
+    EXPECT_GE(box.height(), text.height() - 0.5) << view->titleText().toStdString();
+    EXPECT_GE(box.width(), text.width() - 0.5);
+}
+
+// At the window's smallest, the settings list scrolled to its end shows its
+// last row whole.
+TEST_F(LayoutFitScreenTest, TheSettingsListsLastRowShowsWholeAtTheSmallestWindow)
+{
+    // In the language of the longer titles.
+    TranslationService::instance().installTranslations(AppLocale::fromLanguage(QStringLiteral("en_US")));
+    const auto chinese = qScopeGuard([] {
+        TranslationService::instance().installTranslations(AppLocale::fromLanguage(QStringLiteral("zh_CN")));
+    });
+    openMainWindow();
+    awaitTask(HomeShellController::goToSettingEntry(SettingEntry::backup));
+    SettingPage *page = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] { return (page = visibleChild<SettingPage>(app.get())) != nullptr; }));
+    drainEvents();
+    // Shrunk while the list shows, as a person drags the window's edge.
+    app->resize(kMinimumWindowSize);
+    drainEvents();
+    auto *scroll = page->findChild<QScrollArea *>(QStringLiteral("settingPageList"));
+    ASSERT_NE(scroll, nullptr);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    drainEvents();
+    keepPicture(grabShownWindow(app.get()), QStringLiteral("settings-list-end"));
+    MyListTile *last = nullptr;
+    int lastBottom = -1;
+    for (MyListTile *tile : scroll->widget()->findChildren<MyListTile *>()) {
+        if (!tile->isVisible())
+            continue;
+        const int bottom = tile->mapTo(scroll->viewport(), QPoint(0, tile->height())).y();
+        if (bottom > lastBottom) {
+            lastBottom = bottom;
+            last = tile;
+        }
+    }
+    ASSERT_NE(last, nullptr);
+    EXPECT_LE(lastBottom, scroll->viewport()->height());
+    // And the viewport itself ends inside the window.
+    const int viewportBottom = scroll->viewport()->mapTo(app.get(), QPoint(0, scroll->viewport()->height())).y();
+    EXPECT_LE(viewportBottom, app->height()) << "the list's viewport runs past the window's foot";
+}
+
+// The empty view's picture is as large after the main window showed other
+// pages and came back to the shared books as it was before.
+TEST_F(LayoutFitScreenTest, TheEmptyPictureKeepsItsSizeAfterOtherPages)
+{
+    openMainWindow();
+    BookManagerPage *page = openSharedBooks();
+    ASSERT_NE(page, nullptr);
+    const auto painted = [&] {
+        auto *view = visibleChild<BookManagerPage>(app.get())->findChild<EmptyView *>();
+        return view ? view->column().picture.width() * view->scale() : -1.0;
+    };
+    const double before = painted();
+    ASSERT_GT(before, 0);
+    awaitTask(HomeShellController::goToMore(MoreEntry::budgetManager));
+    drainEvents();
+    awaitTask(HomeShellController::goToSettingEntry(SettingEntry::backup));
+    drainEvents();
+    page = openSharedBooks();
+    ASSERT_NE(page, nullptr);
+    keepPicture(grabShownWindow(app.get()), QStringLiteral("empty-picture-returned"));
+    EXPECT_NEAR(painted(), before, 0.5);
 }
 
 } // namespace
