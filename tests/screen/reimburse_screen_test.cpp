@@ -10,10 +10,12 @@
 
 #include "app/pimo_app.h"
 #include "core/managers/bill_controller.h"
+#include "core/managers/bill_type_manager.h"
 #include "core/managers/common_group_manager.h"
 #include "features/functions/reimburse/commbine_reimburse_sheet.h"
 #include "features/functions/reimburse/multi_reimburse_sheet.h"
 #include "features/functions/reimburse/refund_page.h"
+#include "features/functions/reimburse/reimburse_bill_list.h"
 #include "features/functions/reimburse/reimburse_controller.h"
 #include "features/functions/reimburse/reimburse_group_detail_controller.h"
 #include "features/functions/reimburse/reimburse_group_detail_page.h"
@@ -97,6 +99,24 @@ TEST_P(ReimburseScreenTest, EveryReimbursementScreenShowsWhatItPaints)
     auto *page = waitForShown<ReimburseManagerPage>();
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(processEventsUntil([&] { return page->reimburseBillCount() >= 3; }));
+    // The row of a pending bill reads its category and its remark, and its
+    // box ticks with a click on it and with Space.
+    ReimburseBillList *rows = nullptr;
+    for (ReimburseBillList *list : page->findChildren<ReimburseBillList *>()) {
+        if (list->isVisible() && list->rowOf(pending_.first()) >= 0)
+            rows = list;
+    }
+    ASSERT_NE(rows, nullptr);
+    const int row = rows->rowOf(pending_.first());
+    const QString category = BillTypeManager::instance().typeOfTid(20).fullname();
+    ASSERT_FALSE(category.isEmpty());
+    EXPECT_TRUE(rows->textsAt(row).at(0).startsWith(category + QStringLiteral("  客户午餐 1  ")))
+        << rows->textsAt(row).at(0).toStdString();
+    const QRect box = rows->checkRect(row);
+    QTest::mouseClick(rows, Qt::LeftButton, {}, box.topLeft() + QPoint(4, box.height() / 2));
+    EXPECT_EQ(page->selectedIds(), (QList<qint64> {pending_.first()}));
+    QTest::keyClick(rows, Qt::Key_Space);
+    EXPECT_TRUE(page->selectedIds().isEmpty());
     page->setSelected(pending_.first(), true);
     drainEvents();
     expectPageShown(page, QStringLiteral("reimburse-pending-selection"));

@@ -1,8 +1,10 @@
 #include "features/functions/reimburse/reimburse_bill_list.h"
 
+#include "app/data_center.h"
 #include "common/date_time_utils.h"
 #include "common/num_extension.h"
 #include "common/translation_service.h"
+#include "core/managers/bill_type_manager.h"
 #include "widgets/painted_list.h"
 
 #include <QAccessible>
@@ -439,16 +441,32 @@ ReimburseBillList::ReimburseBillList(const QList<BillBean> &bills, bool checkabl
     const NumFormatSettings money = NumExtension::currentSettings();
     const auto moneyText
         = [&money](double value) { return NumExtension::numCurrencyWithCode(value, std::nullopt, false, money); };
+    // The category reads as in the bill lists: its full name or only its
+    // own, as the profile's bill-list setting says; a month's bills share a
+    // few categories, so each name is looked up once.
+    const bool fullTypeName = DataCenter::instance().profile().get().bill_setting.showFullTypename;
+    QHash<qint64, QString> typeNames;
     for (const BillBean &bill : bills) {
         Row row;
         row.rid = bill.rid.value_or(0);
+        const qint64 tid = bill.tid.value_or(0);
+        auto typeName = typeNames.constFind(tid);
+        if (typeName == typeNames.cend()) {
+            const BillTypeBean type = tid ? BillTypeManager::instance().typeOfTid(tid) : BillTypeBean {};
+            typeName = typeNames.insert(tid, (fullTypeName ? type.fullname() : type.shortname()).trimmed());
+        }
         const QString remark = bill.remark.value_or(QString()).trimmed();
         const QDateTime time = bill.billTime.value_or(QDateTime());
         const QDate date = time.date();
         auto day = days.constFind(date);
         if (day == days.cend())
             day = days.insert(date, formatDate(time, false, dateContext));
-        row.text = *day + (remark.isEmpty() ? QString() : QStringLiteral("  ") + remark);
+        // Category, remark, then the day, each left out when it is empty.
+        QStringList parts;
+        for (const QString &part : {*typeName, remark, *day})
+            if (!part.isEmpty())
+                parts.append(part);
+        row.text = parts.join(QStringLiteral("  "));
         row.amount = moneyText(bill.amount.value_or(0));
         if (NumExtension::isNotZero(bill.refundAmount.value_or(0)))
             row.back = translateArgs(QStringLiteral("已报 %s"), {moneyText(*bill.refundAmount)});

@@ -47,10 +47,11 @@ struct ReimburseRowHints
 };
 
 // One month's bills on the reimbursement page as one painted list. A bill
-// row reads as a check box with the bill's date and remark (a plain line on
-// the archived tab), its amount and what was paid back of it; only the rows
-// in view are painted, each through one hidden row widget dressed for it, so
-// the list looks exactly like a column of row widgets without one per bill.
+// row reads as a check box with the bill's category, remark and date (a
+// plain line on the archived tab), its amount and what was paid back of it;
+// only the rows in view are painted, each through one hidden row widget
+// dressed for it, so the list looks exactly like a column of row widgets
+// without one per bill.
 // Keyboard: Space ticks the current row, Enter opens its bill, Delete brings
 // an archived bill back; Tab, Left and Right walk the rows and leave the
 // list at its ends, as the boxes did.

@@ -9,13 +9,16 @@
 #include "features/functions/reimburse/reimburse_manager_page.h"
 #include "features/functions/reimburse/reimburse_setting_page.h"
 
+#include "app/data_center.h"
+#include "common/date_time_utils.h"
 #include "common/keyed_timers.h"
 #include "common/num_extension.h"
 #include "common/timer_source.h"
-#include "core/db/db.h"
 #include "core/db/app_database.h"
+#include "core/db/db.h"
 #include "core/db/sql_connection.h"
 #include "core/managers/bill_controller.h"
+#include "core/managers/bill_type_manager.h"
 #include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
 #include "core/managers/common_group_manager.h"
@@ -23,6 +26,7 @@
 #include "support/await_task.h"
 #include "support/bill_fixture.h"
 #include "support/dialog_test_window.h"
+#include "support/dictionary_builders.h"
 #include "support/manual_timer_source.h"
 #include "support/swipe_rows.h"
 #include "support/test_database.h"
@@ -31,6 +35,7 @@
 #include "widgets/zy_cupertino_switch.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -267,6 +272,71 @@ TEST_F(ReimbursePagesTest, RowsKeepTheirTicksKeyboardAndPlaceAcrossARefresh)
     EXPECT_EQ(page.selectedIds().size(), 28);
     for (int each = 0; each < fresh->count(); ++each)
         EXPECT_TRUE(fresh->isChecked(each)) << each;
+}
+
+// A row reads the bill's category, as the bill lists name it (the parent's
+// name before its own while the profile asks for full names), then its
+// remark and its day; assistive tools read the same, and the row's box
+// still ticks with a click and with Space.
+TEST_F(ReimbursePagesTest, RowsReadTheCategoryAndRemarkAndStillTick)
+{
+    BillTypeBean parent = DictionaryBuilders::makeType(9001, 1);
+    parent.name = QStringLiteral("差旅");
+    BillTypeBean child = DictionaryBuilders::makeType(20, 1, 0, 9001);
+    child.name = QStringLiteral("打车");
+    BillTypeManager::instance().setTypesForTest({parent, child});
+    BillBean bill;
+    bill.tid = 20;
+    bill.amount = 36;
+    bill.canReimbursement = true;
+    bill.remark = QStringLiteral("  机场到酒店 ");
+    bill.billTime = QDateTime(QDate(2026, 3, 6), QTime(9, 0));
+    const qint64 remarked = saveBill(bill);
+    const qint64 plain = pendingBill(12, 5);
+    const ProfileBean before = DataCenter::instance().profile().get();
+    const struct
+    {
+        bool fullName;
+        QString category;
+    } cases[] {{true, QStringLiteral("差旅·打车")}, {false, QStringLiteral("打车")}};
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.fullName ? "full name" : "own name");
+        ProfileBean profile = before;
+        profile.bill_setting.showFullTypename = each.fullName;
+        DataCenter::instance().profile().set(profile);
+        ReimburseManagerPage page(std::nullopt);
+        page.resize(420, 360);
+        page.show();
+        page.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+        ASSERT_TRUE(processEventsUntil([&] { return page.reimburseBillCount() == 2; }));
+        auto *list = page.findChild<ReimburseBillList *>();
+        ASSERT_NE(list, nullptr);
+        const int row = list->rowOf(remarked);
+        const int other = list->rowOf(plain);
+        ASSERT_GE(row, 0);
+        ASSERT_GE(other, 0);
+        const QString text = list->textsAt(row).at(0);
+        EXPECT_TRUE(text.startsWith(each.category + QStringLiteral("  机场到酒店  "))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(formatDate(*bill.billTime, false))) << text.toStdString();
+        // No remark: the category sits straight before the day.
+        EXPECT_TRUE(list->textsAt(other).at(0).startsWith(each.category + QStringLiteral("  ")));
+        EXPECT_FALSE(list->textsAt(other).at(0).contains(QStringLiteral("    ")));
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(list);
+        ASSERT_NE(accessible, nullptr);
+        ASSERT_NE(accessible->child(row), nullptr);
+        EXPECT_EQ(accessible->child(row)->text(QAccessible::Name), text);
+
+        const QRect box = list->checkRect(row);
+        ASSERT_FALSE(box.isEmpty());
+        QTest::mouseClick(list, Qt::LeftButton, {}, box.topLeft() + QPoint(4, box.height() / 2));
+        EXPECT_EQ(page.selectedIds(), (QList<qint64> {remarked}));
+        EXPECT_TRUE(list->hasFocus());
+        list->setCurrentRow(other);
+        QTest::keyClick(list, Qt::Key_Space);
+        EXPECT_EQ(page.selectedIds(), (QList<qint64> {remarked, plain}));
+    }
+    DataCenter::instance().profile().set(before);
 }
 
 // On the archived tab a bill row is a plain line: no box to tick, and
