@@ -5,6 +5,7 @@
 #include "common/num_extension.h"
 #include "common/translation_service.h"
 #include "core/managers/bill_type_manager.h"
+#include "widgets/page_kit/text_role.h"
 #include "widgets/painted_list.h"
 
 #include <QAccessible>
@@ -306,13 +307,17 @@ public:
             layout->addWidget(box_, 1);
         } else {
             line_ = new QLabel;
+            PageKit::style(line_, PageKit::look(PageKit::TextRole::Body));
             layout->addWidget(line_, 1);
         }
+        // Texts as the bill rows elsewhere give them: the amount a figure,
+        // what was paid back a note in the theme's secondary colour.
         amount_ = new QLabel;
+        PageKit::style(amount_, PageKit::look(PageKit::TextRole::Number));
         amount_->setObjectName(QStringLiteral("reimburseAmount"));
         layout->addWidget(amount_);
         back_ = new QLabel;
-        back_->setStyleSheet(QStringLiteral("color: grey;"));
+        PageKit::style(back_, PageKit::look(PageKit::TextRole::Caption));
         layout->addWidget(back_);
     }
 

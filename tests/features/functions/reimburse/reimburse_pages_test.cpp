@@ -31,6 +31,7 @@
 #include "support/swipe_rows.h"
 #include "support/test_database.h"
 #include "support/test_environment.h"
+#include "widgets/page_kit/text_role.h"
 #include "widgets/swipe_action_cell.h"
 #include "widgets/zy_cupertino_switch.h"
 
@@ -1157,10 +1158,9 @@ TEST_F(ReimbursePagesTest, RowsMeasureAsAColumnOfRowWidgets)
             if (checkable)
                 layout->addWidget(new QCheckBox(texts.at(0)), 1);
             else
-                layout->addWidget(new QLabel(texts.at(0)), 1);
-            layout->addWidget(new QLabel(texts.at(1)));
-            auto *back = new QLabel(texts.value(2));
-            back->setStyleSheet(QStringLiteral("color: grey;"));
+                layout->addWidget(PageKit::text(texts.at(0), PageKit::TextRole::Body), 1);
+            layout->addWidget(PageKit::text(texts.at(1), PageKit::TextRole::Number));
+            QLabel *back = PageKit::text(texts.value(2), PageKit::TextRole::Caption);
             back->setVisible(texts.size() > 2);
             layout->addWidget(back);
             widget->show();
