@@ -5,7 +5,13 @@
 #include "core/db/sql_connection.h"
 
 #include <QCryptographicHash>
+#include <QDate>
 #include <QRegularExpression>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <limits>
+#include <optional>
 
 namespace BillAccountSums {
 
@@ -419,7 +425,8 @@ namespace {
 void makePendingTable(SqlConnection &connection)
 {
     connection.execute(
-        QStringLiteral("CREATE TABLE IF NOT EXISTS `%1` (`cid` INTEGER NOT NULL PRIMARY KEY) WITHOUT ROWID")
+        QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS `%1` (`cid` INTEGER NOT NULL PRIMARY KEY, `below` INTEGER) WITHOUT ROWID")
             .arg(kDaysPendingTable));
 }
 
@@ -428,18 +435,84 @@ bool anyPending(SqlConnection &connection)
     return !connection.rawQuery(QStringLiteral("SELECT 1 FROM `%1` LIMIT 1").arg(kDaysPendingTable)).isEmpty();
 }
 
-// Replaces the day sums of one account by its bills' grouped rows, found
-// through the account and target account indexes; the account leaves the
-// pending ones, and the last one to go marks the day sums filled.
-void fillAccountDays(SqlConnection &connection, qint64 cid)
+qint64 utcStartOfDay(qint64 day)
 {
-    connection.execute(QStringLiteral("DELETE FROM bill_account_day_sum WHERE cid = ?1"), {cid});
-    for (const QString &statement : addDaysSql(QStringLiteral("B."), QStringLiteral("FROM bill_record AS B"), QString(),
-                                               1, true, QString(), QStringLiteral("?1"))
+    return QDate(int(day / 10000), int(day / 100 % 100), int(day % 100))
+        .startOfDay(QTimeZone::utc())
+        .toMSecsSinceEpoch();
+}
+
+constexpr qint64 kDayMs = 86400000LL;
+constexpr qint64 kNoDayYet = 99999999;
+
+// Replaces one account's day sums of the days in [`fromDay`, `toDay`) by its
+// bills' grouped rows, found through the account and target account indexes
+// by their money time in [`fromMs`, `toMs`), a range that holds every bill of
+// those days; without `replace`, adds them to the rows there.
+void fillAccountDayRange(SqlConnection &connection, qint64 cid, qint64 fromDay, qint64 toDay, qint64 fromMs,
+                         qint64 toMs, bool replace = true)
+{
+    if (replace)
+        connection.execute(QStringLiteral("DELETE FROM bill_account_day_sum WHERE cid = ?1 AND day >= ?2 AND day < ?3"),
+                           {cid, fromDay, toDay});
+    const QString time = moneyTimeSql(QStringLiteral("B"));
+    const QString where = QStringLiteral("%1 >= ?2 AND %1 < ?3 AND %2 >= ?4 AND %2 < ?5")
+                              .arg(time, dayOfMoneyTimeSql(QStringLiteral("B.")));
+    for (const QString &statement : addDaysSql(QStringLiteral("B."), QStringLiteral("FROM bill_record AS B"), where, 1,
+                                               true, QString(), QStringLiteral("?1"))
                                         .split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         if (!statement.trimmed().isEmpty())
-            connection.execute(statement, {cid});
+            connection.execute(statement, {cid, fromMs, toMs, fromDay, toDay});
     }
+}
+
+// One step of an account's fill: its days below the ones filled so far,
+// newest first, about `bills` of its bills at a time (a day is never split),
+// so that the busiest account does not hold the thread for long. The account
+// leaves the pending ones with its last step, and the last one to go marks
+// the day sums filled.
+void fillAccountDays(SqlConnection &connection, qint64 cid, int bills)
+{
+    const QList<SqlRow> stored
+        = connection.rawQuery(QStringLiteral("SELECT below FROM `%1` WHERE cid = ?1").arg(kDaysPendingTable), {cid});
+    const std::optional<qint64> below
+        = stored.isEmpty() ? std::nullopt : stored.first().optInteger(QStringLiteral("below"));
+    const qint64 toDay = below.value_or(kNoDayYet);
+    // Every bill before this time lies on a day below toDay, in any zone.
+    const qint64 searchToMs = below ? utcStartOfDay(toDay) - kDayMs : kLastDayMs + 1;
+    const qint64 toMs = below ? utcStartOfDay(toDay) + kDayMs : std::numeric_limits<qint64>::max();
+    const QString time = moneyTimeSql(QString());
+    std::optional<qint64> cut;
+    for (const char *name : {"cid", "toCid"}) {
+        const QList<SqlRow> found = connection.rawQuery(
+            QStringLiteral("SELECT %1 AS t FROM bill_record WHERE %2 = ?1 AND %1 >= ?2 AND %1 < ?3 ORDER BY %1 DESC "
+                           "LIMIT 1 OFFSET ?4")
+                .arg(time, QLatin1String(name)),
+            {cid, kFirstDayMs, searchToMs, bills});
+        if (!found.isEmpty())
+            cut = std::max(cut.value_or(0), found.first().integer(QStringLiteral("t")));
+    }
+    if (cut) {
+        const qint64 fromDay = connection
+                                   .rawQuery(QStringLiteral("SELECT CAST(strftime('%Y%m%d', ?1 / 1000.0, "
+                                                            "'unixepoch', 'localtime') AS INTEGER) AS day"),
+                                             {*cut})
+                                   .first()
+                                   .integer(QStringLiteral("day"));
+        fillAccountDayRange(connection, cid, fromDay, toDay, utcStartOfDay(fromDay) - kDayMs, toMs);
+        connection.execute(QStringLiteral("INSERT INTO `%1` (cid, below) VALUES (?1, ?2) ON CONFLICT (cid) DO "
+                                          "UPDATE SET below = excluded.below")
+                               .arg(kDaysPendingTable),
+                           {cid, fromDay});
+        return;
+    }
+    // The rest, with the bills of day 0 (no time, or one outside the days
+    // kept) at either end.
+    const qint64 min = std::numeric_limits<qint64>::min();
+    fillAccountDayRange(connection, cid, 0, toDay, min, toMs);
+    if (below)
+        fillAccountDayRange(connection, cid, 0, 1, std::max(toMs, kLastDayMs + 1), std::numeric_limits<qint64>::max(),
+                            false);
     connection.execute(QStringLiteral("DELETE FROM `%1` WHERE cid = ?1").arg(kDaysPendingTable), {cid});
     if (!anyPending(connection) && !daysFilled(connection))
         connection.execute(QStringLiteral("INSERT INTO `%1` (filled) VALUES (1)").arg(kDaysFilledTable));
@@ -476,7 +549,7 @@ void refillDays(SqlConnection &connection, QStringList *deferred)
         deferred->append(QLatin1String(kDaysFillStep));
 }
 
-bool fillNextDays(SqlConnection &connection)
+bool fillNextDays(SqlConnection &connection, int bills)
 {
     if (daysFilled(connection))
         return false;
@@ -488,7 +561,7 @@ bool fillNextDays(SqlConnection &connection)
         rebuildDays(connection);
         return false;
     }
-    fillAccountDays(connection, next.first().integer(QStringLiteral("cid")));
+    fillAccountDays(connection, next.first().integer(QStringLiteral("cid")), bills);
     return anyPending(connection);
 }
 
@@ -503,9 +576,13 @@ void fillDaysIfPending(SqlConnection &connection, qint64 cid)
     if (!pending && anyPending(connection))
         return;
     connection.transaction([&] {
-        if (pending)
-            fillAccountDays(connection, cid);
-        else
+        if (pending) {
+            while (!daysFilled(connection)
+                   && !connection
+                           .rawQuery(QStringLiteral("SELECT 1 FROM `%1` WHERE cid = ?1").arg(kDaysPendingTable), {cid})
+                           .isEmpty())
+                fillAccountDays(connection, cid, kDaysFillBills);
+        } else
             rebuildDays(connection);
     });
 }

@@ -470,3 +470,37 @@ TEST_F(KeptDaysFillTest, AReaderFillsOnlyItsOwnAccount)
     EXPECT_FALSE(read.isEmpty());
     EXPECT_EQ(read, dayRowsOf(sql(), 3));
 }
+
+// The busiest account is filled a few days at a time: writes between the
+// steps, to days already filled and still to fill and to bills without a day,
+// end as a fresh fill.
+TEST_F(KeptDaysFillTest, AnAccountFilledDaysAtATimeEndsAsAFreshFill)
+{
+    arrange();
+    // Three bills a day over forty days.
+    sql().execute(QStringLiteral("UPDATE bill_record SET billTime = 1700000000000 + rid * 28800000"));
+    sql().execute(QStringLiteral("UPDATE bill_record SET billTime = NULL WHERE rid IN (SELECT rid FROM bill_record "
+                                 "WHERE cid = 1 ORDER BY rid LIMIT 2)"));
+    sql().execute(QStringLiteral("UPDATE bill_record SET billTime = -300000000000 WHERE rid IN (SELECT rid FROM "
+                                 "bill_record WHERE toCid = 1 ORDER BY rid LIMIT 2)"));
+    startManager();
+    reopenUnfilled();
+    int steps = 0;
+    bool more = true;
+    while (more) {
+        sql().transaction([&] { more = BillAccountSums::fillNextDays(sql(), 3); });
+        ++steps;
+        if (steps % 4 == 0) {
+            const qint64 shift = steps % 8 == 0 ? 86400000LL * 40 : -86400000LL * 40;
+            sql().execute(QStringLiteral("UPDATE bill_record SET billTime = billTime + ?1, amount = amount + 1 WHERE "
+                                         "rid IN (SELECT rid FROM bill_record WHERE cid = 1 OR toCid = 1 ORDER BY "
+                                         "random() LIMIT 3)"),
+                          {shift});
+            BillController::instance().createOrUpdateBill(transfer(2, 1, 3.33 * steps));
+            drainEvents();
+        }
+    }
+    EXPECT_GT(steps, 12);
+    EXPECT_EQ(pendingAccounts(), 0);
+    expectKeptAsSummed();
+}
