@@ -153,7 +153,7 @@ static void BM_StartupDaysFillLongestStep(benchmark::State &state)
         {
             SqlConnection connection(DB::instance().dbPath());
             connection.execute(QStringLiteral("DELETE FROM bill_account_day_sum_filled"));
-            connection.execute(QStringLiteral("DELETE FROM bill_account_day_sum_pending"));
+            connection.execute(QStringLiteral("DROP TABLE IF EXISTS bill_account_day_sum_pending"));
         }
         AppDatabase &database = DB::instance().ensureInitialized();
         state.ResumeTiming();
