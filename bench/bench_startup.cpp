@@ -9,6 +9,8 @@
 #include "support/data_generator.h"
 #include "support/db_bench_data.h"
 
+#include "core/db/app_database.h"
+#include "core/db/bill_account_sums.h"
 #include "core/db/db.h"
 #include "core/db/schema.h"
 #include "core/db/sql_connection.h"
@@ -16,6 +18,7 @@
 #include "platform/standard_directories.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QProcess>
 
 #include <algorithm>
@@ -134,5 +137,53 @@ static void BM_StartupFirstOpenFillingKeptTotals(benchmark::State &state)
     startUntilFirstHomeFrame(state, StartKind::firstOpenWithoutKeptTotals);
 }
 BENCHMARK(BM_StartupFirstOpenFillingKeptTotals)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The accounts' day sums filled after the first screen, as an open that
+// finds them unfilled hands them on (a time zone change, or the kept figures
+// of another build): the longest of the steps, each of which holds the
+// window's thread, over the whole fill's steps.
+static void BM_StartupDaysFillLongestStep(benchmark::State &state)
+{
+    prepareReturningUser();
+    double longestMs = 0;
+    double fillMs = 0;
+    int steps = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            SqlConnection connection(DB::instance().dbPath());
+            connection.execute(QStringLiteral("DELETE FROM bill_account_day_sum_filled"));
+            connection.execute(QStringLiteral("DROP TABLE IF EXISTS bill_account_day_sum_pending"));
+        }
+        AppDatabase &database = DB::instance().ensureInitialized();
+        state.ResumeTiming();
+        double longest = 0;
+        double total = 0;
+        steps = 0;
+        bool more = true;
+        while (more) {
+            const bool fill = database.deferredIndexes().value(0) == QLatin1String(BillAccountSums::kDaysFillStep);
+            QElapsedTimer step;
+            step.start();
+            more = database.makeNextDeferredIndex();
+            const double ms = double(step.nsecsElapsed()) / 1e6;
+            if (fill) {
+                longest = std::max(longest, ms);
+                total += ms;
+                ++steps;
+            }
+        }
+        state.SetIterationTime(longest / 1000.0);
+        longestMs = std::max(longestMs, longest);
+        fillMs = total;
+        state.PauseTiming();
+        DB::instance().close();
+        state.ResumeTiming();
+    }
+    state.counters["longest_step_ms"] = longestMs;
+    state.counters["fill_ms"] = fillMs;
+    state.counters["steps"] = steps;
+}
+BENCHMARK(BM_StartupDaysFillLongestStep)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 PIMO_BENCHMARK_MAIN();

@@ -194,7 +194,9 @@ bool AppDatabase::makeNextDeferredIndex()
         // a kill leaves the one or the other, never neither.
         database_->transaction([&] {
             if (createSql == QLatin1String(BillAccountSums::kDaysFillStep)) {
-                BillAccountSums::fillDaysIfPending(*database_);
+                // One account a step, the window's thread free in between.
+                if (BillAccountSums::fillNextDays(*database_))
+                    deferredIndexes_.append(createSql);
                 return;
             }
             if (createSql.startsWith(QLatin1String("CREATE INDEX")))

@@ -5,7 +5,13 @@
 #include "core/db/sql_connection.h"
 
 #include <QCryptographicHash>
+#include <QDate>
 #include <QRegularExpression>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <limits>
+#include <optional>
 
 namespace BillAccountSums {
 
@@ -24,6 +30,11 @@ const QString kLoanTids = [] {
     return ids.join(QStringLiteral(", "));
 }();
 const QString kDaysFilledTable = QStringLiteral("bill_account_day_sum_filled");
+// The accounts whose day sums are still to fill while they are unfilled, so
+// that a run that ends before the last one goes on at the next open. Not
+// one of the definitions: it changes no figure, so no file's totals are
+// worked out again for it.
+const QString kDaysPendingTable = QStringLiteral("bill_account_day_sum_pending");
 
 const QString kDayWatchedColumns
     = QStringLiteral("cid, toCid, income, tid, amount, payAmount, currencyAmount, refundAmount, exchangerate, "
@@ -226,7 +237,8 @@ QString dayFlowSql(const QString &prefix, const QString &account, bool in)
 
 // Each listed bill's (cid, day, inValue, outValue) for its account and, when
 // it is another one, its target account.
-QString daySharesSql(const QString &prefix, const QString &from, const QString &where, QString countable = QString())
+QString daySharesSql(const QString &prefix, const QString &from, const QString &where, QString countable = QString(),
+                     const QString &account = QString())
 {
     if (countable.isEmpty())
         countable = CountableAmount::billRowSql(aliasOf(prefix));
@@ -240,24 +252,29 @@ QString daySharesSql(const QString &prefix, const QString &from, const QString &
             .arg(account, dayOfMoneyTimeSql(prefix), countable, dayFlowSql(prefix, account, true),
                  dayFlowSql(prefix, account, false), from, listed, and_);
     };
+    // With `account` (an expression), only that account's rows, each role
+    // looked up by its own account column.
+    const QString ownAccount = account.isEmpty() ? QString() : QStringLiteral(" AND %1 = %2").arg(cid, account);
+    const QString asTarget = account.isEmpty() ? QString() : QStringLiteral(" AND %1 = %2").arg(toCid, account);
     return role(cid,
-                QStringLiteral("%1 IS NOT NULL AND NOT (%1 IS %2 AND IFNULL(%3, 0) NOT IN (1, 2))")
-                    .arg(cid, toCid, column(prefix, "payState")))
+                QStringLiteral("%1 IS NOT NULL AND NOT (%1 IS %2 AND IFNULL(%3, 0) NOT IN (1, 2))%4")
+                    .arg(cid, toCid, column(prefix, "payState"), ownAccount))
         + QStringLiteral(" UNION ALL ")
-        + role(toCid, QStringLiteral("%1 IS NOT NULL AND %2 IS NOT %1").arg(toCid, cid));
+        + role(toCid, QStringLiteral("%1 IS NOT NULL AND %2 IS NOT %1%3").arg(toCid, cid, asTarget));
 }
 
 // The statement that adds (sign 1) or takes away (-1) the bills of a source
 // to the day sums, as addSql.
 QString addDaysSql(const QString &prefix, const QString &from, const QString &where, int sign, bool aggregate,
-                   const QString &countable = QString())
+                   const QString &countable = QString(), const QString &account = QString())
 {
     const auto [bills, group, limit] = groupingOf(sign, aggregate, QStringLiteral("1, 2"));
     return QStringLiteral("INSERT INTO bill_account_day_sum (cid, day, bills, inCents, inRest, outCents, outRest) "
                           "SELECT S.cid, S.day, %1, %2, %3 FROM (%4%5) AS S WHERE true%6%7;")
         .arg(bills, centsAndRest(QStringLiteral("S.inValue"), sign, aggregate),
-             centsAndRest(QStringLiteral("S.outValue"), sign, aggregate), daySharesSql(prefix, from, where, countable),
-             limit, group, addInAndOut(QStringLiteral("cid, day")));
+             centsAndRest(QStringLiteral("S.outValue"), sign, aggregate),
+             daySharesSql(prefix, from, where, countable, account), limit, group,
+             addInAndOut(QStringLiteral("cid, day")));
 }
 
 QString removeDaysSql(const QString &prefix)
@@ -418,18 +435,171 @@ void rebuild(SqlConnection &connection)
     rebuildDays(connection);
 }
 
+namespace {
+
+void makePendingTable(SqlConnection &connection)
+{
+    connection.execute(
+        QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS `%1` (`cid` INTEGER NOT NULL PRIMARY KEY, `below` INTEGER) WITHOUT ROWID")
+            .arg(kDaysPendingTable));
+}
+
+bool anyPending(SqlConnection &connection)
+{
+    return !connection.rawQuery(QStringLiteral("SELECT 1 FROM `%1` LIMIT 1").arg(kDaysPendingTable)).isEmpty();
+}
+
+qint64 utcStartOfDay(qint64 day)
+{
+    return QDate(int(day / 10000), int(day / 100 % 100), int(day % 100))
+        .startOfDay(QTimeZone::utc())
+        .toMSecsSinceEpoch();
+}
+
+constexpr qint64 kDayMs = 86400000LL;
+constexpr qint64 kNoDayYet = 99999999;
+
+// Replaces one account's day sums of the days in [`fromDay`, `toDay`) by its
+// bills' grouped rows, found through the account and target account indexes
+// by their money time in [`fromMs`, `toMs`), a range that holds every bill of
+// those days; without `replace`, adds them to the rows there.
+void fillAccountDayRange(SqlConnection &connection, qint64 cid, qint64 fromDay, qint64 toDay, qint64 fromMs,
+                         qint64 toMs, bool replace = true)
+{
+    if (replace)
+        connection.execute(QStringLiteral("DELETE FROM bill_account_day_sum WHERE cid = ?1 AND day >= ?2 AND day < ?3"),
+                           {cid, fromDay, toDay});
+    const QString time = moneyTimeSql(QStringLiteral("B"));
+    const QString where = QStringLiteral("%1 >= ?2 AND %1 < ?3 AND %2 >= ?4 AND %2 < ?5")
+                              .arg(time, dayOfMoneyTimeSql(QStringLiteral("B.")));
+    for (const QString &statement : addDaysSql(QStringLiteral("B."), QStringLiteral("FROM bill_record AS B"), where, 1,
+                                               true, QString(), QStringLiteral("?1"))
+                                        .split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        if (!statement.trimmed().isEmpty())
+            connection.execute(statement, {cid, fromMs, toMs, fromDay, toDay});
+    }
+}
+
+// One step of an account's fill: its days below the ones filled so far,
+// newest first, about `bills` of its bills at a time (a day is never split),
+// so that the busiest account does not hold the thread for long. The account
+// leaves the pending ones with its last step, and the last one to go marks
+// the day sums filled.
+void fillAccountDays(SqlConnection &connection, qint64 cid, int bills)
+{
+    const QList<SqlRow> stored
+        = connection.rawQuery(QStringLiteral("SELECT below FROM `%1` WHERE cid = ?1").arg(kDaysPendingTable), {cid});
+    const std::optional<qint64> below
+        = stored.isEmpty() ? std::nullopt : stored.first().optInteger(QStringLiteral("below"));
+    const qint64 toDay = below.value_or(kNoDayYet);
+    // Every bill before this time lies on a day below toDay, in any zone.
+    const qint64 searchToMs = below ? utcStartOfDay(toDay) - kDayMs : kLastDayMs + 1;
+    const qint64 toMs = below ? utcStartOfDay(toDay) + kDayMs : std::numeric_limits<qint64>::max();
+    const QString time = moneyTimeSql(QString());
+    std::optional<qint64> cut;
+    for (const char *name : {"cid", "toCid"}) {
+        const QList<SqlRow> found = connection.rawQuery(
+            QStringLiteral("SELECT %1 AS t FROM bill_record WHERE %2 = ?1 AND %1 >= ?2 AND %1 < ?3 ORDER BY %1 DESC "
+                           "LIMIT 1 OFFSET ?4")
+                .arg(time, QLatin1String(name)),
+            {cid, kFirstDayMs, searchToMs, bills});
+        if (!found.isEmpty())
+            cut = std::max(cut.value_or(0), found.first().integer(QStringLiteral("t")));
+    }
+    if (cut) {
+        const qint64 fromDay = connection
+                                   .rawQuery(QStringLiteral("SELECT CAST(strftime('%Y%m%d', ?1 / 1000.0, "
+                                                            "'unixepoch', 'localtime') AS INTEGER) AS day"),
+                                             {*cut})
+                                   .first()
+                                   .integer(QStringLiteral("day"));
+        fillAccountDayRange(connection, cid, fromDay, toDay, utcStartOfDay(fromDay) - kDayMs, toMs);
+        connection.execute(QStringLiteral("INSERT INTO `%1` (cid, below) VALUES (?1, ?2) ON CONFLICT (cid) DO "
+                                          "UPDATE SET below = excluded.below")
+                               .arg(kDaysPendingTable),
+                           {cid, fromDay});
+        return;
+    }
+    // The rest, with the bills of day 0 (no time, or one outside the days
+    // kept) at either end.
+    const qint64 min = std::numeric_limits<qint64>::min();
+    fillAccountDayRange(connection, cid, 0, toDay, min, toMs);
+    if (below)
+        fillAccountDayRange(connection, cid, 0, 1, std::max(toMs, kLastDayMs + 1), std::numeric_limits<qint64>::max(),
+                            false);
+    connection.execute(QStringLiteral("DELETE FROM `%1` WHERE cid = ?1").arg(kDaysPendingTable), {cid});
+    if (!anyPending(connection) && !daysFilled(connection))
+        connection.execute(QStringLiteral("INSERT INTO `%1` (filled) VALUES (1)").arg(kDaysFilledTable));
+}
+
+} // namespace
+
 void refillDays(SqlConnection &connection, QStringList *deferred)
 {
     if (!deferred) {
         rebuildDays(connection);
         return;
     }
-    // Until the fill, the triggers' changes to the emptied sums mean
-    // nothing; the fill replaces them, in one transaction.
+    // Until an account's fill, the triggers' changes to its emptied sums
+    // mean nothing; its fill replaces them, in one transaction. An account
+    // that gets its first bill later is summed by the triggers alone.
+    makePendingTable(connection);
     connection.execute(QStringLiteral("DELETE FROM bill_account_day_sum"));
     connection.execute(QStringLiteral("DELETE FROM `%1`").arg(kDaysFilledTable));
+    connection.execute(QStringLiteral("DELETE FROM `%1`").arg(kDaysPendingTable));
+    // Every account a bill names, one index seek each instead of a read of
+    // every bill's entry.
+    for (const char *name : {"cid", "toCid"})
+        connection.execute(QStringLiteral("INSERT OR IGNORE INTO `%1` (cid) WITH RECURSIVE N(cid) AS (SELECT "
+                                          "min(%2) FROM bill_record UNION ALL SELECT (SELECT min(%2) FROM "
+                                          "bill_record WHERE %2 > N.cid) FROM N WHERE N.cid IS NOT NULL) SELECT "
+                                          "cid FROM N WHERE cid IS NOT NULL")
+                               .arg(kDaysPendingTable, QLatin1String(name)));
+    if (!anyPending(connection)) {
+        connection.execute(QStringLiteral("INSERT INTO `%1` (filled) VALUES (1)").arg(kDaysFilledTable));
+        return;
+    }
     if (!deferred->contains(QLatin1String(kDaysFillStep)))
         deferred->append(QLatin1String(kDaysFillStep));
+}
+
+bool fillNextDays(SqlConnection &connection, int bills)
+{
+    if (daysFilled(connection))
+        return false;
+    makePendingTable(connection);
+    const QList<SqlRow> next
+        = connection.rawQuery(QStringLiteral("SELECT cid FROM `%1` ORDER BY cid LIMIT 1").arg(kDaysPendingTable));
+    if (next.isEmpty()) {
+        // Unfilled with no account named: marked so by an earlier build.
+        rebuildDays(connection);
+        return false;
+    }
+    fillAccountDays(connection, next.first().integer(QStringLiteral("cid")), bills);
+    return anyPending(connection);
+}
+
+void fillDaysIfPending(SqlConnection &connection, qint64 cid)
+{
+    if (daysFilled(connection))
+        return;
+    makePendingTable(connection);
+    const bool pending
+        = !connection.rawQuery(QStringLiteral("SELECT 1 FROM `%1` WHERE cid = ?1").arg(kDaysPendingTable), {cid})
+               .isEmpty();
+    if (!pending && anyPending(connection))
+        return;
+    connection.transaction([&] {
+        if (pending) {
+            while (!daysFilled(connection)
+                   && !connection
+                           .rawQuery(QStringLiteral("SELECT 1 FROM `%1` WHERE cid = ?1").arg(kDaysPendingTable), {cid})
+                           .isEmpty())
+                fillAccountDays(connection, cid, kDaysFillBills);
+        } else
+            rebuildDays(connection);
+    });
 }
 
 void fillDaysIfPending(SqlConnection &connection)
@@ -437,11 +607,14 @@ void fillDaysIfPending(SqlConnection &connection)
     if (daysFilled(connection))
         return;
     logInfo(QStringLiteral("The accounts' day sums are filled"), QStringLiteral("database"));
-    connection.transaction([&] { rebuildDays(connection); });
+    connection.transaction([&] {
+        while (fillNextDays(connection)) { }
+    });
 }
 
 void rebuildDays(SqlConnection &connection)
 {
+    makePendingTable(connection);
     connection.execute(QStringLiteral("DELETE FROM bill_account_day_sum"));
     for (const QString &statement :
          addDaysSql(QStringLiteral("B."), QStringLiteral("FROM bill_record AS B"), QString(), 1, true)
@@ -449,6 +622,7 @@ void rebuildDays(SqlConnection &connection)
         if (!statement.trimmed().isEmpty())
             connection.execute(statement);
     }
+    connection.execute(QStringLiteral("DELETE FROM `%1`").arg(kDaysPendingTable));
     connection.execute(QStringLiteral("DELETE FROM `%1`").arg(kDaysFilledTable));
     connection.execute(QStringLiteral("INSERT INTO `%1` (filled) VALUES (1)").arg(kDaysFilledTable));
 }
@@ -484,9 +658,17 @@ void ensure(SqlConnection &connection, bool rebuildAnyway, QStringList *deferred
     const QList<SqlRow> key = connection.rawQuery(QStringLiteral("SELECT key FROM `%1`").arg(kKeyTable));
     const bool sameKey = key.size() == 1 && key.first().text(QStringLiteral("key")) == fingerprint();
     if (complete && sameKey && !rebuildAnyway) {
-        // Left to fill by an earlier run that ended before its fill.
-        if (!daysFilled(connection))
-            refillDays(connection, deferred);
+        // Left to fill by an earlier run that ended before its fill: it
+        // goes on with the accounts still to fill.
+        if (!daysFilled(connection)) {
+            makePendingTable(connection);
+            if (deferred && anyPending(connection)) {
+                if (!deferred->contains(QLatin1String(kDaysFillStep)))
+                    deferred->append(QLatin1String(kDaysFillStep));
+            } else {
+                refillDays(connection, deferred);
+            }
+        }
         return;
     }
     logInfo(QStringLiteral("The account totals of the bills are worked out again: %1")

@@ -54,13 +54,25 @@ void rebuild(SqlConnection &connection);
 void rebuildDays(SqlConnection &connection);
 
 // What an open hands to `deferred` (the steps after the first screen) to
-// fill the day sums: one fill reads every bill's row and works out its local
-// day, seconds at a million bills.
+// fill the day sums: a fill reads each bill's row and works out its local
+// day, seconds at a million bills, so each step fills a part of one account.
 inline constexpr const char *kDaysFillStep = "FILL bill_account_day_sum";
-// With `deferred`, empties the day sums, marks them unfilled and hands their
-// fill there; without, fills them now.
+// With `deferred`, empties the day sums, marks them unfilled with every
+// account a bill names still to fill (kept in the file, so a run that ends
+// before the last goes on at the next open) and hands their fill there;
+// without, fills them now.
 void refillDays(SqlConnection &connection, QStringList *deferred);
-// Fills the day sums when they are marked unfilled: readers call it first.
+// The bills of an account one step of that fill reads, about: the busiest
+// account holds a fifth of a million-bill file.
+inline constexpr int kDaysFillBills = 20000;
+// One step of that fill, in the caller's transaction: replaces the rows of
+// the next account still to fill, of its next days of about `bills` bills.
+// True while accounts are left.
+bool fillNextDays(SqlConnection &connection, int bills = kDaysFillBills);
+// Fills the day sums of account `cid` when it is still to fill: the account
+// page calls it before reading them.
+void fillDaysIfPending(SqlConnection &connection, qint64 cid);
+// Fills every account still to fill.
 void fillDaysIfPending(SqlConnection &connection);
 
 // Makes what is missing and remakes a trigger of another definition; fills

@@ -151,7 +151,7 @@ TEST_F(SchemaTest, EveryTableHasExactlyItsColumns)
                   << QStringLiteral("bill_month_sum_stamp") << QStringLiteral("bill_month_sum_pause")
                   << QLatin1String(BillAccountSums::kAccountTable) << QLatin1String(BillAccountSums::kLoanTable)
                   << QStringLiteral("bill_account_sum_key") << QLatin1String(BillAccountSums::kDayTable)
-                  << QStringLiteral("bill_account_day_sum_filled");
+                  << QStringLiteral("bill_account_day_sum_filled") << QStringLiteral("bill_account_day_sum_pending");
     expectedNames.sort();
     actualNames.sort();
     EXPECT_EQ(actualNames, expectedNames);

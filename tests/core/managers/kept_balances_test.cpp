@@ -349,3 +349,158 @@ TEST_F(KeptBalancesTest, AnOpenLeavesTheAccountDaySumsToFillAfterTheFirstScreen)
 }
 
 } // namespace
+
+namespace {
+
+// The day rows of `cid` as text, as keptRows gives them.
+QStringList dayRowsOf(SqlConnection &sql, qint64 cid)
+{
+    QStringList rows;
+    for (const SqlRow &row :
+         sql.rawQuery(QStringLiteral("SELECT day || ': ' || bills || ' ' || inCents || ' ' || outCents AS line FROM "
+                                     "bill_account_day_sum WHERE cid = ?1 ORDER BY day"),
+                      {cid}))
+        rows.append(row.text(QStringLiteral("line")));
+    return rows;
+}
+
+} // namespace
+
+class KeptDaysFillTest : public KeptBalancesTest
+{
+protected:
+    // Reopens with the kept figures of another build, which leaves every
+    // account's day sums to fill after the first screen.
+    void reopenUnfilled()
+    {
+        replaceFileAndReopen(
+            [](SqlConnection &file) {
+                file.execute(QStringLiteral("UPDATE bill_account_sum_key SET key = 'earlier'"));
+            },
+            [] { return rebindManagers(); });
+    }
+
+    static qint64 pendingAccounts()
+    {
+        return integers(QStringLiteral("SELECT count(*) FROM bill_account_day_sum_pending")).value(0);
+    }
+
+    // Runs the steps after the first screen until one more account is filled.
+    static void fillOneAccount()
+    {
+        const qint64 before = pendingAccounts();
+        while (pendingAccounts() == before && DB::instance().database().makeNextDeferredIndex()) { }
+        ASSERT_EQ(pendingAccounts(), before - 1);
+    }
+
+    static void finishSteps()
+    {
+        while (DB::instance().database().makeNextDeferredIndex()) { }
+        EXPECT_EQ(pendingAccounts(), 0);
+        EXPECT_EQ(integers(QStringLiteral("SELECT count(*) FROM bill_account_day_sum_filled")).value(0), 1);
+    }
+
+    // Writes touching an account that is filled and one that is not, as
+    // account 1 is filled first.
+    static void writeAcrossAccounts(SqlConnection &file)
+    {
+        file.execute(QStringLiteral("UPDATE bill_record SET amount = amount + 3.5 WHERE rid IN (SELECT rid FROM "
+                                    "bill_record WHERE cid = 1 ORDER BY rid LIMIT 3)"));
+        file.execute(QStringLiteral("UPDATE bill_record SET cid = 4 WHERE rid = (SELECT rid FROM bill_record WHERE "
+                                    "cid = 1 AND income = 2 ORDER BY rid DESC LIMIT 1)"));
+        file.execute(QStringLiteral("DELETE FROM bill_record WHERE rid = (SELECT rid FROM bill_record WHERE cid = 3 "
+                                    "ORDER BY rid LIMIT 1)"));
+    }
+};
+
+// One account a step: a save between two accounts' fills is counted for
+// the account already filled by the triggers and for the other by its fill.
+TEST_F(KeptDaysFillTest, AWriteBetweenTwoAccountsFillsEndsAsAFreshFill)
+{
+    arrange();
+    startManager();
+    reopenUnfilled();
+    EXPECT_EQ(pendingAccounts(), 4);
+    fillOneAccount();
+    BillController::instance().createOrUpdateBill(transfer(1, 4, 41.25));
+    BillController::instance().createOrUpdateBill(bill(2, 1, 1, 9.99));
+    writeAcrossAccounts(sql());
+    drainEvents();
+    fillOneAccount();
+    EXPECT_EQ(pendingAccounts(), 2);
+    finishSteps();
+    expectKeptAsSummed();
+}
+
+// A run that ends between two accounts' fills goes on at the next open with
+// the accounts it left, a write to the file in between included.
+TEST_F(KeptDaysFillTest, AKilledFillGoesOnAtTheNextOpen)
+{
+    arrange();
+    startManager();
+    reopenUnfilled();
+    fillOneAccount();
+    fillOneAccount();
+    const QStringList filledFirst = dayRowsOf(sql(), 1);
+    ASSERT_FALSE(filledFirst.isEmpty());
+    replaceFileAndReopen([](SqlConnection &file) { writeAcrossAccounts(file); }, [] { return rebindManagers(); });
+    EXPECT_EQ(pendingAccounts(), 2);
+    EXPECT_TRUE(DB::instance().database().deferredIndexes().contains(QLatin1String(BillAccountSums::kDaysFillStep)));
+    // Not emptied again: account 1 holds its rows, the write counted in.
+    EXPECT_FALSE(dayRowsOf(sql(), 1).isEmpty());
+    EXPECT_NE(dayRowsOf(sql(), 1), filledFirst);
+    finishSteps();
+    expectKeptAsSummed();
+}
+
+// The account page reads an account before its step: it fills that account
+// alone, to the figures of a fresh fill.
+TEST_F(KeptDaysFillTest, AReaderFillsOnlyItsOwnAccount)
+{
+    arrange();
+    startManager();
+    reopenUnfilled();
+    BillController::instance().createOrUpdateBill(transfer(4, 3, 12.5));
+    drainEvents();
+    BillAccountSums::fillDaysIfPending(sql(), 3);
+    EXPECT_EQ(pendingAccounts(), 3);
+    EXPECT_EQ(integers(QStringLiteral("SELECT count(*) FROM bill_account_day_sum_pending WHERE cid = 3")).value(0), 0);
+    const QStringList read = dayRowsOf(sql(), 3);
+    sql().transaction([] { BillAccountSums::rebuildDays(sql()); });
+    EXPECT_FALSE(read.isEmpty());
+    EXPECT_EQ(read, dayRowsOf(sql(), 3));
+}
+
+// The busiest account is filled a few days at a time: writes between the
+// steps, to days already filled and still to fill and to bills without a day,
+// end as a fresh fill.
+TEST_F(KeptDaysFillTest, AnAccountFilledDaysAtATimeEndsAsAFreshFill)
+{
+    arrange();
+    // Three bills a day over forty days.
+    sql().execute(QStringLiteral("UPDATE bill_record SET billTime = 1700000000000 + rid * 28800000"));
+    sql().execute(QStringLiteral("UPDATE bill_record SET billTime = NULL WHERE rid IN (SELECT rid FROM bill_record "
+                                 "WHERE cid = 1 ORDER BY rid LIMIT 2)"));
+    sql().execute(QStringLiteral("UPDATE bill_record SET billTime = -300000000000 WHERE rid IN (SELECT rid FROM "
+                                 "bill_record WHERE toCid = 1 ORDER BY rid LIMIT 2)"));
+    startManager();
+    reopenUnfilled();
+    int steps = 0;
+    bool more = true;
+    while (more) {
+        sql().transaction([&] { more = BillAccountSums::fillNextDays(sql(), 3); });
+        ++steps;
+        if (steps % 4 == 0) {
+            const qint64 shift = steps % 8 == 0 ? 86400000LL * 40 : -86400000LL * 40;
+            sql().execute(QStringLiteral("UPDATE bill_record SET billTime = billTime + ?1, amount = amount + 1 WHERE "
+                                         "rid IN (SELECT rid FROM bill_record WHERE cid = 1 OR toCid = 1 ORDER BY "
+                                         "random() LIMIT 3)"),
+                          {shift});
+            BillController::instance().createOrUpdateBill(transfer(2, 1, 3.33 * steps));
+            drainEvents();
+        }
+    }
+    EXPECT_GT(steps, 12);
+    EXPECT_EQ(pendingAccounts(), 0);
+    expectKeptAsSummed();
+}

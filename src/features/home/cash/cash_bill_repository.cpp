@@ -284,8 +284,8 @@ bool CashBillRepository::readDays()
         return false;
     SqlConnection &connection = database.database();
     // An opened file whose day sums wait for their fill after start-up.
-    BillAccountSums::fillDaysIfPending(connection);
     const qint64 cid = *cash_.cid;
+    BillAccountSums::fillDaysIfPending(connection, cid);
     bool anyOutside = false;
     connection.rawQueryNumbers(BillAccountSums::accountDaysSql(), {cid}, [&](const SqlNumericRow &row) {
         const qint64 stamp = row.integer(0);
