@@ -12,6 +12,7 @@
 #include "widgets/focus_ring.h"
 #include "widgets/search_highlight_text.h"
 #include "widgets/see_through_scroll.h"
+#include "widgets/tap_box.h"
 #include "widgets/wrap_layout.h"
 
 #include <QKeyEvent>
@@ -38,17 +39,16 @@ QColor highlightRed()
 // One choice of the pop-up: a history row (the remark over up to two lines)
 // or a type chip (one line in a rounded capsule). Tab reaches it; Enter and
 // Space choose it as a click does.
-class SuggestionItem : public QWidget
+class SuggestionItem : public TapBox
 {
 public:
     SuggestionItem(std::optional<BillTypeBean> type, QString text, QString typed, bool chip,
                    std::function<void()> onTap, QWidget *parent)
-        : QWidget(parent)
+        : TapBox(std::move(onTap), parent)
         , type_(std::move(type))
         , text_(std::move(text))
         , spans_(highlightSpans(text_, typed))
         , chip_(chip)
-        , onTap_(std::move(onTap))
     {
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
@@ -100,22 +100,6 @@ protected:
             FocusRing::paint(painter, outline, this);
     }
 
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_)
-            onTap_();
-    }
-
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
-            && onTap_) {
-            onTap_();
-            return;
-        }
-        QWidget::keyPressEvent(event);
-    }
-
     void focusInEvent(QFocusEvent *event) override
     {
         focusFromKeyboard_ = FocusRing::isKeyboardReason(event->reason());
@@ -141,7 +125,6 @@ private:
     QString text_;
     QList<QPoint> spans_;
     bool chip_;
-    std::function<void()> onTap_;
     bool focusFromKeyboard_ = false;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/http/cos_upload_grant.h"
 #include "core/http/response_bean.h"
 
 #include <QByteArray>
@@ -38,17 +39,9 @@ QCoro::Task<std::optional<std::pair<QString, QString>>> uploadBackup(QString loc
 // The computer's name for the server, "Unknown MacOS" without one.
 QString deviceName();
 
-// What one credentials answer allows.
-struct BackupUploadCredentials
+// What one credentials answer allows a backup's upload.
+struct BackupUploadCredentials : CosUploadGrant
 {
-    QString tmpSecretId;
-    QString tmpSecretKey;
-    std::optional<QString> sessionToken;
-    QString cosPath;
-    std::optional<QString> cosHost;
-    std::optional<bool> isOverseas;
-    std::optional<qint64> startTime;
-    std::optional<qint64> expiredTime;
     QString cosUrl;
 };
 // Reads the "data" of a credentials answer strictly; TypeError for a

@@ -35,6 +35,18 @@ bool invoiceRunCancelled(const std::shared_ptr<HttpCancelToken> &token)
     return token && token->isCancelled();
 }
 
+// What an attachment uploads as: a PDF's own bytes (none past the size the
+// text reader takes), a picture compressed to fit 1080 by 1080 in `format`.
+std::optional<QByteArray> attachmentBytes(const QString &localPath, bool pdf, std::optional<CompressFormat> format)
+{
+    if (!pdf)
+        return FileUtil::compressImageWithFile(localPath, QSizeF(1080, 1080), format);
+    QFile file(localPath);
+    if (QFileInfo(localPath).size() <= PdfTextExtractor::kMaxBytes && file.open(QIODevice::ReadOnly))
+        return file.readAll();
+    return std::nullopt;
+}
+
 } // namespace
 
 QCoro::Task<QStringList> InvoiceHelper::pdfLines(QString filePath)
@@ -177,14 +189,7 @@ InvoiceHelper::createIssuedInvoiceFromLocalFile(std::optional<double> amount, QS
     LoadingGuard loading;
     try {
         const bool pdf = InvoiceRecognition::isPdfPath(localPath);
-        std::optional<QByteArray> bytes;
-        if (pdf) {
-            QFile file(localPath);
-            if (QFileInfo(localPath).size() <= PdfTextExtractor::kMaxBytes && file.open(QIODevice::ReadOnly))
-                bytes = file.readAll();
-        } else {
-            bytes = FileUtil::compressImageWithFile(localPath, QSizeF(1080, 1080), CompressFormat::jpeg);
-        }
+        const std::optional<QByteArray> bytes = attachmentBytes(localPath, pdf, CompressFormat::jpeg);
         if (!bytes || bytes->isEmpty()) {
             loading.hide();
             showToast(translate(QStringLiteral("附件处理失败")));
@@ -239,14 +244,7 @@ QCoro::Task<std::optional<QString>> InvoiceHelper::uploadInvoiceFile(QString loc
     }
     try {
         const bool pdf = InvoiceRecognition::isPdfPath(localPath);
-        std::optional<QByteArray> bytes;
-        if (pdf) {
-            QFile file(localPath);
-            if (QFileInfo(localPath).size() <= PdfTextExtractor::kMaxBytes && file.open(QIODevice::ReadOnly))
-                bytes = file.readAll();
-        } else {
-            bytes = FileUtil::compressImageWithFile(localPath, QSizeF(1080, 1080));
-        }
+        const std::optional<QByteArray> bytes = attachmentBytes(localPath, pdf, std::nullopt);
         if (!bytes || bytes->isEmpty()) {
             showToast(translate(QStringLiteral("附件处理失败")));
             co_return std::nullopt;

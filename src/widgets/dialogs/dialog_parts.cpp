@@ -84,6 +84,21 @@ MoveDialogTarget addMoveDialogHead(QVBoxLayout *column, const QString &title, co
     return target;
 }
 
+void setMoveTargetIcon(QStackedWidget *stack, QWidget *&shown, QWidget *chosen)
+{
+    if (shown) {
+        stack->removeWidget(shown);
+        shown->deleteLater();
+    }
+    shown = chosen;
+    if (!chosen) {
+        stack->setCurrentIndex(0);
+        return;
+    }
+    stack->addWidget(chosen);
+    stack->setCurrentWidget(chosen);
+}
+
 ZyDialogOptions cardDialogOptions(double maxWidth)
 {
     ZyDialogOptions options;

@@ -70,6 +70,9 @@ struct MoveDialogTarget
 MoveDialogTarget addMoveDialogHead(QVBoxLayout *column, const QString &title, const QString &tip, QWidget *sourceIcon,
                                    const QString &sourceName, double iconSize, std::function<void()> choose,
                                    const QWidget *place);
+// Shows `chosen` as a move dialog's target in place of `shown`, which then
+// holds it; none brings the question mark back.
+void setMoveTargetIcon(QStackedWidget *stack, QWidget *&shown, QWidget *chosen);
 
 // Buttons of a row share its width equally.
 QHBoxLayout *buttonRow(const QList<QWidget *> &buttons, int gap);

@@ -219,24 +219,16 @@ void ExchangeRateDialog::applyRate(double rate, double converted)
 
 QCoro::Task<> ExchangeRateDialog::reqExchangerate()
 {
-    QPointer<ExchangeRateDialog> self(this);
-    const int asked = ++generation_;
-    fetching_ = true;
-    const QString from = from_.code;
-    const QString to = to_.code;
-    const Apis::ExchangeRateAnswer answer = co_await Apis::exchangerate(from, to);
-    if (!self || asked != generation_)
+    const std::optional<Apis::ExchangeRateAnswer> answer
+        = co_await request_.ask(this, from_.code, to_.code, QStringLiteral("ExchangeRateDialog"));
+    if (!answer)
         co_return;
-    fetching_ = false;
-    if (!answer.isOk()) {
-        logInfo(QStringLiteral("no rate %1 -> %2: %3").arg(from, to, answer.message),
-                QStringLiteral("ExchangeRateDialog"));
-        showToast(translate(answer.message));
+    if (!answer->isOk()) {
         failed_ = true;
         refresh();
         co_return;
     }
-    applyRate(*answer.rate, *answer.rate * amount_);
+    applyRate(*answer->rate, *answer->rate * amount_);
 }
 
 QCoro::Task<> ExchangeRateDialog::typeRate()
@@ -256,8 +248,7 @@ QCoro::Task<> ExchangeRateDialog::typeRate()
         co_return;
     }
     // What is typed beats an answer still on its way.
-    ++generation_;
-    fetching_ = false;
+    request_.drop();
     applyRate(*entered, *entered * amount_);
 }
 
@@ -278,8 +269,7 @@ QCoro::Task<> ExchangeRateDialog::typeConverted()
         showToast(translate(QStringLiteral("汇率需大于0")));
         co_return;
     }
-    ++generation_;
-    fetching_ = false;
+    request_.drop();
     applyRate(rate, *entered);
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/observable.h"
 #include "core/beans/others/currency_bean.h"
+#include "widgets/latest_rate_request.h"
 
 #include <QString>
 #include <QWidget>
@@ -41,7 +42,7 @@ public:
     Observable<double> &rate() { return rate_; }
     Observable<double> &converted() { return converted_; }
     bool hasRate() const { return rate_.get() > 0; }
-    bool isFetching() const { return fetching_; }
+    bool isFetching() const { return request_.fetching(); }
 
     // What the two rows show.
     QString rateText() const;
@@ -72,11 +73,9 @@ private:
     double amount_;
     Observable<double> rate_ {0};
     Observable<double> converted_ {0};
-    bool fetching_ = false;
     bool failed_ = false;
-    // Each fetch and each typed value takes a new number; an answer that
-    // arrives after a newer one was asked for or typed is dropped.
-    int generation_ = 0;
+    // A typed value drops the answer still on its way.
+    LatestRateRequest request_;
     MyListTile *rateRow_ = nullptr;
     MyListTile *convertedRow_ = nullptr;
     QLabel *rateLabel_ = nullptr;

@@ -115,20 +115,8 @@ bool MoveCashBillsDialog::hasOtherCurrencyAccounts() const
 void MoveCashBillsDialog::refreshTarget()
 {
     const std::optional<CashBean> &target = target_.get();
-    if (targetCashIcon_) {
-        targetIcon_->removeWidget(targetCashIcon_);
-        targetCashIcon_->deleteLater();
-        targetCashIcon_ = nullptr;
-    }
-    if (target) {
-        targetCashIcon_ = roundIcon(*target);
-        targetIcon_->addWidget(targetCashIcon_);
-        targetIcon_->setCurrentWidget(targetCashIcon_);
-        targetName_->setText(CashDates::nameDesc(*target));
-    } else {
-        targetIcon_->setCurrentIndex(0);
-        targetName_->setText(translate(QStringLiteral("迁入账户")));
-    }
+    setMoveTargetIcon(targetIcon_, targetCashIcon_, target ? roundIcon(*target) : nullptr);
+    targetName_->setText(target ? CashDates::nameDesc(*target) : translate(QStringLiteral("迁入账户")));
 }
 
 QCoro::Task<> MoveCashBillsDialog::chooseTarget()

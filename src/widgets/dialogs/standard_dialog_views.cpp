@@ -37,16 +37,37 @@ constexpr int kDialogTitleSize = 20;
 constexpr int kMessageSize = 16;
 constexpr int kDialogTitleRowHeight = 56;
 
-// The message of a confirmation: centred, with 8 all round.
-QLabel *centredMessage(const QString &message)
+// A dialog's title in the large style, on a row of at least 56.
+QLabel *largeTitle(const QString &title, Qt::Alignment alignment)
+{
+    QLabel *heading = PageKit::text(title,
+                                    PageKit::TextLook {.size = double(kDialogTitleSize),
+                                                       .weight = QFont::Medium,
+                                                       .color = ZyContextExtensions::color87,
+                                                       .alignment = alignment,
+                                                       .wrap = true});
+    heading->setObjectName(QStringLiteral("DialogTitle"));
+    heading->setMinimumHeight(kDialogTitleRowHeight);
+    return heading;
+}
+
+// A dialog's message in the medium style.
+QLabel *messageText(const QString &message, Qt::Alignment alignment)
 {
     QLabel *text = PageKit::text(message,
                                  PageKit::TextLook {.size = double(kMessageSize),
                                                     .weight = QFont::Normal,
                                                     .color = ZyContextExtensions::color87,
-                                                    .alignment = Qt::AlignCenter,
+                                                    .alignment = alignment,
                                                     .wrap = true});
     text->setObjectName(QStringLiteral("DialogMessage"));
+    return text;
+}
+
+// The message of a confirmation: centred, with 8 all round.
+QLabel *centredMessage(const QString &message)
+{
+    QLabel *text = messageText(message, Qt::AlignCenter);
     text->setContentsMargins(8, 8, 8, 8);
     return text;
 }
@@ -125,17 +146,8 @@ AlertDialogView::AlertDialogView(const QString &title, const QString &message, c
     }
     auto *body = new QWidget;
     QVBoxLayout *column = bareColumn(body);
-    if (!title.isEmpty()) {
-        QLabel *heading = PageKit::text(title,
-                                        PageKit::TextLook {.size = double(kDialogTitleSize),
-                                                           .weight = QFont::Medium,
-                                                           .color = ZyContextExtensions::color87,
-                                                           .alignment = Qt::AlignCenter,
-                                                           .wrap = true});
-        heading->setObjectName(QStringLiteral("DialogTitle"));
-        heading->setMinimumHeight(kDialogTitleRowHeight);
-        column->addWidget(heading);
-    }
+    if (!title.isEmpty())
+        column->addWidget(largeTitle(title, Qt::AlignCenter));
     if (!message.isEmpty())
         column->addWidget(centredMessage(message));
     if (options_.tipText && !options_.tipText->isEmpty()) {
@@ -209,25 +221,10 @@ TipDialogView::TipDialogView(const QString &title, const QString &message, const
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *body = new QWidget;
     QVBoxLayout *column = bareColumn(body);
-    if (!title.isEmpty()) {
-        QLabel *heading = PageKit::text(title,
-                                        PageKit::TextLook {.size = double(kDialogTitleSize),
-                                                           .weight = QFont::Medium,
-                                                           .color = ZyContextExtensions::color87,
-                                                           .alignment = Qt::AlignLeft | Qt::AlignVCenter,
-                                                           .wrap = true});
-        heading->setObjectName(QStringLiteral("DialogTitle"));
-        heading->setMinimumHeight(kDialogTitleRowHeight);
-        column->addWidget(heading);
-    }
+    if (!title.isEmpty())
+        column->addWidget(largeTitle(title, Qt::AlignLeft | Qt::AlignVCenter));
     if (!message.isEmpty()) {
-        message_ = PageKit::text(message,
-                                 PageKit::TextLook {.size = double(kMessageSize),
-                                                    .weight = QFont::Normal,
-                                                    .color = ZyContextExtensions::color87,
-                                                    .alignment = Qt::AlignLeft | Qt::AlignTop,
-                                                    .wrap = true});
-        message_->setObjectName(QStringLiteral("DialogMessage"));
+        message_ = messageText(message, Qt::AlignLeft | Qt::AlignTop);
         if (options.isMdText) {
             // Links are shown, not followed, and the text is not for picking.
             message_->setTextFormat(Qt::MarkdownText);

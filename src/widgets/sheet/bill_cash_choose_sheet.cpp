@@ -19,6 +19,7 @@
 #include "widgets/sheet/cash_choose_sheet.h"
 #include "widgets/sheet/cash_payment_sheet.h"
 #include "widgets/styled_font.h"
+#include "widgets/tap_box.h"
 #include "widgets/theme_follow.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_icon_button.h"
@@ -45,12 +46,12 @@ namespace {
 constexpr double kTolerance = 1e-10;
 
 // The full-width add button of the combined view: a dashed rounded box.
-class DashedAddButton : public QWidget
+class DashedAddButton : public TapBox
 {
 public:
     DashedAddButton(QString text, std::function<void()> onPressed)
-        : text_(std::move(text))
-        , onPressed_(std::move(onPressed))
+        : TapBox(std::move(onPressed))
+        , text_(std::move(text))
     {
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
@@ -80,24 +81,9 @@ protected:
         painter.setFont(styledFont(font(), 14));
         painter.drawText(box, Qt::AlignCenter, text_);
     }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onPressed_)
-            onPressed_();
-    }
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
-            && onPressed_) {
-            onPressed_();
-            return;
-        }
-        QWidget::keyPressEvent(event);
-    }
 
 private:
     QString text_;
-    std::function<void()> onPressed_;
 };
 
 QColor amountColor(qint64 kind, const QWidget *place)

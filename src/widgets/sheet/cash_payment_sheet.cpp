@@ -4,7 +4,6 @@
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
 #include "common/amount_expression.h"
-#include "common/file_logger.h"
 #include "common/num_extension.h"
 #include "common/toast.h"
 #include "common/translation_service.h"
@@ -270,24 +269,13 @@ QCoro::Task<> CashPaymentSheet::onExchangeRate()
 {
     if (!hasCode(payment_.payCode) || !hasCode(payment_.currencyCode))
         co_return;
-    QPointer<CashPaymentSheet> self(this);
-    const int asked = ++generation_;
-    fetching_ = true;
-    const QString from = *payment_.payCode;
-    const QString to = *payment_.currencyCode;
-    const Apis::ExchangeRateAnswer answer = co_await Apis::exchangerate(from, to);
-    if (!self || asked != generation_)
+    const std::optional<Apis::ExchangeRateAnswer> answer
+        = co_await request_.ask(this, *payment_.payCode, *payment_.currencyCode, QStringLiteral("CashPaymentSheet"));
+    // No rate is made up: without an answer the entry keeps the rate it had.
+    if (!answer || !answer->isOk())
         co_return;
-    fetching_ = false;
-    if (!answer.isOk()) {
-        // No rate is made up: the entry keeps the rate it had.
-        logInfo(QStringLiteral("no rate %1 -> %2: %3").arg(from, to, answer.message),
-                QStringLiteral("CashPaymentSheet"));
-        showToast(translate(answer.message));
-        co_return;
-    }
-    payment_.rate = *answer.rate;
-    rateField_->setText(rateText(*answer.rate));
+    payment_.rate = *answer->rate;
+    rateField_->setText(rateText(*answer->rate));
 }
 
 void CashPaymentSheet::showEvent(QShowEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/beans/payment_cash_group.h"
+#include "widgets/latest_rate_request.h"
 
 #include <QString>
 #include <QWidget>
@@ -56,7 +57,7 @@ public:
     // told and leaves the rate as it was.
     QCoro::Task<> onExchangeRate();
     // A rate asked for, or about to be asked for as the sheet opens.
-    bool isFetching() const { return fetching_ || fetchOnShow_; }
+    bool isFetching() const { return request_.fetching() || fetchOnShow_; }
     // Closes with the edited copy, or tells why not and stays open.
     void onSave();
 
@@ -82,7 +83,6 @@ private:
     QLineEdit *rateField_ = nullptr;
     ZyIconButton *refresh_ = nullptr;
     QLabel *amountTitle_ = nullptr;
-    bool fetching_ = false;
-    int generation_ = 0;
+    LatestRateRequest request_;
     bool fetchOnShow_ = false;
 };

@@ -10,6 +10,7 @@
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
 #include "widgets/sheet/group_az_list.h"
+#include "widgets/tap_box.h"
 #include "widgets/zy_icon_button.h"
 #include "widgets/zy_text_button.h"
 
@@ -26,12 +27,12 @@
 namespace {
 
 // The "不指定" row: a tick while no merchant is chosen.
-class UnspecifiedRow : public QWidget
+class UnspecifiedRow : public TapBox
 {
 public:
     UnspecifiedRow(bool ticked, std::function<void()> onTap)
-        : ticked_(ticked)
-        , onTap_(std::move(onTap))
+        : TapBox(std::move(onTap))
+        , ticked_(ticked)
     {
         setObjectName(QStringLiteral("MerchantChooseNone"));
         setFocusPolicy(Qt::StrongFocus);
@@ -60,24 +61,9 @@ protected:
             painter.drawText(QRectF(width() - 44, 0, 32, height()), Qt::AlignCenter, AppIcons::glyph(AppIcon::check));
         }
     }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_)
-            onTap_();
-    }
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
-            && onTap_) {
-            onTap_();
-            return;
-        }
-        QWidget::keyPressEvent(event);
-    }
 
 private:
     bool ticked_;
-    std::function<void()> onTap_;
 };
 
 } // namespace

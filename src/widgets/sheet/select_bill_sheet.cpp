@@ -11,6 +11,7 @@
 #include "widgets/app_icons.h"
 #include "widgets/bill_card/bill_list_model.h"
 #include "widgets/bill_card/bill_list_view.h"
+#include "widgets/bill_card/bill_page_list.h"
 #include "widgets/bill_card/check_bill_card.h"
 #include "widgets/bill_card/normal_bill_card.h"
 #include "widgets/dialogs/zy_dialog.h"
@@ -19,7 +20,6 @@
 #include "widgets/loadmore_widget.h"
 #include "widgets/place_theme.h"
 #include "widgets/zy_icon_button.h"
-#include "widgets/zy_scroll_configuration.h"
 
 #include <QApplication>
 #include <QEasingCurve>
@@ -74,24 +74,10 @@ SelectBillSheet::SelectBillSheet(BillQueryFilter filter, bool multiSelect, std::
     body_ = new QWidget(this);
     body_->installEventFilter(this);
     list_ = new BillListView(body_);
-    list_->setObjectName(QStringLiteral("selectBillRows"));
-    list_->setKeyboardNavigation(true);
-    list_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    QPalette palette = list_->palette();
-    palette.setColor(QPalette::Base, Qt::transparent);
-    list_->setPalette(palette);
-    list_->setAutoFillBackground(false);
+    setUpPageBillList(list_, QStringLiteral("selectBillRows"));
     LoadMore::Options more;
     more.loadWhenEmpty = true;
-    QPointer<BillRepository> repository(repository_.get());
-    loadMore_ = new LoadMore(
-        new ZyScrollConfiguration(list_),
-        [repository]() -> QCoro::Task<bool> {
-            if (!repository)
-                co_return false;
-            co_return co_await repository->loadmore();
-        },
-        more, body_);
+    loadMore_ = repositoryLoadMore(list_, repository_.get(), more, body_);
     filterTab_ = new FliterTab(
         repository_->filter(), inputFilter_,
         [this](const BillQueryFilter &reported) {

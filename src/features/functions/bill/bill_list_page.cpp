@@ -22,6 +22,7 @@
 #include "widgets/app_icons.h"
 #include "widgets/bill_card/bill_list_model.h"
 #include "widgets/bill_card/bill_list_view.h"
+#include "widgets/bill_card/bill_page_list.h"
 #include "widgets/bill_card/check_bill_card.h"
 #include "widgets/bill_card/normal_bill_card.h"
 #include "widgets/book_cover.h"
@@ -42,7 +43,6 @@
 #include "widgets/zy_cupertino_switch.h"
 #include "widgets/zy_icon_button.h"
 #include "widgets/zy_pop_route.h"
-#include "widgets/zy_scroll_configuration.h"
 #include "widgets/zy_tap_surface.h"
 
 #include <QEasingCurve>
@@ -541,26 +541,12 @@ QWidget *BillListPage::buildBody()
         },
         this);
     list_ = new BillListView(column_, headerTotals);
-    list_->setObjectName(QStringLiteral("billListRows"));
-    list_->setKeyboardNavigation(true);
-    list_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    QPalette palette = list_->palette();
-    palette.setColor(QPalette::Base, Qt::transparent);
-    list_->setPalette(palette);
-    list_->setAutoFillBackground(false);
+    setUpPageBillList(list_, QStringLiteral("billListRows"));
     list_->installEventFilter(this);
     LoadMore::Options more;
     more.loadWhenEmpty = true;
     more.finished = state_->repository().noMore().get();
-    QPointer<BillRepository> repository(&state_->repository());
-    loadMore_ = new LoadMore(
-        new ZyScrollConfiguration(list_),
-        [repository]() -> QCoro::Task<bool> {
-            if (!repository)
-                co_return false;
-            co_return co_await repository->loadmore();
-        },
-        more, column_);
+    loadMore_ = repositoryLoadMore(list_, &state_->repository(), more, column_);
     layout->addWidget(loadMore_, 1);
 
     bottom_ = new BillListBottom(

@@ -93,20 +93,9 @@ BillTypeBillsMoveDialog::BillTypeBillsMoveDialog(BillTypeBean type, QWidget *par
 
 void BillTypeBillsMoveDialog::refreshTarget()
 {
-    if (targetTypeIcon_) {
-        targetIcon_->removeWidget(targetTypeIcon_);
-        targetTypeIcon_->deleteLater();
-        targetTypeIcon_ = nullptr;
-    }
-    if (const std::optional<BillTypeBean> &target = target_.get()) {
-        targetTypeIcon_ = moveDialogTypeIcon(*target);
-        targetIcon_->addWidget(targetTypeIcon_);
-        targetIcon_->setCurrentWidget(targetTypeIcon_);
-        targetName_->setText(target->fullname());
-    } else {
-        targetIcon_->setCurrentIndex(0);
-        targetName_->setText(translate(QStringLiteral("转入分类")));
-    }
+    const std::optional<BillTypeBean> &target = target_.get();
+    setMoveTargetIcon(targetIcon_, targetTypeIcon_, target ? moveDialogTypeIcon(*target) : nullptr);
+    targetName_->setText(target ? target->fullname() : translate(QStringLiteral("转入分类")));
 }
 
 QCoro::Task<> BillTypeBillsMoveDialog::chooseTarget()

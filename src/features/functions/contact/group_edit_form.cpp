@@ -13,6 +13,7 @@
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/page_kit/page_kit.h"
 #include "widgets/picker_image.h"
+#include "widgets/tap_box.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_image.h"
 #include "widgets/zy_text_button.h"
@@ -38,29 +39,17 @@ bool needsNoUpload(const QString &icon)
 
 // A label that runs an action on a click, and on Enter or Space with the
 // keyboard on it.
-class GroupTapBox : public QWidget
+class GroupTapBox : public TapBox
 {
 public:
     explicit GroupTapBox(std::function<void()> onTap)
-        : onTap_(std::move(onTap))
+        : TapBox(std::move(onTap))
     {
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
     }
 
 protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_)
-            onTap_();
-    }
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
-            && onTap_)
-            return onTap_();
-        QWidget::keyPressEvent(event);
-    }
     void paintEvent(QPaintEvent *) override
     {
         if (!hasFocus())
@@ -70,9 +59,6 @@ protected:
         painter.setPen(QPen(ZyContextExtensions::tintColor(this), 1.5));
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
     }
-
-private:
-    std::function<void()> onTap_;
 };
 
 QLineEdit *formField(const QString &text, const QString &hint)

@@ -5,13 +5,12 @@
 #include "core/managers/bill_repository.h"
 #include "widgets/bill_card/bill_list_model.h"
 #include "widgets/bill_card/bill_list_view.h"
+#include "widgets/bill_card/bill_page_list.h"
 #include "widgets/bill_card/normal_bill_card.h"
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/loadmore_widget.h"
-#include "widgets/zy_scroll_configuration.h"
 
-#include <QPointer>
 #include <QVBoxLayout>
 
 FilteredBillListPage::FilteredBillListPage(BillQueryFilter filter, QWidget *parent)
@@ -34,26 +33,12 @@ FilteredBillListPage::FilteredBillListPage(BillQueryFilter filter, QWidget *pare
 
     auto *column = bareColumn(this);
     list_ = new BillListView(this);
-    list_->setObjectName(QStringLiteral("filteredBillRows"));
-    list_->setKeyboardNavigation(true);
-    list_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    QPalette palette = list_->palette();
-    palette.setColor(QPalette::Base, Qt::transparent);
-    list_->setPalette(palette);
-    list_->setAutoFillBackground(false);
+    setUpPageBillList(list_, QStringLiteral("filteredBillRows"));
     list_->billModel()->setRowOptions(rows);
 
     LoadMore::Options more;
     more.loadWhenEmpty = true;
-    QPointer<BillRepository> repository(repository_.get());
-    loadMore_ = new LoadMore(
-        new ZyScrollConfiguration(list_),
-        [repository]() -> QCoro::Task<bool> {
-            if (!repository)
-                co_return false;
-            co_return co_await repository->loadmore();
-        },
-        more, this);
+    loadMore_ = repositoryLoadMore(list_, repository_.get(), more, this);
     column->addWidget(loadMore_, 1);
 
     repository_->bills().listen(this, [this](const QList<BillBean> &) { refreshRows(); });

@@ -7,13 +7,16 @@
 #include "features/auth/login/login_parts.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/sheet/setting_sheet_rows.h"
 #include "widgets/text_controller.h"
 #include "widgets/zy_text_field.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QVBoxLayout>
 
 namespace AccountFields {
 
@@ -99,6 +102,20 @@ LoginGlyphButton *eyeToggle(ZyTextField *field, QWidget *parent)
     eye->setFixedSize(40, 40);
     eye->setObjectName(QStringLiteral("PasswordEye"));
     return eye;
+}
+
+QVBoxLayout *formColumn(QWidget *page, const QList<QWidget *> &fields, QWidget *link)
+{
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(16, 8, 16, 16);
+    column->setSpacing(0);
+    column->addWidget(SettingSheetRows::card(fields));
+    auto *linkRow = new QHBoxLayout;
+    linkRow->setContentsMargins(0, 6, 4, 6);
+    linkRow->addStretch();
+    linkRow->addWidget(link);
+    column->addLayout(linkRow);
+    return column;
 }
 
 void dropFocus(QWidget *scope)

@@ -17,6 +17,7 @@ class MyListTile;
 class CodeButton;
 class LoginGlyphButton;
 class WideButton;
+class QVBoxLayout;
 
 // The input pieces the account dialogs share.
 namespace AccountFields {
@@ -42,6 +43,9 @@ WideButton *confirmButton(const QString &source, const QString &objectName, std:
 // `objectName`, whose tap runs `onPress`, at its end.
 CodeButton *codeFieldButton(ZyTextField *field, const QString &objectName, std::function<void()> onPress,
                             QWidget *parent);
+// The page's column (16 at the sides, 8 above): a card of `fields` with
+// `link` at the right end under it; the caller adds the rest.
+QVBoxLayout *formColumn(QWidget *page, const QList<QWidget *> &fields, QWidget *link);
 // Takes the keyboard from any field inside `scope`.
 void dropFocus(QWidget *scope);
 // One request of an account page under the loading overlay, `busy` set while

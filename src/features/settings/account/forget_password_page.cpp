@@ -15,7 +15,6 @@
 #include "widgets/zy_card.h"
 #include "widgets/zy_text_field.h"
 
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -94,15 +93,7 @@ ForgetPasswordPage::ForgetPasswordPage(QWidget *parent)
         Q_UNUSED(run);
     }, this);
 
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 8, 16, 16);
-    column->setSpacing(0);
-    column->addWidget(SettingSheetRows::card({accountField_, codeField_}));
-    auto *linkRow = new QHBoxLayout;
-    linkRow->setContentsMargins(0, 6, 4, 6);
-    linkRow->addStretch();
-    linkRow->addWidget(noCodeLink_);
-    column->addLayout(linkRow);
+    QVBoxLayout *column = AccountFields::formColumn(this, {accountField_, codeField_}, noCodeLink_);
     column->addWidget(SettingSheetRows::card({passwordField_}));
     column->addSpacing(24);
     column->addWidget(confirm_);

@@ -10,12 +10,10 @@
 #include "features/settings/account/forget_password_page.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/my_list_tile.h"
-#include "widgets/sheet/setting_sheet_rows.h"
 #include "widgets/text_controller.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_text_field.h"
 
-#include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -62,15 +60,7 @@ ResetPasswordPage::ResetPasswordPage(bool hasPassword, QWidget *parent)
         Q_UNUSED(run);
     }, this);
 
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 8, 16, 16);
-    column->setSpacing(0);
-    column->addWidget(SettingSheetRows::card(rows));
-    auto *linkRow = new QHBoxLayout;
-    linkRow->setContentsMargins(0, 6, 4, 6);
-    linkRow->addStretch();
-    linkRow->addWidget(forgetLink_);
-    column->addLayout(linkRow);
+    QVBoxLayout *column = AccountFields::formColumn(this, rows, forgetLink_);
     column->addSpacing(16);
     column->addWidget(confirm_);
     column->addStretch();
