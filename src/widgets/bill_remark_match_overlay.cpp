@@ -10,9 +10,9 @@
 #include "widgets/box_shadow.h"
 #include "widgets/divider_line.h"
 #include "widgets/focus_ring.h"
+#include "widgets/plain_tap_box.h"
 #include "widgets/search_highlight_text.h"
 #include "widgets/see_through_scroll.h"
-#include "widgets/tap_box.h"
 #include "widgets/wrap_layout.h"
 
 #include <QKeyEvent>
@@ -39,12 +39,12 @@ QColor highlightRed()
 // One choice of the pop-up: a history row (the remark over up to two lines)
 // or a type chip (one line in a rounded capsule). Tab reaches it; Enter and
 // Space choose it as a click does.
-class SuggestionItem : public TapBox
+class SuggestionItem : public PlainTapBox
 {
 public:
     SuggestionItem(std::optional<BillTypeBean> type, QString text, QString typed, bool chip,
                    std::function<void()> onTap, QWidget *parent)
-        : TapBox(std::move(onTap), parent)
+        : PlainTapBox(std::move(onTap), parent)
         , type_(std::move(type))
         , text_(std::move(text))
         , spans_(highlightSpans(text_, typed))

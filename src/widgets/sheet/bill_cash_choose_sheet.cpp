@@ -15,11 +15,11 @@
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/page_kit/page_kit.h"
+#include "widgets/plain_tap_box.h"
 #include "widgets/sheet/cash_choose_list.h"
 #include "widgets/sheet/cash_choose_sheet.h"
 #include "widgets/sheet/cash_payment_sheet.h"
 #include "widgets/styled_font.h"
-#include "widgets/tap_box.h"
 #include "widgets/theme_follow.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_icon_button.h"
@@ -46,11 +46,11 @@ namespace {
 constexpr double kTolerance = 1e-10;
 
 // The full-width add button of the combined view: a dashed rounded box.
-class DashedAddButton : public TapBox
+class DashedAddButton : public PlainTapBox
 {
 public:
     DashedAddButton(QString text, std::function<void()> onPressed)
-        : TapBox(std::move(onPressed))
+        : PlainTapBox(std::move(onPressed))
         , text_(std::move(text))
     {
         setFocusPolicy(Qt::StrongFocus);

@@ -9,8 +9,8 @@
 #include "widgets/color_palette.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
+#include "widgets/plain_tap_box.h"
 #include "widgets/sheet/group_az_list.h"
-#include "widgets/tap_box.h"
 #include "widgets/zy_icon_button.h"
 #include "widgets/zy_text_button.h"
 
@@ -27,11 +27,11 @@
 namespace {
 
 // The "不指定" row: a tick while no merchant is chosen.
-class UnspecifiedRow : public TapBox
+class UnspecifiedRow : public PlainTapBox
 {
 public:
     UnspecifiedRow(bool ticked, std::function<void()> onTap)
-        : TapBox(std::move(onTap))
+        : PlainTapBox(std::move(onTap))
         , ticked_(ticked)
     {
         setObjectName(QStringLiteral("MerchantChooseNone"));

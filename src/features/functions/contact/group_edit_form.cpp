@@ -13,7 +13,7 @@
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/page_kit/page_kit.h"
 #include "widgets/picker_image.h"
-#include "widgets/tap_box.h"
+#include "widgets/plain_tap_box.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_image.h"
 #include "widgets/zy_text_button.h"
@@ -39,11 +39,11 @@ bool needsNoUpload(const QString &icon)
 
 // A label that runs an action on a click, and on Enter or Space with the
 // keyboard on it.
-class GroupTapBox : public TapBox
+class GroupTapBox : public PlainTapBox
 {
 public:
     explicit GroupTapBox(std::function<void()> onTap)
-        : TapBox(std::move(onTap))
+        : PlainTapBox(std::move(onTap))
     {
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);

@@ -6,11 +6,11 @@
 
 // A widget that runs its action on a left click released inside it, and on
 // Enter, Return or Space while it has the keyboard; other keys go on to the
-// parent.
-class TapBox : public QWidget
+// parent. Without the sound and ripple of ZyTapSurface.
+class PlainTapBox : public QWidget
 {
 public:
-    explicit TapBox(std::function<void()> onTap, QWidget *parent = nullptr);
+    explicit PlainTapBox(std::function<void()> onTap, QWidget *parent = nullptr);
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
