@@ -37,6 +37,19 @@ QWidget *row(const QString &title, QWidget *trailing, std::function<void()> onTa
     return tile;
 }
 
+QVariantList billLinkChoices(bool linked)
+{
+    const auto entry = [](const char *title, int value) {
+        return QVariantMap {{QStringLiteral("title"), translate(QString::fromUtf8(title))},
+                            {QStringLiteral("value"), value}};
+    };
+    QVariantList entries;
+    if (linked)
+        entries << entry("查看账单", 4);
+    entries << entry("新建账单", 1) << entry("选择已有账单", 2) << entry("取消关联", 3);
+    return entries;
+}
+
 QWidget *divider()
 {
     auto *line = new QFrame;
