@@ -315,11 +315,8 @@ ItemEditPage::ItemEditPage(AssetBean item, QList<ItemGroup> specialItemGroups, b
     QPointer<ItemEditPage> self(this);
     const bool modify = controller_->isModify();
 
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    const int side = inDialog ? 8 : 0;
-    column->setContentsMargins(8 + side, 8, 8 + side, 0);
-    column->setSpacing(10);
+    QVBoxLayout *column = nullptr;
+    QWidget *body = AssetEditorPage::body(inDialog, column);
 
     // Name, type and photos.
     auto *first = new QWidget;

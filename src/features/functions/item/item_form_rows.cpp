@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
+#include <QVBoxLayout>
 
 namespace ItemFormRows {
 
@@ -173,4 +174,14 @@ std::function<void()> AssetEditorPage::backAction()
         if (self && self->close_)
             self->close_();
     };
+}
+
+QWidget *AssetEditorPage::body(bool inDialog, QVBoxLayout *&column)
+{
+    auto *body = new QWidget;
+    column = new QVBoxLayout(body);
+    const int side = inDialog ? 8 : 0;
+    column->setContentsMargins(8 + side, 8, 8 + side, 0);
+    column->setSpacing(10);
+    return body;
 }

@@ -18,6 +18,7 @@
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QVBoxLayout;
 struct BillBean;
 template<class T> class WatchedQuery;
 
@@ -77,6 +78,9 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     // The title bar's back arrow: leaves through `close_` while the page stands.
     std::function<void()> backAction();
+    // The editor's body around a new column of its cards, returned in
+    // `column`; in a dialog the cards stand further in from its sides.
+    static QWidget *body(bool inDialog, QVBoxLayout *&column);
 
     std::function<void()> close_;
     QLineEdit *name_ = nullptr;

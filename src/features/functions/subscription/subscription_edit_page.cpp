@@ -772,11 +772,8 @@ SubscriptionEditPage::SubscriptionEditPage(std::optional<AssetBean> record, bool
     const bool modify = controller_->isModify();
     const QColor dim = ZyContextExtensions::color54(this);
 
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    const int side = inDialog ? 8 : 0;
-    column->setContentsMargins(8 + side, 8, 8 + side, 0);
-    column->setSpacing(10);
+    QVBoxLayout *column = nullptr;
+    QWidget *body = AssetEditorPage::body(inDialog, column);
 
     // Card 1: icon, name, category, price.
     auto *first = new QWidget;
