@@ -339,14 +339,12 @@ QCoro::Task<> AssetLogController::onAmountTap()
 
 QCoro::Task<> AssetLogController::onAttachBillTap(QWidget *context)
 {
-    const QVariantList entries = ItemFormRows::billLinkChoices(log.get().rid.has_value());
     QPointer<AssetLogController> self(this);
-    const std::optional<QVariant> answer
-        = co_await showActionSheetDialog(context, translate(QStringLiteral("关联账单")), entries);
+    const std::optional<int> answer = co_await ItemFormRows::chooseBillLink(context, log.get().rid.has_value());
     if (!self || !answer)
         co_return;
     const int kind = int(log.get().billIncome.value_or(2));
-    switch (answer->toInt()) {
+    switch (*answer) {
     case 1: {
         BillBean bill;
         bill.amount = 0;

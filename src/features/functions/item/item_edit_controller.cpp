@@ -463,13 +463,11 @@ QCoro::Task<> ItemEditController::applyPickedBill(BillBean bill)
 
 QCoro::Task<> ItemEditController::onAttachBillTap(QWidget *context)
 {
-    const QVariantList entries = ItemFormRows::billLinkChoices(item.get().rid.has_value());
     QPointer<ItemEditController> self(this);
-    const std::optional<QVariant> answer
-        = co_await showActionSheetDialog(context, translate(QStringLiteral("关联账单")), entries);
+    const std::optional<int> answer = co_await ItemFormRows::chooseBillLink(context, item.get().rid.has_value());
     if (!self || !answer)
         co_return;
-    switch (answer->toInt()) {
+    switch (*answer) {
     case 4:
         co_await BillDetailSheet::show(context, item.get().rid.value_or(0));
         break;

@@ -6,6 +6,7 @@
 #include "core/db/beans/bill_bean.h"
 #include "core/db/watched_query.h"
 #include "core/managers/bill_controller.h"
+#include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/editor_leave.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/page_kit/page_kit.h"
@@ -38,7 +39,7 @@ QWidget *row(const QString &title, QWidget *trailing, std::function<void()> onTa
     return tile;
 }
 
-QVariantList billLinkChoices(bool linked)
+QCoro::Task<std::optional<int>> chooseBillLink(QWidget *context, bool linked)
 {
     const auto entry = [](const char *title, int value) {
         return QVariantMap {{QStringLiteral("title"), translate(QString::fromUtf8(title))},
@@ -48,7 +49,11 @@ QVariantList billLinkChoices(bool linked)
     if (linked)
         entries << entry("查看账单", 4);
     entries << entry("新建账单", 1) << entry("选择已有账单", 2) << entry("取消关联", 3);
-    return entries;
+    const std::optional<QVariant> answer
+        = co_await showActionSheetDialog(context, translate(QStringLiteral("关联账单")), entries);
+    if (!answer)
+        co_return std::nullopt;
+    co_return answer->toInt();
 }
 
 QWidget *divider()

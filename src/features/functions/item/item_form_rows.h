@@ -8,8 +8,9 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 #include <QWidget>
+
+#include <QCoro/QCoroTask>
 
 #include <functional>
 #include <memory>
@@ -29,9 +30,9 @@ namespace ItemFormRows {
 QWidget *row(const QString &title, QWidget *trailing, std::function<void()> onTap, const QString &subtitle = {});
 // A thin line between rows.
 QWidget *divider();
-// The choices of an editor's "关联账单" sheet: "查看账单" (4) when a bill is
-// `linked`, then "新建账单" (1), "选择已有账单" (2) and "取消关联" (3).
-QVariantList billLinkChoices(bool linked);
+// An editor's "关联账单" sheet: "查看账单" (4) when a bill is `linked`, then
+// "新建账单" (1), "选择已有账单" (2) and "取消关联" (3); none when dismissed.
+QCoro::Task<std::optional<int>> chooseBillLink(QWidget *context, bool linked);
 // The grey "选填" of an empty optional value.
 QLabel *optionalHint(const QWidget *place);
 // The "已关联" beside a bill link while the bill `rid` names exists, kept
