@@ -32,6 +32,20 @@ MyListTile *row(const QString &title, QWidget *trailing, std::function<void()> o
         Row {.title = title, .trailing = trailing, .onTap = std::move(onTap), .name = name, .subtitle = subtitle});
 }
 
+MyListTile *arrowRow(const QString &title, QWidget *trailing, std::function<void()> onTap, const QString &name)
+{
+    MyListTileOptions options;
+    options.title = title;
+    options.trailing = trailing;
+    options.onTap = std::move(onTap);
+    options.showArrow = true;
+    options.color = QColor(Qt::transparent);
+    auto *tile = new MyListTile(options);
+    tile->setObjectName(name);
+    tile->setAccessibleName(title);
+    return tile;
+}
+
 ZyCard *card(const QList<QWidget *> &rows)
 {
     auto *box = new QWidget;

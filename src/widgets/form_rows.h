@@ -41,6 +41,10 @@ MyListTile *row(Row row);
 MyListTile *row(const QString &title, QWidget *trailing, std::function<void()> onTap, const QString &name,
                 const QString &subtitle = {});
 
+// A row that keeps the tile's own margins and lays its value out after the
+// title: the forward arrow always, read out as its title.
+MyListTile *arrowRow(const QString &title, QWidget *trailing, std::function<void()> onTap, const QString &name);
+
 // `rows` one under the other on a card; a null row is left out.
 ZyCard *card(const QList<QWidget *> &rows);
 

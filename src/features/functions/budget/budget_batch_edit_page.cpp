@@ -105,13 +105,7 @@ BudgetBatchEditPage::BudgetBatchEditPage(BudgetBean templateBudget, BudgetContro
     cards_ = new QVBoxLayout(body);
     cards_->setContentsMargins(8, 8, 8, 16);
     cards_->setSpacing(8);
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(body);
-    scroll->viewport()->setAutoFillBackground(false);
-    body->setAutoFillBackground(false);
+    auto *scroll = PageKit::scrollingBody(body);
     column->addWidget(scroll, 1);
 
     edit_->amounts.listen(this, [self](const QMap<qint64, double> &) {

@@ -23,6 +23,7 @@
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
+#include "widgets/page_kit/page_body.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_icon_button.h"
 
@@ -81,14 +82,8 @@ BudgetDetailPage::BudgetDetailPage(BudgetBean budget, std::optional<qint64> memb
     rows->addWidget(footer_);
     rows->addStretch(1);
 
-    scroll_ = new QScrollArea;
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_ = PageKit::scrollingBody(body);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    scroll_->setWidget(body);
-    scroll_->viewport()->setAutoFillBackground(false);
-    body->setAutoFillBackground(false);
     column->addWidget(scroll_, 1);
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { checkFooter(); });
 

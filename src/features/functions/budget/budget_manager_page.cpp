@@ -190,14 +190,8 @@ BudgetManagerPage::BudgetManagerPage(QWidget *parent)
     rows->addWidget(unclippedBudgetCard(listHolder));
     rows->addStretch(1);
 
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *scroll = PageKit::scrollingBody(body);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    scroll->setWidget(body);
-    scroll->viewport()->setAutoFillBackground(false);
-    body->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
 
     const auto periodChanged = [self] {

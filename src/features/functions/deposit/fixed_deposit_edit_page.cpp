@@ -164,13 +164,7 @@ FixedDepositEditPage::FixedDepositEditPage(std::optional<RecycleBillBean> deposi
     column->addWidget(bottom);
     column->addStretch(1);
 
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(body);
-    scroll->viewport()->setAutoFillBackground(false);
-    body->setAutoFillBackground(false);
+    auto *scroll = PageKit::scrollingBody(body);
 
     auto *saveText = new QLabel(translate(QStringLiteral("保存")));
     auto *saveAction = new ZyTextButton(saveText, FormRows::starter(this, &FixedDepositEditPage::save));

@@ -28,6 +28,7 @@
 #include "widgets/dialogs/text_field_dialog.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/editor_leave.h"
+#include "widgets/form_rows.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/number_entry.h"
 #include "widgets/page_kit/page_kit.h"
@@ -594,19 +595,9 @@ void GoldEditPage::rebuildRows()
     else if (c->quantityText == QStringLiteral("1") && weight_->text().isEmpty())
         weight_->setText(c->quantityText);
     const QColor dim = ZyContextExtensions::color54(this);
-    const auto row = [&](QVBoxLayout *into, const QString &title, QWidget *trailing, std::function<void()> onTap,
-                         const QString &name) {
-        MyListTileOptions options;
-        options.title = title;
-        options.trailing = trailing;
-        options.onTap = std::move(onTap);
-        options.showArrow = true;
-        options.color = QColor(Qt::transparent);
-        auto *tile = new MyListTile(options);
-        tile->setObjectName(name);
-        tile->setAccessibleName(title);
-        into->addWidget(tile);
-    };
+    const auto row
+        = [&](QVBoxLayout *into, const QString &title, QWidget *trailing, std::function<void()> onTap,
+              const QString &name) { into->addWidget(FormRows::arrowRow(title, trailing, std::move(onTap), name)); };
     const auto tap = [self](auto step) {
         return [self, step] {
             if (self) {

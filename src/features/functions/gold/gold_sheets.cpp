@@ -25,6 +25,7 @@
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
 #include "widgets/expandable_controller.h"
+#include "widgets/form_rows.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/page_kit/page_kit.h"
 #include "widgets/record_presence_watch.h"
@@ -218,16 +219,7 @@ void GoldTransactionSheet::rebuild()
     const bool gift = type_ == 2;
     const QColor dim = ZyContextExtensions::color54(this);
     const auto row = [&](const QString &title, QWidget *trailing, std::function<void()> onTap, const QString &name) {
-        MyListTileOptions options;
-        options.title = title;
-        options.trailing = trailing;
-        options.onTap = std::move(onTap);
-        options.showArrow = true;
-        options.color = QColor(Qt::transparent);
-        auto *tile = new MyListTile(options);
-        tile->setObjectName(name);
-        tile->setAccessibleName(title);
-        rows_->addWidget(tile);
+        rows_->addWidget(FormRows::arrowRow(title, trailing, std::move(onTap), name));
     };
     const auto later = [self](auto step) {
         return [self, step] {

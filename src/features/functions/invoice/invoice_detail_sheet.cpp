@@ -26,6 +26,7 @@
 #include "features/functions/invoice/invoice_delete.h"
 #include "features/functions/invoice/invoice_edit_page.h"
 #include "features/functions/invoice/invoice_file_ocr_dialog.h"
+#include "features/functions/invoice/invoice_sheet_parts.h"
 #include "features/home/cards/bill_list_card_view.h"
 #include "platform/key_value_store.h"
 #include "widgets/app_icons.h"
@@ -151,16 +152,7 @@ InvoiceDetailSheet::InvoiceDetailSheet(InvoiceBean invoice, std::function<void()
     titleRow->addWidget(title, 1);
     titleRow->addSpacing(36);
     outer->addWidget(titleBar);
-    auto *content = new QWidget;
-    body_ = new QVBoxLayout(content);
-    body_->setContentsMargins(0, 4, 0, 12);
-    body_->setSpacing(10);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
-    outer->addWidget(scroll, 1);
+    outer->addWidget(InvoiceSheetParts::scrollingColumn(body_, QMargins(0, 4, 0, 12), 10), 1);
     bindWatcher();
     rebuild();
 }

@@ -12,6 +12,7 @@
 #include "core/managers/invoice_helper.h"
 #include "core/managers/invoice_recognition.h"
 #include "features/functions/gold/gold_manager_page.h"
+#include "features/functions/invoice/invoice_sheet_parts.h"
 #include "platform/file_picker.h"
 #include "platform/platform_registry.h"
 #include "widgets/animation/scanning_effect.h"
@@ -113,33 +114,16 @@ InvoiceFileOcrDialog::InvoiceFileOcrDialog(Inputs inputs, QWidget *parent)
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto *titleBar = new QWidget;
-    titleBar->setFixedHeight(70);
-    auto *titleRow = new QHBoxLayout(titleBar);
-    titleRow->setContentsMargins(16, 0, 16, 0);
-    auto *close = new QPushButton(QStringLiteral("✕"));
-    close->setObjectName(QStringLiteral("invoiceOcrClose"));
-    close->setAccessibleName(translate(QStringLiteral("关闭")));
-    close->setFixedSize(32, 32);
-    close->setStyleSheet(QStringLiteral("QPushButton { border-radius: 16px; background: palette(midlight); }"));
-    connect(close, &QPushButton::clicked, this, [this] { closeWithoutResult(); });
-    titleRow->addWidget(close);
+    QHBoxLayout *titleRow = nullptr;
+    QWidget *titleBar = InvoiceSheetParts::closeTitleBar(
+        16, QStringLiteral("invoiceOcrClose"), [this] { closeWithoutResult(); }, titleRow);
     auto *title = ocrDialogText(translate(QStringLiteral("智能识别发票")), 17, true);
     title->setAlignment(Qt::AlignCenter);
     titleRow->addWidget(title, 1);
     titleRow->addSpacing(32);
     outer->addWidget(titleBar);
 
-    auto *body = new QWidget;
-    content_ = new QVBoxLayout(body);
-    content_->setContentsMargins(16, 0, 16, 16);
-    content_->setSpacing(12);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(body);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outer->addWidget(scroll, 1);
+    outer->addWidget(InvoiceSheetParts::scrollingColumn(content_, QMargins(16, 0, 16, 16), 12), 1);
 
     bottomBar_ = new QWidget;
     auto *bottomRow = new QHBoxLayout(bottomBar_);

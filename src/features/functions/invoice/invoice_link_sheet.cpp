@@ -14,6 +14,7 @@
 #include "core/managers/invoice_helper.h"
 #include "features/functions/gold/gold_manager_page.h"
 #include "features/functions/invoice/invoice_file_ocr_dialog.h"
+#include "features/functions/invoice/invoice_sheet_parts.h"
 #include "platform/file_picker.h"
 #include "platform/platform_registry.h"
 #include "widgets/page_kit/page_kit.h"
@@ -82,17 +83,9 @@ InvoiceLinkSheetPanel::InvoiceLinkSheetPanel(const BillBean &bill, std::optional
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto *titleBar = new QWidget;
-    titleBar->setFixedHeight(70);
-    auto *titleRow = new QHBoxLayout(titleBar);
-    titleRow->setContentsMargins(12, 0, 12, 0);
-    auto *close = new QPushButton(QStringLiteral("✕"));
-    close->setObjectName(QStringLiteral("invoiceLinkClose"));
-    close->setAccessibleName(translate(QStringLiteral("关闭")));
-    close->setFixedSize(32, 32);
-    close->setStyleSheet(QStringLiteral("QPushButton { border-radius: 16px; background: palette(midlight); }"));
-    connect(close, &QPushButton::clicked, this, [this] { emitResult(std::nullopt); });
-    titleRow->addWidget(close);
+    QHBoxLayout *titleRow = nullptr;
+    QWidget *titleBar = InvoiceSheetParts::closeTitleBar(
+        12, QStringLiteral("invoiceLinkClose"), [this] { emitResult(std::nullopt); }, titleRow);
     titleRow->addStretch(1);
     ZySlidingControlOptions tabOptions;
     tabOptions.mini = true;
@@ -150,16 +143,7 @@ InvoiceLinkSheetPanel::InvoiceLinkSheetPanel(const BillBean &bill, std::optional
     suggestions_->setVisible(false);
     connect(suggestions_, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { chooseSuggestion(item->text()); });
 
-    auto *content = new QWidget;
-    body_ = new QVBoxLayout(content);
-    body_->setContentsMargins(12, 0, 12, 12);
-    body_->setSpacing(10);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
-    outer->addWidget(scroll, 1);
+    outer->addWidget(InvoiceSheetParts::scrollingColumn(body_, QMargins(12, 0, 12, 12), 10), 1);
 
     invoices_ = InvoiceController::findUnlinkedInvoices();
     rebuild();

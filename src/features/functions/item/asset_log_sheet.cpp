@@ -339,21 +339,12 @@ QCoro::Task<> AssetLogController::onAmountTap()
 
 QCoro::Task<> AssetLogController::onAttachBillTap(QWidget *context)
 {
-    QVariantList entries;
-    const auto entry = [](const char *title, int value) {
-        return QVariantMap {{QStringLiteral("title"), translate(QString::fromUtf8(title))},
-                            {QStringLiteral("value"), value}};
-    };
-    if (log.get().rid)
-        entries << entry("查看账单", 4);
-    entries << entry("新建账单", 1) << entry("选择已有账单", 2) << entry("取消关联", 3);
     QPointer<AssetLogController> self(this);
-    const std::optional<QVariant> answer
-        = co_await showActionSheetDialog(context, translate(QStringLiteral("关联账单")), entries);
+    const std::optional<int> answer = co_await ItemFormRows::chooseBillLink(context, log.get().rid.has_value());
     if (!self || !answer)
         co_return;
     const int kind = int(log.get().billIncome.value_or(2));
-    switch (answer->toInt()) {
+    switch (*answer) {
     case 1: {
         BillBean bill;
         bill.amount = 0;

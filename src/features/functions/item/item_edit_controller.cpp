@@ -25,6 +25,7 @@
 #include "features/functions/item/asset_custom_field_sheet.h"
 #include "features/functions/item/asset_location_sheet.h"
 #include "features/functions/item/item_detail_controller.h"
+#include "features/functions/item/item_form_rows.h"
 #include "features/functions/item/validity_period_dialog.h"
 #include "widgets/dialogs/ai_background_removal_dialog.h"
 #include "widgets/dialogs/number_dialog.h"
@@ -462,16 +463,11 @@ QCoro::Task<> ItemEditController::applyPickedBill(BillBean bill)
 
 QCoro::Task<> ItemEditController::onAttachBillTap(QWidget *context)
 {
-    QVariantList entries;
-    if (item.get().rid)
-        entries << itemEditEntry("查看账单", 4);
-    entries << itemEditEntry("新建账单", 1) << itemEditEntry("选择已有账单", 2) << itemEditEntry("取消关联", 3);
     QPointer<ItemEditController> self(this);
-    const std::optional<QVariant> answer
-        = co_await showActionSheetDialog(context, translate(QStringLiteral("关联账单")), entries);
+    const std::optional<int> answer = co_await ItemFormRows::chooseBillLink(context, item.get().rid.has_value());
     if (!self || !answer)
         co_return;
-    switch (answer->toInt()) {
+    switch (*answer) {
     case 4:
         co_await BillDetailSheet::show(context, item.get().rid.value_or(0));
         break;

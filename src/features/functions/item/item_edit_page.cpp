@@ -13,6 +13,7 @@
 #include "core/managers/sound_manager.h"
 #include "features/functions/item/item_edit_controller.h"
 #include "features/functions/item/item_form_rows.h"
+#include "features/functions/item/validity_period_dialog.h"
 #include "widgets/app_icons.h"
 #include "widgets/bill_photo_preview.h"
 #include "widgets/dialogs/full_screen_input_dialog.h"
@@ -53,20 +54,6 @@ bool isLocalItemPhoto(const QString &path)
 {
     return !path.startsWith(QLatin1String("http:/")) && !path.startsWith(QLatin1String("https:/"))
         && !path.startsWith(QLatin1String("webdav://"));
-}
-
-QString periodUnitWord(int unit)
-{
-    switch (unit) {
-    case 1:
-        return translate(QStringLiteral("天"));
-    case 2:
-        return translate(QStringLiteral("月"));
-    case 3:
-        return translate(QStringLiteral("年"));
-    default:
-        return QString();
-    }
 }
 
 } // namespace
@@ -328,11 +315,8 @@ ItemEditPage::ItemEditPage(AssetBean item, QList<ItemGroup> specialItemGroups, b
     QPointer<ItemEditPage> self(this);
     const bool modify = controller_->isModify();
 
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    const int side = inDialog ? 8 : 0;
-    column->setContentsMargins(8 + side, 8, 8 + side, 0);
-    column->setSpacing(10);
+    QVBoxLayout *column = nullptr;
+    QWidget *body = AssetEditorPage::body(inDialog, column);
 
     // Name, type and photos.
     auto *first = new QWidget;
@@ -667,7 +651,7 @@ void ItemEditPage::rebuildRows()
         QString note;
         if (const std::optional<PeriodParts> parts = PeriodParts::read(values.period().value_or(QString())))
             note = QStringLiteral("（") + translate(QStringLiteral("有效期")) + QString::number(parts->count)
-                + periodUnitWord(parts->unit) + QStringLiteral("）");
+                + ValidityPeriodDialog::unitName(parts->unit) + QStringLiteral("）");
         add(extraRows_, form.validToLabel + note,
             dated(record.updateTime,
                   [self] {

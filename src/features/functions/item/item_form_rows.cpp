@@ -6,6 +6,7 @@
 #include "core/db/beans/bill_bean.h"
 #include "core/db/watched_query.h"
 #include "core/managers/bill_controller.h"
+#include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/editor_leave.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/page_kit/page_kit.h"
@@ -19,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
+#include <QVBoxLayout>
 
 namespace ItemFormRows {
 
@@ -35,6 +37,23 @@ QWidget *row(const QString &title, QWidget *trailing, std::function<void()> onTa
     tile->setObjectName(QStringLiteral("ItemFormRow"));
     tile->setAccessibleName(title);
     return tile;
+}
+
+QCoro::Task<std::optional<int>> chooseBillLink(QWidget *context, bool linked)
+{
+    const auto entry = [](const char *title, int value) {
+        return QVariantMap {{QStringLiteral("title"), translate(QString::fromUtf8(title))},
+                            {QStringLiteral("value"), value}};
+    };
+    QVariantList entries;
+    if (linked)
+        entries << entry("查看账单", 4);
+    entries << entry("新建账单", 1) << entry("选择已有账单", 2) << entry("取消关联", 3);
+    const std::optional<QVariant> answer
+        = co_await showActionSheetDialog(context, translate(QStringLiteral("关联账单")), entries);
+    if (!answer)
+        co_return std::nullopt;
+    co_return answer->toInt();
 }
 
 QWidget *divider()
@@ -160,4 +179,14 @@ std::function<void()> AssetEditorPage::backAction()
         if (self && self->close_)
             self->close_();
     };
+}
+
+QWidget *AssetEditorPage::body(bool inDialog, QVBoxLayout *&column)
+{
+    auto *body = new QWidget;
+    column = new QVBoxLayout(body);
+    const int side = inDialog ? 8 : 0;
+    column->setContentsMargins(8 + side, 8, 8 + side, 0);
+    column->setSpacing(10);
+    return body;
 }

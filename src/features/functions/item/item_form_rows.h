@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <QCoro/QCoroTask>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,6 +19,7 @@
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QVBoxLayout;
 struct BillBean;
 template<class T> class WatchedQuery;
 
@@ -27,6 +30,9 @@ namespace ItemFormRows {
 QWidget *row(const QString &title, QWidget *trailing, std::function<void()> onTap, const QString &subtitle = {});
 // A thin line between rows.
 QWidget *divider();
+// An editor's "关联账单" sheet: "查看账单" (4) when a bill is `linked`, then
+// "新建账单" (1), "选择已有账单" (2) and "取消关联" (3); none when dismissed.
+QCoro::Task<std::optional<int>> chooseBillLink(QWidget *context, bool linked);
 // The grey "选填" of an empty optional value.
 QLabel *optionalHint(const QWidget *place);
 // The "已关联" beside a bill link while the bill `rid` names exists, kept
@@ -73,6 +79,9 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     // The title bar's back arrow: leaves through `close_` while the page stands.
     std::function<void()> backAction();
+    // The editor's body around a new column of its cards, returned in
+    // `column`; in a dialog the cards stand further in from its sides.
+    static QWidget *body(bool inDialog, QVBoxLayout *&column);
 
     std::function<void()> close_;
     QLineEdit *name_ = nullptr;

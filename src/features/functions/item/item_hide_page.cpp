@@ -206,15 +206,7 @@ ItemArchivedPage::ItemArchivedPage(const ItemArchivedPageInputs &inputs, bool is
 
 ItemArchivedPage::~ItemArchivedPage()
 {
-    ItemSelectionOverlay &overlay = ItemSelectionOverlay::instance();
-    overlay.hide();
-    if (overlay.context() == this)
-        overlay.setContext(nullptr);
-    if (controller_) {
-        disconnect(controller_, nullptr, this, nullptr);
-        if (PageControllerRegistry::instance().find<ItemArchivedController>() == controller_)
-            PageControllerRegistry::instance().remove<ItemArchivedController>();
-    }
+    leaveItemPage<ItemArchivedController>(this, controller_);
 }
 
 QCoro::Task<> ItemArchivedPage::open(QWidget *context, ItemArchivedPageInputs inputs)

@@ -309,15 +309,7 @@ ItemManagerPage::ItemManagerPage(QWidget *parent)
 
 ItemManagerPage::~ItemManagerPage()
 {
-    ItemSelectionOverlay &overlay = ItemSelectionOverlay::instance();
-    overlay.hide();
-    if (overlay.context() == this)
-        overlay.setContext(nullptr);
-    if (controller_) {
-        disconnect(controller_, nullptr, this, nullptr);
-        if (PageControllerRegistry::instance().find<ItemManagerController>() == controller_)
-            PageControllerRegistry::instance().remove<ItemManagerController>();
-    }
+    leaveItemPage<ItemManagerController>(this, controller_);
 }
 
 void ItemManagerPage::queueRefresh(bool groupsChanged)

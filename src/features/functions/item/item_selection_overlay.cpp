@@ -61,6 +61,13 @@ void ItemSelectionOverlay::setContext(QWidget *page)
     context_ = page;
 }
 
+void ItemSelectionOverlay::leave(QWidget *page)
+{
+    hide();
+    if (context_ == page)
+        setContext(nullptr);
+}
+
 bool ItemSelectionOverlay::show(bool archived)
 {
     if (topBar_)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/observable.h"
+#include "core/controllers/page_controller_registry.h"
 
 #include <QList>
 #include <QObject>
@@ -35,6 +36,9 @@ public:
     // The page the bars lie over; the item pages bind themselves.
     void setContext(QWidget *page);
     QWidget *context() const { return context_; }
+    // `page` goes away: the bars slide out, and are unbound when they lay
+    // over it.
+    void leave(QWidget *page);
 
     // Shows the bars, for a list of archived items when `archived`. Nothing
     // while shown; refused (logged "Context not bound") without a page.
@@ -77,3 +81,15 @@ private:
     bool archived_ = false;
     bool bottomOut_ = false;
 };
+
+// An item page goes away: the selection bars leave it, and its controller
+// leaves the registry unless a newer page has put its own there since.
+template<class Controller> void leaveItemPage(QWidget *page, Controller *controller)
+{
+    ItemSelectionOverlay::instance().leave(page);
+    if (!controller)
+        return;
+    QObject::disconnect(controller, nullptr, page, nullptr);
+    if (PageControllerRegistry::instance().find<Controller>() == controller)
+        PageControllerRegistry::instance().remove<Controller>();
+}

@@ -26,7 +26,15 @@
 
 namespace {
 
-QString validityUnitName(int unit)
+QString validityDayText(const std::optional<QDateTime> &date)
+{
+    return date ? formatDateSkeleton(date->date(), QStringLiteral("yMMMd"), DataCenter::instance().languageCode())
+                : QString();
+}
+
+} // namespace
+
+QString ValidityPeriodDialog::unitName(int unit)
 {
     switch (unit) {
     case 1:
@@ -39,14 +47,6 @@ QString validityUnitName(int unit)
         return QString();
     }
 }
-
-QString validityDayText(const std::optional<QDateTime> &date)
-{
-    return date ? formatDateSkeleton(date->date(), QStringLiteral("yMMMd"), DataCenter::instance().languageCode())
-                : QString();
-}
-
-} // namespace
 
 ValidityPeriodDialog::ValidityPeriodDialog(ValidPeriod period, QString defaultPeriod, QString validToLabel,
                                            QString periodLabel, QWidget *parent)
@@ -224,7 +224,8 @@ QCoro::Task<> ValidityPeriodDialog::pickUnit()
     const std::optional<PeriodParts> parts = PeriodParts::read(shownPeriod());
     QVariantList entries;
     for (int unit : {1, 2, 3}) {
-        QVariantMap entry {{QStringLiteral("title"), validityUnitName(unit)}, {QStringLiteral("value"), unit}};
+        QVariantMap entry {{QStringLiteral("title"), ValidityPeriodDialog::unitName(unit)},
+                           {QStringLiteral("value"), unit}};
         if (parts && parts->unit == unit)
             entry.insert(QStringLiteral("color"), ZyContextExtensions::tintColor(this));
         entries << entry;
@@ -284,7 +285,8 @@ void ValidityPeriodDialog::rebuild()
                 },
                 1, stepper));
             auto *unit = new ZyCupertinoButton(
-                PageKit::text(validityUnitName(parts->unit) + QStringLiteral(" ▾"), PageKit::TextLook {.size = 15}),
+                PageKit::text(ValidityPeriodDialog::unitName(parts->unit) + QStringLiteral(" ▾"),
+                              PageKit::TextLook {.size = 15}),
                 [self] {
                     if (self) {
                         QCoro::Task<> picking = self->pickUnit();
@@ -292,7 +294,7 @@ void ValidityPeriodDialog::rebuild()
                     }
                 });
             unit->setObjectName(QStringLiteral("ValidityPeriodUnit"));
-            unit->setAccessibleName(validityUnitName(parts->unit));
+            unit->setAccessibleName(ValidityPeriodDialog::unitName(parts->unit));
             line->addWidget(unit);
         }
         cardColumn->addWidget(ItemFormRows::row(periodLabel_, editor, {}));

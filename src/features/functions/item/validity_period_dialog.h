@@ -37,6 +37,9 @@ public:
     void setValidTo(const QDateTime &date);
     void setCount(int count);
     void setUnit(int unit);
+    // The translated word of a period unit (1 days, 2 months, 3 years);
+    // empty for any other.
+    static QString unitName(int unit);
     // Closes with the result, or says what is missing and stays.
     void confirm();
     ZySlidingControl *modeSwitch() const { return modeSwitch_; }

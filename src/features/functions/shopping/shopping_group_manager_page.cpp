@@ -485,34 +485,14 @@ void ShoppingGroupDetailPage::followSelection()
 {
     const bool shown = ShoppingSelectionOverlay::instance().isVisibleFor(this);
     fab_->setVisible(!shown);
-    if (shown && !topBar_) {
-        topBar_ = ShoppingSelectionChrome::topBar(this, [] {
-            QCoro::Task<> hiding = ShoppingSelectionOverlay::instance().hide();
-            Q_UNUSED(hiding);
-        });
-        bottomBar_ = ShoppingSelectionChrome::bottomBar(this);
-        topBar_->show();
-        bottomBar_->show();
-        resizeEvent(nullptr);
-    } else if (!shown) {
-        delete topBar_;
-        delete bottomBar_;
-    }
+    ShoppingSelectionChrome::follow(this, shown, topBar_, bottomBar_);
 }
 
 void ShoppingGroupDetailPage::resizeEvent(QResizeEvent *event)
 {
     if (event)
         QWidget::resizeEvent(event);
-    if (topBar_) {
-        topBar_->setGeometry(0, 0, width(), topBar_->sizeHint().height());
-        topBar_->raise();
-    }
-    if (bottomBar_) {
-        const int height = bottomBar_->sizeHint().height();
-        bottomBar_->setGeometry(0, this->height() - height, width(), height);
-        bottomBar_->raise();
-    }
+    ShoppingSelectionChrome::place(this, topBar_, bottomBar_);
 }
 
 bool ShoppingGroupDetailPage::eventFilter(QObject *watched, QEvent *event)

@@ -435,39 +435,13 @@ void ShoppingManagerPage::followSelection()
     // A selection belongs to the list it was made on: as the tabs refuse a
     // tap while it shows, the pager refuses a swipe.
     pager_->setSwipeEnabled(!shown);
-    if (shown && !topBar_) {
-        QPointer<ShoppingManagerPage> self(this);
-        topBar_ = ShoppingSelectionChrome::topBar(this, [] {
-            QCoro::Task<> hiding = ShoppingSelectionOverlay::instance().hide();
-            Q_UNUSED(hiding);
-        });
-        bottomBar_ = ShoppingSelectionChrome::bottomBar(this);
-        topBar_->show();
-        bottomBar_->show();
-        placeBars();
-    } else if (!shown) {
-        delete topBar_;
-        delete bottomBar_;
-    }
-}
-
-void ShoppingManagerPage::placeBars()
-{
-    if (topBar_) {
-        topBar_->setGeometry(0, 0, width(), topBar_->sizeHint().height());
-        topBar_->raise();
-    }
-    if (bottomBar_) {
-        const int height = bottomBar_->sizeHint().height();
-        bottomBar_->setGeometry(0, this->height() - height, width(), height);
-        bottomBar_->raise();
-    }
+    ShoppingSelectionChrome::follow(this, shown, topBar_, bottomBar_);
 }
 
 void ShoppingManagerPage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    placeBars();
+    ShoppingSelectionChrome::place(this, topBar_, bottomBar_);
 }
 
 bool ShoppingManagerPage::eventFilter(QObject *watched, QEvent *event)

@@ -79,7 +79,6 @@ private:
     void rebuildTabs();
     void rebuildPages();
     void followSelection();
-    void placeBars();
 
     std::unique_ptr<ShoppingController> controller_;
     QScrollArea *strip_ = nullptr;

@@ -195,3 +195,33 @@ bool ShoppingSelectionChrome::pressEndsSelection(QWidget *page, QObject *watched
     Q_UNUSED(hiding);
     return true;
 }
+
+void ShoppingSelectionChrome::follow(QWidget *page, bool shown, QPointer<QWidget> &topBar, QPointer<QWidget> &bottomBar)
+{
+    if (shown && !topBar) {
+        topBar = ShoppingSelectionChrome::topBar(page, [] {
+            QCoro::Task<> hiding = ShoppingSelectionOverlay::instance().hide();
+            Q_UNUSED(hiding);
+        });
+        bottomBar = ShoppingSelectionChrome::bottomBar(page);
+        topBar->show();
+        bottomBar->show();
+        place(page, topBar, bottomBar);
+    } else if (!shown) {
+        delete topBar;
+        delete bottomBar;
+    }
+}
+
+void ShoppingSelectionChrome::place(QWidget *page, QWidget *topBar, QWidget *bottomBar)
+{
+    if (topBar) {
+        topBar->setGeometry(0, 0, page->width(), topBar->sizeHint().height());
+        topBar->raise();
+    }
+    if (bottomBar) {
+        const int height = bottomBar->sizeHint().height();
+        bottomBar->setGeometry(0, page->height() - height, page->width(), height);
+        bottomBar->raise();
+    }
+}

@@ -45,4 +45,9 @@ QWidget *bottomBar(QWidget *host);
 // does nothing else. True when the press was taken so.
 bool pressEndsSelection(QWidget *page, QObject *watched, QEvent *event, const QWidget *topBar,
                         const QWidget *bottomBar);
+// Puts up the two bars over `page` while `shown` (closing the top one ends
+// the selection) and takes them down when not.
+void follow(QWidget *page, bool shown, QPointer<QWidget> &topBar, QPointer<QWidget> &bottomBar);
+// Lays the bars over the page's top and bottom edges, above its content.
+void place(QWidget *page, QWidget *topBar, QWidget *bottomBar);
 } // namespace ShoppingSelectionChrome

@@ -172,13 +172,7 @@ SubscriptionDetailSheet::SubscriptionDetailSheet(AssetBean subscription, bool in
     content_ = new QVBoxLayout(body);
     content_->setContentsMargins(8, 8, 8, 16);
     content_->setSpacing(10);
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(body);
-    scroll->viewport()->setAutoFillBackground(false);
-    body->setAutoFillBackground(false);
+    auto *scroll = PageKit::scrollingBody(body);
     title_ = detailLabel(subscription_->name, 17, QFont::DemiBold);
     AdaptiveScaffoldOptions scaffold;
     scaffold.isDialog = inDialog;

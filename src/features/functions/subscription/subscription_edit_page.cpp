@@ -38,6 +38,7 @@
 #include "widgets/dialogs/text_field_dialog.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/editor_leave.h"
+#include "widgets/form_rows.h"
 #include "widgets/image_loader.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/number_wheel.h"
@@ -771,11 +772,8 @@ SubscriptionEditPage::SubscriptionEditPage(std::optional<AssetBean> record, bool
     const bool modify = controller_->isModify();
     const QColor dim = ZyContextExtensions::color54(this);
 
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    const int side = inDialog ? 8 : 0;
-    column->setContentsMargins(8 + side, 8, 8 + side, 0);
-    column->setSpacing(10);
+    QVBoxLayout *column = nullptr;
+    QWidget *body = AssetEditorPage::body(inDialog, column);
 
     // Card 1: icon, name, category, price.
     auto *first = new QWidget;
@@ -941,15 +939,7 @@ void SubscriptionEditPage::rebuildRows()
         };
     };
     const auto row = [&](QVBoxLayout *into, const QString &title, QWidget *trailing, std::function<void()> onTap) {
-        MyListTileOptions options;
-        options.title = title;
-        options.trailing = trailing;
-        options.onTap = std::move(onTap);
-        options.showArrow = true;
-        options.color = QColor(Qt::transparent);
-        auto *tile = new MyListTile(options);
-        tile->setObjectName(QStringLiteral("SubscriptionEditRow"));
-        tile->setAccessibleName(title);
+        MyListTile *tile = FormRows::arrowRow(title, trailing, std::move(onTap), QStringLiteral("SubscriptionEditRow"));
         into->addWidget(tile);
         rows_.add(title, tile);
         return tile;

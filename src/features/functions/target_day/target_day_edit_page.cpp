@@ -299,13 +299,7 @@ TargetDayEditPage::TargetDayEditPage(std::optional<TargetDayBean> day, int level
     column->addWidget(save);
     column->addStretch(1);
 
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(body);
-    scroll->viewport()->setAutoFillBackground(false);
-    body->setAutoFillBackground(false);
+    auto *scroll = PageKit::scrollingBody(body);
 
     AdaptiveScaffoldOptions scaffold;
     scaffold.isDialog = isDialog_;

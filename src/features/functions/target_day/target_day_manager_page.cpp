@@ -402,13 +402,7 @@ void TargetDayManagerPage::redraw()
             rowsColumn->addWidget(cell);
         }
         rowsColumn->addStretch(1);
-        scroll_ = new QScrollArea;
-        scroll_->setFrameShape(QFrame::NoFrame);
-        scroll_->setWidgetResizable(true);
-        scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll_->setWidget(body_);
-        scroll_->viewport()->setAutoFillBackground(false);
-        body_->setAutoFillBackground(false);
+        scroll_ = PageKit::scrollingBody(body_);
         // The header shrinks from 0.75 of the width to the bar as the list
         // scrolls; its tint follows the share it has collapsed.
         const auto place = [self, header] {

@@ -16,10 +16,12 @@
 #include "features/functions/item/item_edit_page.h"
 #include "support/typed_number_entry.h"
 #include "support/widget_actions.h"
+#include "widgets/dialogs/standard_dialog_views.h"
 #include "widgets/response_layouts/responsive_dialog_opener.h"
 #include "widgets/zy_sliding_control.h"
 
 #include "widgets/zy_number_input.h"
+#include "widgets/zy_text_button.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +145,40 @@ TEST_F(ItemPagesTest, TypedPriceAndQuantityReplaceTheStoredOnes)
     ASSERT_TRUE(
         processEventsUntil([&] { return dbInstance().dao<AssetBeanDao>().assetOf(*item.aid)->totalCost == 18; }));
     EXPECT_DOUBLE_EQ(dbInstance().dao<AssetBeanDao>().assetOf(*item.aid)->quantity, 3);
+    window.waitUntilClear();
+    delete editor;
+}
+
+TEST_F(ItemPagesTest, TheBillLinkRowOffersTheLinkedBillAndUnlinksIt)
+{
+    const AssetBean item = stored([](AssetBean &record) { record.rid = 41; });
+    DialogTestWindow window;
+    auto *editor = new ItemEditPage(item, {}, true, {});
+    window.get()->layout()->addWidget(editor);
+    drainEvents();
+    const auto choices = [](const ActionSheetView &sheet) {
+        QStringList titles;
+        for (ZyTextButton *button : sheet.itemButtons())
+            titles << labelTexts(button).join(QString());
+        return titles;
+    };
+    clickInside(editor->rowNamed(QStringLiteral("关联账单")));
+    auto *sheet = window.settledView<ActionSheetView>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(choices(*sheet),
+              (QStringList {QStringLiteral("查看账单"), QStringLiteral("新建账单"), QStringLiteral("选择已有账单"),
+                            QStringLiteral("取消关联")}));
+    clickCentre(sheet->itemButtons().last());
+    ASSERT_TRUE(processEventsUntil([&] { return !editor->controller()->item.get().rid.has_value(); }));
+    window.waitUntilClear();
+
+    // Without a bill there is nothing to look at.
+    clickInside(editor->rowNamed(QStringLiteral("关联账单")));
+    sheet = window.settledView<ActionSheetView>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(choices(*sheet),
+              (QStringList {QStringLiteral("新建账单"), QStringLiteral("选择已有账单"), QStringLiteral("取消关联")}));
+    clickCentre(sheet->itemButtons().last());
     window.waitUntilClear();
     delete editor;
 }
