@@ -4,9 +4,7 @@
 // must be the dark card's, not a light pixel left over from the light page.
 #include "screen/screen_grab.h"
 
-#include "app/app_theme.h"
 #include "app/pimo_app.h"
-#include "features/home/shell/theme_toggle_button.h"
 #include "support/main_window_test.h"
 #include "support/test_environment.h"
 #include "widgets/zy_card.h"
@@ -14,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
-#include <QTest>
 
 namespace {
 
@@ -33,17 +30,6 @@ protected:
             GTEST_SKIP() << "needs an X display (PIMO_TEST_PLATFORM=xcb, see scripts/test.sh)";
         useDarkProfile(false);
     }
-
-    // Clicks the title bar's light/dark switch, as a person does.
-    void toggleTheme()
-    {
-        const bool wasDark = AppTheme::instance().isAppAppearanceDark();
-        auto *toggle = app->findChild<ThemeToggleButton *>(QStringLiteral("ThemeToggleButton"));
-        ASSERT_NE(toggle, nullptr);
-        QTest::mouseClick(toggle, Qt::LeftButton, Qt::NoModifier, toggle->rect().center());
-        ASSERT_TRUE(processEventsUntil([wasDark] { return AppTheme::instance().isAppAppearanceDark() != wasDark; }));
-        drainEvents();
-    }
 };
 
 TEST_F(CardThemeSwitchScreenTest, CalendarCardHasNoLightPixelInsideItsOutlineAfterTurningDark)
@@ -54,7 +40,8 @@ TEST_F(CardThemeSwitchScreenTest, CalendarCardHasNoLightPixelInsideItsOutlineAft
         card = app->findChild<ZyCard *>(QStringLiteral("calendarCard"));
         return card && card->isVisible();
     }));
-    toggleTheme();
+    clickThemeSwitch(app.get());
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(card->decoration().border.isValid());
 
     // The one-point dividers that run across the card's body.
