@@ -31,10 +31,11 @@ void DecoratedBox::setMarginProvider(MarginProvider provider)
 
 void DecoratedBox::applyMargin(const QMargins &margin)
 {
-    if (margin == margin_)
+    const QMargins contents = margin + padding_ + childInset();
+    if (margin == margin_ && contents == layout()->contentsMargins())
         return;
     margin_ = margin;
-    layout()->setContentsMargins(margin_ + padding_);
+    layout()->setContentsMargins(contents);
     update();
 }
 

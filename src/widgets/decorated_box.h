@@ -61,6 +61,10 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     bool event(QEvent *event) override;
+    // Room kept between the padding and the child, on top of it; asked with
+    // the margin. A box whose outline is painted inside its edge keeps its
+    // child off the outline here.
+    virtual QMargins childInset() const { return {}; }
 
 private:
     void applyMargin(const QMargins &margin);

@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QPointer>
 
+#include <cmath>
+
 namespace {
 
 // Clips what the card's child paints to the card's rounded shape, at the
@@ -132,6 +134,15 @@ ZyCard::ZyCard(QWidget *child, const Options &options, QWidget *parent)
 void ZyCard::refreshMargin()
 {
     setMarginProvider([this](const QWidget *place) { return resolvedMargin(options_.margin, place); });
+}
+
+QMargins ZyCard::childInset() const
+{
+    const BoxDecoration outline = decoration();
+    if (!outline.border.isValid() || outline.border.alpha() == 0 || outline.borderWidth <= 0)
+        return {};
+    const int width = int(std::ceil(outline.borderWidth));
+    return {width, width, width, width};
 }
 
 StandardThemeData ZyCard::themeAt(const QWidget *place)

@@ -51,6 +51,12 @@ public:
     // The card's own clip shape in the card's coordinates.
     QPainterPath clipPath() const;
 
+protected:
+    // The dark outline is the card's edge: the child lies inside it, so a
+    // row that spans the card (a divider, a filled header) never paints over
+    // it, and a child clear of the corners needs no clip.
+    QMargins childInset() const override;
+
 private:
     void refreshMargin();
 

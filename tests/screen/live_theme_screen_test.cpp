@@ -25,7 +25,6 @@
 #include "features/functions/theme_share/theme_share_market_page.h"
 #include "features/home/app_page.h"
 #include "features/home/home_shell_controller.h"
-#include "features/home/shell/theme_toggle_button.h"
 #include "features/settings/backup_page.h"
 #include "platform/key_value_store.h"
 #include "support/await_task.h"
@@ -122,15 +121,7 @@ protected:
     }
 
     // Clicks the title bar's light/dark switch, as a person does.
-    void toggleTheme()
-    {
-        const bool wasDark = AppTheme::instance().isAppAppearanceDark();
-        auto *toggle = app->findChild<ThemeToggleButton *>(QStringLiteral("ThemeToggleButton"));
-        ASSERT_NE(toggle, nullptr);
-        QTest::mouseClick(toggle, Qt::LeftButton, Qt::NoModifier, toggle->rect().center());
-        ASSERT_TRUE(processEventsUntil([wasDark] { return AppTheme::instance().isAppAppearanceDark() != wasDark; }));
-        drainEvents();
-    }
+    void toggleTheme() { clickThemeSwitch(app.get()); }
 
     // What `view` paints once it has settled: two grabs in a row alike
     // (rings and figures that count up run their animation first).

@@ -1,12 +1,17 @@
 #include "screen/screen_grab.h"
 
+#include "app/app_theme.h"
 #include "app/data_center.h"
+#include "features/home/shell/theme_toggle_button.h"
 #include "support/test_environment.h"
+
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
 #include <QScreen>
+#include <QTest>
 #include <QWidget>
 
 #include <algorithm>
@@ -74,6 +79,16 @@ void useDarkProfile(bool dark)
     DataCenter::instance().profile().set(profile);
 }
 
+void clickThemeSwitch(QWidget *window)
+{
+    const bool wasDark = AppTheme::instance().isAppAppearanceDark();
+    auto *toggle = window->findChild<ThemeToggleButton *>(QStringLiteral("ThemeToggleButton"));
+    ASSERT_NE(toggle, nullptr);
+    QTest::mouseClick(toggle, Qt::LeftButton, Qt::NoModifier, toggle->rect().center());
+    ASSERT_TRUE(processEventsUntil([wasDark] { return AppTheme::instance().isAppAppearanceDark() != wasDark; }));
+    drainEvents();
+}
+
 double shownDifferenceOf(QWidget *window, QWidget *view, const QString &picture)
 {
     if (!view || !processEventsUntil([view] { return view->isVisible(); }))
@@ -87,4 +102,3 @@ double shownDifferenceOf(QWidget *window, QWidget *view, const QString &picture)
         return -1;
     return differingShare(shown, painted, area);
 }
-

@@ -30,6 +30,10 @@ QString keepPicture(const QImage &image, const QString &name);
 // Sets the profile's appearance, which the main window follows.
 void useDarkProfile(bool dark);
 
+// Clicks the title bar's light/dark switch of `window`, as a person does, and
+// waits until the appearance has changed; a fatal failure when it does not.
+void clickThemeSwitch(QWidget *window);
+
 // The share of `view`'s pixels (12 in from its edges) in which what the X
 // server shows of `window` differs from what `window` paints itself, once
 // `view` is visible; the grab is kept as `picture`. -1 when `view` never
@@ -49,4 +53,3 @@ template<class View> View *visibleChild(const QWidget *root)
     });
     return found;
 }
-
