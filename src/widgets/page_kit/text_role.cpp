@@ -2,6 +2,7 @@
 
 #include "app/zy_context_extensions.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 
 #include <cmath>
@@ -62,24 +63,37 @@ TextLook look(TextRole role, double size, int weight, const ThemeColor &color)
 QFont fontOf(const TextLook &look, const QFont &base)
 {
     QFont font = base;
-    if (look.inPoints)
+    if (look.size > 0 && look.inPoints)
         font.setPointSizeF(look.size);
-    else
+    else if (look.size > 0)
         font.setPixelSize(std::max(1, int(std::lround(look.size))));
-    font.setWeight(QFont::Weight(look.weight));
+    if (look.weight >= 0)
+        font.setWeight(QFont::Weight(look.weight));
     return font;
 }
 
 void style(QLabel *label, const TextLook &look)
 {
-    label->setFont(fontOf(look, label->font()));
+    // A text that keeps the widget's own font leaves it unset, so that it
+    // still takes the font of the parent it is put in.
+    if (look.size > 0 || look.weight >= 0)
+        label->setFont(fontOf(look, label->font()));
     if (look.numberFont)
         ThemeFollow::useNumberFont(label);
-    if (look.color.isValid())
+    if (look.color.isValid() && look.colorBySheet) {
+        ThemeFollow::setStyleSheet(label, [color = look.color](const QWidget *place) {
+            return QStringLiteral("color: %1;").arg(color.at(place).name(QColor::HexArgb));
+        });
+    } else if (look.color.isValid()) {
         ThemeFollow::setColor(label, QPalette::WindowText, look.color);
+    }
     if (look.alignment)
         label->setAlignment(look.alignment);
     label->setWordWrap(look.wrap);
+    if (look.wrap && look.wrapWidth > 0)
+        label->setMinimumHeight(QFontMetrics(label->font())
+                                    .boundingRect(QRect(0, 0, look.wrapWidth, 2000), Qt::TextWordWrap, label->text())
+                                    .height());
     if (!look.name.isEmpty())
         label->setObjectName(look.name);
 }

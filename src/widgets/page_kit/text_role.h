@@ -27,16 +27,26 @@ enum class TextRole {
 struct TextLook
 {
     // Logical pixels, or points when `inPoints` (a few pages are laid out in
-    // points).
+    // points); 0 or less: the widget's own size (a text that takes the size
+    // of the form or button it sits in).
     double size = 14;
+    // Below 0: the widget's own weight.
     int weight = QFont::Normal;
     // Invalid: the widget's own text colour.
     ThemeColor color;
+    // The colour through a style sheet instead of the palette: inside a parent
+    // with a style sheet (an option button, a styled card) the sheet's colour
+    // wins over a label's palette.
+    bool colorBySheet = false;
     // The figures' font family (the personalization's number font).
     bool numberFont = false;
     bool inPoints = false;
     Qt::Alignment alignment = {};
     bool wrap = false;
+    // With `wrap`: the width the text is first measured at. A wrapped text in
+    // a scrolling column gets the height of all its lines at that width as
+    // its least height, since the column asks for it before the width is known.
+    int wrapWidth = 0;
     // The label's object name, which tests and the focus walk find it by.
     QString name;
 };

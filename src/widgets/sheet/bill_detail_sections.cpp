@@ -1,4 +1,5 @@
 #include "widgets/sheet/bill_detail_sections.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/theme_follow.h"
 
 #include "app/data_center.h"
@@ -66,7 +67,8 @@ QWidget *sectionHeader(const QString &heading, const QWidget *place, QWidget *tr
     auto *row = new QHBoxLayout(line);
     row->setContentsMargins(8, 0, trailing ? 10 : 8, 0);
     row->setSpacing(0);
-    QLabel *title = billDetailLabel(heading, 15, QFont::DemiBold, sectionPlain(place), line);
+    QLabel *title = PageKit::text(
+        heading, PageKit::look(PageKit::TextRole::Body, 15, QFont::DemiBold, sectionPlain(place)), line);
     title->setObjectName(QStringLiteral("BillDetailSectionHeading"));
     row->addWidget(title);
     row->addStretch();
@@ -97,11 +99,11 @@ QWidget *sectionTile(std::function<void()> onTap, QWidget *titleWidget, QWidget 
     return box;
 }
 
-QLabel *amountText(const QString &text, double size, const ThemeColor &color)
+// An amount at the end of its row.
+PageKit::TextLook amountLook(double size, const ThemeColor &color)
 {
-    QLabel *label = billDetailLabel(text, size, QFont::DemiBold, color, nullptr);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return label;
+    return PageKit::TextLook {
+        .size = size, .weight = QFont::DemiBold, .color = color, .alignment = Qt::AlignRight | Qt::AlignVCenter};
 }
 
 // One bill as the lists draw it, without grouping; a tap does `onTap`.
@@ -173,7 +175,9 @@ QWidget *splitPartRow(const BillBean &part, const BillDetailSectionHost &host)
     auto *picture = new BillTypeIcon(icon, line);
     row->addWidget(picture);
     row->addSpacing(8);
-    row->addWidget(billDetailLabel(icon.type.fullname(), 14, QFont::Normal, sectionPlain(host.place), line));
+    row->addWidget(PageKit::text(icon.type.fullname(),
+                                 PageKit::look(PageKit::TextRole::Body, 14, QFont::Normal, sectionPlain(host.place)),
+                                 line));
     const double discount = part.discount.value_or(0);
     if (discount > 0 && !NumExtension::isZero(discount)) {
         row->addSpacing(4);
@@ -186,8 +190,8 @@ QWidget *splitPartRow(const BillBean &part, const BillDetailSectionHost &host)
     }
     row->addStretch();
     const BillTone tone = part.income == BillKind::expense ? BillTone::expense : BillTone::income;
-    QLabel *amount = amountText(NumExtension::numCurrencyWithCode(part.realAmount(), part.currencyCodeOrBaseCode()), 14,
-                                BillRowPainter::toneColor(tone, host.place));
+    QLabel *amount = PageKit::text(NumExtension::numCurrencyWithCode(part.realAmount(), part.currencyCodeOrBaseCode()),
+                                   amountLook(14, BillRowPainter::toneColor(tone, host.place)));
     amount->setParent(line);
     row->addWidget(amount);
     auto *box = new ZyGestureDetector(line, [open = opener(host, host.operatorEnable), part] { open(part); });
@@ -196,18 +200,6 @@ QWidget *splitPartRow(const BillBean &part, const BillDetailSectionHost &host)
 }
 
 } // namespace
-
-QLabel *billDetailLabel(const QString &text, double size, QFont::Weight weight, const ThemeColor &color,
-                        QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setPixelSize(qRound(size));
-    font.setWeight(weight);
-    label->setFont(font);
-    ThemeFollow::setColor(label, QPalette::WindowText, color);
-    return label;
-}
 
 BillDetailChip::BillDetailChip(QString text, QColor color, double size, QFont::Weight weight, QWidget *parent)
     : QWidget(parent)
@@ -279,12 +271,13 @@ QWidget *buildFee(const BillBean &bill, const BillDetailSectionHost &host)
     if (bill.income == BillKind::transfer) {
         const QString text = QStringLiteral("-")
             + NumExtension::numCurrencyWithCode(amountOf(*linked), linked->currencyCodeOrBaseCode());
-        QLabel *amount = amountText(text, 18, BillRowPainter::toneColor(BillTone::expense, host.place));
+        QLabel *amount = PageKit::text(text, amountLook(18, BillRowPainter::toneColor(BillTone::expense, host.place)));
         std::function<void()> tap;
         if (host.operatorEnable)
             tap = [open = opener(host, true), fee = *linked] { open(fee); };
-        QLabel *title = billDetailLabel(translate(QStringLiteral("手续费")), 15, QFont::Medium,
-                                        sectionPlain(host.place), nullptr);
+        QLabel *title
+            = PageKit::text(translate(QStringLiteral("手续费")),
+                            PageKit::look(PageKit::TextRole::Body, 15, QFont::Medium, sectionPlain(host.place)));
         return sectionTile(std::move(tap), title, amount, QStringLiteral("BillDetailFeeSection"));
     }
     if (bill.income == BillKind::expense && bill.tid == SystemTid::fee) {
@@ -317,9 +310,9 @@ QWidget *buildRefunds(const BillBean &bill, const BillDetailSectionHost &host)
     const bool reimbursable = bill.canReimbursement.value_or(false);
     const QString code = bill.currencyCodeOrBaseCode();
     QLabel *summary
-        = billDetailLabel(translate(reimbursable ? QStringLiteral("已报") : QStringLiteral("已退")) + QLatin1Char(' ')
-                              + NumExtension::numCurrencyWithCode(refundedSum(bill), code),
-                          12, QFont::Normal, sectionSecondary(host.place), nullptr);
+        = PageKit::text(translate(reimbursable ? QStringLiteral("已报") : QStringLiteral("已退")) + QLatin1Char(' ')
+                            + NumExtension::numCurrencyWithCode(refundedSum(bill), code),
+                        PageKit::look(PageKit::TextRole::Body, 12, QFont::Normal, sectionSecondary(host.place)));
     summary->setObjectName(QStringLiteral("BillDetailRefundSummary"));
     auto *box = column(nullptr, QStringLiteral("BillDetailRefundSection"));
     append(box,
@@ -328,10 +321,11 @@ QWidget *buildRefunds(const BillBean &bill, const BillDetailSectionHost &host)
     append(box, new DividerLine(Qt::Horizontal));
     for (const BillBean &refund : bill.refundBills) {
         QLabel *title
-            = billDetailLabel(refundTimeText(refund.billTime), 14, QFont::Normal, sectionPlain(host.place), nullptr);
-        QLabel *amount = amountText(
+            = PageKit::text(refundTimeText(refund.billTime),
+                            PageKit::look(PageKit::TextRole::Body, 14, QFont::Normal, sectionPlain(host.place)));
+        QLabel *amount = PageKit::text(
             QStringLiteral("+") + NumExtension::numCurrencyWithCode(amountOf(refund), refund.currencyCodeOrBaseCode()),
-            15, sectionPlain(host.place));
+            amountLook(15, sectionPlain(host.place)));
         amount->setFont([&] {
             QFont font = amount->font();
             font.setWeight(QFont::Normal);
@@ -356,11 +350,11 @@ QWidget *buildLoan(const BillBean &bill, const BillDetailSectionHost &host)
     const QString name = contact ? contact->name : QStringLiteral("?");
     auto *box = column(nullptr, QStringLiteral("BillDetailLoanSection"));
     append(box, sectionHeader(translate(borrowing ? QStringLiteral("借入") : QStringLiteral("借出")), host.place));
-    QLabel *title = billDetailLabel(
-        translateArgs(borrowing ? QStringLiteral("出借人：%s") : QStringLiteral("借款人：%s"), {name}), 15,
-        QFont::Medium, sectionPlain(host.place), nullptr);
-    QLabel *amount = amountText(NumExtension::numCurrencyWithCode(loan.amount, bill.currencyCodeOrBaseCode()), 18,
-                                sectionPlain(host.place));
+    QLabel *title
+        = PageKit::text(translateArgs(borrowing ? QStringLiteral("出借人：%s") : QStringLiteral("借款人：%s"), {name}),
+                        PageKit::look(PageKit::TextRole::Body, 15, QFont::Medium, sectionPlain(host.place)));
+    QLabel *amount = PageKit::text(NumExtension::numCurrencyWithCode(loan.amount, bill.currencyCodeOrBaseCode()),
+                                   amountLook(18, sectionPlain(host.place)));
     append(box,
            sectionTile(
                [open = host.openLoan, lid = loan.lid] {
@@ -388,15 +382,17 @@ QWidget *buildSplit(const BillBean &bill, const BillDetailSectionHost &host)
     auto *groupRow = new QHBoxLayout(group);
     groupRow->setContentsMargins(0, 0, 0, 0);
     groupRow->setSpacing(4);
-    groupRow->addWidget(billDetailLabel(translate(QStringLiteral("合计")), 12, QFont::Normal, tone, group));
+    groupRow->addWidget(PageKit::text(translate(QStringLiteral("合计")),
+                                      PageKit::look(PageKit::TextRole::Body, 12, QFont::Normal, tone), group));
     const double shown = std::abs(total) < kSectionZero ? 0.0 : std::abs(total);
-    QLabel *amount = amountText((positive ? QStringLiteral("-") : QStringLiteral("+"))
-                                    + NumExtension::numCurrencyWithCode(shown, bill.currencyCodeOrBaseCode()),
-                                14, tone);
+    QLabel *amount = PageKit::text((positive ? QStringLiteral("-") : QStringLiteral("+"))
+                                       + NumExtension::numCurrencyWithCode(shown, bill.currencyCodeOrBaseCode()),
+                                   amountLook(14, tone));
     amount->setObjectName(QStringLiteral("BillDetailSplitTotalAmount"));
     amount->setParent(group);
     groupRow->addWidget(amount);
-    QLabel *arrow = billDetailLabel(QString(), 12, QFont::Normal, sectionSecondary(host.place), group);
+    QLabel *arrow = PageKit::text(
+        QString(), PageKit::look(PageKit::TextRole::Body, 12, QFont::Normal, sectionSecondary(host.place)), group);
     arrow->setText(QStringLiteral("›"));
     groupRow->addWidget(arrow);
 
@@ -434,8 +430,9 @@ QWidget *buildSplit(const BillBean &bill, const BillDetailSectionHost &host)
         separatorRow->setContentsMargins(8, 4, 8, 4);
         separatorRow->setSpacing(4);
         separatorRow->addWidget(new DottedLine, 1);
-        separatorRow->addWidget(billDetailLabel(translate(QStringLiteral("其他子账单")), 10, QFont::Normal,
-                                                sectionSecondary(host.place), separator));
+        separatorRow->addWidget(PageKit::text(
+            translate(QStringLiteral("其他子账单")),
+            PageKit::look(PageKit::TextRole::Body, 10, QFont::Normal, sectionSecondary(host.place)), separator));
         separatorRow->addWidget(new DottedLine, 1);
         append(box, separator);
         appendParts(others);
@@ -455,22 +452,23 @@ QWidget *buildRelations(const BillBean &bill, const BillDetailSectionHost &host)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
     row->addStretch();
-    QLabel *count = billDetailLabel(
-        translateArgs(QStringLiteral("共%s条"), {QString::number(BillOperations::relatedBillsCount(bill) + 1)}), 12,
-        QFont::Normal, sectionSecondary(host.place), trailing);
+    QLabel *count = PageKit::text(
+        translateArgs(QStringLiteral("共%s条"), {QString::number(BillOperations::relatedBillsCount(bill) + 1)}),
+        PageKit::look(PageKit::TextRole::Body, 12, QFont::Normal, sectionSecondary(host.place)), trailing);
     count->setObjectName(QStringLiteral("BillDetailRelationCount"));
     row->addWidget(count);
-    QLabel *amount = amountText((positive ? QStringLiteral("+") : QStringLiteral("-"))
-                                    + NumExtension::numCurrencyWithCode(
-                                        std::abs(total), BillOperations::relatedBillsTotalAmountCurrencyCode(bill)),
-                                14, tone);
+    QLabel *amount = PageKit::text((positive ? QStringLiteral("+") : QStringLiteral("-"))
+                                       + NumExtension::numCurrencyWithCode(
+                                           std::abs(total), BillOperations::relatedBillsTotalAmountCurrencyCode(bill)),
+                                   amountLook(14, tone));
     amount->setObjectName(QStringLiteral("BillDetailRelationTotal"));
     amount->setParent(trailing);
     row->addWidget(amount);
 
     MyListTileOptions options;
-    options.titleWidget = billDetailLabel(translate(QStringLiteral("关联账单")), 15, QFont::DemiBold,
-                                          sectionPlain(host.place), nullptr);
+    options.titleWidget
+        = PageKit::text(translate(QStringLiteral("关联账单")),
+                        PageKit::look(PageKit::TextRole::Body, 15, QFont::DemiBold, sectionPlain(host.place)));
     options.trailing = trailing;
     options.expandTrailing = true;
     options.showArrow = true;

@@ -13,10 +13,6 @@
 
 class QLabel;
 
-// A text of the sheet: `size` pixels high in `weight` and `color`.
-QLabel *billDetailLabel(const QString &text, double size, QFont::Weight weight, const ThemeColor &color,
-                        QWidget *parent = nullptr);
-
 // A small rounded chip of the sheet: its colour at 10 % under the text in it.
 class BillDetailChip : public QWidget
 {

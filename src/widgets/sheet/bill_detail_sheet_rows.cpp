@@ -1,5 +1,6 @@
 // The bill detail sheet's rows: the basic information, the amount, the book,
 // the accounts, the members, the merchant, the contact, the plan and the log.
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/sheet/bill_detail_sheet.h"
 
 #include "widgets/bill_photo_preview.h"
@@ -87,7 +88,8 @@ QWidget *trailingValue(QWidget *picture, const QString &text, const QWidget *pla
         picture->setParent(box);
         row->addWidget(picture);
     }
-    QLabel *label = billDetailLabel(text, size, QFont::Normal, plainText(place), box);
+    QLabel *label
+        = PageKit::text(text, PageKit::look(PageKit::TextRole::Body, size, QFont::Normal, plainText(place)), box);
     label->setObjectName(QStringLiteral("RowValue"));
     row->addWidget(label);
     return box;
@@ -238,14 +240,17 @@ QWidget *BillDetailSheet::buildBase(const BillBean &bill)
 
     auto *middle = new QVBoxLayout;
     middle->setSpacing(4);
-    QLabel *name = billDetailLabel(type.fullname(), 15, QFont::DemiBold, plainText(this), base);
+    QLabel *name = PageKit::text(type.fullname(),
+                                 PageKit::look(PageKit::TextRole::Body, 15, QFont::DemiBold, plainText(this)), base);
     name->setObjectName(QStringLiteral("BillDetailTypeName"));
     middle->addWidget(name);
     if (bill.isShare() && (bill.unsync == 1 || type.del == 3)) {
         const bool invalid = type.del == 3;
-        middle->addWidget(billDetailLabel(
-            invalid ? translate(QStringLiteral("分类无效，请修改分类")) : translate(QStringLiteral("未同步")), 9,
-            QFont::DemiBold, invalid ? ThemeColor(AppTheme::googleRed()) : ThemeColor(secondaryText), base));
+        middle->addWidget(PageKit::text(
+            invalid ? translate(QStringLiteral("分类无效，请修改分类")) : translate(QStringLiteral("未同步")),
+            PageKit::look(PageKit::TextRole::Body, 9, QFont::DemiBold,
+                          invalid ? ThemeColor(AppTheme::googleRed()) : ThemeColor(secondaryText)),
+            base));
     }
     auto *labels = new QWidget(base);
     labels->setObjectName(QStringLiteral("BillDetailLabels"));
@@ -280,7 +285,8 @@ QWidget *BillDetailSheet::buildBase(const BillBean &bill)
                                              : static_cast<QBoxLayout *>(new QHBoxLayout(box));
         boxLayout->setContentsMargins(8, 8, 8, 8);
         boxLayout->setSpacing(8);
-        QLabel *remark = billDetailLabel(bill.remark.value_or(QString()), 13, QFont::Normal, plainText(this), box);
+        QLabel *remark = PageKit::text(bill.remark.value_or(QString()),
+                                       PageKit::look(PageKit::TextRole::Body, 13, QFont::Normal, plainText(this)), box);
         remark->setObjectName(QStringLiteral("BillDetailRemark"));
         remark->setWordWrap(true);
         remark->setCursor(Qt::PointingHandCursor);
@@ -297,8 +303,8 @@ QWidget *BillDetailSheet::buildBase(const BillBean &bill)
     }
     const QDateTime time = bill.billTime.value_or(bill.createTime.value_or(Clock::now()));
     const BillCardSettings settings = billCardSettings();
-    QLabel *timeLabel = billDetailLabel(timeText(time, settings.billTime, settings.languageCode), 12, QFont::Normal,
-                                        secondaryText, base);
+    QLabel *timeLabel = PageKit::text(timeText(time, settings.billTime, settings.languageCode),
+                                      PageKit::look(PageKit::TextRole::Body, 12, QFont::Normal, secondaryText), base);
     timeLabel->setObjectName(QStringLiteral("BillDetailTime"));
     timeLabel->setAlignment(Qt::AlignRight);
     timeLabel->setContentsMargins(0, 4, 0, 0);
@@ -321,17 +327,17 @@ QWidget *BillDetailSheet::buildAmount(const BillBean &bill)
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    QLabel *line
-        = billDetailLabel(amount.sign + NumExtension::numCurrencyWithCode(std::abs(amount.total), amount.currencyCode),
-                          24, QFont::DemiBold, BillRowPainter::toneColor(amount.tone, this), box);
+    QLabel *line = PageKit::text(
+        amount.sign + NumExtension::numCurrencyWithCode(std::abs(amount.total), amount.currencyCode),
+        PageKit::look(PageKit::TextRole::Body, 24, QFont::DemiBold, BillRowPainter::toneColor(amount.tone, this)), box);
     line->setObjectName(QStringLiteral("BillDetailTotal"));
     line->setAlignment(Qt::AlignRight);
     column->addWidget(line);
     if (amount.showsUndiscounted()) {
-        QLabel *struck = billDetailLabel(
-            QLatin1Char(' ') + NumExtension::numCurrencyWithCode(amount.undiscounted, amount.currencyCode)
-                + QLatin1Char(' '),
-            14, QFont::DemiBold, secondaryText, box);
+        QLabel *struck = PageKit::text(QLatin1Char(' ')
+                                           + NumExtension::numCurrencyWithCode(amount.undiscounted, amount.currencyCode)
+                                           + QLatin1Char(' '),
+                                       PageKit::look(PageKit::TextRole::Body, 14, QFont::DemiBold, secondaryText), box);
         QFont font = struck->font();
         font.setStrikeOut(true);
         struck->setFont(font);
@@ -353,8 +359,9 @@ QWidget *BillDetailSheet::buildBnplStatus(const BillBean &bill)
     auto *titleRow = new QHBoxLayout(title);
     titleRow->setContentsMargins(0, 0, 0, 0);
     titleRow->setSpacing(4);
-    titleRow->addWidget(
-        billDetailLabel(translate(QStringLiteral("先用后付")), 15, QFont::Normal, plainText(this), title));
+    titleRow->addWidget(PageKit::text(translate(QStringLiteral("先用后付")),
+                                      PageKit::look(PageKit::TextRole::Body, 15, QFont::Normal, plainText(this)),
+                                      title));
     if (bill.payState == 2) {
         auto *chip = new BillDetailChip(translate(QStringLiteral("已支付")), AppTheme::googleGreen(), 12,
                                         QFont::DemiBold, title);
@@ -413,18 +420,18 @@ QWidget *BillDetailSheet::buildCombine(const BillBean &bill)
         row->setContentsMargins(12, 8, 12, 8);
         row->setSpacing(6);
         row->addWidget(cashPicture(cash, 24));
-        row->addWidget(billDetailLabel(cash ? CashDates::nameDesc(*cash) : QStringLiteral("?"), 14, QFont::Normal,
-                                       plainText(this), line));
+        row->addWidget(PageKit::text(cash ? CashDates::nameDesc(*cash) : QStringLiteral("?"),
+                                     PageKit::look(PageKit::TextRole::Body, 14, QFont::Normal, plainText(this)), line));
         row->addStretch();
         if (part.discount.value_or(0) > 0) {
             row->addWidget(
-                billDetailLabel(translateArgs(QStringLiteral("(优惠 %s)"),
-                                              {NumExtension::numCurrencyWithCode(*part.discount, part.discountCode())}),
-                                10, QFont::DemiBold, secondaryText, line));
+                PageKit::text(translateArgs(QStringLiteral("(优惠 %s)"),
+                                            {NumExtension::numCurrencyWithCode(*part.discount, part.discountCode())}),
+                              PageKit::look(PageKit::TextRole::Body, 10, QFont::DemiBold, secondaryText), line));
         }
         const QString code = cash ? BillAttributeWrites::cashCurrencyCode(*cash) : part.payCodeOrBaseCode();
-        row->addWidget(billDetailLabel(NumExtension::numCurrencyWithCode(part.payAmountOrAmount(), code), 14,
-                                       QFont::Normal, plainText(this), line));
+        row->addWidget(PageKit::text(NumExtension::numCurrencyWithCode(part.payAmountOrAmount(), code),
+                                     PageKit::look(PageKit::TextRole::Body, 14, QFont::Normal, plainText(this)), line));
         column->addWidget(new DividerLine(Qt::Horizontal, lines));
         column->addWidget(line);
     }
@@ -606,11 +613,12 @@ QWidget *BillDetailSheet::buildOperateInfo(const BillBean &bill)
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(6);
         row->addWidget(avatar(member, 24));
-        row->addWidget(billDetailLabel(member.name, 12, QFont::Normal, plainText(this), line));
+        row->addWidget(PageKit::text(member.name,
+                                     PageKit::look(PageKit::TextRole::Body, 12, QFont::Normal, plainText(this)), line));
         row->addStretch();
-        row->addWidget(billDetailLabel(translate(label) + QStringLiteral("  ")
-                                           + time.toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")),
-                                       12, QFont::Normal, secondaryText, line));
+        row->addWidget(PageKit::text(translate(label) + QStringLiteral("  ")
+                                         + time.toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")),
+                                     PageKit::look(PageKit::TextRole::Body, 12, QFont::Normal, secondaryText), line));
         column->addWidget(line);
     };
     if (creator && bill.createTime)

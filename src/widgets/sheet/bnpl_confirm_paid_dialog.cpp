@@ -1,4 +1,5 @@
 #include "widgets/sheet/bnpl_confirm_paid_dialog.h"
+#include "widgets/page_kit/page_kit.h"
 
 #include "widgets/sheet/bill_detail_sections.h"
 
@@ -20,7 +21,7 @@ namespace {
 
 QWidget *buttonLabel(const QString &text, const QColor &color)
 {
-    auto *label = billDetailLabel(text, 15, QFont::DemiBold, color, nullptr);
+    auto *label = PageKit::text(text, PageKit::look(PageKit::TextRole::Body, 15, QFont::DemiBold, color));
     label->setAlignment(Qt::AlignCenter);
     return label;
 }
@@ -38,11 +39,12 @@ BnplConfirmPaidDialog::BnplConfirmPaidDialog(QDateTime bnplPaidTime, QWidget *pa
     auto *head = new QVBoxLayout;
     head->setContentsMargins(20, 20, 20, 12);
     head->setSpacing(8);
-    head->addWidget(billDetailLabel(translate(QStringLiteral("确认支付")), 17, QFont::DemiBold,
-                                    ZyContextExtensions::color87, this));
+    head->addWidget(
+        PageKit::text(translate(QStringLiteral("确认支付")),
+                      PageKit::look(PageKit::TextRole::Body, 17, QFont::DemiBold, ZyContextExtensions::color87), this));
     QLabel *text
-        = billDetailLabel(translate(QStringLiteral("确认后会将账单转为已支付，并使用所选时间作为账户实际扣款时间。")),
-                          13, QFont::Normal, ZyContextExtensions::color54, this);
+        = PageKit::text(translate(QStringLiteral("确认后会将账单转为已支付，并使用所选时间作为账户实际扣款时间。")),
+                        PageKit::look(PageKit::TextRole::Body, 13, QFont::Normal, ZyContextExtensions::color54), this);
     text->setWordWrap(true);
     head->addWidget(text);
     column->addLayout(head);
@@ -89,7 +91,8 @@ void BnplConfirmPaidDialog::setPaidTime(const QDateTime &time)
         timeRow_->deleteLater();
     MyListTileOptions row;
     row.title = translate(QStringLiteral("实际支付时间"));
-    auto *value = billDetailLabel(timeText(), 14, QFont::Normal, ZyContextExtensions::color87, nullptr);
+    auto *value = PageKit::text(
+        timeText(), PageKit::look(PageKit::TextRole::Body, 14, QFont::Normal, ZyContextExtensions::color87));
     value->setObjectName(QStringLiteral("BnplPaidTimeValue"));
     row.trailing = value;
     row.showArrow = true;

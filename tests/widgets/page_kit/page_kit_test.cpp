@@ -85,6 +85,61 @@ TEST_F(PageKitTest, ABadgeIsTintedAgainWhenTheTintChanges)
         << tag->styleSheet().toStdString();
 }
 
+// A text coloured through a style sheet still shows its colour inside a styled
+// parent whose sheet colours every label; one without a size of its own takes
+// the font of the parent it is put in.
+TEST_F(PageKitTest, AKeptFontAndASheetColourHoldInsideAStyledParent)
+{
+    use(ThemeInputs::Appearance::light);
+    QWidget parent;
+    parent.setStyleSheet(QStringLiteral("QLabel { color: #ff00ff00; }"));
+    auto *row = new QVBoxLayout(&parent);
+    QLabel *sheet
+        = PageKit::text(QStringLiteral("x"),
+                        PageKit::TextLook {.size = 0, .weight = -1, .color = QColor(Qt::red), .colorBySheet = true});
+    QLabel *palette
+        = PageKit::text(QStringLiteral("y"), PageKit::TextLook {.size = 0, .weight = -1, .color = QColor(Qt::red)});
+    row->addWidget(sheet);
+    row->addWidget(palette);
+    parent.ensurePolished();
+    sheet->ensurePolished();
+    palette->ensurePolished();
+    EXPECT_EQ(sheet->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_NE(palette->palette().color(QPalette::WindowText), QColor(Qt::red))
+        << "the parent's sheet wins over a palette";
+
+    // Without a size or weight of its own the text takes its parent's font.
+    QWidget button;
+    QFont big = button.font();
+    big.setPixelSize(23);
+    big.setWeight(QFont::Bold);
+    button.setFont(big);
+    QLabel *kept = PageKit::text(QStringLiteral("k"), PageKit::TextLook {.size = 0, .weight = -1});
+    kept->setParent(&button);
+    EXPECT_EQ(kept->font().pixelSize(), 23);
+    EXPECT_EQ(kept->font().weight(), QFont::Bold);
+
+    // A theme role through the sheet is read again on a change.
+    std::unique_ptr<QLabel> themed(PageKit::text(
+        QStringLiteral("z"), PageKit::TextLook {.color = ZyContextExtensions::color87, .colorBySheet = true}));
+    const QString light = themed->styleSheet();
+    use(ThemeInputs::Appearance::dark);
+    EXPECT_NE(themed->styleSheet(), light);
+}
+
+// A wrapped text measured at its column's width asks for the height of all its
+// lines before any layout has given it a width.
+TEST_F(PageKitTest, AWrappedTextMeasuredAtAWidthTakesTheHeightOfAllItsLines)
+{
+    const QString words = QStringLiteral("word ").repeated(60);
+    std::unique_ptr<QLabel> measured(
+        PageKit::text(words, PageKit::TextLook {.size = 12, .wrap = true, .wrapWidth = 100}));
+    std::unique_ptr<QLabel> plain(PageKit::text(words, PageKit::TextLook {.size = 12, .wrap = true}));
+    const int line = measured->fontMetrics().height();
+    EXPECT_GT(measured->minimumHeight(), 5 * line);
+    EXPECT_EQ(plain->minimumHeight(), 0);
+}
+
 TEST_F(PageKitTest, ClearLayoutHidesEveryWidgetAtOnceNestedRowsIncluded)
 {
     QWidget page;

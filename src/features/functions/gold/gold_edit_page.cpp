@@ -64,13 +64,10 @@ bool goldNegligible(double value)
     return std::abs(value) < 1e-10;
 }
 
-QLabel *goldEditLabel(const QString &text, const std::optional<QColor> &color = {})
+// The editor's texts keep the font of the row or button they sit in.
+PageKit::TextLook editLook(const ThemeColor &color = {})
 {
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    if (color)
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(color->name(QColor::HexArgb)));
-    return label;
+    return PageKit::TextLook {.size = 0, .weight = -1, .color = color, .colorBySheet = true};
 }
 
 } // namespace
@@ -470,7 +467,7 @@ GoldEditPage::GoldEditPage(std::optional<AssetBean> holding, int level, bool isD
     auto *first = new QWidget;
     auto *firstColumn = new QVBoxLayout(first);
     firstColumn->setContentsMargins(12, 10, 12, 8);
-    firstColumn->addWidget(goldEditLabel(translate(QStringLiteral("重量"))));
+    firstColumn->addWidget(PageKit::text(translate(QStringLiteral("重量")), editLook()));
     auto *weightRow = new QHBoxLayout;
     weight_ = new QLineEdit(controller_->quantityText);
     weight_->setObjectName(QStringLiteral("goldWeight"));
@@ -486,11 +483,11 @@ GoldEditPage::GoldEditPage(std::optional<AssetBean> holding, int level, bool isD
     NumberEntry::selectAllOnFocus(weight_);
     connect(weight_, &QLineEdit::textEdited, this, [this](const QString &text) { controller_->setQuantityText(text); });
     weightRow->addWidget(weight_, 1);
-    QLabel *unit = goldEditLabel(translate(QStringLiteral("克")), kGoldEditAccent);
+    QLabel *unit = PageKit::text(translate(QStringLiteral("克")), editLook(kGoldEditAccent));
     weightRow->addWidget(unit);
     firstColumn->addLayout(weightRow);
     auto *priceRow = new QHBoxLayout;
-    priceRow->addWidget(goldEditLabel(translate(QStringLiteral("价格"))));
+    priceRow->addWidget(PageKit::text(translate(QStringLiteral("价格")), editLook()));
     priceRow->addStretch(1);
     ZySlidingControlOptions modeOptions;
     modeOptions.mini = true;
@@ -518,7 +515,7 @@ GoldEditPage::GoldEditPage(std::optional<AssetBean> holding, int level, bool isD
     auto *remarkCard = new QWidget;
     auto *remarkColumn = new QVBoxLayout(remarkCard);
     remarkColumn->setContentsMargins(12, 8, 12, 8);
-    remarkColumn->addWidget(goldEditLabel(translate(QStringLiteral("备注"))));
+    remarkColumn->addWidget(PageKit::text(translate(QStringLiteral("备注")), editLook()));
     remark_ = new QPlainTextEdit(controller_->remarkText);
     remark_->setObjectName(QStringLiteral("goldRemark"));
     remark_->setPlaceholderText(translate(QStringLiteral("点击输入...")));
@@ -539,15 +536,17 @@ GoldEditPage::GoldEditPage(std::optional<AssetBean> holding, int level, bool isD
     column->addWidget(confirm);
     column->addStretch(1);
 
-    auto *title = goldEditLabel(translate(modify ? QStringLiteral("编辑黄金") : QStringLiteral("添加黄金")));
+    auto *title
+        = PageKit::text(translate(modify ? QStringLiteral("编辑黄金") : QStringLiteral("添加黄金")), editLook());
     QFont titleFont = title->font();
     titleFont.setPixelSize(17);
     titleFont.setWeight(QFont::DemiBold);
     title->setFont(titleFont);
-    auto *action = new ZyTextButton(goldEditLabel(translate(modify ? QStringLiteral("保存") : QStringLiteral("添加"))), [self] {
-        if (self)
-            self->save();
-    });
+    auto *action = new ZyTextButton(
+        PageKit::text(translate(modify ? QStringLiteral("保存") : QStringLiteral("添加")), editLook()), [self] {
+            if (self)
+                self->save();
+        });
     action->setObjectName(QStringLiteral("goldSaveAction"));
     AdaptiveScaffoldOptions scaffold;
     scaffold.isDialog = isDialog;
@@ -609,24 +608,25 @@ void GoldEditPage::rebuildRows()
     PageKit::clearLayout(modeRows_);
     if (mode == 0) {
         row(modeRows_, translate(QStringLiteral("购入价格")),
-            goldNegligible(gold.totalCost) ? goldEditLabel(translate(QStringLiteral("点击输入")), dim)
-                                       : goldEditLabel(GoldTexts::cny(gold.totalCost)),
+            goldNegligible(gold.totalCost) ? PageKit::text(translate(QStringLiteral("点击输入")), editLook(dim))
+                                           : PageKit::text(GoldTexts::cny(gold.totalCost), editLook()),
             tap([](GoldEditController *c, QWidget *) { return c->onCostTap(); }), QStringLiteral("goldCostRow"));
     } else if (mode == 1) {
         row(modeRows_, translate(QStringLiteral("黄金净价")),
             goldNegligible(gold.unitPrice)
-                ? goldEditLabel(translate(QStringLiteral("点击输入")), dim)
-                : goldEditLabel(translateArgs(QStringLiteral("%s / 克"), {GoldTexts::cny(gold.unitPrice)})),
+                ? PageKit::text(translate(QStringLiteral("点击输入")), editLook(dim))
+                : PageKit::text(translateArgs(QStringLiteral("%s / 克"), {GoldTexts::cny(gold.unitPrice)}), editLook()),
             tap([](GoldEditController *c, QWidget *) { return c->onPriceTap(); }), QStringLiteral("goldPriceRow"));
         const std::optional<double> fee = c->goldExtra.get().serviceFee();
         row(modeRows_, translate(QStringLiteral("手工费")),
-            !fee || NumExtension::isZero(*fee) ? goldEditLabel(translate(QStringLiteral("(选填)")), dim)
-                                               : goldEditLabel(GoldTexts::cny(*fee)),
+            !fee || NumExtension::isZero(*fee) ? PageKit::text(translate(QStringLiteral("(选填)")), editLook(dim))
+                                               : PageKit::text(GoldTexts::cny(*fee), editLook()),
             tap([](GoldEditController *c, QWidget *) { return c->onServiceFeeTap(); }), QStringLiteral("goldFeeRow"));
     } else {
         const QString giver = c->goldExtra.get().giver().value_or(QString());
         row(modeRows_, translate(QStringLiteral("赠送人")),
-            giver.isEmpty() ? goldEditLabel(translate(QStringLiteral("(选填)")), dim) : goldEditLabel(giver),
+            giver.isEmpty() ? PageKit::text(translate(QStringLiteral("(选填)")), editLook(dim))
+                            : PageKit::text(giver, editLook()),
             tap([](GoldEditController *c, QWidget *) { return c->onGiverTap(); }), QStringLiteral("goldGiverRow"));
     }
     QString total;
@@ -635,7 +635,7 @@ void GoldEditPage::rebuildRows()
     else if (mode == 0 && NumExtension::isNotZero(gold.quantity))
         total = translateArgs(QStringLiteral("%s / 克"), {GoldTexts::cny(gold.unitPrice)});
     if (!total.isEmpty()) {
-        QLabel *line = goldEditLabel(total, kGoldEditAccent);
+        QLabel *line = PageKit::text(total, editLook(kGoldEditAccent));
         line->setObjectName(QStringLiteral("goldTotalLine"));
         QFont small = line->font();
         small.setPixelSize(12);
@@ -644,7 +644,7 @@ void GoldEditPage::rebuildRows()
     }
 
     PageKit::clearLayout(infoRows_);
-    row(infoRows_, translate(QStringLiteral("名称")), goldEditLabel(gold.name),
+    row(infoRows_, translate(QStringLiteral("名称")), PageKit::text(gold.name, editLook()),
         tap([](GoldEditController *c, QWidget *) { return c->onNameTap(); }), QStringLiteral("goldNameRow"));
     const BillBookBean book = BookManager::instance().bookOf(gold.bid.value_or(1));
     auto *bookBox = new QWidget;
@@ -658,13 +658,13 @@ void GoldEditPage::rebuildRows()
     auto *cover = new BookCover(coverOptions);
     cover->setFixedSize(21, 24);
     bookRow->addWidget(cover);
-    bookRow->addWidget(goldEditLabel(book.name));
+    bookRow->addWidget(PageKit::text(book.name, editLook()));
     row(infoRows_, translate(QStringLiteral("记录账本")), bookBox,
         tap([](GoldEditController *c, QWidget *page) { return c->onBookTap(page); }), QStringLiteral("goldBookRow"));
     row(infoRows_, translate(QStringLiteral("购入时间")),
-        goldEditLabel(formatDate(gold.date.value_or(Clock::now()), true)),
+        PageKit::text(formatDate(gold.date.value_or(Clock::now()), true), editLook()),
         tap([](GoldEditController *c, QWidget *page) { return c->onDateTap(page); }), QStringLiteral("goldDateRow"));
-    QLabel *linked = goldEditLabel(QString());
+    QLabel *linked = PageKit::text(QString(), editLook());
     linked->setObjectName(QStringLiteral("goldLinkedText"));
     const qint64 rid = gold.rid.value_or(0);
     linkedQuery_.reset();
@@ -690,7 +690,8 @@ void GoldEditPage::rebuildRows()
     }, QStringLiteral("goldBillRow"));
     const QStringList photos = gold.photoUrls();
     row(infoRows_, translate(QStringLiteral("图片")),
-        photos.isEmpty() ? static_cast<QWidget *>(goldEditLabel(translate(QStringLiteral("无")))) : static_cast<QWidget *>( new BillPhotoPreview(photos, 30, QStringLiteral("loan_add"))),
+        photos.isEmpty() ? static_cast<QWidget *>(PageKit::text(translate(QStringLiteral("无")), editLook()))
+                         : static_cast<QWidget *>(new BillPhotoPreview(photos, 30, QStringLiteral("loan_add"))),
         tap([](GoldEditController *c, QWidget *page) { return c->onPhotoTap(page); }), QStringLiteral("goldPhotoRow"));
 }
 

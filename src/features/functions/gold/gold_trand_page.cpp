@@ -41,20 +41,6 @@ namespace {
 
 const QColor kGoldTrendAccent(0xFFB8860B);
 
-QLabel *goldTrendLabel(const QString &text, int size, int weight, const ThemeColor &color)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPixelSize(size);
-    font.setWeight(QFont::Weight(weight));
-    label->setFont(font);
-    ThemeFollow::setStyleSheet(label, [color](const QWidget *place) {
-        return QStringLiteral("color: %1;").arg(color.at(place).name(QColor::HexArgb));
-    });
-    return label;
-}
-
 // The add picture tinted in the primary colour, in the middle of the ring.
 class GoldTintedPicture : public QWidget
 {
@@ -218,20 +204,30 @@ GoldTrandPage::GoldTrandPage(bool isDialog, std::function<void()> close, QWidget
     auto *realtimeColumn = new QVBoxLayout(realtime);
     realtimeColumn->setAlignment(Qt::AlignCenter);
     realtimeColumn->setSpacing(0);
-    realtimeColumn->addWidget(goldTrendLabel(translate(QStringLiteral("黄金参考价")), 12, QFont::Normal, kGoldTrendAccent), 0,
-                              Qt::AlignHCenter);
+    realtimeColumn->addWidget(
+        PageKit::text(
+            translate(QStringLiteral("黄金参考价")),
+            PageKit::TextLook {.size = 12, .weight = QFont::Normal, .color = kGoldTrendAccent, .colorBySheet = true}),
+        0, Qt::AlignHCenter);
     realtimeColumn->addSpacing(4);
     auto *priceRow = new QHBoxLayout;
     priceRow->setSpacing(8);
     priceRow->addStretch(1);
-    priceRow->addWidget(goldTrendLabel(QStringLiteral("¥"), 14, QFont::Bold, kGoldTrendAccent), 0, Qt::AlignBottom);
-    price_ = goldTrendLabel(QStringLiteral("--"), 28, QFont::Bold, kGoldTrendAccent);
+    priceRow->addWidget(
+        PageKit::text(
+            QStringLiteral("¥"),
+            PageKit::TextLook {.size = 14, .weight = QFont::Bold, .color = kGoldTrendAccent, .colorBySheet = true}),
+        0, Qt::AlignBottom);
+    price_ = PageKit::text(
+        QStringLiteral("--"),
+        PageKit::TextLook {.size = 28, .weight = QFont::Bold, .color = kGoldTrendAccent, .colorBySheet = true});
     price_->setObjectName(QStringLiteral("goldTrendPrice"));
     priceRow->addWidget(price_);
     priceRow->addStretch(1);
     realtimeColumn->addLayout(priceRow);
     realtimeColumn->addSpacing(8);
-    updated_ = goldTrendLabel(QString(), 10, QFont::Normal, secondary);
+    updated_ = PageKit::text(
+        QString(), PageKit::TextLook {.size = 10, .weight = QFont::Normal, .color = secondary, .colorBySheet = true});
     realtimeColumn->addWidget(updated_, 0, Qt::AlignHCenter);
     column->addWidget(CommonMixin::AnalyseBase::buildBox(realtime));
 
@@ -241,8 +237,10 @@ GoldTrandPage::GoldTrandPage(bool isDialog, std::function<void()> close, QWidget
     chartColumn->setSpacing(0);
     auto *header = new QHBoxLayout;
     header->setContentsMargins(12, 8, 12, 8);
-    header->addWidget(
-        goldTrendLabel(translate(QStringLiteral("价格趋势")), 14, QFont::DemiBold, ZyContextExtensions::color87));
+    header->addWidget(PageKit::text(
+        translate(QStringLiteral("价格趋势")),
+        PageKit::TextLook {
+            .size = 14, .weight = QFont::DemiBold, .color = ZyContextExtensions::color87, .colorBySheet = true}));
     header->addStretch(1);
     ZySlidingControlOptions rangeOptions;
     rangeOptions.fixedWidth = 55;
@@ -268,9 +266,14 @@ GoldTrandPage::GoldTrandPage(bool isDialog, std::function<void()> close, QWidget
     infoGrid->setVerticalSpacing(4);
     const char *captions[] = {"最高价", "最低价", "差价", "涨跌幅"};
     for (int index = 0; index < 4; ++index) {
-        infoGrid->addWidget(goldTrendLabel(translate(QString::fromUtf8(captions[index])), 10, QFont::Normal, secondary), 0,
-                            index, Qt::AlignHCenter);
-        QLabel *value = goldTrendLabel(QString(), 12, QFont::Bold, kGoldTrendAccent);
+        infoGrid->addWidget(
+            PageKit::text(
+                translate(QString::fromUtf8(captions[index])),
+                PageKit::TextLook {.size = 10, .weight = QFont::Normal, .color = secondary, .colorBySheet = true}),
+            0, index, Qt::AlignHCenter);
+        QLabel *value = PageKit::text(
+            QString(),
+            PageKit::TextLook {.size = 12, .weight = QFont::Bold, .color = kGoldTrendAccent, .colorBySheet = true});
         figures_.append(value);
         infoGrid->addWidget(value, 1, index, Qt::AlignHCenter);
         infoGrid->setColumnStretch(index, 1);
@@ -285,7 +288,9 @@ GoldTrandPage::GoldTrandPage(bool isDialog, std::function<void()> close, QWidget
     chartColumn_->setContentsMargins(0, 0, 0, 0);
     chartColumn->addWidget(chartArea_);
     column->addWidget(CommonMixin::AnalyseBase::buildBox(chart));
-    QLabel *note = goldTrendLabel(translate(QStringLiteral("金价数据仅供参考，可能存在延迟")), 10, QFont::Normal, secondary);
+    QLabel *note = PageKit::text(
+        translate(QStringLiteral("金价数据仅供参考，可能存在延迟")),
+        PageKit::TextLook {.size = 10, .weight = QFont::Normal, .color = secondary, .colorBySheet = true});
     note->setContentsMargins(8, 8, 8, 8);
     column->addWidget(note, 0, Qt::AlignHCenter);
     column->addStretch(1);
@@ -298,8 +303,10 @@ GoldTrandPage::GoldTrandPage(bool isDialog, std::function<void()> close, QWidget
     AdaptiveScaffoldOptions scaffold;
     scaffold.isDialog = isDialog;
     scaffold.usesOuterTitleBar = ResponsiveFallbackDialogChrome::usesOuterDialogTitleBar(this);
-    auto *title
-        = goldTrendLabel(translate(QStringLiteral("黄金估值")), 17, QFont::DemiBold, ZyContextExtensions::color87);
+    auto *title = PageKit::text(
+        translate(QStringLiteral("黄金估值")),
+        PageKit::TextLook {
+            .size = 17, .weight = QFont::DemiBold, .color = ZyContextExtensions::color87, .colorBySheet = true});
     scaffold.title = title;
     scaffold.onBack = [self] {
         if (self && self->close_)
@@ -396,9 +403,12 @@ void GoldTrandPage::rebuildChart()
         inner->addWidget(new GoldTintedPicture(QStringLiteral("assets/images/add.png"), primary));
         blockColumn->addWidget(progress, 0, Qt::AlignHCenter);
         blockColumn->addSpacing(8);
-        blockColumn->addWidget(
-            goldTrendLabel(translate(QStringLiteral("正在加载...")), 12, QFont::DemiBold, ZyContextExtensions::color54),
-            0, Qt::AlignHCenter);
+        blockColumn->addWidget(PageKit::text(translate(QStringLiteral("正在加载...")),
+                                             PageKit::TextLook {.size = 12,
+                                                                .weight = QFont::DemiBold,
+                                                                .color = ZyContextExtensions::color54,
+                                                                .colorBySheet = true}),
+                               0, Qt::AlignHCenter);
         chartColumn_->addWidget(block);
         return;
     }

@@ -35,19 +35,14 @@
 
 namespace {
 
-QLabel *ocrDialogText(const QString &text, int pixelSize = 14, bool bold = false)
+// The dialog's texts wrap in its 330-pixel column.
+PageKit::TextLook ocrLook(int pixelSize = 14, bool bold = false)
 {
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    label->setFont(font);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // A wrapped line in a scrolling column gets the height of all its lines.
-    label->setMinimumHeight(QFontMetrics(font).boundingRect(QRect(0, 0, 330, 2000), Qt::TextWordWrap, text).height());
-    return label;
+    return PageKit::TextLook {.size = double(pixelSize),
+                              .weight = bold ? QFont::Bold : QFont::Normal,
+                              .alignment = Qt::AlignLeft | Qt::AlignTop,
+                              .wrap = true,
+                              .wrapWidth = 330};
 }
 
 QPushButton *ocrDialogButton(const QString &text, bool filled, const QString &name)
@@ -117,7 +112,7 @@ InvoiceFileOcrDialog::InvoiceFileOcrDialog(Inputs inputs, QWidget *parent)
     QHBoxLayout *titleRow = nullptr;
     QWidget *titleBar = InvoiceSheetParts::closeTitleBar(
         16, QStringLiteral("invoiceOcrClose"), [this] { closeWithoutResult(); }, titleRow);
-    auto *title = ocrDialogText(translate(QStringLiteral("智能识别发票")), 17, true);
+    auto *title = PageKit::text(translate(QStringLiteral("智能识别发票")), ocrLook(17, true));
     title->setAlignment(Qt::AlignCenter);
     titleRow->addWidget(title, 1);
     titleRow->addSpacing(32);
@@ -486,22 +481,24 @@ QWidget *InvoiceFileOcrDialog::buildModeCard()
     card->setObjectName(QStringLiteral("invoiceOcrModeCard"));
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(ocrDialogText(translate(QStringLiteral("请选择处理方式")), 15, true));
-    column->addWidget(ocrDialogText(translate(QStringLiteral("可先预览 PDF，再决定是否识别票面或同时用 AI 解析账单")), 12));
+    column->addWidget(PageKit::text(translate(QStringLiteral("请选择处理方式")), ocrLook(15, true)));
+    column->addWidget(
+        PageKit::text(translate(QStringLiteral("可先预览 PDF，再决定是否识别票面或同时用 AI 解析账单")), ocrLook(12)));
     column->addWidget(buildPreview());
     auto *only = ocrDialogButton(translate(QStringLiteral("仅识别发票")), true, QStringLiteral("invoiceOcrOnlyInvoice"));
     only->setEnabled(!recognizing_);
     connect(only, &QPushButton::clicked, this, [this] { choosePdfMode(InvoicePdfImportMode::invoiceOnly); });
     column->addWidget(only);
     if (checkingBillText_) {
-        column->addWidget(ocrDialogText(QStringLiteral("⟳ ") + translate(QStringLiteral("正在检查是否可识别账单")), 12));
+        column->addWidget(
+            PageKit::text(QStringLiteral("⟳ ") + translate(QStringLiteral("正在检查是否可识别账单")), ocrLook(12)));
     } else if (billTextAvailable_) {
         auto *both = ocrDialogButton(translate(QStringLiteral("识别发票与账单")), false, QStringLiteral("invoiceOcrWithBill"));
         both->setEnabled(!recognizing_);
         connect(both, &QPushButton::clicked, this, [this] { choosePdfMode(InvoicePdfImportMode::invoiceAndBill); });
         column->addWidget(both);
     } else {
-        QLabel *note = ocrDialogText(translate(QStringLiteral("当前 PDF 未提取到文本，暂不支持识别账单")), 12);
+        QLabel *note = PageKit::text(translate(QStringLiteral("当前 PDF 未提取到文本，暂不支持识别账单")), ocrLook(12));
         note->setAlignment(Qt::AlignCenter);
         note->setObjectName(QStringLiteral("invoiceOcrNoBillText"));
         column->addWidget(note);
@@ -516,8 +513,8 @@ QWidget *InvoiceFileOcrDialog::buildUploadCard()
     card->setObjectName(QStringLiteral("invoiceOcrUploadCard"));
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(ocrDialogText(translate(QStringLiteral("上传单张发票图片或 PDF")), 15, true));
-    column->addWidget(ocrDialogText(translate(QStringLiteral("将自动识别金额、税号、发票号码等信息")), 12));
+    column->addWidget(PageKit::text(translate(QStringLiteral("上传单张发票图片或 PDF")), ocrLook(15, true)));
+    column->addWidget(PageKit::text(translate(QStringLiteral("将自动识别金额、税号、发票号码等信息")), ocrLook(12)));
     if (!filePath_) {
         auto *area = new QPushButton(QStringLiteral("⇪\n") + translate(QStringLiteral("点击上传发票，将自动识别票面信息")));
         area->setObjectName(QStringLiteral("invoiceOcrPickArea"));
@@ -533,13 +530,15 @@ QWidget *InvoiceFileOcrDialog::buildUploadCard()
         column->addWidget(buildPreview());
     }
     if (recognizing_) {
-        QLabel *running = ocrDialogText(QStringLiteral("⟳ ") + translate(QStringLiteral("正在识别发票信息")), 13);
+        QLabel *running
+            = PageKit::text(QStringLiteral("⟳ ") + translate(QStringLiteral("正在识别发票信息")), ocrLook(13));
         running->setObjectName(QStringLiteral("invoiceOcrRunning"));
         running->setAlignment(Qt::AlignCenter);
         column->addWidget(running);
     }
     if (failed_ && !recognizing_) {
-        QLabel *box = ocrDialogText(QStringLiteral("⚠ ") + translate(QStringLiteral("识别失败，请重新选择文件或重试识别")), 13);
+        QLabel *box = PageKit::text(
+            QStringLiteral("⚠ ") + translate(QStringLiteral("识别失败，请重新选择文件或重试识别")), ocrLook(13));
         box->setObjectName(QStringLiteral("invoiceOcrFailure"));
         box->setContentsMargins(12, 10, 12, 10);
         box->setStyleSheet(QStringLiteral("QLabel { color: #D32F2F; background: rgba(229, 57, 53, 30); border-radius: 8px; }"));
@@ -568,7 +567,7 @@ QWidget *InvoiceFileOcrDialog::buildResultCard()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto *heading = new QHBoxLayout;
-    heading->addWidget(ocrDialogText(translate(QStringLiteral("识别结果")), 15, true), 1);
+    heading->addWidget(PageKit::text(translate(QStringLiteral("识别结果")), ocrLook(15, true)), 1);
     auto *thumb = new QPushButton(isPdfPath() ? QStringLiteral("PDF") : QString());
     thumb->setObjectName(QStringLiteral("invoiceOcrThumbnail"));
     thumb->setAccessibleName(translate(QStringLiteral("预览")));
@@ -591,7 +590,7 @@ QWidget *InvoiceFileOcrDialog::buildResultCard()
         // Read from the file alone, without the recognition service: to be
         // checked, and the service can be asked again.
         auto *hintRow = new QHBoxLayout;
-        QLabel *check = ocrDialogText(translate(QStringLiteral("仅从文件读取，请核对")), 12);
+        QLabel *check = PageKit::text(translate(QStringLiteral("仅从文件读取，请核对")), ocrLook(12));
         check->setObjectName(QStringLiteral("invoiceOcrCheckHint"));
         check->setStyleSheet(QStringLiteral("color: #E65100;"));
         hintRow->addWidget(check, 1);
@@ -608,10 +607,10 @@ QWidget *InvoiceFileOcrDialog::buildResultCard()
         line->setMinimumHeight(44);
         auto *layout = new QHBoxLayout(line);
         layout->setContentsMargins(0, 0, 0, 0);
-        QLabel *caption = ocrDialogText(label, 14);
+        QLabel *caption = PageKit::text(label, ocrLook(14));
         caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         layout->addWidget(caption);
-        QLabel *shown = ocrDialogText(value, 14);
+        QLabel *shown = PageKit::text(value, ocrLook(14));
         shown->setObjectName(name + QStringLiteral("Value"));
         shown->setWordWrap(false);
         shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

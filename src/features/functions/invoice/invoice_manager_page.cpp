@@ -1,4 +1,5 @@
 #include "features/functions/invoice/invoice_manager_page.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/theme_follow.h"
 
 #include "app/data_center.h"
@@ -35,20 +36,10 @@
 
 namespace {
 
-QLabel *invoiceManagerText(const QString &text, int pixelSize = 13)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    label->setFont(font);
-    return label;
-}
-
 // The underlined "查看已归档的发票 >".
 QWidget *invoiceArchivedLink(QWidget *, std::function<void()> onTap)
 {
-    auto *label = invoiceManagerText(translate(QStringLiteral("查看已归档的发票 >")));
+    auto *label = PageKit::text(translate(QStringLiteral("查看已归档的发票 >")), PageKit::TextLook {.size = 13});
     QFont font = label->font();
     font.setUnderline(true);
     label->setFont(font);
@@ -138,12 +129,12 @@ InvoiceManagerPage::InvoiceManagerPage(QWidget *parent)
     };
     auto *areaRow = new QHBoxLayout(area);
     areaRow->setContentsMargins(0, 0, 0, 0);
-    selectionBox_ = invoiceManagerText(QString(), 18);
+    selectionBox_ = PageKit::text(QString(), PageKit::TextLook {.size = 18});
     areaRow->addWidget(selectionBox_);
     auto *texts = new QVBoxLayout;
-    selection_ = invoiceManagerText(QString(), 13);
+    selection_ = PageKit::text(QString(), PageKit::TextLook {.size = 13});
     selection_->setObjectName(QStringLiteral("invoiceSelectionText"));
-    selectionAmount_ = invoiceManagerText(QString(), 11);
+    selectionAmount_ = PageKit::text(QString(), PageKit::TextLook {.size = 11});
     selectionAmount_->setObjectName(QStringLiteral("invoiceSelectionAmount"));
     texts->addWidget(selection_);
     texts->addWidget(selectionAmount_);
@@ -314,9 +305,10 @@ void InvoiceManagerPage::rebuildBody()
             column->addWidget(block);
         }
         if (controller_->invoiceCount() > 0) {
-            total_ = invoiceManagerText(translateArgs(
-                QStringLiteral("合计: %s 张 · %s"),
-                {QString::number(controller_->invoiceCount()), InvoiceController::formatInvoicesAmountSum(all)}));
+            total_ = PageKit::text(translateArgs(QStringLiteral("合计: %s 张 · %s"),
+                                                 {QString::number(controller_->invoiceCount()),
+                                                  InvoiceController::formatInvoicesAmountSum(all)}),
+                                   PageKit::TextLook {.size = 13});
             total_->setObjectName(QStringLiteral("invoiceTotalLine"));
             total_->setAlignment(Qt::AlignCenter);
             column->addWidget(total_);

@@ -24,24 +24,10 @@
 
 namespace {
 
-QLabel *plainLabel(const QString &text, int size, const ThemeColor &color)
-{
-    auto *label = new QLabel;
-    label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPixelSize(size);
-    label->setFont(font);
-    ThemeFollow::setColor(label, QPalette::WindowText, color);
-    label->setText(text);
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    label->setMinimumWidth(30);
-    return label;
-}
-
 ZyCupertinoButton *chipButton(const QString &text, const QWidget *place, std::function<void()> onTap)
 {
-    auto *label = plainLabel(text, 13, ZyContextExtensions::color87);
-    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    auto *label = PageKit::text(text, PageKit::TextLook {.size = 13, .color = ZyContextExtensions::color87});
+    label->setMinimumWidth(30);
     label->setText(label->fontMetrics().elidedText(text, Qt::ElideMiddle, 120));
     ZyCupertinoButtonOptions options;
     options.padding = QMargins(10, 4, 10, 4);
@@ -143,11 +129,19 @@ void LocationLevelPanel::setRows(const QList<Row> &rows)
         }
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(plainLabel(row.name, 15, ZyContextExtensions::color87));
-        if (hasChildren)
-            texts->addWidget(
-                plainLabel(translateArgs(QStringLiteral("%s 项"), {QString::number(node->children.size())}), 12,
-                           ZyContextExtensions::color54));
+        // Long names are cut by the row, not widen it.
+        QLabel *name = PageKit::text(row.name, PageKit::TextLook {.size = 15, .color = ZyContextExtensions::color87});
+        name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        name->setMinimumWidth(30);
+        texts->addWidget(name);
+        if (hasChildren) {
+            QLabel *count
+                = PageKit::text(translateArgs(QStringLiteral("%s 项"), {QString::number(node->children.size())}),
+                                PageKit::TextLook {.size = 12, .color = ZyContextExtensions::color54});
+            count->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            count->setMinimumWidth(30);
+            texts->addWidget(count);
+        }
         line->addLayout(texts, 1);
         if (row.checked)
             line->addWidget(new ZyIconView(AppIcon::check, 20, ZyContextExtensions::tintColor(this)));

@@ -36,30 +36,6 @@
 
 namespace LoanParts {
 
-QLabel *label(const QString &text, int pixelSize, const ThemeColor &color, QFont::Weight weight, const QString &name)
-{
-    auto *made = new QLabel(text);
-    QFont font = made->font();
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    made->setFont(font);
-    ThemeFollow::setColor(made, QPalette::WindowText, color);
-    if (!name.isEmpty())
-        made->setObjectName(name);
-    return made;
-}
-
-QLabel *amountLabel(const QString &text, int pixelSize, const ThemeColor &color, QFont::Weight weight)
-{
-    QLabel *made = label(text, pixelSize, color, weight);
-    QFont font = made->font();
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    made->setFont(font);
-    ThemeFollow::useNumberFont(made);
-    return made;
-}
-
 CommonGroupBean contactOf(const LoanBean &loan)
 {
     if (const std::optional<CommonGroupBean> group = CommonGroupManager::instance().groupOf(Loans::cmgid(loan)))

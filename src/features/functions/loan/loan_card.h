@@ -23,10 +23,6 @@ class QLabel;
 
 // Small pieces the loan pages share.
 namespace LoanParts {
-QLabel *label(const QString &text, int pixelSize, const ThemeColor &color, QFont::Weight weight = QFont::Normal,
-              const QString &name = QString());
-// An amount in the number style.
-QLabel *amountLabel(const QString &text, int pixelSize, const ThemeColor &color, QFont::Weight weight);
 // The contact a loan names, or the "?" placeholder.
 CommonGroupBean contactOf(const LoanBean &loan);
 // A round avatar of the contact.

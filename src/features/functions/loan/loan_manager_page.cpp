@@ -432,21 +432,26 @@ QWidget *LoanManagerPage::buildStatisticsCard(const LoanFigures::ListStatistics 
     const ThemeColor secondary = ZyContextExtensions::color54;
     auto *columns = new QHBoxLayout;
     auto *left = new QVBoxLayout;
-    left->addWidget(LoanParts::label(
-        translate(LoanFigures::isBorrowed(loanType_) ? QStringLiteral("总借入") : QStringLiteral("总借出")), 12, secondary));
-    QLabel *total = LoanParts::amountLabel(NumExtension::numCurrencyWithCode(figures.total, figures.displayCurrencyCode),
-                                           20, strong, QFont::Bold);
+    left->addWidget(PageKit::text(
+        translate(LoanFigures::isBorrowed(loanType_) ? QStringLiteral("总借入") : QStringLiteral("总借出")),
+        PageKit::TextLook {.size = 12, .color = secondary}));
+    QLabel *total
+        = PageKit::text(NumExtension::numCurrencyWithCode(figures.total, figures.displayCurrencyCode),
+                        PageKit::TextLook {.size = 20, .weight = QFont::Bold, .color = strong, .numberFont = true});
     total->setObjectName(QStringLiteral("LoanStatisticsTotal"));
     left->addWidget(total);
     columns->addLayout(left, 1);
     auto *right = new QVBoxLayout;
-    right->addWidget(LoanParts::label(translate(QStringLiteral("剩余未还")), 12, secondary));
+    right->addWidget(
+        PageKit::text(translate(QStringLiteral("剩余未还")), PageKit::TextLook {.size = 12, .color = secondary}));
     QLabel *remain = nullptr;
     if (figures.remain > 0)
-        remain = LoanParts::amountLabel(NumExtension::numCurrencyWithCode(figures.remain, figures.displayCurrencyCode),
-                                        20, QColor(0xFFFF9800), QFont::Bold);
+        remain = PageKit::text(
+            NumExtension::numCurrencyWithCode(figures.remain, figures.displayCurrencyCode),
+            PageKit::TextLook {.size = 20, .weight = QFont::Bold, .color = QColor(0xFFFF9800), .numberFont = true});
     else
-        remain = LoanParts::label(translate(QStringLiteral("已还清")), 16, QColor(0xFF4CAF50), QFont::Bold);
+        remain = PageKit::text(translate(QStringLiteral("已还清")),
+                               PageKit::TextLook {.size = 16, .weight = QFont::Bold, .color = QColor(0xFF4CAF50)});
     remain->setObjectName(QStringLiteral("LoanStatisticsRemain"));
     right->addWidget(remain);
     columns->addLayout(right, 1);
@@ -467,10 +472,14 @@ QWidget *LoanManagerPage::buildStatisticsCard(const LoanFigures::ListStatistics 
         });
         column->addWidget(bar);
         auto *progressRow = new QHBoxLayout;
-        progressRow->addWidget(LoanParts::label(translate(QStringLiteral("还款进度")), 10, secondary));
+        progressRow->addWidget(
+            PageKit::text(translate(QStringLiteral("还款进度")), PageKit::TextLook {.size = 10, .color = secondary}));
         progressRow->addStretch(1);
-        progressRow->addWidget(LoanParts::label(QString::number(share * 100, 'f', 1) + QLatin1Char('%'), 10, secondary,
-                                                QFont::Normal, QStringLiteral("LoanStatisticsPercent")));
+        progressRow->addWidget(PageKit::text(QString::number(share * 100, 'f', 1) + QLatin1Char('%'),
+                                             PageKit::TextLook {.size = 10,
+                                                                .weight = QFont::Normal,
+                                                                .color = secondary,
+                                                                .name = QStringLiteral("LoanStatisticsPercent")}));
         column->addLayout(progressRow);
     }
     if (figures.expired > 0 || figures.soonExpire > 0) {
@@ -485,13 +494,19 @@ QWidget *LoanManagerPage::buildStatisticsCard(const LoanFigures::ListStatistics 
         auto *lines = new QVBoxLayout;
         lines->setSpacing(2);
         if (figures.expired > 0)
-            lines->addWidget(LoanParts::label(
-                translateArgs(QStringLiteral("有 %s 笔借款已逾期，请及时处理"), {QString::number(figures.expired)}), 10,
-                QColor(0xFFFF5252), QFont::Normal, QStringLiteral("LoanStatisticsExpired")));
+            lines->addWidget(PageKit::text(
+                translateArgs(QStringLiteral("有 %s 笔借款已逾期，请及时处理"), {QString::number(figures.expired)}),
+                PageKit::TextLook {.size = 10,
+                                   .weight = QFont::Normal,
+                                   .color = QColor(0xFFFF5252),
+                                   .name = QStringLiteral("LoanStatisticsExpired")}));
         if (figures.soonExpire > 0)
-            lines->addWidget(LoanParts::label(
-                translateArgs(QStringLiteral("有 %s 笔借款即将到期"), {QString::number(figures.soonExpire)}), 10,
-                QColor(0xFFFF9800), QFont::Normal, QStringLiteral("LoanStatisticsSoon")));
+            lines->addWidget(PageKit::text(
+                translateArgs(QStringLiteral("有 %s 笔借款即将到期"), {QString::number(figures.soonExpire)}),
+                PageKit::TextLook {.size = 10,
+                                   .weight = QFont::Normal,
+                                   .color = QColor(0xFFFF9800),
+                                   .name = QStringLiteral("LoanStatisticsSoon")}));
         alertRow->addLayout(lines, 1);
         column->addWidget(alert);
     }

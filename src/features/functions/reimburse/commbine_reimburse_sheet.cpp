@@ -17,12 +17,13 @@
 #include "core/managers/member_manager.h"
 #include "features/functions/bill/bill_list_page.h"
 #include "features/functions/reimburse/reimburse_controller.h"
-#include "widgets/bill_type_icon.h"
-#include "widgets/response_layouts/responsive_layout_push.h"
 #include "widgets/bill_card/base_bill_card.h"
 #include "widgets/bill_photo_preview.h"
+#include "widgets/bill_type_icon.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/page_kit/page_kit.h"
+#include "widgets/response_layouts/responsive_layout_push.h"
 #include "widgets/sheet/bill_detail_sheet.h"
 #include "widgets/sheet/book_choose_sheet.h"
 #include "widgets/sheet/cash_choose_sheet.h"
@@ -37,18 +38,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel *combinedText(const QString &text, int size, bool bold = false)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPixelSize(size);
-    if (bold)
-        font.setWeight(QFont::Bold);
-    label->setFont(font);
-    return label;
-}
 
 void paintLabel(QLabel *label, const QColor &color)
 {
@@ -65,10 +54,10 @@ ZyTextButton *combinedRow(const QWidget *place, const QString &key, const QStrin
     auto *row = new QHBoxLayout(body);
     row->setContentsMargins(12, 6, 12, 6);
     // The button would tint its texts; rows read in the body colours.
-    auto *titleLabel = combinedText(title, 14);
+    auto *titleLabel = PageKit::text(title, PageKit::TextLook {.size = 14});
     paintLabel(titleLabel, ZyContextExtensions::color87(place));
     row->addWidget(titleLabel, 1);
-    auto *shown = combinedText(value, 14);
+    auto *shown = PageKit::text(value, PageKit::TextLook {.size = 14});
     paintLabel(shown, ZyContextExtensions::color54(place));
     shown->setObjectName(key + QStringLiteral("Value"));
     row->addWidget(shown);
@@ -207,29 +196,29 @@ void CommbineReimburseSheet::rebuild()
     typeIcon->setObjectName(QStringLiteral("CommbineReimburseTypeIcon"));
     typeIcon->setAccessibleName(type.fullname());
     top->addWidget(typeIcon);
-    auto *typeName = combinedText(type.fullname(), 15, true);
+    auto *typeName = PageKit::text(type.fullname(), PageKit::TextLook {.size = 15, .weight = QFont::Bold});
     typeName->setObjectName(QStringLiteral("CommbineReimburseType"));
     top->addWidget(typeName, 1);
-    auto *amount = combinedText(totalText(), 22, true);
+    auto *amount = PageKit::text(totalText(), PageKit::TextLook {.size = 22, .weight = QFont::Bold});
     amount->setObjectName(QStringLiteral("CommbineReimburseAmount"));
     paintLabel(amount, bill_.noStatistics.value_or(false) ? ZyContextExtensions::color87(this) : income);
     top->addWidget(amount);
     summaryColumn->addLayout(top);
     if (bill_.isShare() && bill_.unsync == 1) {
-        auto *sync = combinedText(translate(QStringLiteral("未同步")), 11);
+        auto *sync = PageKit::text(translate(QStringLiteral("未同步")), PageKit::TextLook {.size = 11});
         paintLabel(sync, grey);
         summaryColumn->addWidget(sync);
     }
     // A head still to be reimbursed itself, with no money back of its own.
     if (bill_.canReimbursement.value_or(false) && bill_.refundBills.isEmpty()) {
-        auto *pending = combinedText(translate(QStringLiteral("待报销")), 11);
+        auto *pending = PageKit::text(translate(QStringLiteral("待报销")), PageKit::TextLook {.size = 11});
         paintLabel(pending, grey);
         pending->setObjectName(QStringLiteral("CommbineReimbursePending"));
         summaryColumn->addWidget(pending);
     }
     if (bill_.remark && !bill_.remark->isEmpty()) {
         const QString remark = *bill_.remark;
-        auto *remarkButton = new ZyTextButton(combinedText(remark, 13), [remark] {
+        auto *remarkButton = new ZyTextButton(PageKit::text(remark, PageKit::TextLook {.size = 13}), [remark] {
             QApplication::clipboard()->setText(remark);
             showToast(translate(QStringLiteral("备注内容已复制到剪贴板")));
         });
@@ -238,7 +227,7 @@ void CommbineReimburseSheet::rebuild()
     }
     if (!bill_.photoUrls().isEmpty())
         summaryColumn->addWidget(new BillPhotoPreview(bill_.photoUrls(), 48));
-    auto *date = combinedText(combinedDate(bill_), 11);
+    auto *date = PageKit::text(combinedDate(bill_), PageKit::TextLook {.size = 11});
     date->setAlignment(Qt::AlignRight);
     paintLabel(date, grey);
     summaryColumn->addWidget(date);
@@ -274,9 +263,9 @@ void CommbineReimburseSheet::rebuild()
             const std::optional<MemberBean> known = MemberManager::instance().memberOf(member.mid);
             names.append(known ? known->name : QStringLiteral("?"));
         }
-        auto *members = combinedText(translate(QStringLiteral("成员")) + QStringLiteral("  ") +
-                                         names.join(QStringLiteral(", ")),
-                                     13);
+        auto *members
+            = PageKit::text(translate(QStringLiteral("成员")) + QStringLiteral("  ") + names.join(QStringLiteral(", ")),
+                            PageKit::TextLook {.size = 13});
         members->setContentsMargins(12, 6, 12, 6);
         rowsColumn->addWidget(members);
     }
@@ -288,7 +277,8 @@ void CommbineReimburseSheet::rebuild()
     auto *detailsColumn = new QVBoxLayout(details);
     detailsColumn->setContentsMargins(0, 4, 0, 4);
     detailsColumn->setSpacing(0);
-    auto *detailsTitle = combinedText(translate(QStringLiteral("报销明细")), 13, true);
+    auto *detailsTitle
+        = PageKit::text(translate(QStringLiteral("报销明细")), PageKit::TextLook {.size = 13, .weight = QFont::Bold});
     detailsTitle->setContentsMargins(12, 6, 12, 2);
     detailsColumn->addWidget(detailsTitle);
     QList<BillBean> group {bill_};
@@ -310,7 +300,7 @@ void CommbineReimburseSheet::rebuild()
     }
     column_->addWidget(new ZyCard(details));
 
-    auto *deleteLabel = combinedText(translate(QStringLiteral("删除报销")), 14);
+    auto *deleteLabel = PageKit::text(translate(QStringLiteral("删除报销")), PageKit::TextLook {.size = 14});
     deleteLabel->setAlignment(Qt::AlignCenter);
     paintLabel(deleteLabel, QColor(0xFFF44336));
     auto *deleteButton = new ZyTextButton(deleteLabel, [self] {

@@ -57,19 +57,6 @@ const QColor kDetailBlue(0xFF2196F3);
 const QColor kDetailRed(0xFFF44336);
 const QColor kDetailGreen(0xFF4CAF50);
 
-QLabel *detailLabel(const QString &text, int size, QFont::Weight weight = QFont::Normal,
-                    const std::optional<QColor> &color = {})
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(styledFont(label->font(), size, weight));
-    // A style sheet, not the palette: inside the styled option buttons the
-    // palette of a label is not used.
-    if (color)
-        label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color->name(QColor::HexArgb)));
-    return label;
-}
-
 QString detailDate(const QDateTime &when)
 {
     return when.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
@@ -173,7 +160,7 @@ SubscriptionDetailSheet::SubscriptionDetailSheet(AssetBean subscription, bool in
     content_->setContentsMargins(8, 8, 8, 16);
     content_->setSpacing(10);
     auto *scroll = PageKit::scrollingBody(body);
-    title_ = detailLabel(subscription_->name, 17, QFont::DemiBold);
+    title_ = PageKit::text(subscription_->name, PageKit::TextLook {.size = 17, .weight = QFont::DemiBold});
     AdaptiveScaffoldOptions scaffold;
     scaffold.isDialog = inDialog;
     scaffold.title = title_;
@@ -268,15 +255,18 @@ void SubscriptionDetailSheet::rebuild()
     top->addWidget(icon);
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
-    names->addWidget(detailLabel(subscription.name, 16, QFont::Bold));
-    names->addWidget(detailLabel(values.category().value_or(QString()), 12, QFont::Normal, dim));
+    names->addWidget(PageKit::text(subscription.name, PageKit::TextLook {.size = 16, .weight = QFont::Bold}));
+    names->addWidget(
+        PageKit::text(values.category().value_or(QString()),
+                      PageKit::TextLook {.size = 12, .weight = QFont::Normal, .color = dim, .colorBySheet = true}));
     names->addStretch(1);
     top->addLayout(names, 1);
     auto *priceColumn = new QVBoxLayout;
     priceColumn->setSpacing(4);
     const QColor payout = DataCenter::instance().payoutColor().value_or(kDetailRed);
-    QLabel *price = detailLabel(NumExtension::numCurrencyWithCode(subscription.unitPrice, values.currency()), 18,
-                                QFont::Bold, payout);
+    QLabel *price
+        = PageKit::text(NumExtension::numCurrencyWithCode(subscription.unitPrice, values.currency()),
+                        PageKit::TextLook {.size = 18, .weight = QFont::Bold, .color = payout, .colorBySheet = true});
     price->setObjectName(QStringLiteral("SubscriptionDetailPrice"));
     priceColumn->addWidget(price, 0, Qt::AlignRight);
     const auto markRow = [&](const QString &text, const QColor &color) {
@@ -287,7 +277,8 @@ void SubscriptionDetailSheet::rebuild()
         dot->setFixedSize(6, 6);
         dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;").arg(color.name()));
         markBox->addWidget(dot, 0, Qt::AlignVCenter);
-        markBox->addWidget(detailLabel(text, 11, QFont::Normal, color));
+        markBox->addWidget(PageKit::text(
+            text, PageKit::TextLook {.size = 11, .weight = QFont::Normal, .color = color, .colorBySheet = true}));
         priceColumn->addLayout(markBox);
         mark_ = text;
     };
@@ -316,8 +307,9 @@ void SubscriptionDetailSheet::rebuild()
         auto *boxColumn = new QVBoxLayout(box);
         boxColumn->setContentsMargins(0, 4, 0, 4);
         boxColumn->setSpacing(2);
-        boxColumn->addWidget(detailLabel(caption, 11, QFont::Normal, dim));
-        boxColumn->addWidget(detailLabel(value, 14, QFont::Bold));
+        boxColumn->addWidget(PageKit::text(
+            caption, PageKit::TextLook {.size = 11, .weight = QFont::Normal, .color = dim, .colorBySheet = true}));
+        boxColumn->addWidget(PageKit::text(value, PageKit::TextLook {.size = 14, .weight = QFont::Bold}));
         grid->addWidget(box, cell / 2, cell % 2);
         ++cell;
         grid_ << caption << value;
@@ -365,7 +357,7 @@ void SubscriptionDetailSheet::rebuild()
                                      .arg(dark ? QStringLiteral("rgba(255,255,255,26)") : QStringLiteral("#F5F5F5")));
         auto *remarkLayout = new QVBoxLayout(remarkBox);
         remarkLayout->setContentsMargins(8, 6, 8, 6);
-        QLabel *remarkText = detailLabel(remark, 13);
+        QLabel *remarkText = PageKit::text(remark, PageKit::TextLook {.size = 13});
         remarkText->setWordWrap(true);
         remarkLayout->addWidget(remarkText);
         headerColumn->addWidget(remarkBox);
@@ -463,7 +455,10 @@ void SubscriptionDetailSheet::rebuild()
         glyphLabel->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
         glyphLabel->setAlignment(Qt::AlignCenter);
         buttonColumn->addWidget(glyphLabel);
-        buttonColumn->addWidget(detailLabel(text, 12, QFont::Normal, color), 0, Qt::AlignHCenter);
+        buttonColumn->addWidget(
+            PageKit::text(
+                text, PageKit::TextLook {.size = 12, .weight = QFont::Normal, .color = color, .colorBySheet = true}),
+            0, Qt::AlignHCenter);
         connect(button, &QPushButton::clicked, this, std::move(run));
         actionRow->addWidget(button, 1);
         actions_ << text;

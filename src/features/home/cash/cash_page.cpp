@@ -31,6 +31,7 @@
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
 #include "widgets/left_out_note.h"
+#include "widgets/page_kit/page_kit.h"
 #include "widgets/press_feedback.h"
 #include "widgets/pull_down_menu.h"
 #include "widgets/pull_down_menu_custom_item.h"
@@ -158,16 +159,6 @@ protected:
 private:
     QColor fill_;
 };
-
-QLabel *cashPageLabel(const QString &text, int size, bool bold = false)
-{
-    auto *label = new QLabel(text);
-    QFont font = label->font();
-    font.setPixelSize(size);
-    font.setBold(bold);
-    label->setFont(font);
-    return label;
-}
 
 } // namespace
 
@@ -506,7 +497,7 @@ CashPage::CashPage(CashBean cash, std::optional<bool> isDialog, int level, QWidg
     auto *creditLayout = new QHBoxLayout(creditRow);
     creditLayout->setContentsMargins(12, 0, 12, 0);
     column->addWidget(creditRow);
-    auto *remark = cashPageLabel(QString(), 12);
+    auto *remark = PageKit::text(QString(), PageKit::TextLook {.size = 12});
     remark->setObjectName(QStringLiteral("CashPageRemark"));
     remark->setWordWrap(true);
     column->addWidget(remark);
@@ -527,15 +518,17 @@ CashPage::CashPage(CashBean cash, std::optional<bool> isDialog, int level, QWidg
         tabControl_->setObjectName(QStringLiteral("CashPageTabs"));
         tabRow->addWidget(tabControl_);
     } else {
-        auto *caption = cashPageLabel(translate(QStringLiteral("账单列表")), 14, true);
+        auto *caption = PageKit::text(translate(QStringLiteral("账单列表")),
+                                      PageKit::TextLook {.size = 14, .weight = QFont::Bold});
         caption->setObjectName(QStringLiteral("CashPageListCaption"));
         tabRow->addWidget(caption);
     }
     tabRow->addStretch(1);
-    auto *collapse = new ZyTextButton(cashPageLabel(translate(QStringLiteral("收起")), 13), [self] {
-        if (self)
-            self->collapseAll();
-    });
+    auto *collapse
+        = new ZyTextButton(PageKit::text(translate(QStringLiteral("收起")), PageKit::TextLook {.size = 13}), [self] {
+              if (self)
+                  self->collapseAll();
+          });
     collapse->setObjectName(QStringLiteral("CashPageCollapse"));
     tabRow->addWidget(collapse);
     column->addWidget(tabs_);
@@ -566,7 +559,8 @@ CashPage::CashPage(CashBean cash, std::optional<bool> isDialog, int level, QWidg
     auto *bar = new QHBoxLayout(bottom_);
     bar->setContentsMargins(12, 6, 12, 6);
     const auto barButton = [&](const QString &title, const QString &key, std::function<void()> onTap) {
-        auto *button = new ZyTextButton(cashPageLabel(translate(title), 14), std::move(onTap));
+        auto *button
+            = new ZyTextButton(PageKit::text(translate(title), PageKit::TextLook {.size = 14}), std::move(onTap));
         button->setObjectName(key);
         bar->addWidget(button);
     };
@@ -777,7 +771,7 @@ void CashPage::buildTitleBar()
     auto *middleRow = new QHBoxLayout(middle);
     middleRow->setContentsMargins(0, 0, 0, 0);
     middleRow->addStretch(1);
-    title_ = cashPageLabel(QString(), 17, true);
+    title_ = PageKit::text(QString(), PageKit::TextLook {.size = 17, .weight = QFont::Bold});
     title_->setObjectName(QStringLiteral("CashPageTitle"));
     middleRow->addWidget(title_);
     middleRow->addStretch(1);
@@ -891,10 +885,10 @@ void CashPage::refreshHeader()
             auto *stack = new QVBoxLayout(box);
             stack->setContentsMargins(0, 4, 0, 4);
             stack->setSpacing(2);
-            auto *top = cashPageLabel(caption, 11);
+            auto *top = PageKit::text(caption, PageKit::TextLook {.size = 11});
             top->setStyleSheet(QStringLiteral("color: grey;"));
             top->setAlignment(align);
-            auto *bottom = cashPageLabel(value, 13, true);
+            auto *bottom = PageKit::text(value, PageKit::TextLook {.size = 13, .weight = QFont::Bold});
             bottom->setAlignment(align);
             stack->addWidget(top);
             stack->addWidget(bottom);
