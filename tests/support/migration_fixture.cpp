@@ -5,6 +5,8 @@
 
 #include <QList>
 
+#include <algorithm>
+
 namespace MigrationFixture {
 
 void createSchema(SqlConnection &db, int version)
@@ -60,8 +62,17 @@ QStringList dump(SqlConnection &db)
         const QString name = table.text(QStringLiteral("name"));
         // A table without row ids (the month sums) in the order of its
         // leading columns, which hold its key.
-        const QString order
-            = table.integer(QStringLiteral("keyed")) == 1 ? QStringLiteral("1, 2, 3, 4") : QStringLiteral("rowid");
+        QString order = QStringLiteral("rowid");
+        if (table.integer(QStringLiteral("keyed")) == 1) {
+            const qint64 columns
+                = db.rawQuery(QStringLiteral("SELECT count(*) AS n FROM pragma_table_info(?1)"), {name})
+                      .first()
+                      .integer(QStringLiteral("n"));
+            QStringList leading;
+            for (qint64 column = 1; column <= std::min<qint64>(columns, 4); ++column)
+                leading.append(QString::number(column));
+            order = leading.join(QStringLiteral(", "));
+        }
         for (const SqlRow &row :
              db.rawQuery(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(quotedIdentifier(name), order))) {
             QStringList values;

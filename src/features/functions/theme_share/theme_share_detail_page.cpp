@@ -55,14 +55,6 @@ constexpr double kDetailEnlarge = 0.25;
 constexpr int kDetailOverlayInset = 12;
 constexpr int kDetailBackDiameter = 36;
 
-QLabel *detailLabel(QWidget *parent, int pixels, bool bold = false)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(styledFont(parent->font(), pixels, bold ? QFont::Bold : QFont::Normal));
-    return label;
-}
-
 void setDetailTextColor(QLabel *label, const QColor &color)
 {
     QPalette palette = label->palette();
@@ -167,7 +159,7 @@ private:
 ZyCupertinoButton *detailPillButton(const QString &text, const QColor &fill, const QColor &textColor,
                                     std::function<void()> onPressed, QWidget *parent)
 {
-    auto *label = detailLabel(parent, 13, true);
+    auto *label = PageKit::text(QString(), PageKit::TextLook {.size = 13, .weight = QFont::Bold}, parent);
     label->setText(text);
     label->setAlignment(Qt::AlignCenter);
     setDetailTextColor(label, textColor);
@@ -285,9 +277,9 @@ ThemeShareDetailPage::ThemeShareDetailPage(ThemeShareBean theme, bool remote,
     authorRow->addWidget(avatar_);
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
-    name_ = detailLabel(bottom, 15, true);
+    name_ = PageKit::text(QString(), PageKit::TextLook {.size = 15, .weight = QFont::Bold}, bottom);
     name_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    contents_ = detailLabel(bottom, 12);
+    contents_ = PageKit::text(QString(), PageKit::TextLook {.size = 12, .weight = QFont::Normal}, bottom);
     contents_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     names->addWidget(name_);
     names->addWidget(contents_);
@@ -300,7 +292,7 @@ ThemeShareDetailPage::ThemeShareDetailPage(ThemeShareBean theme, bool remote,
         auto *icon = new QLabel(notice);
         icon->setPixmap(
             AppIcons::pixmap(AppIcon::infoOutline, 14, ZyContextExtensions::color54(this), devicePixelRatioF()));
-        auto *text = detailLabel(notice, 12);
+        auto *text = PageKit::text(QString(), PageKit::TextLook {.size = 12, .weight = QFont::Normal}, notice);
         text->setText(translate(QStringLiteral("版权声明")));
         noticeRow->addWidget(icon);
         noticeRow->addWidget(text);
@@ -526,7 +518,7 @@ void ThemeShareDetailPage::buildApprove()
         auto *column = new QVBoxLayout(review_);
         column->setContentsMargins(10, 8, 10, 8);
         column->setSpacing(6);
-        reviewLabel_ = detailLabel(review_, 12);
+        reviewLabel_ = PageKit::text(QString(), PageKit::TextLook {.size = 12, .weight = QFont::Normal}, review_);
         reviewLabel_->setAlignment(Qt::AlignCenter);
         setDetailTextColor(reviewLabel_, Qt::white);
         column->addWidget(reviewLabel_);
@@ -881,7 +873,7 @@ ThemeShareCategoryChooseSheet::ThemeShareCategoryChooseSheet(QList<ThemeShareCat
     bar->setFixedHeight(48);
     auto *barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(16, 0, 8, 0);
-    auto *title = detailLabel(bar, 16, true);
+    auto *title = PageKit::text(QString(), PageKit::TextLook {.size = 16, .weight = QFont::Bold}, bar);
     title->setText(translate(QStringLiteral("主题类别")));
     barRow->addWidget(title, 1);
     auto *close = new RoundIconButton(
@@ -992,7 +984,7 @@ void ThemeShareCategoryChooseSheet::rebuild()
     const auto group = [&](const QString &heading, const QStringList &names, bool chosen) {
         if (names.isEmpty())
             return;
-        auto *label = detailLabel(content, 13, true);
+        auto *label = PageKit::text(QString(), PageKit::TextLook {.size = 13, .weight = QFont::Bold}, content);
         label->setText(translate(heading));
         setDetailTextColor(label, ZyContextExtensions::color54(content));
         groups_->addWidget(label);
