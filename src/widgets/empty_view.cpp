@@ -123,9 +123,14 @@ EmptyView::Column EmptyView::column() const
 {
     std::optional<QSizeF> title;
     if (options_.showTitle) {
-        // A title may run over several lines ("\n"): the box holds every one,
-        // as wide as the widest.
-        const QSizeF lines = QFontMetricsF(titleFont()).size(0, titleText());
+        // A title may run over several lines ("\n"): the box holds every one
+        // as they are drawn, as wide as the widest. One line keeps the one
+        // line's height.
+        const QFontMetricsF metrics(titleFont());
+        const QString text = titleText();
+        const QSizeF lines = text.contains(QLatin1Char('\n'))
+            ? metrics.size(0, text)
+            : QSizeF(metrics.horizontalAdvance(text), metrics.height());
         title = QSizeF(std::ceil(lines.width()), std::ceil(lines.height()));
     }
     std::optional<QSizeF> bottom;
