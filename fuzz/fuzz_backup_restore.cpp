@@ -7,6 +7,7 @@
 // A rebuilt file must hold nothing the application does not make itself.
 #include "fuzz_support.h"
 
+#include "core/db/bill_account_sums.h"
 #include "core/db/bill_month_sums.h"
 #include "core/db/restored_database.h"
 #include "core/db/schema.h"
@@ -31,6 +32,7 @@ const QSet<QString> &ownObjects()
         QStringList statements = BillMonthSums::definitions();
         for (const IndexDefinition &index : indexDefinitions())
             statements.append(index.createSql);
+        made.insert(QLatin1String(BillAccountSums::kDaysPendingTableName));
         for (const QString &statement : statements) {
             const QRegularExpressionMatch match = named.match(statement);
             if (match.hasMatch())

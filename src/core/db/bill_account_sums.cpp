@@ -34,7 +34,7 @@ const QString kDaysFilledTable = QStringLiteral("bill_account_day_sum_filled");
 // that a run that ends before the last one goes on at the next open. Not
 // one of the definitions: it changes no figure, so no file's totals are
 // worked out again for it.
-const QString kDaysPendingTable = QStringLiteral("bill_account_day_sum_pending");
+const QString kDaysPendingTable = QLatin1String(kDaysPendingTableName);
 
 const QString kDayWatchedColumns
     = QStringLiteral("cid, toCid, income, tid, amount, payAmount, currencyAmount, refundAmount, exchangerate, "

@@ -34,6 +34,9 @@ inline constexpr qint64 kLastDayMs = 2145744000000LL;
 // Each account's listed bills per local day of their money time, as its
 // page lists and counts them (see accountDaysSql).
 inline constexpr const char *kDayTable = "bill_account_day_sum";
+// The accounts whose day sums are still to fill, and the first day filled of
+// each: made beside the day sums, outside their definitions' fingerprint.
+inline constexpr const char *kDaysPendingTableName = "bill_account_day_sum_pending";
 
 // The terms of a bill's effect on an account that do not depend on which
 // account it is (loans, expenses, incomes, the repayment settlement), over
