@@ -89,7 +89,10 @@ void style(QLabel *label, const TextLook &look)
     }
     if (look.alignment)
         label->setAlignment(look.alignment);
-    label->setWordWrap(look.wrap);
+    // Wrapping is switched on, never off: a label a page made wrapping keeps
+    // it when only its size is restyled.
+    if (look.wrap)
+        label->setWordWrap(true);
     if (look.wrap && look.wrapWidth > 0)
         label->setMinimumHeight(QFontMetrics(label->font())
                                     .boundingRect(QRect(0, 0, look.wrapWidth, 2000), Qt::TextWordWrap, label->text())

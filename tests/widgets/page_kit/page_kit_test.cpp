@@ -192,4 +192,17 @@ TEST_F(PageKitTest, TheScrollingBodyAndTheCardHoldTheirColumn)
     EXPECT_EQ(empty->titleText(), QStringLiteral("暂无黄金"));
 }
 
+// A page that only resizes the text of a label it made bold and wrapping
+// keeps both.
+TEST_F(PageKitTest, RestylingTheSizeKeepsALabelsWeightAndWrap)
+{
+    std::unique_ptr<QLabel> label(
+        PageKit::text(QStringLiteral("月收入 0.00"), PageKit::TextLook {.size = 12, .weight = QFont::DemiBold}));
+    label->setWordWrap(true);
+    PageKit::style(label.get(), PageKit::TextLook {.size = 11, .weight = -1});
+    EXPECT_EQ(label->font().pixelSize(), 11);
+    EXPECT_EQ(label->font().weight(), QFont::DemiBold);
+    EXPECT_TRUE(label->wordWrap());
+}
+
 } // namespace

@@ -454,7 +454,7 @@ AgreementLine::AgreementLine(std::function<void()> onToggle, std::function<void(
         auto *label = new QLabel(translate(source), this);
         label->setTextFormat(Qt::PlainText);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        PageKit::style(label, PageKit::TextLook {.size = double(textPixels)});
+        PageKit::style(label, PageKit::TextLook {.size = double(textPixels), .weight = -1});
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, textColor());
         label->setPalette(palette);

@@ -82,7 +82,7 @@ WelcomePage::WelcomePage(QWidget *parent)
     notice_->setWordWrap(true);
     notice_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     notice_->setFocusPolicy(Qt::StrongFocus);
-    PageKit::style(notice_, PageKit::TextLook {.size = double(authScaledPixels(14)), .wrap = true});
+    PageKit::style(notice_, PageKit::TextLook {.size = double(authScaledPixels(14)), .weight = -1, .wrap = true});
     QPalette palette = notice_->palette();
     palette.setColor(QPalette::WindowText, QColor(0x9E, 0x9E, 0x9E));
     notice_->setPalette(palette);

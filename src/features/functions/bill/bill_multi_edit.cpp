@@ -423,7 +423,7 @@ BillMultiEdit::BillMultiEdit(QList<BillBean> bills, QWidget *parent)
     chipStyle.shape = ZyButtonStyle::Shape::stadium;
     for (const MultiParam param : state_.offered()) {
         auto *label = new QLabel(desc(param));
-        PageKit::style(label, PageKit::TextLook {.size = 14});
+        PageKit::style(label, PageKit::TextLook {.size = 14, .weight = -1});
         ZyTextButton::Options options;
         options.style = chipStyle;
         auto *chip = new ZyTextButton(
@@ -643,7 +643,7 @@ QWidget *BillMultiEdit::valueView(MultiParam param, const MultiValue &value)
             wash.setAlphaF(0.1);
             auto *chip = new QLabel(QStringLiteral("# ") + tag.name);
             chip->setTextFormat(Qt::PlainText);
-            PageKit::style(chip, PageKit::TextLook {.size = 12});
+            PageKit::style(chip, PageKit::TextLook {.size = 12, .weight = -1});
             chip->setStyleSheet(
                 QStringLiteral("QLabel { color: %1; background: %2; border-radius: 4px; padding: 2px 6px; }")
                     .arg(ink.name(QColor::HexArgb), wash.name(QColor::HexArgb)));

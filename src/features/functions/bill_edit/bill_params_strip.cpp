@@ -152,7 +152,7 @@ QWidget *switchLine(const QString &text, bool value, std::function<void(bool)> o
     auto *layout = new QHBoxLayout(line);
     layout->setContentsMargins(14, 6, 10, 6);
     auto *label = new QLabel(text, line);
-    PageKit::style(label, PageKit::TextLook {.size = 14});
+    PageKit::style(label, PageKit::TextLook {.size = 14, .weight = -1});
     layout->addWidget(label, 1);
     auto *toggle = new ZyCupertinoSwitch(ZyContextExtensions::tintColor(parent), std::move(onChanged),
                                          ZyContextExtensions::switchTrackColor(parent), value, line);

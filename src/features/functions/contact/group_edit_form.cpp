@@ -220,7 +220,7 @@ GroupEditForm::GroupEditForm(const Texts &texts, const CommonGroupBean &row, con
     avatarLayout->addWidget(image_);
     column->addWidget(avatar_, 0, Qt::AlignHCenter);
     auto *caption = new QLabel(texts.caption);
-    PageKit::style(caption, PageKit::TextLook {.size = 12});
+    PageKit::style(caption, PageKit::TextLook {.size = 12, .weight = -1});
     caption->setAlignment(Qt::AlignCenter);
     ThemeFollow::setColor(caption, QPalette::WindowText, ZyContextExtensions::color54);
     column->addWidget(caption);

@@ -198,7 +198,7 @@ ZySearchPage::ZySearchPage(ZySearchDelegate *delegate, QWidget *parent)
     cutNote->setObjectName(QStringLiteral("zySearchKeywordCut"));
     cutNote->setContentsMargins(12, 4, 12, 4);
     cutNote->setWordWrap(true);
-    PageKit::style(cutNote, PageKit::TextLook {.size = 12, .wrap = true});
+    PageKit::style(cutNote, PageKit::TextLook {.size = 12, .weight = -1, .wrap = true});
     ThemeFollow::setColor(cutNote, QPalette::WindowText, ZyContextExtensions::color54);
     cutNote->setVisible(isSearchKeywordCut(field_->text()));
     column->addWidget(cutNote);

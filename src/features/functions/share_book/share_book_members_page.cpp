@@ -240,7 +240,7 @@ void ShareBookMembersPage::rebuild()
             auto *secondLabel = new QLabel(second);
             secondLabel->setObjectName(QStringLiteral("memberSecondLine"));
             secondLabel->setTextFormat(Qt::PlainText);
-            PageKit::style(secondLabel, PageKit::TextLook {.size = 11});
+            PageKit::style(secondLabel, PageKit::TextLook {.size = 11, .weight = -1});
             ThemeFollow::setStyleSheet(secondLabel, [=](const QWidget *place) {
                 return QStringLiteral("color: %1;").arg(ZyContextExtensions::color54(place).name(QColor::HexArgb));
             });

@@ -46,7 +46,7 @@ ThemeShareBillTypeDetailPage::ThemeShareBillTypeDetailPage(ThemeShareBean theme,
         name_->setText(theme_.user->name);
         name_->setMinimumWidth(0);
         name_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        PageKit::style(name_, PageKit::TextLook {.size = 16});
+        PageKit::style(name_, PageKit::TextLook {.size = 16, .weight = -1});
         row->addWidget(name_, 1);
     } else {
         row->addStretch(1);

@@ -203,7 +203,7 @@ QWidget *AnalyseFilterBar::buildChip(const Chip &chip)
     }
     auto *label = new QLabel;
     label->setTextFormat(Qt::PlainText);
-    PageKit::style(label, PageKit::TextLook {.size = double(kChipTextSize)});
+    PageKit::style(label, PageKit::TextLook {.size = double(kChipTextSize), .weight = -1});
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);

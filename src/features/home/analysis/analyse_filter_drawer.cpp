@@ -344,7 +344,7 @@ QWidget *AnalyseFilterDrawer::buildRows()
     };
     const auto valueLabel = [] {
         auto *value = new DrawerValueText;
-        PageKit::style(value, PageKit::TextLook {.size = 14});
+        PageKit::style(value, PageKit::TextLook {.size = 14, .weight = -1});
         return value;
     };
     for (const AnalyseFilterField field : drawerRowFields()) {

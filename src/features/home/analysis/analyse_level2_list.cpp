@@ -43,7 +43,7 @@ QWidget *AnalyseLevel2List::buildRow(const PieChartItem &item, bool isLast)
         auto *label = new QLabel(text);
         // Type names are the user's text: never read as markup.
         label->setTextFormat(Qt::PlainText);
-        PageKit::style(label, PageKit::TextLook {.size = 12});
+        PageKit::style(label, PageKit::TextLook {.size = 12, .weight = -1});
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, textColor);
         label->setPalette(palette);

@@ -209,7 +209,7 @@ CashManagerPage::CashManagerPage(QWidget *parent)
     addButton_->setFixedSize(30, 30);
     auto *settingText = new QLabel(translate(QStringLiteral("设置")));
     settingText->setAlignment(Qt::AlignCenter);
-    PageKit::style(settingText, PageKit::TextLook {.size = 14});
+    PageKit::style(settingText, PageKit::TextLook {.size = 14, .weight = -1});
     settingText->setStyleSheet(QStringLiteral("color: white;"));
     ZyCupertinoButton::Options pill = round;
     settingButton_ = new ZyCupertinoButton(

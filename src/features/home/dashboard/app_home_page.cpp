@@ -311,7 +311,7 @@ QWidget *AppHomePage::buildEditButton()
     layout->setContentsMargins(0, kEditTop + kEditInner, 0, kEditBottom + kEditInner);
     const bool dark = ZyContextExtensions::isDarkAt(this);
     auto *label = new QLabel(translate(QStringLiteral("编辑")));
-    PageKit::style(label, PageKit::TextLook {.size = 14});
+    PageKit::style(label, PageKit::TextLook {.size = 14, .weight = -1});
     ZyButtonStyle style;
     style.text = dark ? QColor(Qt::white) : QColor(0, 0, 0, 100);
     style.restFill = dark ? AppTheme::instance().installed().card : QColor(245, 245, 245);

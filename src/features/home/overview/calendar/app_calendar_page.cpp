@@ -537,7 +537,8 @@ void AppCalendarPage::rebuildSummary()
 {
     const std::optional<PcSetting> &pc = DataCenter::instance().profile().get().ext_setting.pcSetting;
     const double scale = pc ? pc->fontScale : 1.0;
-    PageKit::style(summary_, PageKit::TextLook {.size = double(std::max(8, int(std::round(11 * scale))))});
+    PageKit::style(summary_,
+                   PageKit::TextLook {.size = double(std::max(8, int(std::round(11 * scale)))), .weight = -1});
     summary_->setText(summaryText());
     setLabelColor(summary_, ZyContextExtensions::color87(this));
 }
@@ -577,7 +578,7 @@ void AppCalendarPage::rebuildTargetDays()
         QLabel *badge = PageKit::text(QStringLiteral("No.%1").arg(TargetDays::countOf(day, selectedDay_)),
                                       PageKit::TextLook {.size = 10, .weight = QFont::Bold}, entry);
         badge->setFont(QFont(AppTheme::instance().numberStyleFamily(), -1, QFont::Bold));
-        PageKit::style(badge, PageKit::TextLook {.size = 10});
+        PageKit::style(badge, PageKit::TextLook {.size = 10, .weight = -1});
         ThemeFollow::useNumberFont(badge);
         badge->setFixedHeight(16);
         badge->setContentsMargins(4, 0, 4, 0);
