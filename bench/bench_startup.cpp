@@ -148,6 +148,9 @@ static void BM_StartupDaysFillLongestStep(benchmark::State &state)
     double longestMs = 0;
     double fillMs = 0;
     int steps = 0;
+    // Every step of every run: on a loaded machine the longest is often one
+    // the scheduler held up, so the median step shows the usual hold.
+    std::vector<double> stepMs;
     for (auto _ : state) {
         state.PauseTiming();
         {
@@ -168,6 +171,7 @@ static void BM_StartupDaysFillLongestStep(benchmark::State &state)
             more = database.makeNextDeferredIndex();
             const double ms = double(step.nsecsElapsed()) / 1e6;
             if (fill) {
+                stepMs.push_back(ms);
                 longest = std::max(longest, ms);
                 total += ms;
                 ++steps;
@@ -183,6 +187,10 @@ static void BM_StartupDaysFillLongestStep(benchmark::State &state)
     state.counters["longest_step_ms"] = longestMs;
     state.counters["fill_ms"] = fillMs;
     state.counters["steps"] = steps;
+    if (!stepMs.empty()) {
+        std::nth_element(stepMs.begin(), stepMs.begin() + qsizetype(stepMs.size() / 2), stepMs.end());
+        state.counters["median_step_ms"] = stepMs[stepMs.size() / 2];
+    }
 }
 BENCHMARK(BM_StartupDaysFillLongestStep)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -195,7 +195,7 @@ bool AppDatabase::makeNextDeferredIndex()
         database_->transaction([&] {
             if (createSql == QLatin1String(BillAccountSums::kDaysFillStep)) {
                 // One account a step, the window's thread free in between.
-                if (BillAccountSums::fillNextDays(*database_))
+                if (BillAccountSums::fillNextDays(*database_, BillAccountSums::kDaysFillStepBills))
                     deferredIndexes_.append(createSql);
                 return;
             }

@@ -68,6 +68,9 @@ void refillDays(SqlConnection &connection, QStringList *deferred);
 // The bills of an account one step of that fill reads, about: the busiest
 // account holds a fifth of a million-bill file.
 inline constexpr int kDaysFillBills = 20000;
+// The bills a step after the first screen reads: each step holds the
+// window's thread, about 10 µs a bill, so a step stays near a frame's time.
+inline constexpr int kDaysFillStepBills = 4000;
 // One step of that fill, in the caller's transaction: replaces the rows of
 // the next account still to fill, of its next days of about `bills` bills.
 // True while accounts are left.
