@@ -127,13 +127,18 @@ void BM_MerchantPageOpen(benchmark::State &state)
         const auto start = std::chrono::steady_clock::now();
         auto page = std::make_unique<MerchantDetailPage>(data.busyMerchant);
         showOffscreen(*page);
-        if (!processEventsUntil([&] { return page->billList()->billModel()->rowCount() > 0; })) {
+        // Shown: its first rows and its figures over every bill.
+        if (!processEventsUntil([&] {
+                return page->billList()->billModel()->rowCount() > 0
+                    && page->controller().billCount() > 0;
+            })) {
             state.SkipWithError("the merchant's bills did not load");
             break;
         }
         page->render(&frame);
         times.push_back(millisecondsSince(start));
-        state.counters["bills"] = double(page->controller().bills.get().size());
+        state.counters["bills"] = double(page->controller().billCount());
+        state.counters["rows_read"] = double(page->billList()->billModel()->bills().size());
         state.PauseTiming();
         page.reset();
         QApplication::processEvents();

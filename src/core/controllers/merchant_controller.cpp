@@ -4,8 +4,44 @@
 #include "core/db/app_database.h"
 #include "core/db/daos/invoice_dao.h"
 #include "core/db/db.h"
+#include "core/db/watched_query.h"
 #include "core/managers/bill_controller.h"
+#include "core/managers/bill_repository.h"
 #include "core/managers/common_group_manager.h"
+
+#include <utility>
+
+namespace {
+
+// The merchant's bills of every book, refunds and reimbursements left out,
+// as the list and its figures both read them.
+BillQueryFilter merchantBills(qint64 merchantId)
+{
+    BillQueryFilter filter;
+    filter.merchantIds = {merchantId};
+    return filter;
+}
+
+const BillRepositoryOptions kListed {.excludeRefund = true};
+
+// The figures of the bills `listed` names, read as plain numbers without
+// building the bills.
+MerchantBillFigures figuresOf(const BillQuery &listed)
+{
+    MerchantBillFigures figures;
+    for (const BillRealAmount &bill : BillController::instance().queryRealBaseAmounts(listed)) {
+        ++figures.billCount;
+        if (bill.income == BillKind::expense) {
+            ++figures.expenseCount;
+            // Bills in other currencies count by their base-currency value,
+            // so the sum is in one currency.
+            figures.totalPayout += bill.amount;
+        }
+    }
+    return figures;
+}
+
+} // namespace
 
 MerchantController::MerchantController(const CommonGroupBean &merchant, QObject *parent)
     : QObject(parent)
@@ -14,6 +50,7 @@ MerchantController::MerchantController(const CommonGroupBean &merchant, QObject 
 {
     if (!merchant.cmgid)
         throw StateError(QStringLiteral("MerchantController needs a saved merchant"));
+    billRepository_ = std::make_unique<BillRepository>(merchantBills(merchantId_), kListed);
 }
 
 MerchantController::~MerchantController()
@@ -28,11 +65,14 @@ void MerchantController::start()
                             if (row)
                                 merchant.replace(*row);
                         });
-    BillsStreamQuery billQuery;
-    billQuery.where.merchantId = merchantId_;
-    billQuery.excludeRefund = true;
-    billRows_.follow(BillController::instance().queryBillsAsStream(billQuery),
-                     [this](const QList<BillBean> &rows) { bills.replace(rows); });
+    // The figures count what the list lists, by the list's own query.
+    const BillQuery listed = billRepository_->billQuery(std::nullopt, std::nullopt);
+    billFigureRows_.follow(std::make_unique<WatchedQuery<MerchantBillFigures>>(&dbInstance().changeListener(),
+                                                                               QStringLiteral("bill_record"),
+                                                                               [listed] { return figuresOf(listed); }),
+                           [this](const MerchantBillFigures &figures) { billFigures.set(figures); });
+    billRepository_->init();
+    listing_ = true;
     invoiceRows_.follow(dbInstance().dao<InvoiceDao>().allStream(), [this](const QList<InvoiceBean> &rows) {
         QList<InvoiceBean> own;
         for (const InvoiceBean &invoice : rows) {
@@ -46,33 +86,17 @@ void MerchantController::start()
 void MerchantController::close()
 {
     merchantRow_.cancel();
-    billRows_.cancel();
+    billFigureRows_.cancel();
+    // Once: the list it empties tells its listeners, which are gone by the
+    // time the controller is destroyed.
+    if (std::exchange(listing_, false))
+        billRepository_->dispose();
     invoiceRows_.cancel();
-}
-
-int MerchantController::expenseCount() const
-{
-    int count = 0;
-    for (const BillBean &bill : bills.get())
-        count += bill.income == BillKind::expense ? 1 : 0;
-    return count;
-}
-
-double MerchantController::totalPayout() const
-{
-    // Bills in other currencies count by their base-currency value, so the
-    // sum is in one currency.
-    double total = 0.0;
-    for (const BillBean &bill : bills.get()) {
-        if (bill.income == BillKind::expense)
-            total += bill.realBaseAmount();
-    }
-    return total;
 }
 
 double MerchantController::avgBillAmount() const
 {
-    if (bills.get().isEmpty())
+    if (billCount() == 0)
         return 0;
     return totalPayout() / std::max(1, expenseCount());
 }

@@ -9,9 +9,26 @@
 #include <QList>
 #include <QObject>
 
+#include <memory>
+
+class BillRepository;
+
+// What the merchant's page shows of its bills as figures: counted in one
+// statement over the merchant's bills, so the page never holds them all.
+struct MerchantBillFigures
+{
+    int billCount = 0;
+    int expenseCount = 0;
+    // The expense bills' spending in the base currency, net of refunds and
+    // reimbursements (their realBaseAmount, summed).
+    double totalPayout = 0;
+
+    bool operator==(const MerchantBillFigures &) const = default;
+};
+
 // The live data of one merchant's page: the row, the merchant's bills of
-// every book (without refunds and reimbursements) and its invoices. One
-// controller per page.
+// every book (without refunds and reimbursements: their figures whole, their
+// rows page by page) and its invoices. One controller per page.
 class MerchantController : public QObject
 {
     Q_OBJECT
@@ -25,20 +42,28 @@ public:
     void start();
     void close();
 
-    // Expense bills, the spending over them in the base currency (net of
-    // refunds and reimbursements) and its average per expense bill.
-    int expenseCount() const;
-    double totalPayout() const;
+    // The bills, the expense bills, the spending over them in the base
+    // currency (net of refunds and reimbursements) and its average per
+    // expense bill.
+    int billCount() const { return billFigures.get().billCount; }
+    int expenseCount() const { return billFigures.get().expenseCount; }
+    double totalPayout() const { return billFigures.get().totalPayout; }
     double avgBillAmount() const;
+
+    // The merchant's bills newest first, read a page at a time as the list
+    // scrolls; started by `start`.
+    BillRepository &billRepository() { return *billRepository_; }
 
     Observable<CommonGroupBean> merchant;
     Observable<int> tabIndex {0};
-    Observable<QList<BillBean>> bills;
+    Observable<MerchantBillFigures> billFigures;
     Observable<QList<InvoiceBean>> invoices;
 
 private:
     const qint64 merchantId_;
+    std::unique_ptr<BillRepository> billRepository_;
+    bool listing_ = false;
     QuerySubscription merchantRow_;
-    QuerySubscription billRows_;
+    QuerySubscription billFigureRows_;
     QuerySubscription invoiceRows_;
 };

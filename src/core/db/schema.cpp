@@ -288,11 +288,14 @@ const QList<IndexDefinition> &indexDefinitions()
         // unlike the refunds' origins above: the filters "no contact" and "no
         // merchant" (`contact IS NULL OR contact in (...)`) list their bills'
         // ids from these alone, where without the empty ones they would read
-        // the whole table.
+        // the whole table. The merchant's page reads its newest bills a page
+        // at a time: the time after the merchant gives that order without
+        // sorting all of the merchant's bills for each page.
         {QStringLiteral("bill_record"),
          QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_contact` ON `bill_record` (`contact`)"), true},
         {QStringLiteral("bill_record"),
-         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_merchantId` ON `bill_record` (`merchantId`)"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS `index_bill_record_merchantId` ON `bill_record` (`merchantId`, "
+                        "`billTime`)"),
          true},
         // A tag's or a member's bills, for the breakdowns that start from the link.
         {QStringLiteral("bill_tag_rel"),

@@ -187,7 +187,7 @@ TEST_F(ContactMerchantControllerTest, MerchantFigures)
     bill(1, 1, 500, 4, QStringLiteral("merchantId"), QStringLiteral("6"));
     DB::instance().streamController().announce(QStringLiteral("bill_record"));
     drainEvents();
-    EXPECT_EQ(controller.bills.get().size(), 3);
+    EXPECT_EQ(controller.billCount(), 3);
     EXPECT_EQ(controller.expenseCount(), 2);
     EXPECT_DOUBLE_EQ(controller.totalPayout(), 140);
     EXPECT_DOUBLE_EQ(controller.avgBillAmount(), 70);
@@ -201,7 +201,7 @@ TEST_F(ContactMerchantControllerTest, MerchantAverageAndIncomeOnly)
         MerchantController incomeOnly(shop);
         incomeOnly.start();
         drainEvents();
-        EXPECT_EQ(incomeOnly.bills.get().size(), 1);
+        EXPECT_EQ(incomeOnly.billCount(), 1);
         EXPECT_EQ(incomeOnly.expenseCount(), 0);
         EXPECT_DOUBLE_EQ(incomeOnly.totalPayout(), 0);
         EXPECT_DOUBLE_EQ(incomeOnly.avgBillAmount(), 0);

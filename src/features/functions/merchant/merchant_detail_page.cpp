@@ -9,6 +9,7 @@
 #include "common/translation_service.h"
 #include "core/beans/contact.h"
 #include "core/controllers/merchant_controller.h"
+#include "core/managers/bill_repository.h"
 #include "features/functions/bill_edit/bill_edit_page.h"
 #include "features/functions/contact/group_detail_header.h"
 #include "features/functions/invoice/widgets/invoice_card.h"
@@ -17,10 +18,12 @@
 #include "platform/url_launcher.h"
 #include "widgets/bill_card/bill_list_model.h"
 #include "widgets/bill_card/bill_list_view.h"
+#include "widgets/bill_card/bill_page_list.h"
 #include "widgets/color_palette.h"
 #include "widgets/colorful_tab_bar.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
+#include "widgets/loadmore_widget.h"
 #include "widgets/page_kit/page_kit.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
 #include "widgets/zy_card.h"
@@ -123,7 +126,12 @@ MerchantDetailPage::MerchantDetailPage(const CommonGroupBean &merchant, std::fun
     bills_ = new BillListView;
     bills_->setObjectName(QStringLiteral("MerchantDetailBills"));
     bills_->setKeyboardNavigation(true);
-    stack_->addWidget(bills_);
+    // A busy merchant has tens of thousands of bills: the list reads them a
+    // page at a time as it scrolls.
+    LoadMore::Options paging;
+    paging.loadWhenEmpty = true;
+    billPages_ = repositoryLoadMore(bills_, &controller_->billRepository(), paging, nullptr);
+    stack_->addWidget(billPages_);
     auto *invoices = new InvoiceRows;
     invoices->setObjectName(QStringLiteral("MerchantDetailInvoices"));
     invoices->onTap = [self](const InvoiceBean &invoice) {
@@ -164,7 +172,9 @@ MerchantDetailPage::MerchantDetailPage(const CommonGroupBean &merchant, std::fun
         if (self)
             self->refreshLists();
     };
-    ctl.bills.listen(this, lists);
+    ctl.billFigures.listen(this, lists);
+    ctl.billRepository().bills().listen(this, lists);
+    ctl.billRepository().noMore().listen(this, lists);
     ctl.invoices.listen(this, lists);
     ctl.start();
     refreshMerchant();
@@ -208,13 +218,13 @@ QStringList MerchantDetailPage::tabTitles() const
     const auto titled = [](const QString &plain, const QString &counted, qsizetype count) {
         return count == 0 ? translate(plain) : translate(counted).replace(QStringLiteral("%s"), QString::number(count));
     };
-    return {titled(QStringLiteral("账单"), QStringLiteral("账单 (%s)"), ctl.bills.get().size()),
+    return {titled(QStringLiteral("账单"), QStringLiteral("账单 (%s)"), ctl.billCount()),
             titled(QStringLiteral("发票"), QStringLiteral("发票 (%s)"), ctl.invoices.get().size())};
 }
 
 void MerchantDetailPage::refreshLists()
 {
-    const MerchantController &ctl = *controller_;
+    MerchantController &ctl = *controller_;
     const QStringList values = figureTexts();
     const QStringList labels {translate(QStringLiteral("消费")), translate(QStringLiteral("账单")),
                               translate(QStringLiteral("发票")), translate(QStringLiteral("均价"))};
@@ -229,8 +239,10 @@ void MerchantDetailPage::refreshLists()
     static_cast<InvoiceRows *>(invoices_->findChild<QWidget *>(QStringLiteral("MerchantDetailInvoices")))
         ->setInvoices(ctl.invoices.get());
     if (tabs_->index() == 0) {
-        bills_->billModel()->setBills(ctl.bills.get());
-        stack_->setCurrentWidget(ctl.bills.get().isEmpty() ? empty_ : static_cast<QWidget *>(bills_));
+        BillRepository &listed = ctl.billRepository();
+        bills_->billModel()->setBills(listed.billList());
+        billPages_->setFinished(listed.noMore().get());
+        stack_->setCurrentWidget(listed.isEmpty() ? empty_ : static_cast<QWidget *>(billPages_));
     } else {
         stack_->setCurrentWidget(ctl.invoices.get().isEmpty() ? empty_ : invoices_);
     }

@@ -11,6 +11,7 @@
 #include <memory>
 
 class BillListView;
+class LoadMore;
 class ColorfulTabBar;
 class MerchantController;
 class QLabel;
@@ -64,6 +65,7 @@ private:
     ColorfulTabBar *tabBar_ = nullptr;
     QStackedWidget *stack_ = nullptr;
     BillListView *bills_ = nullptr;
+    LoadMore *billPages_ = nullptr;
     QWidget *invoices_ = nullptr;
     QWidget *empty_ = nullptr;
     QWidget *fab_ = nullptr;

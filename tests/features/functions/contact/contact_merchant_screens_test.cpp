@@ -40,6 +40,8 @@
 #include "support/scoped_static_site.h"
 #include "support/signed_in_user.h"
 #include "support/test_database.h"
+#include "widgets/bill_card/bill_list_model.h"
+#include "widgets/bill_card/bill_list_view.h"
 #include "widgets/sheet/contact_choose_sheet.h"
 #include "widgets/sheet/group_az_list.h"
 #include "widgets/sheet/merchant_choose_sheet.h"
@@ -573,6 +575,93 @@ TEST_F(ContactMerchantScreensTest, MerchantPageFiguresAndTabs)
     EXPECT_EQ(figures.value(1), QStringLiteral("2 笔"));
     EXPECT_EQ(figures.value(2), QStringLiteral("0 张"));
     EXPECT_EQ(empty.controller().avgBillAmount(), 30);
+}
+
+// A busy merchant's page reads its rows a page at a time and counts its
+// figures apart; both follow a bill saved and one deleted while it is open,
+// and the figures are those of the whole list loaded at once.
+TEST_F(ContactMerchantScreensTest, MerchantPageReadsItsBillsByPageAndCountsThemWhole)
+{
+    const qint64 id = group(4, QStringLiteral("Market"));
+    DB::instance().sql().execute(QStringLiteral("INSERT INTO bill_book (bid, name) VALUES (2, 'B')"));
+    const QDateTime now = QDateTime::currentDateTime();
+    QList<BillBean> bills;
+    for (int i = 0; i < 45; ++i) {
+        BillBean bill;
+        bill.bid = i % 3 == 0 ? 2 : 1;
+        bill.income = i % 7 == 0 ? 1 : 2;
+        bill.tid = 1;
+        bill.amount = 10 + i;
+        bill.merchantId = id;
+        bill.billTime = now.addSecs(-60 * i);
+        bills.append(bill);
+    }
+    BillController::instance().insertBills(bills);
+    // Another merchant's bill and a refund of one of this merchant's bills
+    // (refunds never list).
+    BillBean other = bills.first();
+    other.merchantId = group(4, QStringLiteral("Other"));
+    BillController::instance().createOrUpdateBill(other);
+    BillBean refund = bills.at(1);
+    refund.income = 1;
+    refund.tid = 506;
+    refund.amount = 5;
+    BillController::instance().createOrUpdateBill(refund);
+    const auto wholeList = [id] {
+        BillQuery query;
+        query.where.merchantIds = {id};
+        query.excludeRefund = true;
+        query.loadAll = true;
+        return BillController::instance().queryBills(query);
+    };
+    const auto wholeFigures = [&] {
+        MerchantBillFigures figures;
+        for (const BillBean &bill : wholeList()) {
+            ++figures.billCount;
+            if (bill.income == BillKind::expense) {
+                ++figures.expenseCount;
+                figures.totalPayout += bill.realBaseAmount();
+            }
+        }
+        return figures;
+    };
+
+    MerchantDetailPage page(*stored(id));
+    page.resize(420, 700);
+    page.QWidget::show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    drainEvents();
+    MerchantController &controller = page.controller();
+    ASSERT_EQ(controller.billCount(), 45);
+    EXPECT_EQ(controller.billFigures.get(), wholeFigures());
+    EXPECT_EQ(page.tabTitles().value(0), QStringLiteral("账单 (45)"));
+    // Only the first page is read until the list scrolls.
+    ASSERT_TRUE(processEventsUntil([&] { return !page.billList()->billModel()->bills().isEmpty(); }));
+    EXPECT_LT(page.billList()->billModel()->bills().size(), 45);
+    EXPECT_EQ(page.billList()->billModel()->bills().first().amount, 10);
+
+    // The End key walks the list down until every page is read.
+    page.billList()->setFocus();
+    ASSERT_TRUE(processEventsUntil([&] {
+        QTest::keyClick(page.billList(), Qt::Key_End);
+        return page.billList()->billModel()->bills().size() == 45;
+    }));
+
+    // A bill saved elsewhere shows on top and counts; a deleted one goes.
+    BillBean added = bills.first();
+    added.amount = 99;
+    added.billTime = now.addSecs(60);
+    const BillBean saved = BillController::instance().createOrUpdateBill(added);
+    ASSERT_TRUE(processEventsUntil([&] { return controller.billCount() == 46; }));
+    ASSERT_TRUE(processEventsUntil([&] { return page.billList()->billModel()->bills().first().rid == saved.rid; }));
+    EXPECT_EQ(controller.billFigures.get(), wholeFigures());
+    const QList<BillBean> listed = wholeList();
+    ASSERT_TRUE(BillController::instance().deleteBills({listed.at(5)}));
+    ASSERT_TRUE(processEventsUntil([&] { return controller.billCount() == 45; }));
+    EXPECT_EQ(controller.billFigures.get(), wholeFigures());
+    ASSERT_TRUE(processEventsUntil([&] { return page.billList()->billModel()->bills().size() == 45; }));
+    for (const BillBean &bill : page.billList()->billModel()->bills())
+        EXPECT_NE(bill.rid, listed.at(5).rid);
 }
 
 TEST_F(ContactMerchantScreensTest, MerchantManagerViewsAndReorder)
