@@ -105,6 +105,8 @@ void BM_BillListPageSaveUntilShown(benchmark::State &state)
     std::vector<double> times;
     std::vector<double> saves;
     std::vector<double> rows;
+    std::vector<double> totals;
+    std::vector<double> paints;
     double amount = 1;
     for (auto _ : state) {
         state.PauseTiming();
@@ -134,15 +136,23 @@ void BM_BillListPageSaveUntilShown(benchmark::State &state)
             state.SkipWithError("the totals did not count the saved bill");
             break;
         }
+        totals.push_back(millisecondsSince(start));
+        const auto painting = std::chrono::steady_clock::now();
         shown.render();
+        paints.push_back(millisecondsSince(painting));
         times.push_back(millisecondsSince(start));
     }
     std::sort(saves.begin(), saves.end());
     std::sort(rows.begin(), rows.end());
+    std::sort(totals.begin(), totals.end());
+    std::sort(paints.begin(), paints.end());
     if (!saves.empty()) {
-        // Where the time goes: the engine's write, and the row on top.
+        // Where the time goes: the engine's write, the row on top, the
+        // totals counting the bill, and the paint of the page after them.
         state.counters["save_median_ms"] = saves[saves.size() / 2];
         state.counters["row_median_ms"] = rows[rows.size() / 2];
+        state.counters["totals_median_ms"] = totals[totals.size() / 2];
+        state.counters["paint_median_ms"] = paints[paints.size() / 2];
     }
     TimerSource::setCurrent(nullptr);
     reportMedianAndWorst(state, times);

@@ -21,6 +21,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include <vector>
 
 namespace {
@@ -93,6 +95,7 @@ void BM_InvoicePageRowSaved(benchmark::State &state)
     QImage frame(page.size(), QImage::Format_ARGB32_Premultiplied);
     InvoiceBean invoice = page.controller().monthStats.get().value(0).invoices.value(0);
     std::vector<double> times;
+    std::vector<double> arrivals;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         invoice.amount = invoice.amount.value_or(0) + 1;
@@ -107,13 +110,19 @@ void BM_InvoicePageRowSaved(benchmark::State &state)
             state.SkipWithError("the saved row never arrived");
             break;
         }
+        arrivals.push_back(millisecondsSince(start));
         drainInvoicePosted();
         page.render(&frame);
         times.push_back(millisecondsSince(start));
     }
+    std::sort(arrivals.begin(), arrivals.end());
+    if (!arrivals.empty())
+        // Where the time goes: the saved invoice in the page's months, then
+        // the page's layout and paint.
+        state.counters["arrived_median_ms"] = arrivals[arrivals.size() / 2];
     reportAgainstBare(state, times, bare);
 }
-BENCHMARK(BM_InvoicePageRowSaved)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_InvoicePageRowSaved)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 } // namespace
 

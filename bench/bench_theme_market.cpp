@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QScrollArea>
 
 #include <benchmark/benchmark.h>
 
@@ -117,18 +118,29 @@ void BM_ThemeGridFirstPaint(benchmark::State &state)
 }
 BENCHMARK(BM_ThemeGridFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(15);
 
+// Five market lists of the same themes, each with its own controller.
+struct FiveLists
+{
+    std::vector<std::unique_ptr<ThemeShareController>> controllers;
+    std::vector<std::unique_ptr<ShownPage<ThemeShareListView>>> lists;
+
+    FiveLists(const QList<ThemeShareBean> &themes, bool onScreen)
+    {
+        for (int list = 0; list < kLists; ++list) {
+            controllers.push_back(std::make_unique<ThemeShareController>(ThemeShareSourceType::market, list));
+            controllers.back()->hasMore = false;
+            controllers.back()->themes.replace(themes);
+            lists.push_back(std::make_unique<ShownPage<ThemeShareListView>>(
+                std::make_unique<ThemeShareListView>(controllers.back().get()), kListSize, onScreen));
+        }
+    }
+};
+
 void BM_LikeReachesFiveLists(benchmark::State &state)
 {
     const QList<ThemeShareBean> themes = benchThemes();
-    std::vector<std::unique_ptr<ThemeShareController>> controllers;
-    std::vector<std::unique_ptr<ShownPage<ThemeShareListView>>> lists;
-    for (int list = 0; list < kLists; ++list) {
-        controllers.push_back(std::make_unique<ThemeShareController>(ThemeShareSourceType::market, list));
-        controllers.back()->hasMore = false;
-        controllers.back()->themes.replace(themes);
-        lists.push_back(std::make_unique<ShownPage<ThemeShareListView>>(
-            std::make_unique<ThemeShareListView>(controllers.back().get()), kListSize, false));
-    }
+    FiveLists five(themes, false);
+    auto &lists = five.lists;
     for (auto &list : lists)
         processEventsUntil([&] { return coversShown(*list->page); });
     std::vector<double> times;
@@ -152,6 +164,61 @@ void BM_LikeReachesFiveLists(benchmark::State &state)
     reportMedianAndWorst(state, times);
 }
 BENCHMARK(BM_LikeReachesFiveLists)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// The same like as the user sees it: the five lists are windows, and a run
+// ends with the paint pass each window makes of what changed, not with a
+// render of every card. Reports the area each list repainted.
+void BM_LikeRepaintsFiveWindows(benchmark::State &state)
+{
+    const QList<ThemeShareBean> themes = benchThemes();
+    FiveLists five(themes, true);
+    auto &lists = five.lists;
+    std::vector<std::unique_ptr<PaintsBelow>> paints;
+    for (auto &list : lists)
+        paints.push_back(std::make_unique<PaintsBelow>(list->page.get()));
+    for (std::size_t list = 0; list < lists.size(); ++list) {
+        if (!processEventsUntil([&] { return coversShown(*lists[list]->page) && paints[list]->count() > 0; })) {
+            state.SkipWithError("a list never painted its covers");
+            return;
+        }
+    }
+    // The card in the middle of the themes, scrolled into the windows.
+    const int middle = kThemes / 2;
+    for (auto &list : lists)
+        list->page->scrollArea()->ensureWidgetVisible(list->page->card(middle));
+    std::vector<double> times;
+    qint64 painted = 0;
+    const qint64 liked = themes.at(middle).id;
+    bool isLiked = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QApplication::processEvents();
+        for (auto &counted : paints)
+            counted->reset();
+        state.ResumeTiming();
+        isLiked = !isLiked;
+        const auto start = std::chrono::steady_clock::now();
+        AppEventBus::instance().post(EventThemeShareLike {liked, isLiked ? 1 : 0, isLiked});
+        const bool shown = processEventsUntil([&] {
+            for (std::size_t list = 0; list < lists.size(); ++list) {
+                if (lists[list]->page->card(middle)->likeButton()->isLiked() != isLiked || paints[list]->count() == 0)
+                    return false;
+            }
+            return true;
+        });
+        if (!shown) {
+            state.SkipWithError("a window never repainted the like");
+            break;
+        }
+        times.push_back(millisecondsSince(start));
+        for (auto &counted : paints)
+            painted += counted->area();
+    }
+    if (!times.empty())
+        state.counters["painted_px_per_list"] = double(painted) / double(times.size() * lists.size());
+    reportMedianAndWorst(state, times);
+}
+BENCHMARK(BM_LikeRepaintsFiveWindows)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 } // namespace
 

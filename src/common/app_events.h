@@ -31,6 +31,10 @@ struct EventBill
 // The accounts and their balances were (re)loaded.
 struct EventCashLoaded
 {
+    // The pass was asked for by bill events that named their bills alone:
+    // only the balances moved, and the bill lists have patched those bills
+    // from the events already.
+    bool namedBillsOnly = false;
 };
 
 // A user signed in.

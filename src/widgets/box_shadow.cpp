@@ -2,6 +2,10 @@
 
 #include "widgets/paint_target.h"
 
+#include <QByteArray>
+#include <QCache>
+#include <QDataStream>
+#include <QIODevice>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -72,6 +76,56 @@ void boxBlur(QImage &alpha, int radius, bool horizontal)
     }
 }
 
+// The blurred, tinted shadows painted lately, by what makes them: the shape
+// as seen from its shadow's top-left corner, the blur, the scale and the
+// colour. A bar or card repaints the same shadow on every change of its
+// figures, and the blur is most of its paint.
+QByteArray shadowKey(const QPainterPath &relative, double sigma, double scale, QRgb color)
+{
+    QByteArray key;
+    QDataStream out(&key, QIODevice::WriteOnly);
+    out << sigma << scale << color << qint32(relative.fillRule()) << qint32(relative.elementCount());
+    for (int i = 0; i < relative.elementCount(); ++i) {
+        const QPainterPath::Element element = relative.elementAt(i);
+        out << qint32(element.type) << element.x << element.y;
+    }
+    return key;
+}
+
+QCache<QByteArray, QImage> &shadowCache()
+{
+    // Up to about 16 MiB of shadows, counted in kilobytes.
+    thread_local QCache<QByteArray, QImage> cache(16 * 1024);
+    return cache;
+}
+
+QImage blurredShadow(const QPainterPath &relative, QSize pixels, double sigma, double scale, const QColor &opaque)
+{
+    QImage alpha(pixels, QImage::Format_Alpha8);
+    alpha.fill(0);
+    {
+        QPainter mask(&alpha);
+        mask.setRenderHint(QPainter::Antialiasing);
+        mask.scale(scale, scale);
+        mask.setPen(Qt::NoPen);
+        mask.setBrush(Qt::black);
+        mask.drawPath(relative);
+    }
+    for (const int width : boxWidthsFor(sigma * scale)) {
+        boxBlur(alpha, (width - 1) / 2, true);
+        boxBlur(alpha, (width - 1) / 2, false);
+    }
+    QImage tinted(pixels, QImage::Format_ARGB32_Premultiplied);
+    tinted.fill(opaque);
+    {
+        QPainter combine(&tinted);
+        combine.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        combine.drawImage(0, 0, alpha);
+    }
+    tinted.setDevicePixelRatio(scale);
+    return tinted;
+}
+
 } // namespace
 
 void BoxShadows::paint(QPainter &painter, const QPainterPath &shape, const BoxShadow &shadow)
@@ -100,29 +154,21 @@ void BoxShadows::paint(QPainter &painter, const QPainterPath &shape, const BoxSh
         painter.restore();
         return;
     }
-    QImage alpha(pixels, QImage::Format_Alpha8);
-    alpha.fill(0);
-    {
-        QPainter mask(&alpha);
-        mask.setRenderHint(QPainter::Antialiasing);
-        mask.scale(scale, scale);
-        mask.translate(-bounds.topLeft());
-        mask.setPen(Qt::NoPen);
-        mask.setBrush(Qt::black);
-        mask.drawPath(moved);
+    // The mask is drawn from the shadow's corner, so where the shape sits
+    // on the widget does not change it.
+    const QPainterPath relative = moved.translated(-bounds.topLeft());
+    const QByteArray key = shadowKey(relative, sigma, scale, opaque.rgba());
+    QCache<QByteArray, QImage> &cache = shadowCache();
+    QImage tinted;
+    if (const QImage *kept = cache.object(key)) {
+        tinted = *kept;
+    } else {
+        tinted = blurredShadow(relative, pixels, sigma, scale, opaque);
+        const qsizetype kilobytes = std::max<qsizetype>(1, tinted.sizeInBytes() / 1024);
+        // One larger than the whole cache is drawn and dropped.
+        if (kilobytes <= cache.maxCost())
+            cache.insert(key, new QImage(tinted), kilobytes);
     }
-    for (const int width : boxWidthsFor(sigma * scale)) {
-        boxBlur(alpha, (width - 1) / 2, true);
-        boxBlur(alpha, (width - 1) / 2, false);
-    }
-    QImage tinted(pixels, QImage::Format_ARGB32_Premultiplied);
-    tinted.fill(opaque);
-    {
-        QPainter combine(&tinted);
-        combine.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        combine.drawImage(0, 0, alpha);
-    }
-    tinted.setDevicePixelRatio(scale);
     painter.setOpacity(painter.opacity() * shadow.color.alphaF());
     painter.drawImage(bounds.topLeft(), tinted);
     painter.restore();

@@ -1,5 +1,7 @@
 #include "core/controllers/invoice_controller.h"
 
+#include "core/controllers/live_invoices.h"
+
 #include "common/num_extension.h"
 #include "core/db/app_database.h"
 #include "core/db/change_stream.h"
@@ -19,10 +21,10 @@ QSet<qint64> &invoiceLinkedBillIds()
     return ids;
 }
 
-std::unique_ptr<WatchedQueryBase> &invoiceLinkedBillIdsSubscription()
+LiveInvoices &linkedBillInvoices()
 {
-    static std::unique_ptr<WatchedQueryBase> subscription;
-    return subscription;
+    static LiveInvoices invoices;
+    return invoices;
 }
 
 std::optional<double> invoiceRateOf(const QString &code)
@@ -42,6 +44,7 @@ QString InvoiceMonthStats::totalDisplay() const
 
 InvoiceController::InvoiceController(qint64 statusFilterValue)
     : statusFilter(statusFilterValue)
+    , live_(std::make_unique<LiveInvoices>())
 {
 }
 
@@ -59,14 +62,13 @@ InvoiceController &InvoiceController::instance()
 void InvoiceController::startListening()
 {
     dispose();
-    InvoiceDao &dao = dbInstance().dao<InvoiceDao>();
-    std::unique_ptr<WatchedQuery<QList<InvoiceBean>>> live = dao.allStream();
-    live->listen(nullptr, [this](const QList<InvoiceBean> &invoices) {
+    // A save through the DAO reads only its invoices again, where a watched
+    // query would read every invoice for one.
+    live_->start([this](const QList<InvoiceBean> &invoices) {
         invoices_ = invoices;
         applyFilters();
     });
-    invoicesSubscription_ = std::move(live);
-    std::unique_ptr<WatchedQuery<QList<InvoiceBean>>> archived = dao.archivedStream();
+    std::unique_ptr<WatchedQuery<QList<InvoiceBean>>> archived = dbInstance().dao<InvoiceDao>().archivedStream();
     archived->listen(nullptr, [this](const QList<InvoiceBean> &invoices) { hasArchived.set(!invoices.isEmpty()); });
     archivedSubscription_ = std::move(archived);
     filterWorker_ = QObject::connect(&statusFilter, &ObservableBase::changed, &statusFilter, [this] { applyFilters(); });
@@ -74,7 +76,7 @@ void InvoiceController::startListening()
 
 void InvoiceController::dispose()
 {
-    invoicesSubscription_.reset();
+    live_->stop();
     archivedSubscription_.reset();
     if (filterWorker_)
         QObject::disconnect(filterWorker_);
@@ -251,17 +253,15 @@ QStringList InvoiceController::issuedInvoiceAttachmentUrlsForBillId(qint64 billI
 
 void InvoiceController::ensureLinkedBillIdsListening()
 {
-    // A closed database closed its queries too; subscribe to the open one.
-    const std::unique_ptr<WatchedQueryBase> &current = invoiceLinkedBillIdsSubscription();
-    if (current && !current->isClosed())
+    // A closed database ended the following too; follow the open one.
+    if (linkedBillInvoices().isFollowing())
         return;
     restartLinkedBillIdsListening();
 }
 
 void InvoiceController::restartLinkedBillIdsListening()
 {
-    std::unique_ptr<WatchedQuery<QList<InvoiceBean>>> query = dbInstance().dao<InvoiceDao>().allStream();
-    query->listen(nullptr, [](const QList<InvoiceBean> &invoices) {
+    linkedBillInvoices().start([](const QList<InvoiceBean> &invoices) {
         QSet<qint64> ids;
         for (const InvoiceBean &invoice : invoices) {
             if (invoice.billId)
@@ -269,7 +269,6 @@ void InvoiceController::restartLinkedBillIdsListening()
         }
         invoiceLinkedBillIds() = std::move(ids);
     });
-    invoiceLinkedBillIdsSubscription() = std::move(query);
 }
 
 bool InvoiceController::hasLinkedInvoiceForBill(std::optional<qint64> billId) const

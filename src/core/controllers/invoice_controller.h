@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class LiveInvoices;
 class WatchedQueryBase;
 
 // One month of invoices, in the order they were met.
@@ -96,7 +97,7 @@ private:
     void applyFilters();
 
     QList<InvoiceBean> invoices_;
-    std::unique_ptr<WatchedQueryBase> invoicesSubscription_;
+    std::unique_ptr<LiveInvoices> live_;
     std::unique_ptr<WatchedQueryBase> archivedSubscription_;
     QMetaObject::Connection filterWorker_;
 };

@@ -330,7 +330,11 @@ void BillRepository::init()
     complete_ = false;
     bills_.set({});
     AppEventBus &bus = AppEventBus::instance();
-    cashSubscription_ = bus.listen<EventCashLoaded>(this, [this](const EventCashLoaded &) {
+    cashSubscription_ = bus.listen<EventCashLoaded>(this, [this](const EventCashLoaded &event) {
+        // The bill events behind such a pass patched their rows already; the
+        // accounts the rows name did not change.
+        if (event.namedBillsOnly)
+            return;
         runLogged(onCashLoaded(), QStringLiteral("BillRepository.onCashLoaded"));
     });
     billSubscription_ = bus.listen<EventBill>(this, [this](const EventBill &event) {

@@ -245,8 +245,10 @@ bool CashManager::loadPendingNow()
 
 void CashManager::queuePass()
 {
+    // Taken before the pass, which starts at once and clears it.
+    const bool namedBillsOnly = !readAllBills_;
     runQueuedPass();
-    AppEventBus::instance().post(EventCashLoaded {});
+    AppEventBus::instance().post(EventCashLoaded {.namedBillsOnly = namedBillsOnly});
 }
 
 QCoro::Task<> CashManager::runQueuedPass()

@@ -2,11 +2,14 @@
 
 #include "common/num_extension.h"
 #include "core/db/app_database.h"
+#include "core/db/change_stream.h"
 #include "core/db/daos/invoice_dao.h"
 #include "core/db/db.h"
 #include "support/manager_test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -140,6 +143,81 @@ TEST_F(InvoiceControllerTest, TabsTreatEveryStatusButOneAsPending)
     drainEvents();
     EXPECT_EQ(shownIds(controller), QList<qint64> {odd});
     EXPECT_FALSE(dbInstance().dao<InvoiceDao>().findWithId(pending));
+}
+
+TEST_F(InvoiceControllerTest, ASaveReadsItsInvoiceAloneIntoItsPlaceAndAnyOtherWriteReadsThemAll)
+{
+    InvoiceDao &dao = dbInstance().dao<InvoiceDao>();
+    InvoiceBean early = stored(0, std::nullopt, std::nullopt, QString(), 2);
+    InvoiceBean late = stored(0, std::nullopt, std::nullopt, QString(), 20);
+    InvoiceBean sameDay = stored(0, std::nullopt, std::nullopt, QString(), 20);
+    InvoiceController controller(0);
+    controller.startListening();
+    drainEvents();
+    ASSERT_EQ(shownIds(controller), (QList<qint64> {*sameDay.invId, *late.invId, *early.invId}));
+    // What a list opened now shows.
+    const auto freshIds = [] {
+        InvoiceController fresh(0);
+        fresh.startListening();
+        drainEvents();
+        return shownIds(fresh);
+    };
+
+    // A row changed behind the list's back, announcing nothing: a save
+    // through the DAO reads only its own invoice, so this one stays as read.
+    sql().execute(QStringLiteral("UPDATE invoice SET amount = 99 WHERE invId = ?1"), {*late.invId});
+    const struct
+    {
+        const char *name;
+        std::function<void()> write;
+    } saves[] {
+        {"moved to the newest",
+         [&] {
+             early.invoiceTime = QDateTime(QDate(2024, 5, 1), QTime(8, 0));
+             dao.updateInvoice(early);
+         }},
+        {"moved between two of the same time",
+         [&] {
+             early.invoiceTime = late.invoiceTime;
+             dao.updateInvoice(early);
+         }},
+        {"a new one without a time, last",
+         [&] {
+             InvoiceBean none;
+             none.status = 0;
+             none.amount = 1.0;
+             dao.insertInvoice(none);
+         }},
+        {"archived",
+         [&] {
+             sameDay.del = 1;
+             dao.updateInvoices({sameDay});
+         }},
+        {"deleted", [&] { dao.deleteInvoice(early); }},
+    };
+    for (const auto &save : saves) {
+        SCOPED_TRACE(save.name);
+        save.write();
+        drainEvents();
+        EXPECT_EQ(shownIds(controller), freshIds());
+    }
+    const auto shownAmount = [&](qint64 id) {
+        for (const InvoiceMonthStats &group : controller.monthStats.get()) {
+            for (const InvoiceBean &invoice : group.invoices) {
+                if (invoice.invId == id)
+                    return invoice.amount.value_or(0);
+            }
+        }
+        return -1.0;
+    };
+    EXPECT_DOUBLE_EQ(shownAmount(*late.invId), 10.0);
+
+    // A write by any other path is read whole.
+    sql().execute(QStringLiteral("UPDATE invoice SET amount = 98 WHERE invId = ?1"), {*late.invId});
+    dbInstance().changeListener().announce(QStringLiteral("invoice"));
+    drainEvents();
+    EXPECT_DOUBLE_EQ(shownAmount(*late.invId), 98.0);
+    EXPECT_EQ(shownIds(controller), freshIds());
 }
 
 TEST_F(InvoiceControllerTest, LinkedBillsAndIssuedAttachments)

@@ -15,6 +15,7 @@
 #include "core/db/sql_connection.h"
 #include "core/http/http_controller.h"
 #include "core/managers/bill_controller.h"
+#include "core/managers/bill_repository.h"
 #include "core/managers/cash_manager.h"
 #include "core/managers/kv_manager.h"
 #include "platform/key_value_store.h"
@@ -519,6 +520,64 @@ TEST_F(CashBalancesTest, ABurstOfBillEventsGivesOnePassAfterTheLast)
     EXPECT_EQ(publishedPasses(), before + 1);
     EXPECT_EQ(loadedEvents, 1);
     EXPECT_DOUBLE_EQ(listed(1).balance(), 70);
+}
+
+// A bill list open over the accounts' bills, counting the pages it reads.
+class CountingRepository : public BillRepository
+{
+public:
+    using BillRepository::BillRepository;
+
+    QCoro::Task<QList<BillBean>> query(std::optional<qint64> pageSize, std::optional<qint64> offset) override
+    {
+        ++reads;
+        co_return co_await BillRepository::query(pageSize, offset);
+    }
+
+    int reads = 0;
+};
+
+TEST_F(CashBalancesTest, APassForSavedBillsAloneLeavesTheOpenListsToTheirPatches)
+{
+    addAccount(account(1, 100));
+    startManager();
+    ScopedManualTimers timers;
+    QList<EventCashLoaded> announced;
+    QObject context;
+    AppEventBus::instance().listen<EventCashLoaded>(&context,
+                                                    [&](const EventCashLoaded &event) { announced.append(event); });
+    CountingRepository list(BillQueryFilter {});
+    list.init();
+    awaitTask(list.reload());
+    const int readsBefore = list.reads;
+
+    // A saved bill: its row is patched from its event, and the pass its
+    // event asks for moves the balance without the list reading again.
+    const qint64 rid = *BillController::instance().createOrUpdateBill(bill(1, 2, 1, 10)).rid;
+    drainEvents();
+    timers.advance(300);
+    ASSERT_TRUE(processEventsUntil([&] { return !announced.isEmpty() && !manager().isPassRunning(); }));
+    runUntilQuiet();
+    EXPECT_TRUE(announced.last().namedBillsOnly);
+    EXPECT_DOUBLE_EQ(listed(1).balance(), 90);
+    ASSERT_FALSE(list.billList().isEmpty());
+    EXPECT_EQ(list.billList().first().rid, rid);
+    EXPECT_EQ(list.reads, readsBefore);
+
+    // A renamed account is no bill event: its pass has the lists read their
+    // rows again, which then name it anew.
+    CashBean renamed = listed(1);
+    renamed.name = QStringLiteral("renamed");
+    manager().updateCashs({renamed});
+    drainEvents();
+    timers.advance(300);
+    ASSERT_TRUE(processEventsUntil([&] { return announced.size() >= 2 && !manager().isPassRunning(); }));
+    runUntilQuiet();
+    EXPECT_FALSE(announced.last().namedBillsOnly);
+    EXPECT_GT(list.reads, readsBefore);
+    ASSERT_FALSE(list.billList().isEmpty());
+    ASSERT_TRUE(list.billList().first().cash);
+    EXPECT_EQ(list.billList().first().cash->name, QStringLiteral("renamed"));
 }
 
 TEST_F(CashBalancesTest, TablesWithoutLiveQueryScheduleAPassAndAreLogged)

@@ -1,5 +1,6 @@
 #include "core/db/daos/invoice_dao.h"
 
+#include "core/db/change_stream.h"
 #include "core/db/type_converters.h"
 
 namespace {
@@ -7,6 +8,19 @@ namespace {
 const QString kInvoiceTable = QStringLiteral("invoice");
 const QString kById = QStringLiteral("SELECT * FROM invoice WHERE invId = ?1");
 const QString kArchived = QStringLiteral("SELECT * FROM invoice WHERE del = 1 ORDER BY invoiceTime DESC, invId DESC");
+const QString kLive
+    = QStringLiteral("SELECT * FROM invoice WHERE (del IS NULL OR del <> 1) ORDER BY invoiceTime DESC, invId DESC");
+constexpr std::size_t kWritesKept = 256;
+
+QList<qint64> idsOf(const QList<InvoiceBean> &invoices)
+{
+    QList<qint64> ids;
+    for (const InvoiceBean &invoice : invoices) {
+        if (invoice.invId)
+            ids.append(*invoice.invId);
+    }
+    return ids;
+}
 
 } // namespace
 
@@ -54,9 +68,12 @@ std::unique_ptr<WatchedQuery<std::optional<InvoiceBean>>> InvoiceDao::watchWithI
 
 std::unique_ptr<WatchedQuery<QList<InvoiceBean>>> InvoiceDao::allStream() const
 {
-    return queryAdapter().queryListStream(
-        QStringLiteral("SELECT * FROM invoice WHERE (del IS NULL OR del <> 1) ORDER BY invoiceTime DESC, invId DESC"),
-        {}, kInvoiceTable, &fromRow);
+    return queryAdapter().queryListStream(kLive, {}, kInvoiceTable, &fromRow);
+}
+
+QList<InvoiceBean> InvoiceDao::findLive() const
+{
+    return queryAdapter().queryList(kLive, {}, &fromRow);
 }
 
 std::unique_ptr<WatchedQuery<QList<InvoiceBean>>> InvoiceDao::archivedStream() const
@@ -66,27 +83,84 @@ std::unique_ptr<WatchedQuery<QList<InvoiceBean>>> InvoiceDao::archivedStream() c
 
 qint64 InvoiceDao::insertInvoice(const InvoiceBean &invoice) const
 {
-    return adapter_.insert(invoice);
+    const quint64 before = changeListener() ? changeListener()->announcements(kInvoiceTable) : 0;
+    const qint64 id = adapter_.insert(invoice);
+    noteWritten(before, {id});
+    return id;
 }
 
 qint64 InvoiceDao::updateInvoice(const InvoiceBean &invoice) const
 {
-    return adapter_.update(invoice);
+    const quint64 before = changeListener() ? changeListener()->announcements(kInvoiceTable) : 0;
+    const qint64 changed = adapter_.update(invoice);
+    noteWritten(before, idsOf({invoice}));
+    return changed;
 }
 
 void InvoiceDao::deleteInvoice(const InvoiceBean &invoice) const
 {
+    const quint64 before = changeListener() ? changeListener()->announcements(kInvoiceTable) : 0;
     adapter_.remove(invoice);
+    noteWritten(before, idsOf({invoice}));
 }
 
 qint64 InvoiceDao::updateInvoices(const QList<InvoiceBean> &invoices) const
 {
-    return adapter_.updateList(invoices);
+    const quint64 before = changeListener() ? changeListener()->announcements(kInvoiceTable) : 0;
+    const qint64 changed = adapter_.updateList(invoices);
+    noteWritten(before, idsOf(invoices));
+    return changed;
 }
 
 void InvoiceDao::deleteInvoices(const QList<InvoiceBean> &invoices) const
 {
+    const quint64 before = changeListener() ? changeListener()->announcements(kInvoiceTable) : 0;
     adapter_.removeList(invoices);
+    noteWritten(before, idsOf(invoices));
+}
+
+void InvoiceDao::noteWritten(quint64 announcedBefore, QList<qint64> ids) const
+{
+    if (!changeListener())
+        return;
+    const quint64 now = changeListener()->announcements(kInvoiceTable);
+    // One write announces once; anything else is left to a whole reading.
+    if (now != announcedBefore + 1)
+        return;
+    written_[now] = std::move(ids);
+    while (written_.size() > kWritesKept)
+        written_.erase(written_.begin());
+}
+
+std::optional<QList<qint64>> InvoiceDao::idsWrittenBetween(quint64 after, quint64 upTo) const
+{
+    if (upTo < after || upTo - after > kWritesKept)
+        return std::nullopt;
+    QList<qint64> ids;
+    for (quint64 announcement = after + 1; announcement <= upTo; ++announcement) {
+        const auto found = written_.find(announcement);
+        if (found == written_.end())
+            return std::nullopt;
+        for (const qint64 id : found->second) {
+            if (!ids.contains(id))
+                ids.append(id);
+        }
+    }
+    return ids;
+}
+
+bool InvoiceDao::listsBefore(const InvoiceBean &a, const InvoiceBean &b)
+{
+    const DateTimeConverter &dates = DateTimeConverter::instance();
+    const std::optional<qint64> timeA = dates.encode(a.invoiceTime);
+    const std::optional<qint64> timeB = dates.encode(b.invoiceTime);
+    if (timeA != timeB) {
+        // Descending, and SQLite's NULL below every number.
+        if (!timeA || !timeB)
+            return timeA.has_value();
+        return *timeA > *timeB;
+    }
+    return a.invId.value_or(0) > b.invId.value_or(0);
 }
 
 InvoiceBean InvoiceDao::fromRow(const SqlRow &row)
