@@ -1,0 +1,102 @@
+#include "features/functions/ledger_frame/manager_frame.h"
+
+#include "widgets/page_kit/page_kit.h"
+#include "widgets/response_layouts/adaptive_scaffold.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace LedgerFrame {
+
+namespace {
+
+// Takes a shown piece out of the column: hidden at once, deleted once the
+// event that changed the list has been handled.
+void drop(QPointer<QWidget> &piece)
+{
+    piece->hide();
+    piece->deleteLater();
+    piece = nullptr;
+}
+
+} // namespace
+
+QWidget *pageTitle(const QString &text, Qt::Alignment alignment)
+{
+    QLabel *title = PageKit::text(text, PageKit::TextLook {.size = 17, .weight = QFont::DemiBold});
+    if (alignment)
+        title->setAlignment(alignment);
+    return title;
+}
+
+ManagerFrame::ManagerFrame(QWidget *page, ManagerFrameOptions options)
+    : QObject(page)
+{
+    body_ = new QWidget;
+    column_ = new QVBoxLayout(body_);
+    column_->setContentsMargins(options.margins);
+    column_->setSpacing(options.spacing);
+    auto *list = new QWidget;
+    listColumn_ = new QVBoxLayout(list);
+    listColumn_->setContentsMargins(0, 0, 0, 0);
+    listColumn_->setSpacing(options.spacing);
+    column_->addWidget(list);
+    column_->addStretch(1);
+    scroll_ = PageKit::scrollingBody(body_);
+    if (options.keepScrollBarRoom)
+        scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    AdaptiveScaffoldOptions scaffold;
+    scaffold.isDialog = options.isDialog;
+    scaffold.title = options.title;
+    scaffold.actions = std::move(options.actions);
+    scaffold.floatingButton = options.floatingButton;
+    scaffold.showBack = options.showBack;
+    scaffold.onBack = std::move(options.onBack);
+    auto *outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new AdaptiveScaffold(scroll_, scaffold));
+}
+
+void ManagerFrame::setHeader(QWidget *header)
+{
+    column_->insertWidget(0, header);
+}
+
+void ManagerFrame::setRows(QWidget *rows)
+{
+    rows_ = rows;
+    listColumn_->addWidget(rows);
+    if (empty_)
+        rows->hide();
+}
+
+void ManagerFrame::showEmptyState(bool empty, const std::function<QWidget *()> &make)
+{
+    if (rows_)
+        rows_->setVisible(!empty);
+    if (empty == bool(empty_))
+        return;
+    if (!empty) {
+        drop(empty_);
+        return;
+    }
+    empty_ = make();
+    listColumn_->insertWidget(0, empty_);
+}
+
+void ManagerFrame::showArchiveLink(bool shown, const std::function<QWidget *()> &make)
+{
+    if (shown == bool(link_))
+        return;
+    if (!shown) {
+        drop(link_);
+        return;
+    }
+    link_ = make();
+    // Under the list, above the stretch that keeps the column at the top.
+    column_->insertWidget(column_->count() - 1, link_, 0, Qt::AlignHCenter);
+}
+
+} // namespace LedgerFrame
