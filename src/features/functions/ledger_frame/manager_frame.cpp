@@ -11,13 +11,29 @@ namespace LedgerFrame {
 
 namespace {
 
-// Takes a shown piece out of the column: hidden at once, deleted once the
+// Takes a shown piece out of the page at once; it is deleted once the
 // event that changed the list has been handled.
 void drop(QPointer<QWidget> &piece)
 {
     piece->hide();
+    piece->setParent(nullptr);
     piece->deleteLater();
     piece = nullptr;
+}
+
+// Puts `piece` in the place of `slot` in `layout`, or at `index` when the
+// place was empty.
+void replace(QPointer<QWidget> &slot, QWidget *piece, QVBoxLayout *layout, int index)
+{
+    if (slot == piece)
+        return;
+    if (slot) {
+        index = layout->indexOf(slot);
+        drop(slot);
+    }
+    slot = piece;
+    if (piece)
+        layout->insertWidget(index, piece);
 }
 
 } // namespace
@@ -61,14 +77,18 @@ ManagerFrame::ManagerFrame(QWidget *page, ManagerFrameOptions options)
 
 void ManagerFrame::setHeader(QWidget *header)
 {
-    column_->insertWidget(0, header);
+    replace(header_, header, column_, 0);
+}
+
+void ManagerFrame::setTabs(QWidget *tabs)
+{
+    replace(tabs_, tabs, column_, header_ ? 1 : 0);
 }
 
 void ManagerFrame::setRows(QWidget *rows)
 {
-    rows_ = rows;
-    listColumn_->addWidget(rows);
-    if (empty_)
+    replace(rows_, rows, listColumn_, listColumn_->count());
+    if (rows && empty_)
         rows->hide();
 }
 

@@ -50,7 +50,11 @@ public:
     // Lays the frame out as the whole of `page`, which owns it.
     ManagerFrame(QWidget *page, ManagerFrameOptions options);
 
+    // Each takes the place of the one set before, which goes; none leaves
+    // the place empty.
     void setHeader(QWidget *header);
+    // Between the header and the list.
+    void setTabs(QWidget *tabs);
     void setRows(QWidget *rows);
 
     // The empty state stands in place of the rows while `empty`; `make`
@@ -62,6 +66,8 @@ public:
 
     QWidget *emptyState() const { return empty_; }
     QWidget *archiveLink() const { return link_; }
+    QWidget *header() const { return header_; }
+    QWidget *tabs() const { return tabs_; }
     QWidget *rows() const { return rows_; }
     QWidget *body() const { return body_; }
     QScrollArea *scroll() const { return scroll_; }
@@ -71,6 +77,8 @@ private:
     QVBoxLayout *column_ = nullptr;
     QVBoxLayout *listColumn_ = nullptr;
     QScrollArea *scroll_ = nullptr;
+    QPointer<QWidget> header_;
+    QPointer<QWidget> tabs_;
     QPointer<QWidget> rows_;
     QPointer<QWidget> empty_;
     QPointer<QWidget> link_;
