@@ -2,9 +2,13 @@
 
 #include "common/translation_service.h"
 #include "widgets/app_icons.h"
+#include "widgets/custom_cupertino_page_bar.h"
+#include "widgets/dialogs/zy_dialog.h"
 #include "widgets/zy_icon_button.h"
 
+#include <QHBoxLayout>
 #include <QPointer>
+#include <QVBoxLayout>
 
 namespace LedgerFrame {
 
@@ -51,6 +55,36 @@ SwipeCellAction rowAction(RowAction kind, std::function<void()> onPress)
     }
     action.onPress = std::move(onPress);
     return action;
+}
+
+QList<ZyIconButton *> addListPageBar(QVBoxLayout *column, QWidget *page, const QString &title, bool embedded,
+                                     const QList<BarButton> &buttons)
+{
+    CustomCupertinoPageBar::Options bar;
+    bar.title = title;
+    if (!embedded) {
+        QPointer<QWidget> guard(page);
+        bar.leading = new ZyBackButton([guard] {
+            if (guard && !closeZyDialog(guard))
+                guard->hide();
+        });
+    }
+    auto *actions = new QWidget;
+    auto *actionRow = new QHBoxLayout(actions);
+    actionRow->setContentsMargins(0, 0, 0, 0);
+    QList<ZyIconButton *> made;
+    for (const BarButton &button : buttons) {
+        ZyIconButtonOptions look;
+        look.iconSize = 22;
+        look.key = button.key;
+        auto *shown = new ZyIconButton(button.icon, button.onPress, look);
+        shown->setAccessibleName(button.spoken);
+        actionRow->addWidget(shown);
+        made.append(shown);
+    }
+    bar.trailing = actions;
+    column->addWidget(new CustomCupertinoPageBar(bar));
+    return made;
 }
 
 } // namespace LedgerFrame

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "widgets/app_icons.h"
 #include "widgets/swipe_action_cell.h"
 
+#include <QList>
 #include <QString>
 
 #include <functional>
 
 class QObject;
+class QVBoxLayout;
+class QWidget;
 class ZyIconButton;
 
 // The pieces the side ledgers' manager and archive pages share.
@@ -26,5 +30,22 @@ enum class RowAction {
     reorder, // "排序", blue grey
 };
 SwipeCellAction rowAction(RowAction kind, std::function<void()> onPress = {});
+
+// A button at the end of a list page's title bar: its icon, focus key, the
+// name it is read out by (already translated) and what a press does.
+struct BarButton
+{
+    AppIcon icon;
+    QString key;
+    QString spoken;
+    std::function<void()> onPress;
+};
+
+// The title bar of a list page that opens in the settings or on its own:
+// `title` (already translated), a back button unless `embedded` (it closes
+// the page's dialog, else hides the page) and `buttons` at its end; added
+// to `column`. The buttons come back in their order.
+QList<ZyIconButton *> addListPageBar(QVBoxLayout *column, QWidget *page, const QString &title, bool embedded,
+                                     const QList<BarButton> &buttons);
 
 } // namespace LedgerFrame
