@@ -4,9 +4,12 @@
 #include "widgets/app_icons.h"
 #include "widgets/custom_cupertino_page_bar.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/pull_down_menu.h"
+#include "widgets/pull_down_menu_custom_item.h"
 #include "widgets/zy_icon_button.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -55,6 +58,29 @@ SwipeCellAction rowAction(RowAction kind, std::function<void()> onPress)
     }
     action.onPress = std::move(onPress);
     return action;
+}
+
+PullDownMenuCustomItem *menuChoice(const QString &title, bool checked, const QColor &accent, PullDownMenu *menu,
+                                   const QString &name, std::function<void()> tap, QWidget *trailing)
+{
+    PullDownMenuCustomItemOptions item;
+    item.title = title;
+    if (checked) {
+        PullDownMenuItemTheme theme;
+        DialogTextStyle style;
+        style.color = accent;
+        style.size = 14;
+        theme.textStyle = style;
+        item.itemTheme = theme;
+    }
+    item.trailing = trailing ? trailing : checked ? new QLabel(QStringLiteral("✓")) : nullptr;
+    item.onTap = [menu, tap = std::move(tap)] {
+        menu->close();
+        tap();
+    };
+    auto *shown = new PullDownMenuCustomItem(item);
+    shown->setObjectName(name);
+    return shown;
 }
 
 QList<ZyIconButton *> addListPageBar(QVBoxLayout *column, QWidget *page, const QString &title, bool embedded,

@@ -8,6 +8,9 @@
 
 #include <functional>
 
+class PullDownMenu;
+class PullDownMenuCustomItem;
+class QColor;
 class QObject;
 class QVBoxLayout;
 class QWidget;
@@ -30,6 +33,12 @@ enum class RowAction {
     reorder, // "排序", blue grey
 };
 SwipeCellAction rowAction(RowAction kind, std::function<void()> onPress = {});
+
+// A choice of a ledger page's "…" menu, found by `name`: its title in
+// `accent` at 14 pixels while `checked`, `trailing` at its end (none: a
+// tick while checked). A tap closes `menu`, then runs `tap`.
+PullDownMenuCustomItem *menuChoice(const QString &title, bool checked, const QColor &accent, PullDownMenu *menu,
+                                   const QString &name, std::function<void()> tap, QWidget *trailing = nullptr);
 
 // A button at the end of a list page's title bar: its icon, focus key, the
 // name it is read out by (already translated) and what a press does.

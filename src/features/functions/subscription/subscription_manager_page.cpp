@@ -776,25 +776,9 @@ void SubscriptionManagerPage::openMenu()
         QList<QWidget *> entries;
         if (!self)
             return entries;
+        const QColor accent = ZyContextExtensions::tintColor(self);
         const auto entry = [&](const QString &title, bool checked, const QString &name, std::function<void()> tap) {
-            PullDownMenuCustomItemOptions item;
-            item.title = title;
-            if (checked) {
-                PullDownMenuItemTheme theme;
-                DialogTextStyle style;
-                style.color = ZyContextExtensions::tintColor(self);
-                style.size = 14;
-                theme.textStyle = style;
-                item.itemTheme = theme;
-                item.trailing = new QLabel(QStringLiteral("✓"));
-            }
-            item.onTap = [menu, tap = std::move(tap)] {
-                menu->close();
-                tap();
-            };
-            auto *shown = new PullDownMenuCustomItem(item);
-            shown->setObjectName(name);
-            entries.append(shown);
+            entries.append(LedgerFrame::menuChoice(title, checked, accent, menu, name, std::move(tap)));
         };
         const auto heading = [&](const QString &text) {
             PullDownMenuCustomItemOptions item;
