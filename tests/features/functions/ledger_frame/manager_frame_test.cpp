@@ -3,9 +3,10 @@
 // totals once a record is written elsewhere, the archive link once the
 // record is archived elsewhere (a click opens the archived page), loses the
 // link when the archived record is deleted elsewhere, and draws itself
-// again in the dark theme.
+// again in the dark theme; tabs chosen from the keyboard keep their place.
 #include "features/functions/gold/gold_manager_page.h"
 #include "features/functions/ledger_frame/manager_frame.h"
+#include "features/functions/subscription/subscription_card_view.h"
 #include "features/functions/subscription/subscription_manager_page.h"
 
 #include "core/controllers/page_controller_registry.h"
@@ -128,8 +129,9 @@ TEST_F(ManagerFrameTest, EachLedgerFollowsRecordsWrittenElsewhereAndTheTheme)
         ASSERT_NE(frame, nullptr);
 
         // Nothing held: the empty state in place of the rows, no link.
-        ASSERT_TRUE(processEventsUntil(
-            [&] { return frame->emptyState() && frame->emptyState()->isVisible() && !frame->emptyState()->size().isEmpty(); }));
+        ASSERT_TRUE(processEventsUntil([&] {
+            return frame->emptyState() && frame->emptyState()->isVisible() && !frame->emptyState()->size().isEmpty();
+        }));
         EXPECT_EQ(frame->archiveLink(), nullptr);
         const QColor lightEmpty = middleOf(frame->emptyState());
 
@@ -172,6 +174,49 @@ TEST_F(ManagerFrameTest, EachLedgerFollowsRecordsWrittenElsewhereAndTheTheme)
         PageControllerRegistry::instance().clear();
         drainEvents();
     }
+}
+
+// The tabs sit between the header and the list, and a tab row made again
+// for the chosen tab takes the same place.
+TEST_F(ManagerFrameTest, TabsChosenFromTheKeyboardStayBetweenTheHeaderAndTheList)
+{
+    for (const char *category : {"Music", "Video"}) {
+        AssetBean row = subscriptionRecord();
+        row.name = QString::fromLatin1(category);
+        row.extra = QStringLiteral(R"({"type":1,"category":"%1"})").arg(QString::fromLatin1(category));
+        dbInstance().dao<AssetBeanDao>().insertFn(row);
+    }
+    auto window = std::make_unique<QWidget>();
+    auto *column = new QVBoxLayout(window.get());
+    auto *page = new SubscriptionManagerPage;
+    column->addWidget(page);
+    window->resize(900, 900);
+    window->show();
+    auto *frame = page->findChild<LedgerFrame::ManagerFrame *>();
+    ASSERT_NE(frame, nullptr);
+    const auto inPlace = [&] {
+        QWidget *header = frame->header();
+        QWidget *tabs = frame->tabs();
+        QWidget *rows = frame->rows();
+        if (!header || !tabs || !rows || !tabs->isVisible() || !rows->isVisible())
+            return false;
+        const int tabsTop = tabs->mapTo(frame->body(), QPoint()).y();
+        const int rowsTop = rows->mapTo(frame->body(), QPoint()).y();
+        return header->geometry().bottom() < tabsTop && tabsTop + tabs->height() <= rowsTop;
+    };
+    ASSERT_TRUE(processEventsUntil(inPlace));
+    page->controller().currentCategory.set(QStringLiteral("Music"));
+    ASSERT_TRUE(processEventsUntil([&] { return page->cardView() && page->cardView()->count() == 1 && inPlace(); }));
+
+    QPointer<QWidget> shownTabs = frame->tabs();
+    shownTabs->setFocus();
+    QTest::keyClick(shownTabs, Qt::Key_Right);
+    EXPECT_EQ(page->controller().currentCategory.get(), QStringLiteral("Video"));
+    ASSERT_TRUE(processEventsUntil([&] {
+        return page->cardView() && page->cardView()->count() == 1
+            && page->cardView()->textsAt(0).value(0) == QStringLiteral("Video") && inPlace();
+    }));
+    EXPECT_TRUE(shownTabs.isNull() || shownTabs->parent() == nullptr) << "the old tab row went";
 }
 
 } // namespace
