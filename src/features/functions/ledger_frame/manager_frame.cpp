@@ -57,11 +57,18 @@ ManagerFrame::ManagerFrame(QWidget *page, ManagerFrameOptions options)
     listColumn_ = new QVBoxLayout(list);
     listColumn_->setContentsMargins(0, 0, 0, 0);
     listColumn_->setSpacing(options.spacing);
-    column_->addWidget(list);
-    column_->addStretch(1);
-    scroll_ = PageKit::scrollingBody(body_);
-    if (options.keepScrollBarRoom)
-        scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scrolls_ = options.scrolls;
+    QWidget *shown = body_;
+    if (scrolls_) {
+        column_->addWidget(list);
+        column_->addStretch(1);
+        scroll_ = PageKit::scrollingBody(body_);
+        if (options.keepScrollBarRoom)
+            scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        shown = scroll_;
+    } else {
+        column_->addWidget(list, 1);
+    }
 
     AdaptiveScaffoldOptions scaffold;
     scaffold.isDialog = options.isDialog;
@@ -72,7 +79,7 @@ ManagerFrame::ManagerFrame(QWidget *page, ManagerFrameOptions options)
     scaffold.onBack = std::move(options.onBack);
     auto *outer = new QVBoxLayout(page);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AdaptiveScaffold(scroll_, scaffold));
+    outer->addWidget(new AdaptiveScaffold(shown, scaffold));
 }
 
 void ManagerFrame::setHeader(QWidget *header)
@@ -88,6 +95,8 @@ void ManagerFrame::setTabs(QWidget *tabs)
 void ManagerFrame::setRows(QWidget *rows)
 {
     replace(rows_, rows, listColumn_, listColumn_->count());
+    if (rows && !scrolls_)
+        listColumn_->setStretchFactor(rows, 1);
     if (rows && empty_)
         rows->hide();
 }
@@ -115,8 +124,9 @@ void ManagerFrame::showArchiveLink(bool shown, const std::function<QWidget *()> 
         return;
     }
     link_ = make();
-    // Under the list, above the stretch that keeps the column at the top.
-    column_->insertWidget(column_->count() - 1, link_, 0, Qt::AlignHCenter);
+    // Under the list, above the stretch that keeps a scrolling column at the
+    // top.
+    column_->insertWidget(scrolls_ ? column_->count() - 1 : column_->count(), link_, 0, Qt::AlignHCenter);
 }
 
 } // namespace LedgerFrame

@@ -36,6 +36,9 @@ struct ManagerFrameOptions
     // The scroll bar keeps its room while the list is short, so that the
     // rows do not move when it grows past the window.
     bool keepScrollBarRoom = false;
+    // The column scrolls as a whole; else it fills the page and the rows
+    // take its room (a list that scrolls or pages by itself).
+    bool scrolls = true;
 };
 
 // The frame a ledger's manager page is built in: the title bar with its
@@ -70,6 +73,7 @@ public:
     QWidget *tabs() const { return tabs_; }
     QWidget *rows() const { return rows_; }
     QWidget *body() const { return body_; }
+    // None when the column does not scroll.
     QScrollArea *scroll() const { return scroll_; }
 
 private:
@@ -77,6 +81,7 @@ private:
     QVBoxLayout *column_ = nullptr;
     QVBoxLayout *listColumn_ = nullptr;
     QScrollArea *scroll_ = nullptr;
+    bool scrolls_ = true;
     QPointer<QWidget> header_;
     QPointer<QWidget> tabs_;
     QPointer<QWidget> rows_;
