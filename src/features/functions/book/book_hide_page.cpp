@@ -9,43 +9,51 @@
 #include "features/functions/book/book_edit_page.h"
 #include "features/functions/book/book_page_parts.h"
 #include "features/functions/book/book_share_hooks.h"
+#include "features/functions/ledger_frame/ledger_frame.h"
 #include "widgets/book_cover.h"
-#include "widgets/custom_cupertino_page_bar.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
 #include "widgets/page_kit/page_kit.h"
 #include "widgets/pin_code_confirm.h"
 #include "widgets/swipe_action_cell.h"
-#include "widgets/tip_view.h"
 #include "widgets/zy_icon_button.h"
 #include "widgets/zy_pop_route.h"
 
-#include <QKeyEvent>
 #include <QPointer>
-#include <QScrollArea>
 #include <QTimer>
-#include <QVBoxLayout>
+
+namespace {
+
+LedgerFrame::ArchivePageOptions bookArchiveOptions(std::function<void()> close)
+{
+    LedgerFrame::ArchivePageOptions options;
+    options.title = translate(QStringLiteral("已归档账本"));
+    options.close = std::move(close);
+    options.backName = QStringLiteral("BookHideBack");
+    options.tip = translate(QStringLiteral("侧滑可取消归档"));
+    options.tipKey = QString::fromLatin1(BookHidePage::kTipKey);
+    options.tipWithRowsOnly = true;
+    options.margins = QMargins(8, 8, 8, 8);
+    options.spacing = 10;
+    options.listSpacing = 10;
+    options.centreEmpty = true;
+    options.makeEmpty = [] {
+        EmptyView::Options empty;
+        empty.showTitle = false;
+        auto *view = new EmptyView(empty);
+        view->setObjectName(QStringLiteral("BookHideEmpty"));
+        return view;
+    };
+    return options;
+}
+
+} // namespace
 
 BookHidePage::BookHidePage(std::function<void()> close, QWidget *parent)
-    : QWidget(parent)
-    , close_(std::move(close))
+    : LedgerFrame::ArchivePage(bookArchiveOptions(std::move(close)), parent)
 {
     setObjectName(QStringLiteral("BookHidePage"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
     const QPointer<BookHidePage> self(this);
-    auto *back = new ZyBackButton([self] {
-        if (self)
-            BookPageParts::closePage(self, self->close_);
-    });
-    back->setObjectName(QStringLiteral("BookHideBack"));
-    CustomCupertinoPageBarOptions bar;
-    bar.title = translate(QStringLiteral("已归档账本"));
-    bar.leading = back;
-    outer->addWidget(new CustomCupertinoPageBar(bar));
-    outer->addWidget(BookPageParts::scrolledColumn(column_, QMargins(8, 8, 8, 8), 10), 1);
-
     BookManager::instance().observableBooks().listen(this, [self](const auto &) {
         if (self)
             self->reloadBooks();
@@ -67,56 +75,32 @@ void BookHidePage::reloadBooks()
 
 void BookHidePage::rebuild()
 {
-    PageKit::clearLayout(column_);
-    cells_.clear();
-    empty_ = nullptr;
-    if (books_.isEmpty()) {
-        EmptyView::Options options;
-        options.showTitle = false;
-        empty_ = new EmptyView(options);
-        empty_->setObjectName(QStringLiteral("BookHideEmpty"));
-        column_->addStretch(1);
-        column_->addWidget(empty_, 0, Qt::AlignHCenter);
-        column_->addStretch(2);
-        return;
-    }
-    TipViewOptions tip;
-    tip.dismissKey = QString::fromLatin1(kTipKey);
-    column_->addWidget(new TipView(translate(QStringLiteral("侧滑可取消归档")), tip));
     const QPointer<BookHidePage> self(this);
+    QList<LedgerFrame::ArchiveRow> rows;
     for (const BillBookBean &book : std::as_const(books_)) {
-        SwipeCellAction unarchive;
-        unarchive.icon = AppIcon::restore;
-        unarchive.color = QColor(0xFF2196F3);
-        unarchive.label = translate(QStringLiteral("取消归档"));
         // After the press has been handled: the store rebuilds this row.
-        unarchive.onPress = [self, book] {
+        SwipeCellAction unarchive = LedgerFrame::rowAction(LedgerFrame::RowAction::restore, [self, book] {
             QTimer::singleShot(0, self, [self, book] {
                 if (self)
                     self->onUnarchive(book);
             });
-        };
-        SwipeCellAction remove;
-        remove.icon = AppIcon::deleteIcon;
-        remove.color = QColor(0xFFF44336);
-        remove.label = translate(QStringLiteral("删除"));
-        remove.onPress = [self, book] {
+        });
+        SwipeCellAction remove = LedgerFrame::rowAction(LedgerFrame::RowAction::remove, [self, book] {
             if (self)
                 self->onDelete(book);
-        };
-        auto *cell = new SwipeActionCell(
-            new BookCardInList(book), {unarchive, remove},
-            [self, book] {
-                if (self)
-                    self->openBook(book);
-            },
-            SwipeActionCell::Keys {1, -1});
-        cell->setObjectName(QStringLiteral("BookHideCard_%1").arg(book.bid.value_or(0)));
-        cell->setAccessibleName(book.name);
-        column_->addWidget(cell);
-        cells_.append(cell);
+        });
+        remove.icon = AppIcon::deleteIcon;
+        rows.append({new BookCardInList(book),
+                     {unarchive, remove},
+                     [self, book] {
+                         if (self)
+                             self->openBook(book);
+                     },
+                     SwipeActionCell::Keys {1, -1},
+                     QStringLiteral("BookHideCard_%1").arg(book.bid.value_or(0)),
+                     book.name});
     }
-    column_->addStretch(1);
+    showRows(std::move(rows));
 }
 
 void BookHidePage::onUnarchive(BillBookBean book)
@@ -157,14 +141,4 @@ QCoro::Task<> BookHidePage::openBook(BillBookBean book)
         co_return;
     }
     co_await BookEditPage::show(std::move(book), this);
-}
-
-void BookHidePage::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        BookPageParts::closePage(this, close_);
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }

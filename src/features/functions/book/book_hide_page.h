@@ -1,20 +1,17 @@
 #pragma once
 
 #include "core/db/beans/bill_book_bean.h"
+#include "features/functions/ledger_frame/archive_page.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
-#include <QWidget>
 
 #include <functional>
-
-class QVBoxLayout;
-class SwipeActionCell;
 
 // The archived books, personal and shared, in the book manager's order: a
 // book is unarchived or deleted through the actions behind its card, and
 // opened for its settings by a tap.
-class BookHidePage : public QWidget
+class BookHidePage : public LedgerFrame::ArchivePage
 {
     Q_OBJECT
 public:
@@ -26,23 +23,14 @@ public:
     ~BookHidePage() override;
 
     const QList<BillBookBean> &books() const { return books_; }
-    QList<SwipeActionCell *> cells() const { return cells_; }
-    QWidget *emptyView() const { return empty_; }
 
     void reloadBooks();
     void onUnarchive(BillBookBean book);
     QCoro::Task<> onDelete(BillBookBean book);
     QCoro::Task<> openBook(BillBookBean book);
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     void rebuild();
 
-    std::function<void()> close_;
     QList<BillBookBean> books_;
-    QVBoxLayout *column_ = nullptr;
-    QWidget *empty_ = nullptr;
-    QList<SwipeActionCell *> cells_;
 };

@@ -8,6 +8,7 @@
 #include "features/functions/deposit/fixed_deposit_detail_page.h"
 #include "features/functions/deposit/fixed_deposit_edit_page.h"
 #include "features/functions/deposit/fixed_deposit_manager_controller.h"
+#include "features/functions/ledger_frame/manager_frame.h"
 #include "features/home/more/overview_more.h"
 #include "widgets/book_menu.h"
 #include "widgets/empty_view.h"
@@ -30,15 +31,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The deposit pages keep their scroll bar's room while the list is short,
-// so that the tiles do not move when it grows past the window.
-QScrollArea *scrollingBody(QWidget *content)
-{
-    QScrollArea *scroll = PageKit::scrollingBody(content);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    return scroll;
-}
 
 // The sort options, two to a row; a tap sets the order and closes the menu.
 QWidget *sortGrid(FixedDepositManagerController *controller, PullDownMenu *menu)
@@ -131,13 +123,6 @@ PullDownMenuOptions menuOptions()
     return options;
 }
 
-QWidget *pageTitle(const QString &text)
-{
-    auto *title = PageKit::text(text, PageKit::TextLook {.size = 17, .weight = 600});
-    title->setAlignment(Qt::AlignCenter);
-    return title;
-}
-
 ZyIconButton *menuButtonFor(std::function<void()> open, const QString &key)
 {
     ZyIconButton::Options options;
@@ -185,6 +170,25 @@ QWidget *bookFilterSlot(QWidget *page, FixedDepositManagerController *controller
     return slot;
 }
 
+// The frame of both deposit pages: `header` over the list (made in `list`,
+// its column in `column`), the scroll bar's room kept so that the tiles do
+// not move when the list grows past the window.
+LedgerFrame::ManagerFrame *depositFrame(QWidget *page, LedgerFrame::ManagerFrameOptions options,
+                                        DepositHeaderCard *header, QWidget *&list, QVBoxLayout *&column,
+                                        const QString &listName)
+{
+    options.spacing = 10;
+    options.keepScrollBarRoom = true;
+    auto *frame = new LedgerFrame::ManagerFrame(page, std::move(options));
+    frame->setHeader(header);
+    list = new QWidget;
+    list->setObjectName(listName);
+    column = new QVBoxLayout(list);
+    column->setContentsMargins(0, 0, 0, 0);
+    frame->setRows(list);
+    return frame;
+}
+
 } // namespace
 
 FixedDepositManagerPage::FixedDepositManagerPage(qint64 bookId, int level, std::function<void()> onBack,
@@ -197,35 +201,7 @@ FixedDepositManagerPage::FixedDepositManagerPage(qint64 bookId, int level, std::
     controller_ = &PageControllerRegistry::instance().put(std::make_unique<FixedDepositManagerController>());
     controller_->setBookOfPage(bookId);
 
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(8, 8, 8, 80);
-    column->setSpacing(10);
-    header_ = new DepositHeaderCard(controller_, false);
-    column->addWidget(header_);
-    list_ = new QWidget;
-    list_->setObjectName(QStringLiteral("depositList"));
-    listColumn_ = new QVBoxLayout(list_);
-    listColumn_->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(list_);
     QPointer<FixedDepositManagerPage> self(this);
-    auto *link = PageKit::text(translate(QStringLiteral("查看已完成的定期 >")),
-                               PageKit::look(PageKit::TextRole::Caption, 12, 400, ZyContextExtensions::color54));
-    QFont underlined = link->font();
-    underlined.setUnderline(true);
-    link->setFont(underlined);
-    auto *linkButton = new ZyTextButton(link, [self] {
-        if (self) {
-            QCoro::Task<> opening = self->openCompleted();
-            Q_UNUSED(opening);
-        }
-    });
-    linkButton->setObjectName(QStringLiteral("depositCompletedLink"));
-    linkButton->setFixedHeight(30);
-    completedLink_ = linkButton;
-    column->addWidget(completedLink_, 0, Qt::AlignHCenter);
-    column->addStretch(1);
-
     filterSlot_ = bookFilterSlot(this, controller_, [self] {
         if (self)
             self->rebuild();
@@ -244,17 +220,16 @@ FixedDepositManagerPage::FixedDepositManagerPage(qint64 bookId, int level, std::
     });
     add->setObjectName(QStringLiteral("depositAdd"));
     add->setAccessibleName(translate(QStringLiteral("添加定期存款")));
-
-    AdaptiveScaffoldOptions scaffold;
-    scaffold.isDialog = false;
-    scaffold.title = pageTitle(translate(QStringLiteral("定期存款")));
-    scaffold.actions = {filterSlot_, menuButton_};
-    scaffold.floatingButton = add;
-    scaffold.showBack = bool(onBack);
-    scaffold.onBack = std::move(onBack);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AdaptiveScaffold(scrollingBody(body), scaffold));
+    LedgerFrame::ManagerFrameOptions options;
+    options.isDialog = false;
+    options.title = LedgerFrame::pageTitle(translate(QStringLiteral("定期存款")), Qt::AlignCenter);
+    options.actions = {filterSlot_, menuButton_};
+    options.floatingButton = add;
+    options.showBack = bool(onBack);
+    options.onBack = std::move(onBack);
+    options.margins = QMargins(8, 8, 8, 80);
+    frame_ = depositFrame(this, std::move(options), header_ = new DepositHeaderCard(controller_, false), list_,
+                          listColumn_, QStringLiteral("depositList"));
 
     const auto queue = [self] {
         if (self)
@@ -283,6 +258,11 @@ FixedDepositManagerPage::~FixedDepositManagerPage()
 FixedDepositManagerController *FixedDepositManagerPage::controller() const
 {
     return controller_;
+}
+
+QWidget *FixedDepositManagerPage::completedLink() const
+{
+    return frame_->archiveLink();
 }
 
 void FixedDepositManagerPage::rebuild()
@@ -318,13 +298,16 @@ void FixedDepositManagerPage::rebuildList()
     };
 
     const QList<RecycleBillBean> active = controller_->activeDeposits();
-    if (active.isEmpty()) {
+    frame_->showEmptyState(active.isEmpty(), [] {
         EmptyViewOptions empty;
         empty.title = translate(QStringLiteral("暂无定期存款"));
         empty.height = 300;
         auto *card = new ZyCard(new EmptyView(empty));
         card->setObjectName(QStringLiteral("depositEmpty"));
-        listColumn_->addWidget(card);
+        return card;
+    });
+    if (active.isEmpty()) {
+        // The empty state stands in for the list.
     } else if (controller_->groupByCash.get()) {
         QPointer<FixedDepositManagerController> controller(controller_);
         listColumn_->addWidget(depositGroupList(
@@ -337,7 +320,22 @@ void FixedDepositManagerPage::rebuildList()
             tiles << new DepositListTile(deposit, controller_, false);
         listColumn_->addWidget(new DepositTileFlow(tiles));
     }
-    completedLink_->setVisible(!controller_->completedDeposits().isEmpty());
+    frame_->showArchiveLink(!controller_->completedDeposits().isEmpty(), [self] {
+        auto *link = PageKit::text(translate(QStringLiteral("查看已完成的定期 >")),
+                                   PageKit::look(PageKit::TextRole::Caption, 12, 400, ZyContextExtensions::color54));
+        QFont underlined = link->font();
+        underlined.setUnderline(true);
+        link->setFont(underlined);
+        auto *linkButton = new ZyTextButton(link, [self] {
+            if (self) {
+                QCoro::Task<> opening = self->openCompleted();
+                Q_UNUSED(opening);
+            }
+        });
+        linkButton->setObjectName(QStringLiteral("depositCompletedLink"));
+        linkButton->setFixedHeight(30);
+        return linkButton;
+    });
     if (headerStale_)
         header_->refresh();
     headerStale_ = false;
@@ -411,19 +409,6 @@ CompletedDepositsPage::CompletedDepositsPage(int, bool isDialog, std::function<v
     , collapsed_(QString::fromLatin1(kExpandKey))
 {
     setObjectName(QStringLiteral("CompletedDepositsPage"));
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    const int side = isDialog ? 8 : 0;
-    column->setContentsMargins(8 + side, 8, 8 + side, 20);
-    column->setSpacing(10);
-    header_ = new DepositHeaderCard(controller_, true);
-    column->addWidget(header_);
-    list_ = new QWidget;
-    list_->setObjectName(QStringLiteral("completedDepositList"));
-    listColumn_ = new QVBoxLayout(list_);
-    listColumn_->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(list_);
-    column->addStretch(1);
     QPointer<CompletedDepositsPage> self(this);
     menuButton_ = menuButtonFor(
         [self] {
@@ -431,9 +416,6 @@ CompletedDepositsPage::CompletedDepositsPage(int, bool isDialog, std::function<v
                 self->openMenu();
         },
         QStringLiteral("completedDepositMenuButton"));
-    AdaptiveScaffoldOptions scaffold;
-    scaffold.isDialog = isDialog;
-    scaffold.title = pageTitle(translate(QStringLiteral("已完成的定期")));
     QList<QWidget *> actions;
     if (controller_) {
         QWidget *filter = bookFilterSlot(this, controller_, [self] {
@@ -448,11 +430,15 @@ CompletedDepositsPage::CompletedDepositsPage(int, bool isDialog, std::function<v
         actions << filter;
     }
     actions << menuButton_;
-    scaffold.actions = actions;
-    scaffold.onBack = std::move(onBack);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AdaptiveScaffold(scrollingBody(body), scaffold));
+    LedgerFrame::ManagerFrameOptions options;
+    options.isDialog = isDialog;
+    options.title = LedgerFrame::pageTitle(translate(QStringLiteral("已完成的定期")), Qt::AlignCenter);
+    options.actions = actions;
+    options.onBack = std::move(onBack);
+    const int side = isDialog ? 8 : 0;
+    options.margins = QMargins(8 + side, 8, 8 + side, 20);
+    frame_ = depositFrame(this, std::move(options), header_ = new DepositHeaderCard(controller_, true), list_,
+                          listColumn_, QStringLiteral("completedDepositList"));
     if (controller_) {
         const auto queue = [self] {
             if (self)
@@ -486,13 +472,16 @@ void CompletedDepositsPage::rebuild()
             if (self)
                 self->rebuild();
         };
-        if (completed.isEmpty()) {
+        self->frame_->showEmptyState(completed.isEmpty(), [] {
             EmptyViewOptions empty;
             empty.title = translate(QStringLiteral("暂无已完成的定期存款"));
             empty.height = 300;
             auto *card = new ZyCard(new EmptyView(empty));
             card->setObjectName(QStringLiteral("completedDepositEmpty"));
-            self->listColumn_->addWidget(card);
+            return card;
+        });
+        if (completed.isEmpty()) {
+            // The empty state stands in for the list.
         } else if (self->controller_->groupByCash.get()) {
             QPointer<FixedDepositManagerController> controller(self->controller_);
             self->listColumn_->addWidget(depositGroupList(

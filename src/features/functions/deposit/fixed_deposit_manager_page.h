@@ -22,6 +22,9 @@ class QPainter;
 class QRectF;
 class QVBoxLayout;
 class ZyIconButton;
+namespace LedgerFrame {
+class ManagerFrame;
+}
 
 // The page of the fixed deposits; it owns the list controller while open.
 class FixedDepositManagerPage : public QWidget
@@ -36,7 +39,7 @@ public:
     FixedDepositManagerController *controller() const;
     DepositHeaderCard *header() const { return header_; }
     QWidget *listArea() const { return list_; }
-    QWidget *completedLink() const { return completedLink_; }
+    QWidget *completedLink() const;
     ZyIconButton *menuButton() const { return menuButton_; }
     const CollapsedGroups &collapsed() const { return collapsed_; }
     PullDownMenu *openMenu();
@@ -56,10 +59,10 @@ private:
     int level_;
     CollapsedGroups collapsed_;
     QHash<qint64, ExpandableController *> expanders_;
+    LedgerFrame::ManagerFrame *frame_ = nullptr;
     DepositHeaderCard *header_ = nullptr;
     QVBoxLayout *listColumn_ = nullptr;
     QWidget *list_ = nullptr;
-    QWidget *completedLink_ = nullptr;
     QWidget *filterSlot_ = nullptr;
     ZyIconButton *menuButton_ = nullptr;
     bool rebuildQueued_ = false;
@@ -86,6 +89,7 @@ private:
     QPointer<FixedDepositManagerController> controller_;
     CollapsedGroups collapsed_;
     QHash<qint64, ExpandableController *> expanders_;
+    LedgerFrame::ManagerFrame *frame_ = nullptr;
     DepositHeaderCard *header_ = nullptr;
     QVBoxLayout *listColumn_ = nullptr;
     QWidget *list_ = nullptr;

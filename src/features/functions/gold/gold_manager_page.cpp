@@ -15,6 +15,7 @@
 #include "features/functions/gold/gold_sheets.h"
 #include "features/functions/gold/gold_trand_page.h"
 #include "features/functions/ledger_frame/ledger_frame.h"
+#include "features/functions/ledger_frame/manager_frame.h"
 #include "features/home/app_page.h"
 #include "features/home/more/overview_more.h"
 #include "widgets/dialogs/dialog_parts.h"
@@ -55,11 +56,6 @@ const QColor kGoldSortGrey(0xFF9E9E9E);
 QColor goldGainColor(double value)
 {
     return value >= 0 ? DataCenter::instance().upColor() : DataCenter::instance().downColor();
-}
-
-QWidget *goldPageTitle(const QString &text)
-{
-    return PageKit::text(text, PageKit::TextLook {.size = 17, .weight = QFont::DemiBold});
 }
 
 void playGoldEntrySound()
@@ -345,26 +341,6 @@ GoldManagerPage::GoldManagerPage(std::function<void()> onBack, QWidget *parent)
     controller_ = &PageControllerRegistry::instance().share<GoldManagerController>(true);
     QPointer<GoldManagerPage> self(this);
 
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(8, 8, 8, 80);
-    column->setSpacing(8);
-    header_ = new GoldHeader([self] {
-        if (self)
-            self->openTrend();
-    });
-    column->addWidget(header_);
-    auto *list = new QWidget;
-    listColumn_ = new QVBoxLayout(list);
-    listColumn_->setContentsMargins(0, 0, 0, 0);
-    listColumn_->setSpacing(8);
-    list_ = new GoldCardList;
-    setUpGoldCardList(list_, this, [this] { return controller_; });
-    list_->setActionsOf([this](const AssetBean &gold) { return rowActions(gold, list_->count() >= 2); });
-    listColumn_->addWidget(list_);
-    column->addWidget(list);
-    column->addStretch(1);
-
     menuButton_ = LedgerFrame::menuButton(this, QStringLiteral("goldMenu"), translate(QStringLiteral("排序")),
                                           [this] { openMenu(); });
     auto *fab = new ZyFloatingActionButton(MoreEntries::icon(MoreEntry::goldPrice), [self] {
@@ -373,16 +349,24 @@ GoldManagerPage::GoldManagerPage(std::function<void()> onBack, QWidget *parent)
     });
     fab->setObjectName(QStringLiteral("goldAdd"));
     fab->setAccessibleName(translate(QStringLiteral("添加黄金")));
-    AdaptiveScaffoldOptions scaffold;
-    scaffold.isDialog = false;
-    scaffold.title = goldPageTitle(translate(QStringLiteral("我的黄金")));
-    scaffold.actions = {menuButton_};
-    scaffold.floatingButton = fab;
-    scaffold.showBack = bool(onBack);
-    scaffold.onBack = std::move(onBack);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AdaptiveScaffold(PageKit::scrollingBody(body), scaffold));
+    LedgerFrame::ManagerFrameOptions options;
+    options.isDialog = false;
+    options.title = LedgerFrame::pageTitle(translate(QStringLiteral("我的黄金")));
+    options.actions = {menuButton_};
+    options.floatingButton = fab;
+    options.showBack = bool(onBack);
+    options.onBack = std::move(onBack);
+    options.margins = QMargins(8, 8, 8, 80);
+    frame_ = new LedgerFrame::ManagerFrame(this, std::move(options));
+    header_ = new GoldHeader([self] {
+        if (self)
+            self->openTrend();
+    });
+    frame_->setHeader(header_);
+    list_ = new GoldCardList;
+    setUpGoldCardList(list_, this, [this] { return controller_; });
+    list_->setActionsOf([this](const AssetBean &gold) { return rowActions(gold, list_->count() >= 2); });
+    frame_->setRows(list_);
 
     for (ObservableBase *field : {static_cast<ObservableBase *>(&controller_->golds),
                                   static_cast<ObservableBase *>(&controller_->archivedGolds),
@@ -435,47 +419,14 @@ QList<SwipeCellAction> GoldManagerPage::rowActions(const AssetBean &gold, bool s
     return actions;
 }
 
-void GoldManagerPage::showEmptyState(bool empty)
+QWidget *GoldManagerPage::emptyCard() const
 {
-    if (empty == bool(emptyCard_))
-        return;
-    if (!empty) {
-        emptyCard_->hide();
-        emptyCard_->deleteLater();
-        emptyCard_ = nullptr;
-        return;
-    }
-    QPointer<GoldManagerPage> self(this);
-    EmptyViewOptions options;
-    options.title = translate(QStringLiteral("还没黄金资产，试试添加一个吧~"));
-    options.bottom = goldEmptyAddButton(this, [self] {
-        if (self)
-            self->openEditor();
-    });
-    options.height = 260;
-    emptyCard_ = new ZyCard(new EmptyView(options));
-    listColumn_->insertWidget(0, emptyCard_);
+    return frame_->emptyState();
 }
 
-void GoldManagerPage::showArchiveLink(bool shown)
+QWidget *GoldManagerPage::archiveLink() const
 {
-    if (shown == bool(archiveLink_))
-        return;
-    if (!shown) {
-        archiveLink_->hide();
-        archiveLink_->deleteLater();
-        archiveLink_ = nullptr;
-        return;
-    }
-    QPointer<GoldManagerPage> self(this);
-    QPushButton *link = archiveLinkButton(translate(QStringLiteral("查看已归档的黄金 >")), this);
-    link->setObjectName(QStringLiteral("goldArchiveLink"));
-    connect(link, &QPushButton::clicked, this, [self] {
-        if (self)
-            self->openArchived();
-    });
-    archiveLink_ = link;
-    listColumn_->addWidget(link, 0, Qt::AlignHCenter);
+    return frame_->archiveLink();
 }
 
 void GoldManagerPage::rebuildList()
@@ -485,9 +436,26 @@ void GoldManagerPage::rebuildList()
     // The list keeps the cards of holdings that did not change; a sale lays
     // out its own card again and nothing else.
     list_->setHoldings(ordered, controller_->goldPrice.get());
-    list_->setVisible(!ordered.isEmpty());
-    showEmptyState(ordered.isEmpty());
-    showArchiveLink(!controller_->archivedGolds.get().isEmpty());
+    QPointer<GoldManagerPage> self(this);
+    frame_->showEmptyState(ordered.isEmpty(), [self] {
+        EmptyViewOptions options;
+        options.title = translate(QStringLiteral("还没黄金资产，试试添加一个吧~"));
+        options.bottom = goldEmptyAddButton(self, [self] {
+            if (self)
+                self->openEditor();
+        });
+        options.height = 260;
+        return new ZyCard(new EmptyView(options));
+    });
+    frame_->showArchiveLink(!controller_->archivedGolds.get().isEmpty(), [self] {
+        QPushButton *link = archiveLinkButton(translate(QStringLiteral("查看已归档的黄金 >")), self);
+        link->setObjectName(QStringLiteral("goldArchiveLink"));
+        connect(link, &QPushButton::clicked, self, [self] {
+            if (self)
+                self->openArchived();
+        });
+        return link;
+    });
 }
 
 void GoldManagerPage::openMenu()
@@ -603,29 +571,10 @@ ArchivedGoldPage::ArchivedGoldPage(bool isDialog, std::function<void()> close, Q
 {
     setObjectName(QStringLiteral("ArchivedGoldPage"));
     QPointer<ArchivedGoldPage> self(this);
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    const int side = isDialog ? 8 : 8;
-    column->setContentsMargins(side, 0, side, 8);
-    column->setSpacing(8);
-    TipViewOptions tip;
-    tip.dismissKey = QStringLiteral("_archived_gold_page");
-    column->addWidget(new TipView(translate(QStringLiteral("列表项侧滑可取消归档、删除")), tip));
-    auto *list = new QWidget;
-    listColumn_ = new QVBoxLayout(list);
-    listColumn_->setContentsMargins(0, 0, 0, 0);
-    listColumn_->setSpacing(8);
-    list_ = new GoldCardList;
-    setUpGoldCardList(list_, this, [this] { return controller_.data(); });
-    list_->setCardPadding(QMargins());
-    list_->setActionsOf([this](const AssetBean &gold) { return rowActions(gold); });
-    listColumn_->addWidget(list_);
-    column->addWidget(list);
-    column->addStretch(1);
-    AdaptiveScaffoldOptions scaffold;
-    scaffold.isDialog = isDialog;
-    scaffold.title = goldPageTitle(translate(QStringLiteral("已归档黄金")));
-    scaffold.onBack = [self] {
+    LedgerFrame::ManagerFrameOptions options;
+    options.isDialog = isDialog;
+    options.title = LedgerFrame::pageTitle(translate(QStringLiteral("已归档黄金")));
+    options.onBack = [self] {
         if (!self)
             return;
         if (self->close_)
@@ -633,9 +582,16 @@ ArchivedGoldPage::ArchivedGoldPage(bool isDialog, std::function<void()> close, Q
         else
             closeZyDialog(self);
     };
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AdaptiveScaffold(PageKit::scrollingBody(body), scaffold));
+    options.margins = QMargins(8, 0, 8, 8);
+    frame_ = new LedgerFrame::ManagerFrame(this, std::move(options));
+    TipViewOptions tip;
+    tip.dismissKey = QStringLiteral("_archived_gold_page");
+    frame_->setHeader(new TipView(translate(QStringLiteral("列表项侧滑可取消归档、删除")), tip));
+    list_ = new GoldCardList;
+    setUpGoldCardList(list_, this, [this] { return controller_.data(); });
+    list_->setCardPadding(QMargins());
+    list_->setActionsOf([this](const AssetBean &gold) { return rowActions(gold); });
+    frame_->setRows(list_);
     if (controller_) {
         connect(&controller_->archivedGolds, &ObservableBase::changed, this, [this] { rebuild(); });
         connect(&controller_->goldPrice, &ObservableBase::changed, this, [this] { rebuild(); });
@@ -646,6 +602,11 @@ ArchivedGoldPage::ArchivedGoldPage(bool isDialog, std::function<void()> close, Q
         });
     }
     rebuild();
+}
+
+QWidget *ArchivedGoldPage::emptyCard() const
+{
+    return frame_->emptyState();
 }
 
 QList<SwipeCellAction> ArchivedGoldPage::rowActions(const AssetBean &gold)
@@ -684,17 +645,7 @@ void ArchivedGoldPage::rebuild()
 {
     const QList<AssetBean> golds = controller_ ? controller_->archivedGolds.get() : QList<AssetBean> {};
     list_->setHoldings(golds, controller_ ? controller_->goldPrice.get() : 0.0);
-    list_->setVisible(!golds.isEmpty());
-    if (golds.isEmpty() == bool(emptyCard_))
-        return;
-    if (emptyCard_) {
-        emptyCard_->hide();
-        emptyCard_->deleteLater();
-        emptyCard_ = nullptr;
-        return;
-    }
-    emptyCard_ = new ZyCard(new EmptyView(EmptyViewOptions {}));
-    listColumn_->insertWidget(0, emptyCard_);
+    frame_->showEmptyState(golds.isEmpty(), [] { return new ZyCard(new EmptyView(EmptyViewOptions {})); });
 }
 
 void installGoldPages()

@@ -19,6 +19,9 @@ class QLayout;
 class QScrollArea;
 class QVBoxLayout;
 class GoldCardList;
+namespace LedgerFrame {
+class ManagerFrame;
+}
 struct SwipeCellAction;
 
 // Texts the gold pages share: a CNY amount with its symbol whatever the
@@ -43,8 +46,8 @@ public:
     GoldHeader *header() const { return header_; }
     // The holdings' cards, painted as one list.
     GoldCardList *list() const { return list_; }
-    QWidget *emptyCard() const { return emptyCard_; }
-    QWidget *archiveLink() const { return archiveLink_; }
+    QWidget *emptyCard() const;
+    QWidget *archiveLink() const;
     QWidget *menuButton() const { return menuButton_; }
 
     void openMenu();
@@ -69,14 +72,10 @@ private:
     // archived lists after one write) build the list once.
     void scheduleRebuild();
     QList<SwipeCellAction> rowActions(const AssetBean &gold, bool sortable);
-    void showEmptyState(bool empty);
-    void showArchiveLink(bool shown);
 
     GoldManagerController *controller_ = nullptr;
+    LedgerFrame::ManagerFrame *frame_ = nullptr;
     GoldHeader *header_ = nullptr;
-    QVBoxLayout *listColumn_ = nullptr;
-    QWidget *emptyCard_ = nullptr;
-    QWidget *archiveLink_ = nullptr;
     QWidget *menuButton_ = nullptr;
     GoldCardList *list_ = nullptr;
     bool rebuildPending_ = false;
@@ -91,16 +90,15 @@ public:
     ArchivedGoldPage(bool isDialog, std::function<void()> close, QWidget *parent = nullptr);
 
     GoldCardList *list() const { return list_; }
-    QWidget *emptyCard() const { return emptyCard_; }
+    QWidget *emptyCard() const;
 
 private:
     void rebuild();
     QList<SwipeCellAction> rowActions(const AssetBean &gold);
 
     QPointer<GoldManagerController> controller_;
-    QVBoxLayout *listColumn_ = nullptr;
+    LedgerFrame::ManagerFrame *frame_ = nullptr;
     GoldCardList *list_ = nullptr;
-    QWidget *emptyCard_ = nullptr;
     std::function<void()> close_;
 };
 

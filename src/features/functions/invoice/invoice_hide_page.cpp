@@ -9,6 +9,7 @@
 #include "features/functions/invoice/invoice_detail_sheet.h"
 #include "features/functions/invoice/invoice_manager_page.h"
 #include "features/functions/invoice/widgets/invoice_card.h"
+#include "features/functions/ledger_frame/ledger_frame.h"
 #include "widgets/app_icons.h"
 #include "widgets/empty_view.h"
 #include "widgets/response_layouts/adaptive_scaffold.h"
@@ -153,16 +154,13 @@ void InvoiceHidePage::rebuild()
                         };
                         options.onTap = open;
                         auto *card = new InvoiceCard(invoice, options);
-                        SwipeCellAction restore;
-                        restore.icon = AppIcon::restore;
-                        restore.color = QColor(0x21, 0x96, 0xF3);
-                        restore.label = translate(QStringLiteral("取消归档"));
-                        restore.onPress = [self, invoice] {
-                            if (self) {
-                                QCoro::Task<> restoring = self->restore(invoice);
-                                Q_UNUSED(restoring);
-                            }
-                        };
+                        SwipeCellAction restore
+                            = LedgerFrame::rowAction(LedgerFrame::RowAction::restore, [self, invoice] {
+                                  if (self) {
+                                      QCoro::Task<> restoring = self->restore(invoice);
+                                      Q_UNUSED(restoring);
+                                  }
+                              });
                         SwipeActionCell::Keys keys;
                         keys.deleteAction = 0;
                         keys.editAction = -1;

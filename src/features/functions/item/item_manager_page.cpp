@@ -9,6 +9,7 @@
 #include "features/functions/item/item_selection_overlay.h"
 #include "features/functions/item/items_viewer.h"
 #include "features/functions/ledger_frame/ledger_frame.h"
+#include "features/functions/ledger_frame/manager_frame.h"
 #include "widgets/app_icons.h"
 #include "widgets/dialogs/reorder_dialog.h"
 #include "widgets/dialogs/text_field_dialog.h"
@@ -217,10 +218,14 @@ ItemManagerPage::ItemManagerPage(QWidget *parent)
     fab->setAccessibleName(translate(QStringLiteral("添加")));
     addButton_ = fab;
 
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    LedgerFrame::ManagerFrameOptions frame;
+    frame.title = ItemPageParts::pageTitle(translate(QStringLiteral("物品管理")));
+    frame.actions = {menuButton_};
+    frame.floatingButton = fab;
+    frame.showBack = false;
+    frame.spacing = 0;
+    frame.scrolls = false;
+    frame_ = new LedgerFrame::ManagerFrame(this, std::move(frame));
 
     // The group strip: the tabs, then the settings button.
     auto *stripBar = new QWidget;
@@ -260,14 +265,19 @@ ItemManagerPage::ItemManagerPage(QWidget *parent)
         settingsOptions);
     settingsButton_->setAccessibleName(translate(QStringLiteral("类型管理")));
     stripLayout->addWidget(settingsButton_);
-    column->addWidget(stripBar);
+    frame_->setTabs(stripBar);
 
+    // The tip over the paged groups, which scroll each on its own.
+    auto *rows = new QWidget;
+    auto *column = new QVBoxLayout(rows);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
     TipViewOptions tip;
     tip.dismissKey = QStringLiteral("item_manager_tip");
     column->addWidget(new TipView(translate(QStringLiteral("长按列表项可批量编辑")), tip));
-
     pages_ = new PagedView;
     column->addWidget(pages_, 1);
+    frame_->setRows(rows);
     connect(pages_, &PagedView::pageChanged, this, [self](int index) {
         if (!self || !self->controller_ || index >= self->shownGroups_.size())
             return;
@@ -276,15 +286,6 @@ ItemManagerPage::ItemManagerPage(QWidget *parent)
         self->fillPage(index);
         self->controller_->onPageChanged(self->shownGroups_.at(index).key());
     });
-
-    AdaptiveScaffoldOptions scaffold;
-    scaffold.title = ItemPageParts::pageTitle(translate(QStringLiteral("物品管理")));
-    scaffold.actions = {menuButton_};
-    scaffold.floatingButton = fab;
-    scaffold.showBack = false;
-    auto *page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->addWidget(new AdaptiveScaffold(body, scaffold));
 
     ItemManagerController *c = controller_;
     c->groups.listen(this, [this](const auto &) { queueRefresh(true); });

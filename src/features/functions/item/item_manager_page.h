@@ -17,6 +17,9 @@ class PagedView;
 class ItemsViewer;
 class ZyIconButton;
 class ReorderListView;
+namespace LedgerFrame {
+class ManagerFrame;
+}
 
 // The type management dialog: the groups in their order, dragged by their
 // handles (or Ctrl+Up/Down), custom types renamed in place. It edits copies.
@@ -82,6 +85,7 @@ private:
     void queueRefresh(bool groupsChanged);
 
     QPointer<ItemManagerController> controller_;
+    LedgerFrame::ManagerFrame *frame_ = nullptr;
     ZyIconButton *menuButton_ = nullptr;
     ZyIconButton *settingsButton_ = nullptr;
     QWidget *addButton_ = nullptr;

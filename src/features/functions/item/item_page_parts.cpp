@@ -4,6 +4,7 @@
 #include "app/zy_context_extensions.h"
 #include "common/translation_service.h"
 #include "core/managers/sound_manager.h"
+#include "features/functions/ledger_frame/ledger_frame.h"
 #include "widgets/app_icons.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/pull_down_menu.h"
@@ -72,26 +73,11 @@ void openViewSortMenu(QWidget *button, int viewType, ItemManagerController::Sort
             const QColor accent = ZyContextExtensions::foregroundColor(place);
             const auto choice = [&](const QString &title, AppIcon icon, bool checked, const QString &name,
                                     std::function<void()> tap) -> QWidget * {
-                PullDownMenuCustomItemOptions item;
-                item.title = title;
-                if (checked) {
-                    PullDownMenuItemTheme theme;
-                    DialogTextStyle style;
-                    style.color = accent;
-                    style.size = 14;
-                    theme.textStyle = style;
-                    item.itemTheme = theme;
-                }
                 auto *trailing = new QLabel;
                 trailing->setPixmap(AppIcons::pixmap(icon, 16, checked ? accent : ZyContextExtensions::color54(place),
                                                      place ? place->devicePixelRatioF() : 1.0));
-                item.trailing = trailing;
-                item.onTap = [menu, tap = std::move(tap)] {
-                    menu->close();
-                    tap();
-                };
-                auto *shown = new PullDownMenuCustomItem(item);
-                shown->setObjectName(name);
+                PullDownMenuCustomItem *shown
+                    = LedgerFrame::menuChoice(title, checked, accent, menu, name, std::move(tap), trailing);
                 shown->setProperty("checked", checked);
                 shown->setFixedWidth((250 - 24) / 2);
                 return shown;

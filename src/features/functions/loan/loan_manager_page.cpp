@@ -789,26 +789,13 @@ void LoanManagerPage::openMenu()
                     });
         const char *orders[] = {"自定义排序", "金额从大到小", "金额从小到大", "时间正序", "时间倒序"};
         for (int order = 1; order <= 5; ++order) {
-            PullDownMenuCustomItemOptions item;
-            item.title = translate(QString::fromUtf8(orders[order - 1]));
-            if (self->sortOrder_ == order) {
-                PullDownMenuItemTheme theme;
-                DialogTextStyle style;
-                style.color = ZyContextExtensions::tintColor(self);
-                style.size = 14;
-                theme.textStyle = style;
-                item.itemTheme = theme;
-                item.trailing = new QLabel(QStringLiteral("✓"));
-            }
-            item.onTap = [self, menu, order] {
-                menu->close();
-                playLoanListSound();
-                if (self)
-                    self->onSort(order);
-            };
-            auto *entry = new PullDownMenuCustomItem(item);
-            entry->setObjectName(QStringLiteral("LoanSort_%1").arg(order));
-            entries.append(entry);
+            entries.append(LedgerFrame::menuChoice(translate(QString::fromUtf8(orders[order - 1])),
+                                                   self->sortOrder_ == order, ZyContextExtensions::tintColor(self),
+                                                   menu, QStringLiteral("LoanSort_%1").arg(order), [self, order] {
+                                                       playLoanListSound();
+                                                       if (self)
+                                                           self->onSort(order);
+                                                   }));
         }
         return entries;
     });

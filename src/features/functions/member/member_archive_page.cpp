@@ -9,8 +9,8 @@
 #include "core/http/image_apis.h"
 #include "core/managers/member_manager.h"
 #include "core/managers/sound_manager.h"
+#include "features/functions/ledger_frame/ledger_frame.h"
 #include "features/functions/member/member_manager_page.h"
-#include "widgets/custom_cupertino_page_bar.h"
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/empty_view.h"
@@ -19,49 +19,40 @@
 #include "widgets/response_layouts/responsive_layout_push.h"
 #include "widgets/sheet/setting_sheet_rows.h"
 #include "widgets/swipe_action_cell.h"
-#include "widgets/tip_view.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_icon_button.h"
 #include "widgets/zy_image.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
+namespace {
+
+LedgerFrame::ArchivePageOptions memberArchiveOptions(bool isDialog, std::function<void()> close)
+{
+    LedgerFrame::ArchivePageOptions options;
+    options.title = translate(QStringLiteral("已归档成员"));
+    options.close = std::move(close);
+    options.tip = translate(QStringLiteral("列表项侧滑可取消归档、删除"));
+    options.tipKey = QStringLiteral("member_archived_tip");
+    const int side = isDialog ? 8 : 0;
+    options.margins = QMargins(side, 0, side, 8);
+    options.listMargins = QMargins(0, 8, 0, 0);
+    options.fitted = true;
+    options.makeEmpty = [] { return new ZyCard(new EmptyView); };
+    return options;
+}
+
+} // namespace
+
 ArchiveMembersPage::ArchiveMembersPage(bool isDialog, std::function<void()> close, QWidget *parent)
-    : QWidget(parent)
-    , isDialog_(isDialog)
-    , close_(std::move(close))
+    : LedgerFrame::ArchivePage(memberArchiveOptions(isDialog, std::move(close)), parent)
 {
     setObjectName(QStringLiteral("ArchiveMembersPage"));
-    auto *column = bareColumn(this);
     QPointer<ArchiveMembersPage> self(this);
-    CustomCupertinoPageBar::Options bar;
-    bar.title = translate(QStringLiteral("已归档成员"));
-    bar.leading = new ZyBackButton([self] {
-        if (self && self->close_)
-            self->close_();
-    });
-    column->addWidget(new CustomCupertinoPageBar(bar));
-    auto *body = new QWidget;
-    auto *rows = new QVBoxLayout(body);
-    const int side = isDialog_ ? 8 : 0;
-    rows->setContentsMargins(side, 0, side, 8);
-    rows->setSpacing(8);
-    TipViewOptions tip;
-    tip.dismissKey = QStringLiteral("member_archived_tip");
-    rows->addWidget(new TipView(translate(QStringLiteral("列表项侧滑可取消归档、删除")), tip));
-    listBox_ = new QWidget;
-    listColumn_ = new QVBoxLayout(listBox_);
-    listColumn_->setContentsMargins(0, 8, 0, 0);
-    listColumn_->setSpacing(8);
-    rows->addWidget(listBox_);
-    rows->addStretch(1);
-    column->addWidget(new FittedScrollArea(body), 1);
     try {
         query_ = MemberManager::instance().archiveMembers();
         query_->listen(this, [self](const QList<MemberBean> &members) {
@@ -107,21 +98,22 @@ qint64 ArchiveMembersPage::unarchiveSort(const QList<MemberBean> &members)
     return largest + 1;
 }
 
-QList<SwipeActionCell *> ArchiveMembersPage::rows() const
-{
-    return listBox_->findChildren<SwipeActionCell *>();
-}
-
 void ArchiveMembersPage::rebuild()
 {
-    PageKit::clearLayout(listColumn_);
-    emptyCard_ = nullptr;
-    if (members_.isEmpty()) {
-        emptyCard_ = new ZyCard(new EmptyView);
-        listColumn_->addWidget(emptyCard_);
-        return;
-    }
     QPointer<ArchiveMembersPage> self(this);
+    // Each runs after the press has been handled: the rows are built again.
+    const auto later = [self](std::function<void(ArchiveMembersPage *)> step) {
+        return [self, step] {
+            QTimer::singleShot(0, self, [self, step] {
+                if (!self)
+                    return;
+                QCoro::Task<> playing = SoundManager::instance().play();
+                Q_UNUSED(playing);
+                step(self);
+            });
+        };
+    };
+    QList<LedgerFrame::ArchiveRow> rows;
     for (const MemberBean &member : std::as_const(members_)) {
         auto *content = new QWidget;
         content->setMinimumHeight(56);
@@ -129,37 +121,20 @@ void ArchiveMembersPage::rebuild()
         row->setContentsMargins(12, 8, 110, 8);
         row->setSpacing(12);
         row->addWidget(MemberManagerPage::addAvatarAndName(row, member), 1);
-        SwipeCellAction remove;
+        SwipeCellAction remove
+            = LedgerFrame::rowAction(LedgerFrame::RowAction::remove,
+                                     later([member](ArchiveMembersPage *page) { page->deleteArchived(member); }));
         remove.icon = AppIcon::deleteIcon;
-        remove.color = QColor(0xFFF44336);
-        remove.label = translate(QStringLiteral("删除"));
-        remove.onPress = [self, member] {
-            QTimer::singleShot(0, self, [self, member] {
-                if (!self)
-                    return;
-                QCoro::Task<> playing = SoundManager::instance().play();
-                Q_UNUSED(playing);
-                self->deleteArchived(member);
-            });
-        };
-        SwipeCellAction restore;
-        restore.icon = AppIcon::restore;
-        restore.color = QColor(0xFF2196F3);
-        restore.label = translate(QStringLiteral("取消归档"));
-        restore.onPress = [self, member] {
-            QTimer::singleShot(0, self, [self, member] {
-                if (!self)
-                    return;
-                QCoro::Task<> playing = SoundManager::instance().play();
-                Q_UNUSED(playing);
-                self->unarchive(member);
-            });
-        };
-        auto *cell = new SwipeActionCell(new ZyCard(content), {remove, restore}, {}, SwipeActionCell::Keys {0, -1});
-        cell->setObjectName(QStringLiteral("archivedMember_%1").arg(member.mid.value_or(0)));
-        cell->setAccessibleName(member.name);
-        listColumn_->addWidget(cell);
+        SwipeCellAction restore = LedgerFrame::rowAction(
+            LedgerFrame::RowAction::restore, later([member](ArchiveMembersPage *page) { page->unarchive(member); }));
+        rows.append({new ZyCard(content),
+                     {remove, restore},
+                     {},
+                     SwipeActionCell::Keys {0, -1},
+                     QStringLiteral("archivedMember_%1").arg(member.mid.value_or(0)),
+                     member.name});
     }
+    showRows(std::move(rows));
 }
 
 QCoro::Task<> ArchiveMembersPage::unarchive(MemberBean member)
@@ -177,13 +152,4 @@ QCoro::Task<> ArchiveMembersPage::unarchive(MemberBean member)
 QCoro::Task<bool> ArchiveMembersPage::deleteArchived(MemberBean member)
 {
     co_return co_await MemberManagerPage::deleteLocalMember(std::move(member), true);
-}
-
-void ArchiveMembersPage::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape && close_) {
-        close_();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/beans/member_bean.h"
+#include "features/functions/ledger_frame/archive_page.h"
 
 #include <QList>
 #include <QPointer>
@@ -11,13 +12,11 @@
 #include <functional>
 #include <memory>
 
-class QVBoxLayout;
-class SwipeActionCell;
 template<class T> class WatchedQuery;
 
 // The archived members of the personal books, each brought back or deleted
 // for good from its row's actions.
-class ArchiveMembersPage : public QWidget
+class ArchiveMembersPage : public LedgerFrame::ArchivePage
 {
     Q_OBJECT
 public:
@@ -40,20 +39,12 @@ public:
     QCoro::Task<bool> deleteArchived(MemberBean member);
 
     const QList<MemberBean> &shownMembers() const { return members_; }
-    QList<SwipeActionCell *> rows() const;
-    QWidget *emptyCard() const { return emptyCard_; }
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
+    QList<SwipeActionCell *> rows() const { return cells(); }
+    QWidget *emptyCard() const { return emptyView(); }
 
 private:
     void rebuild();
 
-    bool isDialog_;
-    std::function<void()> close_;
     QList<MemberBean> members_;
     std::unique_ptr<WatchedQuery<QList<MemberBean>>> query_;
-    QWidget *listBox_ = nullptr;
-    QVBoxLayout *listColumn_ = nullptr;
-    QPointer<QWidget> emptyCard_;
 };

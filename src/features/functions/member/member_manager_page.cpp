@@ -15,6 +15,7 @@
 #include "core/managers/kv_manager.h"
 #include "core/managers/member_manager.h"
 #include "core/managers/sound_manager.h"
+#include "features/functions/ledger_frame/ledger_frame.h"
 #include "features/functions/member/member_archive_page.h"
 #include "features/functions/member/member_edit_dialog.h"
 #include "features/home/analysis/analyse_bill_list_page.h"
@@ -144,52 +145,23 @@ MemberManagerPage::MemberManagerPage(bool embedded, QWidget *parent)
 
     auto *column = bareColumn(this);
     QPointer<MemberManagerPage> self(this);
-    CustomCupertinoPageBar::Options bar;
-    bar.title = translate(QStringLiteral("成员管理"));
-    if (!embedded_) {
-        bar.leading = new ZyBackButton([self] {
-            if (self && !closeZyDialog(self))
-                self->hide();
-        });
-    }
-    auto *actions = new QWidget;
-    auto *actionRow = new QHBoxLayout(actions);
-    actionRow->setContentsMargins(0, 0, 0, 0);
-    ZyIconButtonOptions look;
-    look.iconSize = 22;
-    look.key = QStringLiteral("memberSearch");
-    auto *search = new ZyIconButton(
-        AppIcon::search,
-        [self] {
-            if (self)
-                self->openMemberSearch();
-        },
-        look);
-    search->setAccessibleName(translate(QStringLiteral("搜索")));
-    actionRow->addWidget(search);
-    look.key = QStringLiteral("memberViewMenu");
-    auto *menu = new ZyIconButton(
-        AppIcon::moreHoriz,
-        [self] {
-            if (self)
-                self->showMenu();
-        },
-        look);
-    menu->setAccessibleName(translate(QStringLiteral("视图")));
-    menuButton_ = menu;
-    actionRow->addWidget(menu);
-    look.key = QStringLiteral("memberAdd");
-    auto *add = new ZyIconButton(
-        AppIcon::add,
-        [self] {
-            if (self)
-                self->onAddTap();
-        },
-        look);
-    add->setAccessibleName(translate(QStringLiteral("添加成员")));
-    actionRow->addWidget(add);
-    bar.trailing = actions;
-    column->addWidget(new CustomCupertinoPageBar(bar));
+    const QList<ZyIconButton *> buttons = LedgerFrame::addListPageBar(
+        column, this, translate(QStringLiteral("成员管理")), embedded_,
+        {{AppIcon::search, QStringLiteral("memberSearch"), translate(QStringLiteral("搜索")),
+          [self] {
+              if (self)
+                  self->openMemberSearch();
+          }},
+         {AppIcon::moreHoriz, QStringLiteral("memberViewMenu"), translate(QStringLiteral("视图")),
+          [self] {
+              if (self)
+                  self->showMenu();
+          }},
+         {AppIcon::add, QStringLiteral("memberAdd"), translate(QStringLiteral("添加成员")), [self] {
+              if (self)
+                  self->onAddTap();
+          }}});
+    menuButton_ = buttons.at(1);
 
     auto *body = new QWidget;
     auto *rows = new QVBoxLayout(body);

@@ -13,6 +13,7 @@
 #include "core/managers/sound_manager.h"
 #include "features/functions/charts/zy_pie_chart.h"
 #include "features/functions/ledger_frame/ledger_frame.h"
+#include "features/functions/ledger_frame/manager_frame.h"
 #include "features/functions/subscription/subscription_card_view.h"
 #include "features/functions/subscription/subscription_chip_row.h"
 #include "features/functions/subscription/subscription_figures.h"
@@ -57,13 +58,6 @@ const QString kDefaultIcon = QStringLiteral("assets/images/def_subscription_icon
 
 // Off the page at once, so lookups see only the new rows; gone later, as an
 // action of an old row may still be running.
-void disposeWidget(QWidget *widget)
-{
-    widget->hide();
-    widget->setParent(nullptr);
-    widget->deleteLater();
-}
-
 void playRecordSound()
 {
     QCoro::Task<> playing = SoundManager::instance().play();
@@ -315,31 +309,21 @@ SubscriptionManagerPage::SubscriptionManagerPage(QWidget *parent)
     fab->setObjectName(QStringLiteral("SubscriptionAdd"));
     fab->setAccessibleName(translate(QStringLiteral("添加订阅")));
 
-    auto *body = new QWidget;
-    auto *outer = new QVBoxLayout(body);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    scroll_ = PageKit::scrollingColumn(column_, QMargins(8, 0, 8, 80), 8);
-    content_ = scroll_->widget();
-    content_->setObjectName(QStringLiteral("SubscriptionContent"));
-    outer->addWidget(scroll_, 1);
-
-    AdaptiveScaffoldOptions scaffold;
-    scaffold.title = PageKit::text(translate(QStringLiteral("订阅管理")),
-                                   PageKit::TextLook {.size = 17, .weight = QFont::DemiBold});
-    scaffold.actions = {menuButton_};
-    scaffold.floatingButton = fab;
-    scaffold.showBack = DataCenter::instance().profile().get().app_setting.userDrawer();
-    auto *page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->addWidget(new AdaptiveScaffold(body, scaffold));
+    LedgerFrame::ManagerFrameOptions frame;
+    frame.title = LedgerFrame::pageTitle(translate(QStringLiteral("订阅管理")));
+    frame.actions = {menuButton_};
+    frame.floatingButton = fab;
+    frame.showBack = DataCenter::instance().profile().get().app_setting.userDrawer();
+    frame.margins = QMargins(8, 0, 8, 80);
+    frame_ = new LedgerFrame::ManagerFrame(this, std::move(frame));
+    frame_->body()->setObjectName(QStringLiteral("SubscriptionContent"));
 
     controller_->availables.listen(this, [this](const QList<AssetBean> &) { queueRefresh(false); });
     // Of the archive this page shows only the way to it, while there is one:
     // every write of a subscription reads the archive again, and only a
     // change of that builds the page again.
     controller_->archiveds.listen(this, [this](const QList<AssetBean> &rows) {
-        if (rows.isEmpty() == (archivedLink_ != nullptr))
+        if (rows.isEmpty() == (frame_->archiveLink() != nullptr))
             queueRefresh(true);
     });
     controller_->tabIndex.listen(this, [this](int) { queueRefresh(true); });
@@ -352,6 +336,16 @@ SubscriptionManagerPage::SubscriptionManagerPage(QWidget *parent)
 SubscriptionManagerController &SubscriptionManagerPage::controller() const
 {
     return *controller_;
+}
+
+QWidget *SubscriptionManagerPage::emptyView() const
+{
+    return frame_->emptyState();
+}
+
+QWidget *SubscriptionManagerPage::archivedLink() const
+{
+    return frame_->archiveLink();
 }
 
 SubscriptionManagerPage::~SubscriptionManagerPage()
@@ -407,20 +401,16 @@ void SubscriptionManagerPage::refreshRows()
         return;
     }
     if (!refreshHeaderFigures(now)) {
-        QWidget *header = buildHeader(now);
-        delete column_->replaceWidget(header_, header);
-        disposeWidget(header_);
-        header_ = header;
+        header_ = buildHeader(now);
+        frame_->setHeader(header_);
     }
     // The chips stay while their names and the chosen one do.
     auto *shownChips = qobject_cast<SubscriptionChipRow *>(chips_);
     if (chips_
         && (!shownChips || shownChips->names() != controller_->categories()
             || shownChips->current() != controller_->currentCategory.get())) {
-        QWidget *chips = buildChips();
-        delete column_->replaceWidget(chips_, chips);
-        disposeWidget(chips_);
-        chips_ = chips;
+        chips_ = buildChips();
+        frame_->setTabs(chips_);
     }
     cardView_->updateRows(rows, now);
     ++shownRevision_;
@@ -428,7 +418,7 @@ void SubscriptionManagerPage::refreshRows()
 
 double SubscriptionManagerPage::listWidth() const
 {
-    const int viewport = scroll_->viewport()->width();
+    const int viewport = frame_->scroll()->viewport()->width();
     return std::max(0, viewport - 16);
 }
 
@@ -449,22 +439,26 @@ void SubscriptionManagerPage::rebuild()
 {
     const QDateTime now = Clock::now();
     const bool hadFocus = cardView_ && cardView_->hasFocus();
-    PageKit::clearLayout(column_);
     cardView_ = nullptr;
     if (!controller_) {
-        header_ = chips_ = emptyView_ = archivedLink_ = nullptr;
+        header_ = chips_ = nullptr;
+        frame_->setHeader(nullptr);
+        frame_->setTabs(nullptr);
+        frame_->setRows(nullptr);
+        frame_->showEmptyState(false, {});
+        frame_->showArchiveLink(false, {});
         return;
     }
-    emptyView_ = nullptr;
-    archivedLink_ = nullptr;
-    chips_ = nullptr;
     header_ = buildHeader(now);
-    column_->addWidget(header_);
-    if (!controller_->categories().isEmpty()) {
-        chips_ = buildChips();
-        column_->addWidget(chips_);
-    }
-    if (controller_->availables.get().isEmpty()) {
+    frame_->setHeader(header_);
+    chips_ = controller_->categories().isEmpty() ? nullptr : buildChips();
+    frame_->setTabs(chips_);
+    QPointer<SubscriptionManagerPage> self(this);
+    const bool empty = controller_->availables.get().isEmpty();
+    if (!empty)
+        cardView_ = buildCards(controller_->filteredAvailables(now), now, listWidth());
+    frame_->setRows(cardView_);
+    frame_->showEmptyState(empty, [self] {
         auto *add = new QPushButton(translate(QStringLiteral("添加订阅")));
         add->setObjectName(QStringLiteral("SubscriptionEmptyAdd"));
         add->setCursor(Qt::PointingHandCursor);
@@ -473,43 +467,34 @@ void SubscriptionManagerPage::rebuild()
                                   " background: %1; }")
                 .arg(ZyContextExtensions::tintColor(place).name());
         });
-        QPointer<SubscriptionManagerPage> self(this);
-        connect(add, &QPushButton::clicked, this, [self] {
+        connect(add, &QPushButton::clicked, self, [self] {
             if (self)
                 openEditor(self);
         });
-        EmptyViewOptions empty;
-        empty.title = translate(QStringLiteral("还没订阅，试试添加一个吧~"));
-        empty.bottom = add;
-        auto *view = new EmptyView(empty);
-        ZyCardOptions card;
-        emptyView_ = new ZyCard(view, card);
-        emptyView_->setObjectName(QStringLiteral("SubscriptionEmpty"));
-        column_->addWidget(emptyView_);
-    } else {
-        cardView_ = buildCards(controller_->filteredAvailables(now), now, listWidth());
-        column_->addWidget(cardView_);
-        if (hadFocus)
-            cardView_->setFocus();
-    }
-    if (!controller_->archiveds.get().isEmpty()) {
+        EmptyViewOptions options;
+        options.title = translate(QStringLiteral("还没订阅，试试添加一个吧~"));
+        options.bottom = add;
+        auto *card = new ZyCard(new EmptyView(options), ZyCardOptions {});
+        card->setObjectName(QStringLiteral("SubscriptionEmpty"));
+        return card;
+    });
+    if (cardView_ && hadFocus)
+        cardView_->setFocus();
+    frame_->showArchiveLink(!controller_->archiveds.get().isEmpty(), [self] {
         auto *link = new QPushButton(translate(QStringLiteral("查看已归档的订阅 >")));
         link->setObjectName(QStringLiteral("SubscriptionArchivedLink"));
         link->setFlat(true);
         link->setCursor(Qt::PointingHandCursor);
         link->setStyleSheet(QStringLiteral(
             "QPushButton { color: #9E9E9E; text-decoration: underline; border: none; font-size: 12px; }"));
-        QPointer<SubscriptionManagerPage> self(this);
-        connect(link, &QPushButton::clicked, this, [self] {
+        connect(link, &QPushButton::clicked, self, [self] {
             if (self) {
                 QCoro::Task<> opening = self->openArchived();
                 Q_UNUSED(opening);
             }
         });
-        archivedLink_ = link;
-        column_->addWidget(link, 0, Qt::AlignHCenter);
-    }
-    column_->addStretch();
+        return link;
+    });
     ++shownRevision_;
 }
 
@@ -791,25 +776,9 @@ void SubscriptionManagerPage::openMenu()
         QList<QWidget *> entries;
         if (!self)
             return entries;
+        const QColor accent = ZyContextExtensions::tintColor(self);
         const auto entry = [&](const QString &title, bool checked, const QString &name, std::function<void()> tap) {
-            PullDownMenuCustomItemOptions item;
-            item.title = title;
-            if (checked) {
-                PullDownMenuItemTheme theme;
-                DialogTextStyle style;
-                style.color = ZyContextExtensions::tintColor(self);
-                style.size = 14;
-                theme.textStyle = style;
-                item.itemTheme = theme;
-                item.trailing = new QLabel(QStringLiteral("✓"));
-            }
-            item.onTap = [menu, tap = std::move(tap)] {
-                menu->close();
-                tap();
-            };
-            auto *shown = new PullDownMenuCustomItem(item);
-            shown->setObjectName(name);
-            entries.append(shown);
+            entries.append(LedgerFrame::menuChoice(title, checked, accent, menu, name, std::move(tap)));
         };
         const auto heading = [&](const QString &text) {
             PullDownMenuCustomItemOptions item;

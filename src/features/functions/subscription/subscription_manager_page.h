@@ -21,6 +21,9 @@ class SubscriptionCardView;
 class SubscriptionManagerController;
 class SwipeActionCell;
 class ZyIconButton;
+namespace LedgerFrame {
+class ManagerFrame;
+}
 struct SwipeCellAction;
 
 // Where the subscription pages open what they do not build themselves: the
@@ -90,8 +93,8 @@ public:
     SubscriptionManagerController &controller() const;
     QWidget *header() const { return header_; }
     QWidget *chips() const { return chips_; }
-    QWidget *emptyView() const { return emptyView_; }
-    QWidget *archivedLink() const { return archivedLink_; }
+    QWidget *emptyView() const;
+    QWidget *archivedLink() const;
     ZyIconButton *modeButton() const { return modeButton_; }
     // The painted cards (list) or tiles (grid); none for the empty view.
     SubscriptionCardView *cardView() const { return cardView_; }
@@ -130,13 +133,9 @@ private:
     QPointer<SubscriptionManagerController> controller_;
     ZyIconButton *menuButton_ = nullptr;
     ZyIconButton *modeButton_ = nullptr;
-    QScrollArea *scroll_ = nullptr;
-    QVBoxLayout *column_ = nullptr;
-    QWidget *content_ = nullptr;
+    LedgerFrame::ManagerFrame *frame_ = nullptr;
     QWidget *header_ = nullptr;
     QWidget *chips_ = nullptr;
-    QWidget *emptyView_ = nullptr;
-    QWidget *archivedLink_ = nullptr;
     SubscriptionCardView *cardView_ = nullptr;
     // Whether the shown cards offer the reorder action (from two rows).
     bool shownOrderAction_ = false;

@@ -10,6 +10,7 @@
 #include "core/db/daos/template_bill_dao.h"
 #include "core/db/db.h"
 #include "core/managers/sound_manager.h"
+#include "features/functions/ledger_frame/ledger_frame.h"
 #include "features/functions/template_bill/template_bill_card.h"
 #include "features/functions/template_bill/template_bill_edit_page.h"
 #include "features/functions/template_bill/template_bill_store.h"
@@ -60,40 +61,16 @@ TemplateBillManagerPage::TemplateBillManagerPage(bool embedded, QWidget *parent)
     setObjectName(QStringLiteral("templateBillManagerPage"));
     auto *column = bareColumn(this);
 
-    CustomCupertinoPageBar::Options bar;
-    bar.title = translate(QStringLiteral("记账模板管理"));
-    if (!embedded_) {
-        auto *back = new ZyBackButton([this] {
-            if (!closeZyDialog(this))
-                hide();
-        });
-        bar.leading = back;
-    }
-    auto *actions = new QWidget;
-    auto *actionRow = new QHBoxLayout(actions);
-    actionRow->setContentsMargins(0, 0, 0, 0);
-    ZyIconButtonOptions look;
-    look.iconSize = 22;
-    look.key = QStringLiteral("templateEditMode");
-    auto *toggle = new ZyIconButton(
-        AppIcon::edit, [this] { setEditMode(true); }, look);
-    toggle->setAccessibleName(translate(QStringLiteral("编辑")));
-    editToggle_ = toggle;
-    actionRow->addWidget(toggle);
-    look.key = QStringLiteral("templateEditModeOff");
-    auto *leave = new ZyIconButton(
-        AppIcon::close, [this] { setEditMode(false); }, look);
-    leave->setAccessibleName(translate(QStringLiteral("完成")));
-    leave->hide();
-    editDone_ = leave;
-    actionRow->addWidget(leave);
-    look.key = QStringLiteral("templateAdd");
-    auto *add = new ZyIconButton(
-        AppIcon::add, [this] { onAddBtn(); }, look);
-    add->setAccessibleName(translate(QStringLiteral("添加")));
-    actionRow->addWidget(add);
-    bar.trailing = actions;
-    column->addWidget(new CustomCupertinoPageBar(bar));
+    const QList<ZyIconButton *> buttons = LedgerFrame::addListPageBar(
+        column, this, translate(QStringLiteral("记账模板管理")), embedded_,
+        {{AppIcon::edit, QStringLiteral("templateEditMode"), translate(QStringLiteral("编辑")),
+          [this] { setEditMode(true); }},
+         {AppIcon::close, QStringLiteral("templateEditModeOff"), translate(QStringLiteral("完成")),
+          [this] { setEditMode(false); }},
+         {AppIcon::add, QStringLiteral("templateAdd"), translate(QStringLiteral("添加")), [this] { onAddBtn(); }}});
+    editToggle_ = buttons.at(0);
+    editDone_ = buttons.at(1);
+    editDone_->hide();
 
     auto *body = new QWidget;
     auto *rows = new QVBoxLayout(body);

@@ -1,0 +1,126 @@
+#include "features/functions/ledger_frame/archive_page.h"
+
+#include "widgets/custom_cupertino_page_bar.h"
+#include "widgets/dialogs/dialog_parts.h"
+#include "widgets/dialogs/zy_dialog.h"
+#include "widgets/page_kit/page_kit.h"
+#include "widgets/tip_view.h"
+#include "widgets/zy_icon_button.h"
+#include "widgets/zy_pop_route.h"
+
+#include <QKeyEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace LedgerFrame {
+
+ArchivePage::ArchivePage(ArchivePageOptions options, QWidget *parent)
+    : QWidget(parent)
+    , options_(std::move(options))
+{
+    auto *outer = bareColumn(this);
+    const QPointer<ArchivePage> self(this);
+    auto *back = new ZyBackButton([self] {
+        if (self)
+            self->leave();
+    });
+    if (!options_.backName.isEmpty())
+        back->setObjectName(options_.backName);
+    CustomCupertinoPageBarOptions bar;
+    bar.title = options_.title;
+    bar.leading = back;
+    outer->addWidget(new CustomCupertinoPageBar(bar));
+
+    auto *body = new QWidget;
+    column_ = new QVBoxLayout(body);
+    column_->setContentsMargins(options_.margins);
+    column_->setSpacing(options_.spacing);
+    if (!options_.tip.isEmpty() && !options_.tipWithRowsOnly) {
+        TipViewOptions tip;
+        tip.dismissKey = options_.tipKey;
+        tip_ = new TipView(options_.tip, tip);
+        column_->addWidget(tip_);
+    }
+    auto *list = new QWidget;
+    list_ = new QVBoxLayout(list);
+    list_->setContentsMargins(options_.listMargins);
+    list_->setSpacing(options_.listSpacing);
+    column_->addWidget(list);
+    column_->addStretch(1);
+    if (options_.fitted) {
+        outer->addWidget(new FittedScrollArea(body), 1);
+    } else {
+        auto *scroll = new QScrollArea;
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setWidget(body);
+        outer->addWidget(scroll, 1);
+    }
+}
+
+ArchivePage::~ArchivePage() = default;
+
+void ArchivePage::showRows(QList<ArchiveRow> rows)
+{
+    PageKit::clearLayout(list_);
+    cells_.clear();
+    empty_ = nullptr;
+    if (options_.tipWithRowsOnly && !options_.tip.isEmpty()) {
+        if (rows.isEmpty() && tip_) {
+            tip_->hide();
+            tip_->deleteLater();
+            tip_ = nullptr;
+        } else if (!rows.isEmpty() && !tip_) {
+            TipViewOptions tip;
+            tip.dismissKey = options_.tipKey;
+            tip_ = new TipView(options_.tip, tip);
+            column_->insertWidget(0, tip_);
+        }
+    }
+    // A centred empty state takes the column's free room above and below it.
+    const bool centred = options_.centreEmpty && rows.isEmpty();
+    column_->setStretch(column_->count() - 2, centred ? 1 : 0);
+    column_->setStretch(column_->count() - 1, centred ? 0 : 1);
+    if (rows.isEmpty()) {
+        empty_ = options_.makeEmpty ? options_.makeEmpty() : nullptr;
+        if (!empty_)
+            return;
+        if (centred) {
+            list_->addStretch(1);
+            list_->addWidget(empty_, 0, Qt::AlignHCenter);
+            list_->addStretch(2);
+        } else {
+            list_->addWidget(empty_);
+        }
+        return;
+    }
+    for (ArchiveRow &row : rows) {
+        auto *cell = new SwipeActionCell(row.content, std::move(row.actions), std::move(row.open), row.keys);
+        cell->setObjectName(row.name);
+        cell->setAccessibleName(row.spoken);
+        list_->addWidget(cell);
+        cells_.append(cell);
+    }
+}
+
+void ArchivePage::leave()
+{
+    if (options_.close) {
+        options_.close();
+        return;
+    }
+    if (!closeZyDialog(this))
+        zyPopRoute(this);
+}
+
+void ArchivePage::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        leave();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace LedgerFrame
