@@ -11,6 +11,7 @@
 #include "core/db/beans/bill_operations.h"
 #include "core/db/beans/book_type_records.h"
 #include "core/db/beans/json_kinds.h"
+#include "core/db/bill_month_sums.h"
 #include "core/db/change_stream.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
@@ -1183,12 +1184,22 @@ void ReimburseController::multiRemiburse(QList<BillBean> bills, const ReimburseS
             if (linked.insert(ids.at(i)).second)
                 ordered.append(ids.at(i));
             origin.extend2 = JsonKinds::idListText(ordered);
-            const QList<BillBean> touched = origin.recalculateRefundAmount();
+        }
+        // Every origin's refunds in one reading rather than one a bill.
+        const std::optional<QHash<qint64, BillBean>> refunds = controller.refundsOfBills(origins);
+        const QHash<qint64, BillBean> none;
+        for (BillBean &origin : origins) {
+            const QList<BillBean> touched = origin.recalculateRefundAmount(refunds ? &*refunds : &none);
             collect(origin);
             for (const BillBean &bill : touched)
                 collect(bill);
         }
-        controller.updateBills(toSave);
+        // The refund columns change on bills spread over the years: their
+        // sums move in grouped statements rather than by the triggers a bill.
+        QList<qint64> saved;
+        for (const BillBean &bill : std::as_const(toSave))
+            saved.append(bill.rid.value_or(0));
+        BillMonthSums::rewriteWithoutTriggers(dbInstance().database(), saved, [&] { controller.updateBills(toSave); });
         SqlBatch batch = dbInstance().database().batch();
         for (const BillBean &bill : moneyBacks) {
             BillOperations::buildTagRel(bill, &batch, false);
