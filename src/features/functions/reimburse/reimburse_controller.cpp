@@ -697,7 +697,9 @@ void ReimburseController::loadMonthPage(ReimburseBillMonthStats &month, std::opt
         const bool some = !bills.isEmpty();
         month.bills.append(std::move(bills));
         if (end) {
-            fillMonth(month, std::move(month.bills));
+            month.loaded = true;
+            month.count = int(month.bills.size());
+            sumReimburseMonth(month);
             return;
         }
         if (some)
