@@ -79,14 +79,16 @@ void moveForIdChunks(const QList<qint64> &ids, const std::function<void(const QS
     }
 }
 
-BillMoveStoredRows moveReadStored(const QList<BillBean> &bills)
+// The stored rows of the bills (read whole, as the move read them) and of
+// their links.
+BillMoveStoredRows moveReadStored(QList<SqlRow> &&bills)
 {
     BillMoveStoredRows stored;
-    for (const BillBean &bill : bills)
-        stored.rids.append(bill.rid.value_or(0));
+    for (const SqlRow &bill : bills)
+        stored.rids.append(bill.integer(QStringLiteral("rid")));
+    stored.bills = std::move(bills);
     SqlConnection &sql = DB::instance().sql();
     moveForIdChunks(stored.rids, [&](const QString &list, const SqlArgs &args) {
-        stored.bills.append(sql.rawQuery(QStringLiteral("SELECT * FROM bill_record WHERE rid IN (%1)").arg(list), args));
         stored.members.append(
             sql.rawQuery(QStringLiteral("SELECT * FROM bill_member_rel WHERE billId IN (%1)").arg(list), args));
         stored.tags.append(sql.rawQuery(QStringLiteral("SELECT * FROM bill_tag_rel WHERE billId IN (%1)").arg(list), args));
@@ -544,7 +546,17 @@ QCoro::Task<bool> ShareBookManager::moveBookBills(BillBookBean from, BillBookBea
 {
     BillQuery query;
     query.where.bids = {from.bid.value_or(0)};
-    const QList<BillBean> bills = BillController::instance().queryBills(query);
+    // A closed database (during a restore) has no bills to move.
+    if (DB::instance().streamController().isClosed())
+        co_return true;
+    // One reading of the bills: their rows as stored, for a failure to put
+    // back, and the bills the move rewrites made from them.
+    const SqlCondition statement = BillController::billsStatement(query);
+    QList<SqlRow> rows = DB::instance().sql().rawQuery(statement.text, statement.args);
+    QList<BillBean> bills;
+    bills.reserve(rows.size());
+    for (const SqlRow &row : std::as_const(rows))
+        bills.append(BillDao::fromRow(row));
     if (bills.isEmpty())
         co_return true;
 
@@ -580,7 +592,7 @@ QCoro::Task<bool> ShareBookManager::moveBookBills(BillBookBean from, BillBookBea
         moveMapMembers(state, memberIds);
         moveMapTags(state, tagIds);
         moveMapCashes(state, cashIds, from);
-        stored = moveReadStored(bills);
+        stored = moveReadStored(std::move(rows));
         Json deleteList = Json::array();
         moveDropLinks(batch, stored->rids);
         BillMoveWrites writes(batch);

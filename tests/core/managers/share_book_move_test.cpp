@@ -1,7 +1,5 @@
 #include "common/keyed_timers.h"
 #include "common/toast.h"
-#include "core/db/bill_account_sums.h"
-#include "core/db/bill_month_sums.h"
 #include "core/db/sql_connection.h"
 #include "core/http/http_controller.h"
 #include "core/managers/bill_type_manager.h"
@@ -13,6 +11,7 @@
 #include "support/await_task.h"
 #include "support/fake_server.h"
 #include "support/fake_share_book_service.h"
+#include "support/kept_sums.h"
 #include "support/share_book_service_test.h"
 
 #include <gtest/gtest.h>
@@ -304,16 +303,7 @@ TEST_F(ShareBookMoveTest, AMoveOfManyBillsWritesEachWithItsOwnValues)
                         .contains(i % 3 ? personalM1 : personalM3));
         EXPECT_EQ(count(QStringLiteral("bill_tag_rel"), QStringLiteral("billId = ?"), {rid}), i % 2 ? 2 : 1);
     }
-    const auto sums = [] {
-        return text(QStringLiteral("SELECT group_concat(r, ';') FROM (SELECT month || ':' || bid || ':' || tid || ':' || "
-                                   "bills || ':' || inCents || ':' || payCents AS r FROM bill_month_sum UNION ALL SELECT "
-                                   "cid || ':' || bills || ':' || cents FROM bill_account_sum UNION ALL SELECT 'day:' || cid || ':' || day || ':' || "
-                                   "bills || ':' || inCents || ':' || outCents FROM bill_account_day_sum ORDER BY 1)"));
-    };
-    const std::optional<QString> kept = sums();
-    sql().transaction([] {
-        BillMonthSums::rebuild(sql());
-        BillAccountSums::rebuild(sql());
-    });
-    EXPECT_EQ(kept, sums());
+    const auto [kept, rebuilt] = keptAndRebuiltSums(sql());
+    EXPECT_FALSE(kept.isEmpty());
+    EXPECT_EQ(kept, rebuilt);
 }

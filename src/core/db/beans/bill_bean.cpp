@@ -967,11 +967,11 @@ QList<BillBean> redistributeRefunds(BillBean &origin, QList<BillBean> &combineBi
     return result;
 }
 
-QList<BillBean> BillBean::recalculateRefundAmount()
+QList<BillBean> BillBean::recalculateRefundAmount(const QHash<qint64, BillBean> *refunds)
 {
     if (SystemTid::isChild(tid))
         return {};
-    loadRelateBills();
+    loadRelateBills(refunds);
     loadCommbines();
     QList<BillBean> combines = combineBills.value_or(QList<BillBean> {});
     QList<BillBean> result = redistributeRefunds(*this, combines, refundBills);

@@ -253,8 +253,10 @@ struct BillBean
     // The bill must outlive the task.
     QCoro::Task<std::optional<BillBean>> processShouXuFei(bool feeFromAmount, double fee);
     // Returns the bills to write besides this one: children oldest first,
-    // then the other bills of the combined payment.
-    QList<BillBean> recalculateRefundAmount();
+    // then the other bills of the combined payment. `refunds`, when given,
+    // holds the refund bills read for many bills at once (see
+    // loadRelateBills).
+    QList<BillBean> recalculateRefundAmount(const QHash<qint64, BillBean> *refunds = nullptr);
     void removeRefundOrBaoxiao(qint64 childRid);
     void processRefundOrBaoxiao(const BillBean &child);
     std::optional<BillBean> originBill() const;

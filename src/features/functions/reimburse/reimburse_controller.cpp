@@ -11,6 +11,7 @@
 #include "core/db/beans/bill_operations.h"
 #include "core/db/beans/book_type_records.h"
 #include "core/db/beans/json_kinds.h"
+#include "core/db/bill_month_sums.h"
 #include "core/db/change_stream.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
@@ -396,6 +397,25 @@ QList<BillBean> readReimburseRows(const BillQuery &query)
 QDateTime reimburseMonthOf(const BillBean &bill);
 void sumReimburseMonth(ReimburseBillMonthStats &month);
 
+// The query of the tab's listed bills of `month` (see reimburseTabQuery).
+bool reimburseMonthQuery(BillQuery &query, const QDateTime &month, int tab, std::optional<qint64> bookId,
+                         bool keepUnReimbursed, const QList<qint64> &archivedIds,
+                         const std::optional<QList<qint64>> &cids)
+{
+    if (!reimburseTabQuery(query, tab, bookId, keepUnReimbursed, archivedIds, cids, nullptr))
+        return false;
+    // A bill without a time lists in the month it is read in.
+    const QDateTime now = reimburseMonthOf(BillBean {});
+    if (month == now)
+        query.where.extCondition.append(
+            SqlFragment("(A.billTime IS NULL OR (A.billTime >= ? AND A.billTime < ?))",
+                        {month.toMSecsSinceEpoch(), month.addMonths(1).toMSecsSinceEpoch()}));
+    else
+        query.where.extCondition.append(SqlFragment(
+            "A.billTime >= ? AND A.billTime < ?", {month.toMSecsSinceEpoch(), month.addMonths(1).toMSecsSinceEpoch()}));
+    return true;
+}
+
 // Past this many months between the first and the last reimbursable bill
 // the months are named by each bill's local time instead of by their bounds.
 constexpr qsizetype kReimburseMostMonthBounds = 1200;
@@ -430,29 +450,40 @@ QList<QDateTime> reimburseMonthBounds()
     return {};
 }
 
+// Each local month of `bounds` (oldest first, each from its first instant
+// to the next month's) as the range of times it holds.
+using ReimburseMonthRange = std::pair<QDateTime, QDateTime>;
+QList<ReimburseMonthRange> reimburseRangesOf(const QList<QDateTime> &bounds)
+{
+    QList<ReimburseMonthRange> ranges;
+    for (qsizetype i = 0; i + 1 < bounds.size(); ++i)
+        ranges.append({bounds.at(i), bounds.at(i + 1)});
+    return ranges;
+}
+
 // The statement of `condition`'s bills without a combined payment counted
 // and summed by local month, with the ids of those with one ("combined"):
-// one range of the reimbursable bills' index for each month of `bounds`,
+// one range of the reimbursable bills' index for each month of `ranges`,
 // numbered from 0 ("i"), where naming each bill's month by its local time
 // (or by a chain of ranges) cost more than reading the index entry itself.
-// With no bounds, each bill's month is its local time's ("m").
-QString reimburseMonthFiguresSql(const SqlCondition &condition, const QList<QDateTime> &bounds)
+// With no ranges, each bill's month is its local time's ("m").
+QString reimburseMonthFiguresSql(const SqlCondition &condition, const QList<ReimburseMonthRange> &ranges)
 {
     static const QString figures = QStringLiteral(
         "COUNT(CASE WHEN A.combine IS NULL THEN 1 END) AS n, TOTAL(CASE WHEN A.combine IS NULL THEN A.amount END) "
         "AS total, TOTAL(CASE WHEN A.combine IS NULL THEN A.refundAmount END) AS back, "
         "group_concat(CASE WHEN A.combine IS NOT NULL THEN A.rid END) AS combined ");
-    if (bounds.size() < 2)
+    if (ranges.isEmpty())
         return QStringLiteral("SELECT ") + localDateSql(QStringLiteral("A.billTime"), GroupUnit::month)
             + QStringLiteral(" AS m, ") + figures + QStringLiteral("FROM bill_record AS A ") + condition.whereClause()
             + QStringLiteral(" GROUP BY m");
     QStringList months;
-    months.reserve(bounds.size() - 1);
-    for (qsizetype i = 0; i + 1 < bounds.size(); ++i)
+    months.reserve(ranges.size());
+    for (qsizetype i = 0; i < ranges.size(); ++i)
         months.append(QStringLiteral("(%1, %2, %3)")
                           .arg(i)
-                          .arg(bounds.at(i).toMSecsSinceEpoch())
-                          .arg(bounds.at(i + 1).toMSecsSinceEpoch()));
+                          .arg(ranges.at(i).first.toMSecsSinceEpoch())
+                          .arg(ranges.at(i).second.toMSecsSinceEpoch()));
     // The months drive the join, so that each reads its own range.
     return QStringLiteral("WITH M(i, low, high) AS (VALUES ") + months.join(QLatin1Char(','))
         + QStringLiteral(") SELECT M.i AS i, ") + figures
@@ -487,7 +518,8 @@ void ReimburseController::loadTabBills(ReimburseTabContent &content, int tab, st
 QList<ReimburseBillMonthStats> ReimburseController::loadTabMonths(ReimburseTabContent &content, int tab,
                                                                   std::optional<qint64> bookId, bool keepUnReimbursed,
                                                                   const QList<qint64> &archivedIds,
-                                                                  const std::optional<QList<qint64>> &cids)
+                                                                  const std::optional<QList<qint64>> &cids,
+                                                                  const QSet<QDateTime> *only)
 {
     content.bills.clear();
     content.archivedBills.clear();
@@ -498,7 +530,7 @@ QList<ReimburseBillMonthStats> ReimburseController::loadTabMonths(ReimburseTabCo
         return months;
     // Whether an archived bill would be listed: the same query over those
     // bills only.
-    if (tab != archived && !archivedIds.isEmpty()) {
+    if (!only && tab != archived && !archivedIds.isEmpty()) {
         const QSet<qint64> archivedSet(archivedIds.cbegin(), archivedIds.cend());
         BillQuery archivedQuery;
         reimburseTabQuery(archivedQuery, tab, bookId, keepUnReimbursed, archivedIds, cids, &archivedSet);
@@ -516,8 +548,17 @@ QList<ReimburseBillMonthStats> ReimburseController::loadTabMonths(ReimburseTabCo
         timed.where.extCondition.append(
             SqlFragment("A.rid NOT IN (SELECT value FROM json_each(?))", {reimburseIdsJson(archivedIds)}));
     const SqlCondition condition = BillController::billsCondition(timed);
-    const QList<QDateTime> bounds = reimburseMonthBounds();
-    const QString text = reimburseMonthFiguresSql(condition, bounds);
+    QList<ReimburseMonthRange> ranges;
+    if (only) {
+        for (const QDateTime &month : *only)
+            ranges.append({month, month.addMonths(1)});
+        std::sort(ranges.begin(), ranges.end());
+        if (ranges.isEmpty())
+            return months;
+    } else {
+        ranges = reimburseRangesOf(reimburseMonthBounds());
+    }
+    const QString text = reimburseMonthFiguresSql(condition, ranges);
     QHash<QDateTime, qsizetype> at;
     const auto monthAt = [&](const QDateTime &key) -> ReimburseBillMonthStats & {
         auto found = at.constFind(key);
@@ -537,9 +578,9 @@ QList<ReimburseBillMonthStats> ReimburseController::loadTabMonths(ReimburseTabCo
             combined.append(rid.toLongLong());
         const int count = int(row.optInteger(QStringLiteral("n")).value_or(0));
         QDateTime key;
-        if (bounds.size() >= 2) {
+        if (!ranges.isEmpty()) {
             const qint64 i = row.optInteger(QStringLiteral("i")).value_or(-1);
-            key = i >= 0 && i + 1 < bounds.size() ? bounds.at(i) : QDateTime();
+            key = i >= 0 && i < ranges.size() ? ranges.at(i).first : QDateTime();
         } else {
             key = QDateTime(
                 QDate::fromString(row.optText(QStringLiteral("m")).value_or(QString()) + QStringLiteral("-01"),
@@ -560,9 +601,12 @@ QList<ReimburseBillMonthStats> ReimburseController::loadTabMonths(ReimburseTabCo
         named.where.rids = combined;
         others = readReimburseRows(named);
     }
-    BillQuery untimed = query;
-    untimed.where.extCondition.append(SqlFragment("A.billTime IS NULL"));
-    others.append(readReimburseRows(untimed));
+    // A bill without a time lists in the month it is read in.
+    if (!only || only->contains(reimburseMonthOf(BillBean {}))) {
+        BillQuery untimed = query;
+        untimed.where.extCondition.append(SqlFragment("A.billTime IS NULL"));
+        others.append(readReimburseRows(untimed));
+    }
     for (BillBean &bill : others) {
         if (tab != archived && bill.rid && archivedIds.contains(*bill.rid))
             continue;
@@ -584,17 +628,8 @@ QList<BillBean> ReimburseController::loadMonthBills(const QDateTime &month, int 
                                                     const std::optional<QList<qint64>> &cids)
 {
     BillQuery query;
-    if (!reimburseTabQuery(query, tab, bookId, keepUnReimbursed, archivedIds, cids, nullptr))
+    if (!reimburseMonthQuery(query, month, tab, bookId, keepUnReimbursed, archivedIds, cids))
         return {};
-    // A bill without a time lists in the month it is read in.
-    const QDateTime now = reimburseMonthOf(BillBean {});
-    if (month == now)
-        query.where.extCondition.append(
-            SqlFragment("(A.billTime IS NULL OR (A.billTime >= ? AND A.billTime < ?))",
-                        {month.toMSecsSinceEpoch(), month.addMonths(1).toMSecsSinceEpoch()}));
-    else
-        query.where.extCondition.append(SqlFragment(
-            "A.billTime >= ? AND A.billTime < ?", {month.toMSecsSinceEpoch(), month.addMonths(1).toMSecsSinceEpoch()}));
     QList<BillBean> bills = readReimburseRows(query);
     if (tab != archived)
         bills.removeIf([&](const BillBean &bill) { return bill.rid && archivedIds.contains(*bill.rid); });
@@ -607,6 +642,69 @@ void ReimburseController::fillMonth(ReimburseBillMonthStats &month, QList<BillBe
     month.loaded = true;
     month.count = int(month.bills.size());
     sumReimburseMonth(month);
+}
+
+void ReimburseController::loadMonthPage(ReimburseBillMonthStats &month, std::optional<int> rows, int tab,
+                                        std::optional<qint64> bookId, bool keepUnReimbursed,
+                                        const QList<qint64> &archivedIds, const std::optional<QList<qint64>> &cids)
+{
+    if (month.loaded)
+        return;
+    BillQuery query;
+    if (!reimburseMonthQuery(query, month.month, tab, bookId, keepUnReimbursed, archivedIds, cids)) {
+        fillMonth(month, {});
+        return;
+    }
+    if (rows) {
+        query.offset = 0;
+        query.pageSize = std::max(1, *rows);
+    }
+    const BillController &engine = BillController::instance();
+    // The rows after the last one held, in list order (newest first, those
+    // without a time last): a range of the index rather than an offset that
+    // counts again the rows read before.
+    std::optional<std::pair<std::optional<qint64>, qint64>> after;
+    if (!month.bills.isEmpty()) {
+        const BillBean &last = month.bills.constLast();
+        after = {last.billTime ? std::optional<qint64>(last.billTime->toMSecsSinceEpoch()) : std::nullopt,
+                 last.rid.value_or(0)};
+    }
+    for (;;) {
+        BillQuery page = query;
+        if (after && after->first)
+            page.where.extCondition.append(
+                SqlFragment("(A.billTime < ? OR (A.billTime = ? AND A.rid < ?) OR A.billTime IS NULL)",
+                            {*after->first, *after->first, after->second}));
+        else if (after)
+            page.where.extCondition.append(SqlFragment("A.billTime IS NULL AND A.rid < ?", {after->second}));
+        QList<BillBean> bills = engine.queryBills(page);
+        const bool end = !rows || bills.size() < *rows;
+        if (!bills.isEmpty()) {
+            const BillBean &last = bills.constLast();
+            after = {last.billTime ? std::optional<qint64>(last.billTime->toMSecsSinceEpoch()) : std::nullopt,
+                     last.rid.value_or(0)};
+        }
+        // Combined parts list under their head; archived bills on their own
+        // tab.
+        bills.removeIf([&](const BillBean &bill) {
+            return bill.isSubCombineBill() || (tab != archived && bill.rid && archivedIds.contains(*bill.rid));
+        });
+        const std::optional<QHash<qint64, BillBean>> refunds = engine.refundsOfBills(bills);
+        for (BillBean &bill : bills) {
+            bill.loadRelateBills(refunds ? &*refunds : nullptr);
+            bill.loadCommbines();
+        }
+        const bool some = !bills.isEmpty();
+        month.bills.append(std::move(bills));
+        if (end) {
+            month.loaded = true;
+            month.count = int(month.bills.size());
+            sumReimburseMonth(month);
+            return;
+        }
+        if (some)
+            return;
+    }
 }
 
 namespace {
@@ -746,7 +844,12 @@ QSet<QDateTime> ReimburseController::patchMonthStats(QList<ReimburseBillMonthSta
                                                      const QSet<qint64> &removed, QList<BillBean> &&fresh)
 {
     QSet<QDateTime> touched;
+    // The last bill each month read in part held before the write: the fresh
+    // bills that list before it are among its first part.
+    QHash<QDateTime, BillBean> heldUpTo;
     for (ReimburseBillMonthStats &month : months) {
+        if (!month.loaded && !month.bills.isEmpty())
+            heldUpTo.insert(month.month, month.bills.constLast());
         if (month.bills.removeIf([&](const BillBean &bill) { return removed.contains(bill.rid.value_or(0)); }) > 0)
             touched.insert(month.month);
     }
@@ -759,8 +862,12 @@ QSet<QDateTime> ReimburseController::patchMonthStats(QList<ReimburseBillMonthSta
         if (month == months.end() || month->month != key)
             month = months.insert(month, ReimburseBillMonthStats {.month = key});
         touched.insert(key);
-        if (!month->loaded)
-            continue;
+        if (!month->loaded) {
+            // Past the part read, the bill is read with the rest.
+            const auto held = heldUpTo.constFind(key);
+            if (held == heldUpTo.cend() || reimburseListedBefore(*held, bill))
+                continue;
+        }
         const auto place = std::upper_bound(month->bills.begin(), month->bills.end(), bill, reimburseListedBefore);
         month->bills.insert(place, std::move(bill));
     }
@@ -1079,12 +1186,22 @@ void ReimburseController::multiRemiburse(QList<BillBean> bills, const ReimburseS
             if (linked.insert(ids.at(i)).second)
                 ordered.append(ids.at(i));
             origin.extend2 = JsonKinds::idListText(ordered);
-            const QList<BillBean> touched = origin.recalculateRefundAmount();
+        }
+        // Every origin's refunds in one reading rather than one a bill.
+        const std::optional<QHash<qint64, BillBean>> refunds = controller.refundsOfBills(origins);
+        const QHash<qint64, BillBean> none;
+        for (BillBean &origin : origins) {
+            const QList<BillBean> touched = origin.recalculateRefundAmount(refunds ? &*refunds : &none);
             collect(origin);
             for (const BillBean &bill : touched)
                 collect(bill);
         }
-        controller.updateBills(toSave);
+        // The refund columns change on bills spread over the years: their
+        // sums move in grouped statements rather than by the triggers a bill.
+        QList<qint64> saved;
+        for (const BillBean &bill : std::as_const(toSave))
+            saved.append(bill.rid.value_or(0));
+        BillMonthSums::rewriteWithoutTriggers(dbInstance().database(), saved, [&] { controller.updateBills(toSave); });
         SqlBatch batch = dbInstance().database().batch();
         for (const BillBean &bill : moneyBacks) {
             BillOperations::buildTagRel(bill, &batch, false);

@@ -33,8 +33,10 @@ struct ReimburseGroup
     double balance() const { return reimbursed - total; }
 };
 
-// One month of the reimbursement lists. A month not yet read (`loaded`
-// false) holds its figures and count from the grouped statement and no bills.
+// One month of the reimbursement lists. A month not read to its end
+// (`loaded` false) holds its figures and count from the grouped statement
+// and, read by page, its first bills in list order (none before its first
+// page): every listed bill up to the last one held, none after it.
 struct ReimburseBillMonthStats
 {
     QDateTime month;
@@ -103,10 +105,13 @@ public:
     // one statement grouped by month over the plain bills, the few combined
     // payments and bills without a time read whole. Also finds whether an
     // archived bill matches (content.archivedBills, hasArchived).
+    // With `only`, the figures of those months alone (each a range of the
+    // index; the archived bills are not looked for).
     static QList<ReimburseBillMonthStats> loadTabMonths(ReimburseTabContent &content, int tab,
                                                         std::optional<qint64> bookId, bool keepUnReimbursed,
                                                         const QList<qint64> &archivedIds,
-                                                        const std::optional<QList<qint64>> &cids);
+                                                        const std::optional<QList<qint64>> &cids,
+                                                        const QSet<QDateTime> *only = nullptr);
     // The listed bills of one month of the tab, in list order (archived ones
     // left out).
     static QList<BillBean> loadMonthBills(const QDateTime &month, int tab, std::optional<qint64> bookId,
@@ -114,6 +119,13 @@ public:
                                           const std::optional<QList<qint64>> &cids);
     // Gives `month` its bills and sums its figures from them.
     static void fillMonth(ReimburseBillMonthStats &month, QList<BillBean> &&bills);
+    // Reads the next listed bills of a month not read to its end, after the
+    // last one it holds: at least one and at most `rows` (with none, all the
+    // rest). Once the reading reaches the month's last bill the month is
+    // `loaded` and its figures are summed from its rows.
+    static void loadMonthPage(ReimburseBillMonthStats &month, std::optional<int> rows, int tab,
+                              std::optional<qint64> bookId, bool keepUnReimbursed, const QList<qint64> &archivedIds,
+                              const std::optional<QList<qint64>> &cids);
 
     static QList<ReimburseBillMonthStats> getMonthStats(const QList<BillBean> &bills);
     static QList<ReimburseBillMonthStats> getMonthStats(QList<BillBean> &&bills);
@@ -132,9 +144,10 @@ public:
     // place in that order; months left empty go and the figures of every
     // month touched are summed again, so the result equals getMonthStats of
     // the whole list read anew. A month not loaded keeps its figures and
-    // takes no bills: a fresh bill falling in one is dropped and its month
-    // returned, for its caller to read the figures again. Returns the months
-    // touched.
+    // takes only the fresh bills that list before the last bill it held (so
+    // that it still holds a first part of its bills); any other fresh bill
+    // falling in one is dropped, and every such month touched is returned
+    // for its caller to read the figures again. Returns the months touched.
     static QSet<QDateTime> patchMonthStats(QList<ReimburseBillMonthStats> &months, const QSet<qint64> &removed,
                                            QList<BillBean> &&fresh);
 

@@ -262,8 +262,10 @@ namespace {
 // listed bill costs less than one lookup per named bill.
 constexpr qsizetype kReimburseMostNamed = 200;
 constexpr qsizetype kReimburseMostAffected = 1000;
-// The bills the first reading takes, newest months first: more than a tall
-// window shows, so that the first scroll finds rows standing.
+// The bills the first reading takes, newest months first, and each reading
+// of a month as it scrolls in after: more than a tall window shows, so that
+// the first scroll finds rows standing, and no more however long a month
+// grows.
 constexpr int kReimburseFirstRows = 100;
 // The height a row not yet read is given in its month's room until it is.
 constexpr int kReimburseRowHeightGuess = 44;
@@ -328,9 +330,8 @@ void ReimburseManagerPage::refresh()
             for (ReimburseBillMonthStats &month : months) {
                 if (rows >= kReimburseFirstRows)
                     break;
-                ReimburseController::fillMonth(month,
-                                               ReimburseController::loadMonthBills(
-                                                   month.month, tab_, bookId_, keepUnReimbursed_, archivedIds_, cids));
+                ReimburseController::loadMonthPage(month, kReimburseFirstRows - rows, tab_, bookId_, keepUnReimbursed_,
+                                                   archivedIds_, cids);
                 rows += int(month.bills.size());
             }
             months.removeIf([](const ReimburseBillMonthStats &month) { return month.billCount() == 0; });
@@ -366,15 +367,14 @@ void ReimburseManagerPage::refresh()
     refreshBar();
 }
 
-bool ReimburseManagerPage::loadMonths(const QSet<QDateTime> &due)
+bool ReimburseManagerPage::loadMonths(const QSet<QDateTime> &due, bool whole)
 {
+    const std::optional<int> rows = whole ? std::nullopt : std::optional<int>(kReimburseFirstRows);
     try {
         for (ReimburseBillMonthStats &month : monthStats_) {
             if (!month.loaded && due.contains(month.month))
-                ReimburseController::fillMonth(month,
-                                               ReimburseController::loadMonthBills(month.month, tab_, bookId_,
-                                                                                   keepUnReimbursed_, archivedIds_,
-                                                                                   listedCids_));
+                ReimburseController::loadMonthPage(month, rows, tab_, bookId_, keepUnReimbursed_, archivedIds_,
+                                                   listedCids_);
         }
     } catch (const std::exception &error) {
         listed_ = false;
@@ -410,7 +410,7 @@ void ReimburseManagerPage::loadEveryMonth()
         if (!month.loaded)
             due.insert(month.month);
     }
-    if (due.isEmpty() || !loadMonths(due))
+    if (due.isEmpty() || !loadMonths(due, true))
         return;
     rebuildList(&due);
 }
@@ -453,8 +453,8 @@ void ReimburseManagerPage::refreshNamed(const QSet<qint64> &named)
     content_.archivedBills.subtract(affected);
     content_.archivedBills.unite(read.archivedBills);
     content_.hasArchived = content_.archivedGroup || !content_.archivedBills.isEmpty();
-    // A bill not among the read rows may have left a month not read yet:
-    // those months' figures are read again.
+    // A bill not among the read rows may have left a month not read yet
+    // (whose, no one knows): every month's figures are read again.
     bool figuresDue = false;
     if (!affected.isEmpty()) {
         QSet<qint64> rows;
@@ -473,9 +473,15 @@ void ReimburseManagerPage::refreshNamed(const QSet<qint64> &named)
     for (const BillBean &bill : std::as_const(read.bills))
         stillListed.insert(bill.rid.value_or(0));
     QSet<QDateTime> changed = ReimburseController::patchMonthStats(monthStats_, affected, std::move(read.bills));
-    for (const ReimburseBillMonthStats &month : std::as_const(monthStats_))
-        figuresDue = figuresDue || (!month.loaded && changed.contains(month.month));
-    if (figuresDue && !rereadMonthFigures(changed)) {
+    // Otherwise only the months not read to their end that the write
+    // touched.
+    QSet<QDateTime> touchedUnread;
+    for (const ReimburseBillMonthStats &month : std::as_const(monthStats_)) {
+        if (!month.loaded && changed.contains(month.month))
+            touchedUnread.insert(month.month);
+    }
+    if ((figuresDue || !touchedUnread.isEmpty())
+        && !rereadMonthFigures(changed, figuresDue ? nullptr : &touchedUnread)) {
         refresh();
         return;
     }
@@ -484,37 +490,52 @@ void ReimburseManagerPage::refreshNamed(const QSet<qint64> &named)
     refreshBar();
 }
 
-bool ReimburseManagerPage::rereadMonthFigures(QSet<QDateTime> &changed)
+bool ReimburseManagerPage::rereadMonthFigures(QSet<QDateTime> &changed, const QSet<QDateTime> *only)
 {
     ReimburseTabContent scratch;
     QList<ReimburseBillMonthStats> fresh;
     try {
-        fresh
-            = ReimburseController::loadTabMonths(scratch, tab_, bookId_, keepUnReimbursed_, archivedIds_, listedCids_);
+        fresh = ReimburseController::loadTabMonths(scratch, tab_, bookId_, keepUnReimbursed_, archivedIds_, listedCids_,
+                                                   only);
     } catch (const std::exception &error) {
         return false;
     }
-    // The months read keep their rows and the figures their rows give; the
-    // others take the statement's.
+    // The months read to their end keep their rows and the figures their
+    // rows give; the months read in part keep their rows and take the
+    // statement's figures; the others take the statement's. Read for a few
+    // months, the statement says nothing of the rest.
     QHash<QDateTime, qsizetype> read;
     for (qsizetype at = 0; at < monthStats_.size(); ++at) {
-        if (monthStats_.at(at).loaded)
-            read.insert(monthStats_.at(at).month, at);
+        const ReimburseBillMonthStats &month = monthStats_.at(at);
+        if (month.loaded || !month.bills.isEmpty() || (only && !only->contains(month.month)))
+            read.insert(month.month, at);
     }
     QList<ReimburseBillMonthStats> merged;
     for (ReimburseBillMonthStats &month : fresh) {
         const auto held = read.constFind(month.month);
-        if (held != read.cend()) {
-            merged.append(std::move(monthStats_[*held]));
-            read.erase(held);
-        } else {
+        if (held == read.cend()) {
             changed.insert(month.month);
             merged.append(std::move(month));
+            continue;
         }
+        ReimburseBillMonthStats &kept = monthStats_[*held];
+        if (!kept.loaded) {
+            changed.insert(month.month);
+            kept.count = month.count;
+            kept.total = month.total;
+            kept.reimbursed = month.reimbursed;
+        }
+        merged.append(std::move(kept));
+        read.erase(held);
     }
     for (const qsizetype at : std::as_const(read)) {
-        if (!monthStats_.at(at).bills.isEmpty())
-            merged.append(std::move(monthStats_[at]));
+        ReimburseBillMonthStats &month = monthStats_[at];
+        // A month the statement was asked for and left out has no listed
+        // bill now.
+        if (only ? !only->contains(month.month) : month.loaded && !month.bills.isEmpty())
+            merged.append(std::move(month));
+        else
+            changed.insert(month.month);
     }
     std::sort(merged.begin(), merged.end(),
               [](const ReimburseBillMonthStats &a, const ReimburseBillMonthStats &b) { return a.month > b.month; });
@@ -811,29 +832,34 @@ void ReimburseManagerPage::rebuildList(const QSet<QDateTime> *changedMonths)
         QPushButton *header = changedMonths ? oldHeaders.value(month.month) : nullptr;
         if (!header || header->text() != monthHeaderText(month))
             header = static_cast<QPushButton *>(monthHeader(month));
-        QWidget *rows = nullptr;
-        if (!month.loaded) {
-            // The room its rows will take, read once it comes near the view.
-            rows = new QWidget;
-            rows->setObjectName(QStringLiteral("reimburseMonthRoom"));
-            rows->setFixedHeight(month.count * rowHeight);
-            roomOfMonth_.insert(month.month, rows);
-        } else {
-            ReimburseBillList *list
-                = changedMonths && !changedMonths->contains(month.month) ? oldLists.value(month.month) : nullptr;
-            if (list)
-                billLists_.append(list);
+        // The rows read, then the room the rest will take, read a page at a
+        // time once it comes near the view.
+        ReimburseBillList *rows = nullptr;
+        if (month.loaded || !month.bills.isEmpty()) {
+            rows = changedMonths && !changedMonths->contains(month.month) ? oldLists.value(month.month) : nullptr;
+            if (rows)
+                billLists_.append(rows);
             else
-                list = billList(month.bills);
-            listOfMonth_.insert(month.month, list);
-            rows = list;
+                rows = billList(month.bills);
+            listOfMonth_.insert(month.month, rows);
+        }
+        QWidget *room = nullptr;
+        if (!month.loaded) {
+            room = new QWidget;
+            room->setObjectName(QStringLiteral("reimburseMonthRoom"));
+            room->setFixedHeight(std::max(0, month.count - int(month.bills.size())) * rowHeight);
+            roomOfMonth_.insert(month.month, room);
         }
         kept.insert(header);
-        kept.insert(rows);
         monthHeaders_.append(header);
         headerOfMonth_.insert(month.month, header);
         column_->addWidget(header);
-        column_->addWidget(rows);
+        for (QWidget *part : {static_cast<QWidget *>(rows), room}) {
+            if (part) {
+                kept.insert(part);
+                column_->addWidget(part);
+            }
+        }
     }
     if (content_.hasArchived && tab_ != ReimburseController::archived) {
         auto *link = new QPushButton(translate(QStringLiteral("查看已归档报销 >")));

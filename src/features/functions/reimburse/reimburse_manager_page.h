@@ -83,14 +83,16 @@ private:
     void scheduleRefresh();
     void runScheduledRefresh();
     void refreshNamed(const QSet<qint64> &named);
-    // Reads the bills of the months in `due` not read yet; false when the
-    // reading failed (the lists are read whole at the next write).
-    bool loadMonths(const QSet<QDateTime> &due);
+    // Reads the next page of bills (with `whole`, all the rest) of the
+    // months in `due` not read to their end; false when the reading failed
+    // (the lists are read whole at the next write).
+    bool loadMonths(const QSet<QDateTime> &due, bool whole = false);
     void loadMonthsInView();
     void loadEveryMonth();
-    // The figures of the months not read, from the grouped statement again;
-    // adds the months whose figures it gave to `changed`.
-    bool rereadMonthFigures(QSet<QDateTime> &changed);
+    // The figures of the months not read to their end (with `only`, of
+    // those months alone), from the grouped statement again; adds the
+    // months whose figures it gave to `changed`.
+    bool rereadMonthFigures(QSet<QDateTime> &changed, const QSet<QDateTime> *only = nullptr);
     int guessedRowHeight(const QHash<QDateTime, QPointer<ReimburseBillList>> &lists) const;
     void updatePinnedMonth();
     // Lays the list out from the content; the bill rows of the months not in
@@ -126,7 +128,7 @@ private:
     QList<QPointer<ReimburseBillList>> billLists_;
     QHash<QDateTime, QPointer<ReimburseBillList>> listOfMonth_;
     QHash<QDateTime, QPointer<QPushButton>> headerOfMonth_;
-    // The room of each month whose bills are not read yet.
+    // The room of the bills of each month not read yet.
     QHash<QDateTime, QPointer<QWidget>> roomOfMonth_;
     QSet<qint64> selectedSet_;
     // What the rows' texts measured, for every month's list.

@@ -14,6 +14,7 @@
 #include "core/managers/cash_manager.h"
 #include "core/managers/common_group_manager.h"
 #include "support/bill_fixture.h"
+#include "support/kept_sums.h"
 #include "support/test_database.h"
 
 #include <QCoreApplication>
@@ -157,6 +158,44 @@ TEST_F(ReimburseDatabaseTest, BatchWritesLinkedMoneyBackBillsInTheirCurrency)
     EXPECT_EQ(events.first().kind, BillChange::insertedBulk);
 }
 
+// A batch writes its bills' refund columns without their triggers: the
+// month sums, the account totals and the day sums still end as a rebuild
+// from every bill gives them, and a bill paid back twice counts both of its
+// money-back bills.
+TEST_F(ReimburseDatabaseTest, BatchesLeaveTheKeptSumsAsARebuildGivesThem)
+{
+    QList<qint64> rids;
+    for (int n = 0; n < 12; ++n) {
+        BillBean bill = expenseOf(10 + n * 1.25);
+        bill.cid = 1 + n % 3;
+        bill.billTime = QDateTime(QDate(2026, 1 + n % 4, 3 + n), QTime(9, 0));
+        rids.append(saveBill(bill));
+    }
+    const auto batch = [&](const QList<qint64> &which, double share, std::optional<qint64> cid) {
+        QList<BillBean> bills;
+        ReimburseShareMap shares;
+        for (const qint64 rid : which) {
+            bills.append(loaded(rid));
+            shares.append({rid, share});
+        }
+        ReimburseController::multiRemiburse(bills, shares, cid, QDateTime(QDate(2026, 5, 2), QTime(8, 0)));
+        drainEvents();
+    };
+    batch(rids.mid(0, 6), 4, 2);
+    {
+        SCOPED_TRACE("a first batch");
+        const auto [kept, rebuilt] = keptAndRebuiltSums(sql());
+        EXPECT_EQ(kept, rebuilt);
+    }
+    batch(rids, 6, 3);
+    SCOPED_TRACE("a second batch, half of its bills paid back before");
+    const auto [kept, rebuilt] = keptAndRebuiltSums(sql());
+    EXPECT_EQ(kept, rebuilt);
+    EXPECT_DOUBLE_EQ(stored(rids.at(0)).refundAmount.value_or(0), 10);
+    EXPECT_EQ(stored(rids.at(0)).refundRids().size(), 2);
+    EXPECT_DOUBLE_EQ(stored(rids.at(11)).refundAmount.value_or(0), 6);
+}
+
 TEST_F(ReimburseDatabaseTest, BatchLeavesSharedBookBillsOutWithTheirPairs)
 {
     const qint64 own = saveBill(expenseOf(20));
@@ -218,13 +257,20 @@ TEST_F(ReimburseDatabaseTest, BatchRefusesBeforeAnyWrite)
 TEST_F(ReimburseDatabaseTest, FailureAfterTheInsertLeavesTheDatabaseAsBefore)
 {
     const qint64 rid = saveBill(expenseOf(50));
+    // The origin's update fails, after its money-back bill was inserted: no
+    // two reimbursable bills may hold the same paid-back amount, and another
+    // one already holds 50. (The update runs without triggers, so an
+    // injected trigger would not stop it.)
+    BillBean other = expenseOf(80);
+    other.refundAmount = 50;
+    saveBill(other);
     const qint64 before = count(QStringLiteral("SELECT COUNT(*) FROM bill_record"));
-    sql().execute(QStringLiteral("CREATE TRIGGER reimburse_fail BEFORE UPDATE ON bill_record "
-                                 "BEGIN SELECT RAISE(ABORT, 'injected'); END"));
+    sql().execute(QStringLiteral("CREATE UNIQUE INDEX reimburse_fail ON bill_record (refundAmount) "
+                                 "WHERE canReimbursement = 1 AND refundAmount IS NOT NULL"));
     EXPECT_ANY_THROW(
         ReimburseController::multiRemiburse({loaded(rid)}, {{rid, 50.0}}, std::nullopt, QDateTime::currentDateTime()));
     drainEvents();
-    sql().execute(QStringLiteral("DROP TRIGGER reimburse_fail"));
+    sql().execute(QStringLiteral("DROP INDEX reimburse_fail"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM bill_record")), before);
     EXPECT_FALSE(stored(rid).refundAmount.has_value());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM bill_tag_rel")), 0);

@@ -848,8 +848,9 @@ ReimburseReference reimburseReferenceOf()
     return reference;
 }
 
-// What the page holds against the reference: every month's figures, and
-// the rows of the months it has read (all of them with `everyMonthRead`).
+// What the page holds against the reference: every month's figures, the
+// rows of the months it has read (all of them with `everyMonthRead`), and
+// the first rows of those it has read in part.
 void expectPageShowsReference(const ReimburseManagerPage &page, bool everyMonthRead)
 {
     const ReimburseReference reference = reimburseReferenceOf();
@@ -865,13 +866,22 @@ void expectPageShowsReference(const ReimburseManagerPage &page, bool everyMonthR
         EXPECT_EQ(month.billCount(), expected.rids.size());
         if (everyMonthRead)
             EXPECT_TRUE(month.loaded);
-        if (!month.loaded)
-            continue;
         QList<qint64> rids;
         for (const BillBean &bill : month.bills)
             rids.append(bill.rid.value_or(0));
-        EXPECT_EQ(rids, expected.rids);
+        EXPECT_EQ(rids,
+                  month.loaded ? expected.rids : expected.rids.first(std::min(rids.size(), expected.rids.size())));
     }
+}
+
+// Shows a page at the tests' size and lets its first refresh run.
+void showPastTheDebounce(ReimburseManagerPage &page, ManualTimerSource &timers)
+{
+    page.resize(420, 600);
+    page.show();
+    drainEvents();
+    timers.advance(500);
+    drainEvents();
 }
 
 int reimburseMonthsRead(const ReimburseManagerPage &page)
@@ -926,17 +936,14 @@ TEST_F(ReimbursePagesTest, ALongListReadsItsMonthsAsTheyComeIntoViewAndFollowsWr
     saveBill(paid);
 
     ReimburseManagerPage page(std::nullopt);
-    page.resize(420, 600);
-    page.show();
-    drainEvents();
-    timers.advance(500);
-    drainEvents();
+    showPastTheDebounce(page, timers);
     {
         SCOPED_TRACE("opened");
         expectPageShowsReference(page, false);
-        // The newest months up to a hundred rows, and the room below them
-        // for the rest.
-        EXPECT_EQ(reimburseMonthsRead(page), 13);
+        // The newest rows up to a hundred (twelve months and half of the
+        // thirteenth), and the room below them for the rest.
+        EXPECT_EQ(reimburseMonthsRead(page), 12);
+        EXPECT_EQ(page.monthStats().at(12).bills.size(), 4);
         EXPECT_GT(reimburseRoomsShown(page), 0);
     }
     const ReimburseBillList *juneRows = reimburseListOfMonth(page, QDate(2026, 6, 1));
@@ -1023,6 +1030,111 @@ TEST_F(ReimbursePagesTest, ALongListReadsItsMonthsAsTheyComeIntoViewAndFollowsWr
     EXPECT_EQ(ticked.selectedIds().size(), reference.count);
     EXPECT_NEAR(ticked.selectedReimburseTotal(), reference.everyRow, 1e-6);
     expectPageShowsReference(ticked, true);
+}
+
+// A month longer than a page is read a page at a time, however long it
+// grows: the first hundred rows on opening, the next hundred as its room
+// nears the view. A write inside the part read, past it, or across its
+// edge keeps what is held a first part of the month's bills, with the
+// month's figures those of all of them.
+TEST_F(ReimbursePagesTest, AMonthLongerThanAPageIsReadAPageAtATime)
+{
+    ReimburseInstalledTimers installed;
+    ManualTimerSource &timers = installed.source;
+    QList<qint64> june;
+    for (int n = 0; n < 230; ++n) {
+        BillBean bill;
+        bill.tid = 20;
+        bill.amount = 1 + n * 0.5;
+        bill.canReimbursement = true;
+        bill.refundAmount = n % 7 == 0 ? std::optional<double>(0.75) : std::nullopt;
+        // Some share a time, so that the id decides their order.
+        bill.billTime = QDateTime(QDate(2026, 6, 1), QTime(0, 0)).addSecs(qint64(n / 2) * 3000);
+        june.append(saveBill(bill));
+    }
+    for (int back = 1; back <= 3; ++back)
+        for (int n = 0; n < 5; ++n) {
+            BillBean bill;
+            bill.tid = 20;
+            bill.amount = 3 + n;
+            bill.canReimbursement = true;
+            bill.billTime = QDateTime(QDate(2026, 6, 1).addMonths(-back).addDays(n), QTime(9, 0));
+            saveBill(bill);
+        }
+    // Newest first: june.last() is the top row, june.first() the bottom one.
+    const auto shown = [](const ReimburseManagerPage &page) { return page.monthStats().first().bills.size(); };
+
+    ReimburseManagerPage page(std::nullopt);
+    showPastTheDebounce(page, timers);
+    {
+        SCOPED_TRACE("opened");
+        expectPageShowsReference(page, false);
+        EXPECT_FALSE(page.monthStats().first().loaded);
+        EXPECT_EQ(shown(page), 100);
+        EXPECT_EQ(reimburseMonthsRead(page), 0);
+    }
+
+    BillController &bills = BillController::instance();
+    const auto amountOf = [&](qint64 rid, double amount) {
+        BillBean bill = *bills.billOf(rid);
+        bill.amount = amount;
+        bills.createOrUpdateBill(bill);
+    };
+    const auto timeOf = [&](qint64 rid, const QDateTime &time) {
+        BillBean bill = *bills.billOf(rid);
+        bill.billTime = time;
+        bills.createOrUpdateBill(bill);
+    };
+    const struct
+    {
+        const char *what;
+        std::function<void()> write;
+        qsizetype rows;
+    } writes[] = {
+        {"a row read changes its amount", [&] { amountOf(june.at(200), 77.25); }, 100},
+        {"a bill past the part read changes its amount", [&] { amountOf(june.at(10), 55.5); }, 100},
+        {"the last row read changes its amount", [&] { amountOf(june.at(130), 12); }, 100},
+        {"a bill past the part read moves to the top",
+         [&] { timeOf(june.at(20), QDateTime(QDate(2026, 6, 29), QTime(9, 0))); }, 101},
+        {"a row read moves past the part read",
+         [&] { timeOf(june.at(220), QDateTime(QDate(2026, 6, 1), QTime(0, 0))); }, 100},
+        {"a row read is deleted", [&] { ASSERT_TRUE(bills.deleteBills({*bills.billOf(june.at(180))})); }, 99},
+        {"a new bill past the part read",
+         [&] {
+             BillBean bill;
+             bill.tid = 20;
+             bill.amount = 8;
+             bill.canReimbursement = true;
+             bill.billTime = QDateTime(QDate(2026, 6, 2), QTime(9, 0));
+             bills.createOrUpdateBill(bill);
+         },
+         99},
+    };
+    for (const auto &write : writes) {
+        SCOPED_TRACE(write.what);
+        write.write();
+        drainEvents();
+        timers.advance(500);
+        drainEvents();
+        expectPageShowsReference(page, false);
+        EXPECT_FALSE(page.monthStats().first().loaded);
+        EXPECT_EQ(shown(page), write.rows);
+    }
+
+    // Scrolled screen by screen: the month grows a page at a time.
+    QScrollBar *bar = page.listScroll()->verticalScrollBar();
+    QList<qsizetype> sizes {shown(page)};
+    for (int turn = 0; turn < 200 && reimburseMonthsRead(page) < page.monthStats().size(); ++turn) {
+        bar->setValue(bar->value() + page.listScroll()->viewport()->height());
+        drainEvents();
+        if (shown(page) != sizes.last())
+            sizes.append(shown(page));
+    }
+    SCOPED_TRACE("scrolled to the end");
+    expectPageShowsReference(page, true);
+    EXPECT_EQ(reimburseRoomsShown(page), 0);
+    const qsizetype all = page.monthStats().first().bills.size();
+    EXPECT_EQ(sizes, (QList<qsizetype> {99, 199, all}));
 }
 
 TEST_F(ReimbursePagesTest, SavedBillsRefreshThePageOnceAfterHalfASecondOfQuiet)

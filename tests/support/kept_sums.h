@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/db/bill_account_sums.h"
+#include "core/db/bill_month_sums.h"
+#include "core/db/sql_connection.h"
+
+#include <QString>
+
+#include <utility>
+
+// Every figure kept beside the bills (the month sums, the account and loan
+// totals and the account day sums) as one text in a fixed order.
+inline QString keptSumsText(SqlConnection &sql)
+{
+    const QList<SqlRow> rows = sql.rawQuery(QStringLiteral(
+        "SELECT group_concat(r, ';') AS t FROM (SELECT 'month:' || month || ':' || bid || ':' || tid || ':' || bills "
+        "|| ':' || inCents || ':' || payCents AS r FROM bill_month_sum UNION ALL SELECT 'account:' || cid || ':' || "
+        "bills || ':' || cents FROM bill_account_sum UNION ALL SELECT 'loan:' || lid || ':' || bills || ':' || "
+        "inCents || ':' || outCents FROM bill_loan_sum UNION ALL SELECT 'day:' || cid || ':' || day || ':' || bills "
+        "|| ':' || inCents || ':' || outCents FROM bill_account_day_sum ORDER BY 1)"));
+    return rows.isEmpty() ? QString() : rows.first().optText(QStringLiteral("t")).value_or(QString());
+}
+
+// The kept figures as the writes left them, then as a rebuild from every
+// bill gives them: the two must be equal.
+inline std::pair<QString, QString> keptAndRebuiltSums(SqlConnection &sql)
+{
+    const QString kept = keptSumsText(sql);
+    sql.transaction([&sql] {
+        BillMonthSums::rebuild(sql);
+        BillAccountSums::rebuild(sql);
+    });
+    return {kept, keptSumsText(sql)};
+}
