@@ -1,10 +1,9 @@
 #include "widgets/painted_list_view.h"
 
-#include "widgets/painted_list.h"
-
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QWheelEvent>
 
 PaintedListView::PaintedListView(QWidget *parent)
@@ -55,16 +54,19 @@ QRect PaintedListView::rowRect(int row) const
 {
     if (!model() || row < 0 || row >= count())
         return {};
+    // Rows asked for before Qt's wait for the layout ends are laid out now.
+    const_cast<PaintedListView *>(this)->executeDelayedItemsLayout();
     // The viewport covers the whole view: no frame, no scroll bars.
-    return visualRect(model()->index(row, 0, rootIndex()));
+    return visualRect(model()->index(row, 0, rootIndex())).adjusted(0, 0, 0, -rowGapAfter(row));
 }
 
 int PaintedListView::rowAt(const QPoint &point) const
 {
     if (!rect().contains(point))
         return -1;
+    const_cast<PaintedListView *>(this)->executeDelayedItemsLayout();
     const QModelIndex index = indexAt(point);
-    return index.isValid() ? index.row() : -1;
+    return index.isValid() && rowRect(index.row()).contains(point) ? index.row() : -1;
 }
 
 void PaintedListView::scrollTo(const QModelIndex &index, ScrollHint hint)
@@ -74,7 +76,32 @@ void PaintedListView::scrollTo(const QModelIndex &index, ScrollHint hint)
     // above and below as a scroll area leaves for a child the keyboard
     // reached.
     if (index.isValid() && hasFocus())
-        scrollPaintedRowIntoView(this, visualRect(index), 50);
+        scrollIntoPage(this, rowRect(index.row()), scrollMargin_);
+}
+
+bool PaintedListView::changesRowMeasures(const QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+    case QEvent::ParentChange:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void PaintedListView::scrollIntoPage(QWidget *widget, const QRect &rect, int margin)
+{
+    for (QWidget *up = widget->parentWidget(); up; up = up->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(up);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(widget))
+            continue;
+        const QPoint centre = widget->mapTo(area->widget(), rect.center());
+        area->ensureVisible(centre.x(), centre.y(), 0, rect.height() / 2 + margin);
+        return;
+    }
 }
 
 int PaintedListView::heightForWidth(int width) const
@@ -144,9 +171,13 @@ void PaintedListView::keyPressEvent(QKeyEvent *event)
 
 void PaintedListView::mouseMoveEvent(QMouseEvent *event)
 {
-    const QPoint at = event->position().toPoint();
-    setHovered(rowAt(at), at);
+    trackHover(event->position().toPoint());
     QListView::mouseMoveEvent(event);
+}
+
+void PaintedListView::trackHover(const QPoint &point)
+{
+    setHovered(rowAt(point), point);
 }
 
 void PaintedListView::wheelEvent(QWheelEvent *event)

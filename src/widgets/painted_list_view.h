@@ -26,6 +26,19 @@ public:
     int rowAt(const QPoint &point) const;
     // The row under the pointer, -1 for none.
     int hoveredRow() const { return hoveredRow_; }
+    // Rows other than the last keep `gap` pixels below them that belong to
+    // no row: a delegate adds them to its rows' heights (rowGapAfter()).
+    void setRowGap(int gap) { rowGap_ = gap; }
+    int rowGapAfter(int row) const { return row + 1 < count() ? rowGap_ : 0; }
+    // The room kept above and below a row the keyboard brings into view.
+    void setScrollMargin(int margin) { scrollMargin_ = margin; }
+
+    // Whether `event` changes how the rows measure: shown (the parts have
+    // their final style), a new font or style, another parent.
+    static bool changesRowMeasures(const QEvent *event);
+    // Scrolls the nearest scroll area holding `widget` until `rect` (in the
+    // widget's coordinates) shows with `margin` above and below it.
+    static void scrollIntoPage(QWidget *widget, const QRect &rect, int margin);
 
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
     bool hasHeightForWidth() const override { return true; }
@@ -47,6 +60,8 @@ protected:
     virtual bool hoverMoved(int row, const QPoint &point);
     // Repaints `row` alone.
     void updateRow(int row);
+    // The pointer is at `point` of the view: the hovered row follows it.
+    void trackHover(const QPoint &point);
     // The rows measure again: their heights changed.
     void relayoutRows();
 
@@ -62,4 +77,6 @@ private:
     void setHovered(int row, const QPoint &point);
 
     int hoveredRow_ = -1;
+    int rowGap_ = 0;
+    int scrollMargin_ = 50;
 };
