@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAccessible>
 #include <QListView>
 
 // A list view whose rows a delegate paints, laid out as a column that shows
@@ -40,6 +41,15 @@ public:
     // widget's coordinates) shows with `margin` above and below it.
     static void scrollIntoPage(QWidget *widget, const QRect &rect, int margin);
 
+    // What assistive tools see of a row besides its name and description
+    // (the model's Qt::AccessibleTextRole and AccessibleDescriptionRole) and
+    // its tick (Qt::CheckStateRole of a checkable row): its role, and its
+    // actions, by default the tick's toggle (through the model's setData)
+    // and the press (rowOpened()).
+    virtual QAccessible::Role accessibleRowRole() const { return QAccessible::ListItem; }
+    virtual QStringList accessibleRowActions(int row) const;
+    virtual void doAccessibleRowAction(int row, const QString &name);
+
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -47,7 +57,7 @@ public:
     QSize minimumSizeHint() const override;
 
 signals:
-    // Enter or Return on the current row.
+    // Enter or Return on the current row, or assistive tools pressing a row.
     void rowOpened(int row);
 
 protected:

@@ -3,161 +3,16 @@
 #include "app/zy_context_extensions.h"
 #include "widgets/focus_ring.h"
 
-#include <QAccessible>
 #include <QAccessibleActionInterface>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
-namespace {
-
-// One row as assistive tools see it: a list item named and described by
-// the model, whose actions are the tap and the row's own actions.
-class SwipeRowAccessible : public QAccessibleInterface, public QAccessibleActionInterface
-{
-public:
-    SwipeRowAccessible(SwipeListView *list, int row)
-        : list_(list)
-        , row_(row)
-    {
-    }
-
-    bool isValid() const override { return list_ && row_ < list_->count(); }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return list_ ? list_->window()->windowHandle() : nullptr; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(list_.data()); }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QString text(QAccessible::Text kind) const override
-    {
-        if (!isValid())
-            return {};
-        const QModelIndex index = list_->model()->index(row_, 0, list_->rootIndex());
-        if (kind == QAccessible::Name)
-            return index.data(Qt::AccessibleTextRole).toString();
-        if (kind == QAccessible::Description)
-            return index.data(Qt::AccessibleDescriptionRole).toString();
-        return {};
-    }
-    void setText(QAccessible::Text, const QString &) override { }
-    QRect rect() const override
-    {
-        if (!isValid())
-            return {};
-        const QRect local = list_->rowRect(row_);
-        return QRect(list_->mapToGlobal(local.topLeft()), local.size());
-    }
-    QAccessible::Role role() const override { return QAccessible::ListItem; }
-    QAccessible::State state() const override
-    {
-        QAccessible::State state;
-        state.focusable = true;
-        if (isValid()) {
-            state.focused = list_->hasFocus() && list_->currentRow() == row_;
-            state.invisible = list_->visibleRegion().intersected(list_->rowRect(row_)).isEmpty();
-        }
-        return state;
-    }
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
-    }
-    QStringList actionNames() const override
-    {
-        QStringList names {pressAction()};
-        if (isValid())
-            for (const SwipeCellAction &action : list_->actionsAt(row_))
-                names << action.label;
-        return names;
-    }
-    void doAction(const QString &name) override
-    {
-        if (!isValid())
-            return;
-        if (name == pressAction()) {
-            list_->open(row_);
-            return;
-        }
-        const QList<SwipeCellAction> actions = list_->actionsAt(row_);
-        for (int index = 0; index < actions.size(); ++index)
-            if (actions.at(index).label == name)
-                list_->runAction(row_, index);
-    }
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
-
-private:
-    QPointer<SwipeListView> list_;
-    int row_;
-};
-
-// The list: one child per row, made when first asked and released with
-// the list's own interface.
-class SwipeListAccessible : public QAccessibleWidget
-{
-public:
-    explicit SwipeListAccessible(SwipeListView *list)
-        : QAccessibleWidget(list, QAccessible::List)
-    {
-    }
-    ~SwipeListAccessible() override
-    {
-        for (QAccessible::Id id : std::as_const(rows_))
-            QAccessible::deleteAccessibleInterface(id);
-    }
-
-    int childCount() const override { return list()->count(); }
-    QAccessibleInterface *child(int index) const override
-    {
-        if (index < 0 || index >= list()->count())
-            return nullptr;
-        while (rows_.size() <= index)
-            rows_.append(QAccessible::registerAccessibleInterface(new SwipeRowAccessible(list(), int(rows_.size()))));
-        return QAccessible::accessibleInterface(rows_.at(index));
-    }
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        for (int index = 0; index < rows_.size(); ++index)
-            if (QAccessible::accessibleInterface(rows_.at(index)) == child)
-                return index < list()->count() ? index : -1;
-        return -1;
-    }
-    QAccessibleInterface *childAt(int x, int y) const override
-    {
-        const int row = list()->rowAt(list()->mapFromGlobal(QPoint(x, y)));
-        return row >= 0 ? child(row) : nullptr;
-    }
-    QAccessibleInterface *focusChild() const override
-    {
-        return list()->hasFocus() && list()->currentRow() >= 0 ? child(list()->currentRow()) : nullptr;
-    }
-
-private:
-    SwipeListView *list() const { return static_cast<SwipeListView *>(widget()); }
-    mutable QList<QAccessible::Id> rows_;
-};
-
-QAccessibleInterface *swipeListAccessibleFactory(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("SwipeListView") && object && object->isWidgetType())
-        return new SwipeListAccessible(static_cast<SwipeListView *>(object));
-    return nullptr;
-}
-
-} // namespace
-
 SwipeListView::SwipeListView(QWidget *parent)
     : PaintedListView(parent)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(swipeListAccessibleFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
     auto *anchor = new QWidget(viewport());
     anchor->setAttribute(Qt::WA_TransparentForMouseEvents);
     anchor->setFocusPolicy(Qt::NoFocus);
@@ -167,6 +22,26 @@ SwipeListView::SwipeListView(QWidget *parent)
 }
 
 SwipeListView::~SwipeListView() = default;
+
+QStringList SwipeListView::accessibleRowActions(int row) const
+{
+    QStringList names {QAccessibleActionInterface::pressAction()};
+    for (const SwipeCellAction &action : actionsAt(row))
+        names << action.label;
+    return names;
+}
+
+void SwipeListView::doAccessibleRowAction(int row, const QString &name)
+{
+    if (name == QAccessibleActionInterface::pressAction()) {
+        open(row);
+        return;
+    }
+    const QList<SwipeCellAction> actions = actionsAt(row);
+    for (int index = 0; index < actions.size(); ++index)
+        if (actions.at(index).label == name)
+            runAction(row, index);
+}
 
 void SwipeListView::reset()
 {

@@ -51,6 +51,10 @@ public:
     // The buttons of an open `row` with their hover, press and focus.
     void paintActions(QPainter &painter, int row) const;
 
+    // Assistive tools press the row or run one of its actions.
+    QStringList accessibleRowActions(int row) const override;
+    void doAccessibleRowAction(int row, const QString &name) override;
+
     // The rows were set again: what was open or held closes.
     void reset() override;
 
