@@ -91,6 +91,22 @@ protected:
         return child ? child->text(QAccessible::Name) : QString();
     }
 
+    // The list page in `window` with three holdings a, b and c, laid out
+    // as a person sees it; null when it does not show them.
+    GoldManagerPage *threeCardPage(DialogTestWindow &window)
+    {
+        for (const char *name : {"a", "b", "c"})
+            insert(holding(QString::fromLatin1(name), 10, 4000, at(2024, 5, 1)));
+        auto *page = new GoldManagerPage;
+        window.get()->layout()->addWidget(page);
+        window.get()->resize(440, 860);
+        GoldCardList *list = page->list();
+        if (!processEventsUntil([&] { return list->count() == 3 && list->isVisible(); }))
+            return nullptr;
+        drainEvents();
+        return page;
+    }
+
     static QStringList allTexts(const QWidget *widget)
     {
         QStringList texts;
@@ -582,16 +598,10 @@ TEST_F(GoldPagesTest, AClickOverEachCardsAmountOnlyOpensItAndADragSlidesItsActio
 {
     // A click opened the card and slid its delete button over the amount,
     // where a second click deleted.
-    for (const char *name : {"a", "b", "c"})
-        insert(holding(QString::fromLatin1(name), 10, 4000, at(2024, 5, 1)));
     DialogTestWindow window;
-    auto *page = new GoldManagerPage;
-    window.get()->layout()->addWidget(page);
-    window.get()->resize(440, 860);
+    GoldManagerPage *page = threeCardPage(window);
+    ASSERT_NE(page, nullptr);
     GoldCardList *list = page->list();
-    ASSERT_TRUE(processEventsUntil([&] { return list->count() == 3 && list->isVisible(); }));
-    // The page lays the shown list out before a person can click it.
-    drainEvents();
     QStringList opened;
     list->setOnOpen([&opened](const AssetBean &gold) { opened.append(gold.name); });
     for (int round = 0; round < 2; ++round) {
@@ -731,16 +741,11 @@ namespace GoldPagesTests {
 
 TEST_F(GoldPagesTest, ListKeysHoverAndASavedHoldingPatchItsRowAlone)
 {
-    for (const char *name : {"a", "b", "c"})
-        insert(holding(QString::fromLatin1(name), 10, 4000, at(2024, 5, 1)));
     DialogTestWindow window;
-    auto *page = new GoldManagerPage;
-    window.get()->layout()->addWidget(page);
-    window.get()->resize(440, 860);
+    GoldManagerPage *page = threeCardPage(window);
+    ASSERT_NE(page, nullptr);
     window.get()->show();
     GoldCardList *list = page->list();
-    ASSERT_TRUE(processEventsUntil([&] { return list->count() == 3 && list->isVisible(); }));
-    drainEvents();
     QStringList opened;
     list->setOnOpen([&opened](const AssetBean &gold) { opened.append(gold.name); });
 
