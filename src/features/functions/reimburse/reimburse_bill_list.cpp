@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRawFont>
+#include <QScopeGuard>
 #include <QStyleOptionButton>
 
 #include <algorithm>
@@ -748,6 +749,11 @@ void ReimburseBillList::mousePressEvent(QMouseEvent *event)
         return;
     }
     event->accept();
+    // The row under the pointer is in view already: a click does not move
+    // the page.
+    const bool scrolls = hasAutoScroll();
+    setAutoScroll(false);
+    const auto restore = qScopeGuard([this, scrolls] { setAutoScroll(scrolls); });
     if (!checkable_) {
         // A plain row takes the keyboard wherever it is clicked.
         setCurrentRow(row);
