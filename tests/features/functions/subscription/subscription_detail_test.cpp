@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPlainTextEdit>
 #include <QTest>
 
 namespace {
