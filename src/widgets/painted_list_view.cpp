@@ -1,15 +1,151 @@
 #include "widgets/painted_list_view.h"
 
-#include "widgets/painted_list.h"
-
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QWheelEvent>
+
+namespace {
+
+// One row as assistive tools see it: named and described by the model,
+// ticked as its check state says, its actions the list's for it.
+class PaintedRowAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    PaintedRowAccessible(PaintedListView *list, int row)
+        : list_(list)
+        , row_(row)
+    {
+    }
+
+    bool isValid() const override { return list_ && row_ < list_->count(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return list_ ? list_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(list_.data()); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QString text(QAccessible::Text kind) const override
+    {
+        if (!isValid())
+            return {};
+        const QModelIndex index = list_->model()->index(row_, 0, list_->rootIndex());
+        if (kind == QAccessible::Name)
+            return index.data(Qt::AccessibleTextRole).toString();
+        if (kind == QAccessible::Description)
+            return index.data(Qt::AccessibleDescriptionRole).toString();
+        return {};
+    }
+    void setText(QAccessible::Text, const QString &) override { }
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect local = list_->rowRect(row_);
+        return QRect(list_->mapToGlobal(local.topLeft()), local.size());
+    }
+    QAccessible::Role role() const override { return list_ ? list_->accessibleRowRole() : QAccessible::ListItem; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.focusable = true;
+        if (isValid()) {
+            state.focused = list_->hasFocus() && list_->currentRow() == row_;
+            state.invisible = list_->visibleRegion().intersected(list_->rowRect(row_)).isEmpty();
+            const QModelIndex index = list_->model()->index(row_, 0, list_->rootIndex());
+            state.checkable = bool(index.flags() & Qt::ItemIsUserCheckable);
+            state.checked = state.checkable && index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        }
+        return state;
+    }
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+    }
+    QStringList actionNames() const override { return isValid() ? list_->accessibleRowActions(row_) : QStringList(); }
+    void doAction(const QString &name) override
+    {
+        if (isValid())
+            list_->doAccessibleRowAction(row_, name);
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    QPointer<PaintedListView> list_;
+    int row_;
+};
+
+// The list: one child per row, made when first asked and released with
+// the list's own interface.
+class PaintedListAccessible : public QAccessibleWidget
+{
+public:
+    explicit PaintedListAccessible(PaintedListView *list)
+        : QAccessibleWidget(list, QAccessible::List)
+    {
+    }
+    ~PaintedListAccessible() override
+    {
+        for (QAccessible::Id id : std::as_const(rows_))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    int childCount() const override { return list()->count(); }
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index < 0 || index >= list()->count())
+            return nullptr;
+        while (rows_.size() <= index)
+            rows_.append(QAccessible::registerAccessibleInterface(new PaintedRowAccessible(list(), int(rows_.size()))));
+        return QAccessible::accessibleInterface(rows_.at(index));
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        for (int index = 0; index < rows_.size(); ++index)
+            if (QAccessible::accessibleInterface(rows_.at(index)) == child)
+                return index < list()->count() ? index : -1;
+        return -1;
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        const int row = list()->rowAt(list()->mapFromGlobal(QPoint(x, y)));
+        return row >= 0 ? child(row) : nullptr;
+    }
+    QAccessibleInterface *focusChild() const override
+    {
+        return list()->hasFocus() && list()->currentRow() >= 0 ? child(list()->currentRow()) : nullptr;
+    }
+
+private:
+    PaintedListView *list() const { return static_cast<PaintedListView *>(widget()); }
+    mutable QList<QAccessible::Id> rows_;
+};
+
+QAccessibleInterface *paintedListAccessibleFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("PaintedListView") && object && object->isWidgetType())
+        return new PaintedListAccessible(static_cast<PaintedListView *>(object));
+    return nullptr;
+}
+
+} // namespace
 
 PaintedListView::PaintedListView(QWidget *parent)
     : QListView(parent)
 {
+    // The rows' actions and ticks are the list's own, which Qt's item view
+    // interface does not know.
+    static const bool installed = [] {
+        QAccessible::installFactory(paintedListAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -55,16 +191,19 @@ QRect PaintedListView::rowRect(int row) const
 {
     if (!model() || row < 0 || row >= count())
         return {};
+    // Rows asked for before Qt's wait for the layout ends are laid out now.
+    const_cast<PaintedListView *>(this)->executeDelayedItemsLayout();
     // The viewport covers the whole view: no frame, no scroll bars.
-    return visualRect(model()->index(row, 0, rootIndex()));
+    return visualRect(model()->index(row, 0, rootIndex())).adjusted(0, 0, 0, -rowGapAfter(row));
 }
 
 int PaintedListView::rowAt(const QPoint &point) const
 {
     if (!rect().contains(point))
         return -1;
+    const_cast<PaintedListView *>(this)->executeDelayedItemsLayout();
     const QModelIndex index = indexAt(point);
-    return index.isValid() ? index.row() : -1;
+    return index.isValid() && rowRect(index.row()).contains(point) ? index.row() : -1;
 }
 
 void PaintedListView::scrollTo(const QModelIndex &index, ScrollHint hint)
@@ -74,7 +213,32 @@ void PaintedListView::scrollTo(const QModelIndex &index, ScrollHint hint)
     // above and below as a scroll area leaves for a child the keyboard
     // reached.
     if (index.isValid() && hasFocus())
-        scrollPaintedRowIntoView(this, visualRect(index), 50);
+        scrollIntoPage(this, rowRect(index.row()), scrollMargin_);
+}
+
+bool PaintedListView::changesRowMeasures(const QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+    case QEvent::ParentChange:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void PaintedListView::scrollIntoPage(QWidget *widget, const QRect &rect, int margin)
+{
+    for (QWidget *up = widget->parentWidget(); up; up = up->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(up);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(widget))
+            continue;
+        const QPoint centre = widget->mapTo(area->widget(), rect.center());
+        area->ensureVisible(centre.x(), centre.y(), 0, rect.height() / 2 + margin);
+        return;
+    }
 }
 
 int PaintedListView::heightForWidth(int width) const
@@ -101,6 +265,25 @@ QSize PaintedListView::sizeHint() const
 QSize PaintedListView::minimumSizeHint() const
 {
     return QSize(leastWidth(), heightForWidth(hintWidth()));
+}
+
+QStringList PaintedListView::accessibleRowActions(int row) const
+{
+    const QModelIndex index = model()->index(row, 0, rootIndex());
+    if (index.flags() & Qt::ItemIsUserCheckable)
+        return {QAccessibleActionInterface::toggleAction(), QAccessibleActionInterface::pressAction()};
+    return {QAccessibleActionInterface::pressAction()};
+}
+
+void PaintedListView::doAccessibleRowAction(int row, const QString &name)
+{
+    const QModelIndex index = model()->index(row, 0, rootIndex());
+    if (name == QAccessibleActionInterface::pressAction()) {
+        emit rowOpened(row);
+    } else if (name == QAccessibleActionInterface::toggleAction() && (index.flags() & Qt::ItemIsUserCheckable)) {
+        const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        model()->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+    }
 }
 
 bool PaintedListView::hoverMoved(int row, const QPoint &point)
@@ -144,9 +327,13 @@ void PaintedListView::keyPressEvent(QKeyEvent *event)
 
 void PaintedListView::mouseMoveEvent(QMouseEvent *event)
 {
-    const QPoint at = event->position().toPoint();
-    setHovered(rowAt(at), at);
+    trackHover(event->position().toPoint());
     QListView::mouseMoveEvent(event);
+}
+
+void PaintedListView::trackHover(const QPoint &point)
+{
+    setHovered(rowAt(point), point);
 }
 
 void PaintedListView::wheelEvent(QWheelEvent *event)

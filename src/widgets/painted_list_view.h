@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAccessible>
 #include <QListView>
 
 // A list view whose rows a delegate paints, laid out as a column that shows
@@ -26,6 +27,28 @@ public:
     int rowAt(const QPoint &point) const;
     // The row under the pointer, -1 for none.
     int hoveredRow() const { return hoveredRow_; }
+    // Rows other than the last keep `gap` pixels below them that belong to
+    // no row: a delegate adds them to its rows' heights (rowGapAfter()).
+    void setRowGap(int gap) { rowGap_ = gap; }
+    int rowGapAfter(int row) const { return row + 1 < count() ? rowGap_ : 0; }
+    // The room kept above and below a row the keyboard brings into view.
+    void setScrollMargin(int margin) { scrollMargin_ = margin; }
+
+    // Whether `event` changes how the rows measure: shown (the parts have
+    // their final style), a new font or style, another parent.
+    static bool changesRowMeasures(const QEvent *event);
+    // Scrolls the nearest scroll area holding `widget` until `rect` (in the
+    // widget's coordinates) shows with `margin` above and below it.
+    static void scrollIntoPage(QWidget *widget, const QRect &rect, int margin);
+
+    // What assistive tools see of a row besides its name and description
+    // (the model's Qt::AccessibleTextRole and AccessibleDescriptionRole) and
+    // its tick (Qt::CheckStateRole of a checkable row): its role, and its
+    // actions, by default the tick's toggle (through the model's setData)
+    // and the press (rowOpened()).
+    virtual QAccessible::Role accessibleRowRole() const { return QAccessible::ListItem; }
+    virtual QStringList accessibleRowActions(int row) const;
+    virtual void doAccessibleRowAction(int row, const QString &name);
 
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
     bool hasHeightForWidth() const override { return true; }
@@ -34,7 +57,7 @@ public:
     QSize minimumSizeHint() const override;
 
 signals:
-    // Enter or Return on the current row.
+    // Enter or Return on the current row, or assistive tools pressing a row.
     void rowOpened(int row);
 
 protected:
@@ -47,6 +70,8 @@ protected:
     virtual bool hoverMoved(int row, const QPoint &point);
     // Repaints `row` alone.
     void updateRow(int row);
+    // The pointer is at `point` of the view: the hovered row follows it.
+    void trackHover(const QPoint &point);
     // The rows measure again: their heights changed.
     void relayoutRows();
 
@@ -62,4 +87,6 @@ private:
     void setHovered(int row, const QPoint &point);
 
     int hoveredRow_ = -1;
+    int rowGap_ = 0;
+    int scrollMargin_ = 50;
 };

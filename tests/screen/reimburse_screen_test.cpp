@@ -113,7 +113,7 @@ TEST_P(ReimburseScreenTest, EveryReimbursementScreenShowsWhatItPaints)
     EXPECT_TRUE(rows->textsAt(row).at(0).startsWith(category + QStringLiteral("  客户午餐 1  ")))
         << rows->textsAt(row).at(0).toStdString();
     const QRect box = rows->checkRect(row);
-    QTest::mouseClick(rows, Qt::LeftButton, {}, box.topLeft() + QPoint(4, box.height() / 2));
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, box.topLeft() + QPoint(4, box.height() / 2));
     EXPECT_EQ(page->selectedIds(), (QList<qint64> {pending_.first()}));
     QTest::keyClick(rows, Qt::Key_Space);
     EXPECT_TRUE(page->selectedIds().isEmpty());

@@ -9,19 +9,11 @@
 #include "core/db/beans/record_equality.h"
 #include "core/managers/gold_holdings.h"
 #include "features/functions/gold/gold_manager_page.h"
-#include "widgets/focus_ring.h"
 #include "widgets/image_loader.h"
-#include "widgets/painted_list.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_image.h"
 
-#include <QAccessible>
-#include <QAccessibleActionInterface>
-#include <QAccessibleWidget>
-#include <QApplication>
-#include <QContextMenuEvent>
-#include <QCursor>
-#include <QKeyEvent>
+#include <QHash>
 #include <QPainter>
 
 #include <algorithm>
@@ -69,48 +61,6 @@ void paintGoldFacePicture(QPainter &painter, const QRect &box, const AssetBean &
         shown = shown.adjusted(inset, inset, -inset, -inset);
     }
     ZyImage::paint(painter, shown, options);
-}
-
-// What assistive tools see of one row: a list item named after the
-// holding, its lines as description, the row's actions as its actions.
-class GoldCardRowAccessible : public PaintedRowAccessible<GoldCardList>
-{
-public:
-    using PaintedRowAccessible::PaintedRowAccessible;
-
-    QStringList actionNames() const override
-    {
-        QStringList names {pressAction()};
-        if (isValid())
-            for (const SwipeCellAction &action : list_->actionsAt(row_))
-                names << action.label;
-        return names;
-    }
-    void doAction(const QString &name) override
-    {
-        if (!isValid())
-            return;
-        if (name == pressAction()) {
-            list_->open(row_);
-            return;
-        }
-        const QList<SwipeCellAction> actions = list_->actionsAt(row_);
-        for (int index = 0; index < actions.size(); ++index)
-            if (actions.at(index).label == name)
-                list_->runAction(row_, index);
-    }
-
-protected:
-    QString description() const override { return list_->lineTextsAt(row_).join(QLatin1Char(' ')); }
-};
-
-using GoldCardListAccessible = PaintedListAccessible<GoldCardList, GoldCardRowAccessible>;
-
-QAccessibleInterface *goldCardListAccessibleFactory(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("GoldCardList") && object && object->isWidgetType())
-        return new GoldCardListAccessible(static_cast<GoldCardList *>(object));
-    return nullptr;
 }
 
 } // namespace
@@ -213,60 +163,51 @@ void GoldCardFace::paintLines(QPainter &painter, const QRect &body, const QWidge
     painter.restore();
 }
 
-GoldCardList::GoldCardList(QWidget *parent)
-    : QWidget(parent)
+GoldCardModel::GoldCardModel(QObject *parent)
+    : QAbstractListModel(parent)
 {
-    installPaintedListAccessibleFactory<goldCardListAccessibleFactory>();
-    setObjectName(QStringLiteral("goldCardList"));
-    setFocusPolicy(Qt::NoFocus);
-    setMouseTracking(true);
-    setAttribute(Qt::WA_Hover, true);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    // A picture from the web shows once it arrives; only rows in view ask.
-    connect(&ImageLoader::instance(), &ImageLoader::imageReady, this, [this] { update(); });
-    // The dark appearance stands each card one point further in.
-    connect(&AppTheme::instance(), &AppTheme::themeChanged, this, [this] {
-        updateGeometry();
-        update();
-    });
-    auto *anchor = new QWidget(this);
-    anchor->setAttribute(Qt::WA_TransparentForMouseEvents);
-    anchor->setFocusPolicy(Qt::NoFocus);
-    anchor->setFocusProxy(this);
-    anchor->hide();
-    menuAnchor_ = anchor;
 }
 
-GoldCardList::~GoldCardList() = default;
-
-QMargins GoldCardList::cardMargin() const
+int GoldCardModel::rowCount(const QModelIndex &parent) const
 {
-    return ZyCard::resolvedMargin(std::nullopt, this);
+    return parent.isValid() ? 0 : int(rows_.size());
 }
 
-int GoldCardList::rowHeight() const
+QVariant GoldCardModel::data(const QModelIndex &index, int role) const
 {
-    const QMargins margin = cardMargin();
-    return kCardHeight + margin.top() + margin.bottom();
+    if (!index.isValid() || index.row() >= rows_.size())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return holdingAt(index.row()).name;
+    case Qt::AccessibleDescriptionRole:
+        return faceOf(index.row()).lineTexts().join(QLatin1Char(' '));
+    default:
+        return {};
+    }
 }
 
-QSize GoldCardList::sizeHint() const
-{
-    const int rows = count();
-    const int height = rows > 0 ? rows * rowHeight() + (rows - 1) * kSpacing : 0;
-    return {kGoldFacePadLeft + kGoldFacePicture + kGoldFaceGap + 200 + kGoldFacePadRight + 2 * kGoldFaceSidePadding,
-            height};
-}
-
-QSize GoldCardList::minimumSizeHint() const
-{
-    return {kGoldFacePadLeft + kGoldFacePicture + kGoldFaceGap + 60 + kGoldFacePadRight + 2 * kGoldFaceSidePadding,
-            sizeHint().height()};
-}
-
-void GoldCardList::setHoldings(const QList<AssetBean> &golds, double goldPrice)
+void GoldCardModel::setHoldings(const QList<AssetBean> &golds, double goldPrice)
 {
     const bool samePrice = goldPrice == price_;
+    const bool sameRows = golds.size() == rows_.size()
+        && std::equal(golds.cbegin(), golds.cend(), rows_.cbegin(), [](const AssetBean &gold, const Row &row) {
+                              return gold.aid.value_or(0) == row.gold.aid.value_or(0);
+                          });
+    if (sameRows) {
+        // The same holdings in the same place: only what changed is told.
+        price_ = goldPrice;
+        for (int index = 0; index < rows_.size(); ++index) {
+            Row &row = rows_[index];
+            if (samePrice && row.face && row.gold == golds.at(index))
+                continue;
+            row.gold = golds.at(index);
+            row.face.reset();
+            emit dataChanged(this->index(index), this->index(index));
+        }
+        return;
+    }
     QHash<qint64, int> before;
     before.reserve(rows_.size());
     for (int index = 0; index < rows_.size(); ++index)
@@ -284,54 +225,21 @@ void GoldCardList::setHoldings(const QList<AssetBean> &golds, double goldPrice)
         }
         rows.append(std::move(row));
     }
-    const bool resized = rows.size() != rows_.size();
+    beginResetModel();
     rows_ = std::move(rows);
     price_ = goldPrice;
-    current_ = rowOf(currentAid_);
-    if (current_ < 0)
-        focusPart_ = -1;
-    hoverRow_ = underMouse() ? rowAt(mapFromGlobal(QCursor::pos())) : -1;
-    hoverButton_ = -1;
-    swipedRow_ = -1;
-    pressRow_ = -1;
-    pressButton_ = -1;
-    pressed_ = false;
-    setFocusPolicy(rows_.isEmpty() ? Qt::NoFocus : Qt::StrongFocus);
-    if (resized)
-        updateGeometry();
-    update();
+    endResetModel();
 }
 
-int GoldCardList::rowOf(qint64 aid) const
+void GoldCardModel::forgetFaces()
 {
-    for (int index = 0; index < rows_.size(); ++index)
-        if (rows_.at(index).gold.aid.value_or(0) == aid)
-            return index;
-    return -1;
+    for (const Row &row : std::as_const(rows_))
+        row.face.reset();
+    if (!rows_.isEmpty())
+        emit dataChanged(index(0), index(int(rows_.size()) - 1));
 }
 
-QRect GoldCardList::rowRect(int row) const
-{
-    return QRect(0, row * (rowHeight() + kSpacing), width(), rowHeight());
-}
-
-int GoldCardList::rowAt(const QPoint &point) const
-{
-    if (point.y() < 0 || point.x() < 0 || point.x() >= width())
-        return -1;
-    const int step = rowHeight() + kSpacing;
-    const int row = point.y() / step;
-    if (row >= count() || point.y() - row * step >= rowHeight())
-        return -1;
-    return row;
-}
-
-int GoldCardList::laidOutRows() const
-{
-    return int(std::count_if(rows_.cbegin(), rows_.cend(), [](const Row &row) { return row.face.has_value(); }));
-}
-
-const GoldCardFace &GoldCardList::faceOf(int row) const
+const GoldCardFace &GoldCardModel::faceOf(int row) const
 {
     const Row &shown = rows_.at(row);
     if (!shown.face) {
@@ -346,402 +254,149 @@ const GoldCardFace &GoldCardList::faceOf(int row) const
     return *shown.face;
 }
 
+int GoldCardModel::rowOf(qint64 aid) const
+{
+    for (int index = 0; index < rows_.size(); ++index)
+        if (rows_.at(index).gold.aid.value_or(0) == aid)
+            return index;
+    return -1;
+}
+
+int GoldCardModel::laidOutRows() const
+{
+    return int(std::count_if(rows_.cbegin(), rows_.cend(), [](const Row &row) { return row.face.has_value(); }));
+}
+
+GoldCardDelegate::GoldCardDelegate(GoldCardList *list)
+    : QAbstractItemDelegate(list)
+    , list_(list)
+{
+}
+
+QSize GoldCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    return QSize(option.rect.width(), list_->rowHeight() + list_->rowGapAfter(index.row()));
+}
+
+void GoldCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    Q_UNUSED(option);
+    const int row = index.row();
+    const QRect shown = list_->rowRect(row);
+    // The keyboard's ring lies under the card, as a swipe cell draws it.
+    list_->paintRowRing(*painter, row);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    ZyCardOptions options;
+    options.padding = list_->cardPadding();
+    // An open row's card slides aside for its buttons, as a swipe cell's
+    // content does: the figures at its end stay in view beside them.
+    const int slide = list_->slideOf(row);
+    if (slide > 0)
+        painter->setClipRect(shown, Qt::IntersectClip);
+    const QRect card = shown.marginsRemoved(list_->cardMargin()).translated(-slide, 0);
+    DecoratedBox::paintDecoration(*painter, QRectF(card), ZyCard::resolvedDecoration(options, list_));
+    painter->setClipPath(CornerRadii::all(ZyCard::kDefaultRadius).path(QRectF(card)), Qt::IntersectClip);
+    const QRect body = card.marginsRemoved(options.padding);
+    paintGoldFacePicture(
+        *painter, QRect(body.x() + kGoldFacePadLeft, body.y() + kGoldFacePadTop, kGoldFacePicture, kGoldFacePicture),
+        list_->holdingAt(row));
+    list_->holdings().faceOf(row).paintLines(*painter, body, list_);
+    painter->restore();
+    list_->paintActions(*painter, row);
+}
+
+GoldCardList::GoldCardList(QWidget *parent)
+    : SwipeListView(parent)
+    , model_(new GoldCardModel(this))
+{
+    setObjectName(QStringLiteral("goldCardList"));
+    setFocusPolicy(Qt::NoFocus);
+    setRowGap(kSpacing);
+    setScrollMargin(kSpacing);
+    setModel(model_);
+    setItemDelegate(new GoldCardDelegate(this));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // A picture from the web shows once it arrives; only rows in view ask.
+    connect(&ImageLoader::instance(), &ImageLoader::imageReady, this, [this] { viewport()->update(); });
+    // The dark appearance stands each card one point further in.
+    connect(&AppTheme::instance(), &AppTheme::themeChanged, this, [this] { relayoutRows(); });
+}
+
+GoldCardList::~GoldCardList() = default;
+
+QMargins GoldCardList::cardMargin() const
+{
+    return ZyCard::resolvedMargin(std::nullopt, this);
+}
+
+int GoldCardList::rowHeight() const
+{
+    const QMargins margin = cardMargin();
+    return kCardHeight + margin.top() + margin.bottom();
+}
+
+int GoldCardList::rowsHeight(int width) const
+{
+    Q_UNUSED(width);
+    const int rows = count();
+    return rows > 0 ? rows * rowHeight() + (rows - 1) * kSpacing : 0;
+}
+
+int GoldCardList::leastWidth() const
+{
+    return kGoldFacePadLeft + kGoldFacePicture + kGoldFaceGap + 60 + kGoldFacePadRight + 2 * kGoldFaceSidePadding;
+}
+
+QSize GoldCardList::sizeHint() const
+{
+    return {kGoldFacePadLeft + kGoldFacePicture + kGoldFaceGap + 200 + kGoldFacePadRight + 2 * kGoldFaceSidePadding,
+            rowsHeight(width())};
+}
+
+QSize GoldCardList::minimumSizeHint() const
+{
+    return {leastWidth(), rowsHeight(width())};
+}
+
+void GoldCardList::setHoldings(const QList<AssetBean> &golds, double goldPrice)
+{
+    const int rowsBefore = count();
+    const qint64 currentAid = currentRow() >= 0 ? holdingAt(currentRow()).aid.value_or(0) : 0;
+    const int part = focusedAction();
+    model_->setHoldings(golds, goldPrice);
+    // The keyboard stays on its holding (and part) wherever it went.
+    if (currentAid != 0 && (currentRow() < 0 || holdingAt(currentRow()).aid.value_or(0) != currentAid))
+        setCurrentRow(rowOf(currentAid), part);
+    setFocusPolicy(golds.isEmpty() ? Qt::NoFocus : Qt::StrongFocus);
+    if (count() != rowsBefore)
+        updateGeometry();
+}
+
 QStringList GoldCardList::lineTextsAt(int row) const
 {
-    return row >= 0 && row < count() ? faceOf(row).lineTexts() : QStringList();
+    return row >= 0 && row < count() ? model_->faceOf(row).lineTexts() : QStringList();
 }
 
 QList<SwipeCellAction> GoldCardList::actionsAt(int row) const
 {
     if (row < 0 || row >= count() || !actionsOf_)
         return {};
-    return actionsOf_(rows_.at(row).gold);
-}
-
-QList<QRectF> GoldCardList::buttonRects(int row, int count) const
-{
-    // As a swipe cell places its buttons: from the row's end leftwards,
-    // centred on the row's height.
-    const QRect shown = rowRect(row);
-    QList<QRectF> rects(count);
-    int x = shown.width() - SwipeActionCell::kButtonGap;
-    const int y = shown.top() + (shown.height() - SwipeActionCell::kButtonSize) / 2;
-    for (int index = count - 1; index >= 0; --index) {
-        x -= SwipeActionCell::kButtonSize;
-        rects[index] = QRectF(shown.left() + x, y, SwipeActionCell::kButtonSize, SwipeActionCell::kButtonSize);
-        x -= SwipeActionCell::kButtonGap;
-    }
-    return rects;
-}
-
-int GoldCardList::buttonAt(int row, const QPointF &point) const
-{
-    if (row < 0 || !actionsShown(row))
-        return -1;
-    const QList<QRectF> rects = buttonRects(row, int(actionsAt(row).size()));
-    for (int index = 0; index < rects.size(); ++index)
-        if (rects.at(index).contains(point))
-            return index;
-    return -1;
-}
-
-bool GoldCardList::actionsShown(int row) const
-{
-    if (row < 0 || row >= count() || !actionsOf_)
-        return false;
-    // Only a drag, a right click or the menu key opens a row (or the
-    // keyboard on one of its actions): a plain click or the pointer passing
-    // over it leaves the amount in view and the row's actions out of reach.
-    return row == swipedRow_ || (hasFocus() && row == current_ && (keyboardCurrent_ || focusPart_ >= 0));
-}
-
-void GoldCardList::paintEvent(QPaintEvent *event)
-{
-    if (rows_.isEmpty())
-        return;
-    QPainter painter(this);
-    const int step = rowHeight() + kSpacing;
-    const QRect dirty = event->rect();
-    const int first = std::max(0, dirty.top() / step);
-    const int last = std::min(count() - 1, dirty.bottom() / step);
-    for (int row = first; row <= last; ++row)
-        if (rowRect(row).intersects(dirty))
-            paintRow(painter, row);
-}
-
-void GoldCardList::paintRow(QPainter &painter, int row) const
-{
-    const QRect shown = rowRect(row);
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    // The keyboard's ring lies under the card, as a swipe cell draws it.
-    if (hasFocus() && row == current_ && focusPart_ < 0) {
-        QPen ring(ZyContextExtensions::tintColor(this));
-        ring.setWidthF(1.5);
-        painter.setPen(ring);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(shown).adjusted(1, 1, -1, -1), 8, 8);
-    }
-    ZyCardOptions options;
-    options.padding = cardPadding_;
-    // An open row's card slides aside for its buttons, as a swipe cell's
-    // content does: the figures at its end stay in view beside them.
-    const bool open = actionsShown(row);
-    int slide = 0;
-    if (open) {
-        QList<int> widths;
-        for (qsizetype index = 0; index < actionsAt(row).size(); ++index)
-            widths.append(SwipeActionCell::kButtonSize);
-        slide = SwipeActionCell::slideFor(widths);
-        painter.setClipRect(shown, Qt::IntersectClip);
-    }
-    const QRect card = shown.marginsRemoved(cardMargin()).translated(-slide, 0);
-    DecoratedBox::paintDecoration(painter, QRectF(card), ZyCard::resolvedDecoration(options, this));
-    painter.setClipPath(CornerRadii::all(ZyCard::kDefaultRadius).path(QRectF(card)), Qt::IntersectClip);
-    const QRect body = card.marginsRemoved(options.padding);
-    paintGoldFacePicture(
-        painter, QRect(body.x() + kGoldFacePadLeft, body.y() + kGoldFacePadTop, kGoldFacePicture, kGoldFacePicture),
-        rows_.at(row).gold);
-    faceOf(row).paintLines(painter, body, this);
-    painter.restore();
-    if (!open)
-        return;
-    const QList<SwipeCellAction> actions = actionsAt(row);
-    const QList<QRectF> rects = buttonRects(row, int(actions.size()));
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    for (int index = 0; index < actions.size(); ++index) {
-        const bool hovered = row == hoverRow_ && index == hoverButton_;
-        const bool down = row == pressRow_ && index == pressButton_ && hovered;
-        SwipeActionCell::paintActionButton(painter, rects.at(index), actions.at(index), hovered, down);
-        if (hasFocus() && row == current_ && index == focusPart_) {
-            QPen ring(ZyContextExtensions::color87(this));
-            ring.setWidthF(1.5);
-            painter.setPen(ring);
-            painter.setBrush(Qt::NoBrush);
-            painter.drawEllipse(rects.at(index).adjusted(1, 1, -1, -1));
-        }
-    }
-    painter.restore();
-}
-
-void GoldCardList::updateRow(int row)
-{
-    if (row >= 0 && row < count())
-        update(rowRect(row));
-}
-
-void GoldCardList::setHover(int row, int button)
-{
-    if (row == hoverRow_ && button == hoverButton_)
-        return;
-    const int before = hoverRow_;
-    if (row != hoverRow_) {
-        // Leaving a row closes what a swipe opened there.
-        if (swipedRow_ == before)
-            swipedRow_ = -1;
-    }
-    hoverRow_ = row;
-    hoverButton_ = button;
-    updateRow(before);
-    updateRow(row);
-    setCursor(row >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
-}
-
-void GoldCardList::setCurrentRow(int row, int part)
-{
-    if (row < -1 || row >= count())
-        return;
-    const int before = current_;
-    current_ = row;
-    focusPart_ = row >= 0 ? part : -1;
-    currentAid_ = row >= 0 ? rows_.at(row).gold.aid.value_or(0) : 0;
-    updateRow(before);
-    updateRow(row);
-    if (row >= 0) {
-        ensureRowVisible(row);
-        announceFocus();
-    }
-}
-
-void GoldCardList::ensureRowVisible(int row)
-{
-    scrollPaintedRowIntoView(this, rowRect(row), kSpacing);
-}
-
-void GoldCardList::announceFocus()
-{
-    announcePaintedRowFocus(this, current_);
-}
-
-void GoldCardList::runAction(int row, int index)
-{
-    const QList<SwipeCellAction> actions = actionsAt(row);
-    if (index < 0 || index >= actions.size())
-        return;
-    // The row closes first; the action may set the list again.
-    if (swipedRow_ == row)
-        swipedRow_ = -1;
-    if (hoverRow_ == row)
-        hoverRow_ = -1;
-    updateRow(row);
-    if (const std::function<void()> press = actions.at(index).onPress)
-        press();
+    return actionsOf_(holdingAt(row));
 }
 
 void GoldCardList::open(int row)
 {
     if (row >= 0 && row < count() && onOpen_)
-        onOpen_(rows_.at(row).gold);
-}
-
-void GoldCardList::openContextMenu(int row)
-{
-    const QList<SwipeCellAction> actions = actionsAt(row);
-    if (actions.isEmpty() || !menuAnchor_)
-        return;
-    // The row's actions slide out beside the menu, as a drag opens them.
-    const int before = swipedRow_;
-    swipedRow_ = row;
-    updateRow(before);
-    updateRow(row);
-    // The menu opens at the row, as it would at a row of its own.
-    menuAnchor_->setGeometry(rowRect(row));
-    QPointer<GoldCardList> self(this);
-    QList<SwipeCellAction> closing = actions;
-    const qint64 aid = rows_.at(row).gold.aid.value_or(0);
-    for (int index = 0; index < closing.size(); ++index) {
-        closing[index].onPress = [self, aid, index] {
-            if (!self)
-                return;
-            const int at = self->rowOf(aid);
-            if (at >= 0)
-                self->runAction(at, index);
-        };
-    }
-    SwipeActionCell::openActionMenu(menuAnchor_, std::move(closing));
-}
-
-void GoldCardList::mousePressEvent(QMouseEvent *event)
-{
-    const int row = rowAt(event->position().toPoint());
-    if (event->button() != Qt::LeftButton || row < 0) {
-        QWidget::mousePressEvent(event);
-        return;
-    }
-    keyboardCurrent_ = false;
-    pressRow_ = row;
-    pressButton_ = buttonAt(row, event->position());
-    pressed_ = pressButton_ < 0;
-    if (pressed_ && swipedRow_ >= 0) {
-        // A press beside the open actions closes them and taps nothing.
-        const int open = swipedRow_;
-        swipedRow_ = -1;
-        pressed_ = false;
-        updateRow(open);
-    }
-    pressPoint_ = event->position();
-    setCurrentRow(row, -1);
-    updateRow(row);
-    event->accept();
-}
-
-void GoldCardList::mouseMoveEvent(QMouseEvent *event)
-{
-    const QPoint at = event->position().toPoint();
-    if (pressed_ && pressRow_ >= 0 && !actionsAt(pressRow_).isEmpty()
-        && pressPoint_.x() - event->position().x() >= SwipeActionCell::kSwipeDistance) {
-        // A swipe reveals the actions; releasing it is no tap.
-        pressed_ = false;
-        swipedRow_ = pressRow_;
-        updateRow(pressRow_);
-    }
-    const int row = rowAt(at);
-    setHover(row, buttonAt(row, event->position()));
-    QWidget::mouseMoveEvent(event);
-}
-
-void GoldCardList::mouseReleaseEvent(QMouseEvent *event)
-{
-    const int row = pressRow_;
-    const int button = pressButton_;
-    const bool tapped = pressed_ && event->button() == Qt::LeftButton && rowAt(event->position().toPoint()) == row
-        && (event->position() - pressPoint_).manhattanLength() < QApplication::startDragDistance();
-    pressRow_ = -1;
-    pressButton_ = -1;
-    pressed_ = false;
-    updateRow(row);
-    if (event->button() != Qt::LeftButton || row < 0) {
-        QWidget::mouseReleaseEvent(event);
-        return;
-    }
-    if (button >= 0) {
-        if (rowAt(event->position().toPoint()) == row && buttonAt(row, event->position()) == button)
-            runAction(row, button);
-        return;
-    }
-    if (tapped)
-        open(row);
-}
-
-void GoldCardList::leaveEvent(QEvent *event)
-{
-    setHover(-1, -1);
-    QWidget::leaveEvent(event);
-}
-
-void GoldCardList::contextMenuEvent(QContextMenuEvent *event)
-{
-    event->accept();
-    openContextMenu(event->reason() == QContextMenuEvent::Mouse ? rowAt(event->pos()) : current_);
-}
-
-void GoldCardList::keyPressEvent(QKeyEvent *event)
-{
-    keyboardCurrent_ = true;
-    if (current_ < 0 || current_ >= count()) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    switch (event->key()) {
-    case Qt::Key_Delete:
-    case Qt::Key_Backspace:
-        if (deleteAction_ >= 0) {
-            runAction(current_, deleteAction_);
-            return;
-        }
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        open(current_);
-        return;
-    case Qt::Key_Space:
-        // A focused button is pressed; the card opens.
-        if (focusPart_ >= 0)
-            runAction(current_, focusPart_);
-        else
-            open(current_);
-        return;
-    case Qt::Key_Menu:
-        openContextMenu(current_);
-        return;
-    case Qt::Key_Up:
-        if (current_ > 0)
-            setCurrentRow(current_ - 1);
-        return;
-    case Qt::Key_Down:
-        if (current_ + 1 < count())
-            setCurrentRow(current_ + 1);
-        return;
-    case Qt::Key_Home:
-        setCurrentRow(0);
-        return;
-    case Qt::Key_End:
-        setCurrentRow(count() - 1);
-        return;
-    default:
-        break;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void GoldCardList::focusInEvent(QFocusEvent *event)
-{
-    keyboardCurrent_ = FocusRing::isKeyboardReason(event->reason());
-    if (!rows_.isEmpty()) {
-        if (event->reason() == Qt::TabFocusReason)
-            setCurrentRow(0, -1);
-        else if (event->reason() == Qt::BacktabFocusReason)
-            setCurrentRow(count() - 1, int(actionsAt(count() - 1).size()) - 1);
-        else if (current_ < 0)
-            setCurrentRow(0, -1);
-        else
-            announceFocus();
-    }
-    updateRow(current_);
-    QWidget::focusInEvent(event);
-}
-
-void GoldCardList::focusOutEvent(QFocusEvent *event)
-{
-    updateRow(current_);
-    QWidget::focusOutEvent(event);
-}
-
-bool GoldCardList::focusNextPrevChild(bool next)
-{
-    // Tab visits a row's card and then its buttons, as the cells did.
-    if (hasFocus() && current_ >= 0 && current_ < count()) {
-        if (next) {
-            if (focusPart_ + 1 < actionsAt(current_).size()) {
-                setCurrentRow(current_, focusPart_ + 1);
-                return true;
-            }
-            if (current_ + 1 < count()) {
-                setCurrentRow(current_ + 1, -1);
-                return true;
-            }
-        } else {
-            if (focusPart_ >= 0) {
-                setCurrentRow(current_, focusPart_ - 1);
-                return true;
-            }
-            if (current_ > 0) {
-                setCurrentRow(current_ - 1, int(actionsAt(current_ - 1).size()) - 1);
-                return true;
-            }
-        }
-    }
-    return QWidget::focusNextPrevChild(next);
+        onOpen_(holdingAt(row));
 }
 
 bool GoldCardList::event(QEvent *event)
 {
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange
         || event->type() == QEvent::LanguageChange) {
-        for (const Row &row : std::as_const(rows_))
-            row.face.reset();
+        model_->forgetFaces();
         updateGeometry();
     }
-    return QWidget::event(event);
+    return SwipeListView::event(event);
 }

@@ -3,12 +3,11 @@
 #include "core/db/beans/asset_bean.h"
 #include "core/db/beans/asset_extra.h"
 #include "widgets/painted_text_part.h"
-#include "widgets/swipe_action_cell.h"
+#include "widgets/swipe_list_view.h"
 
-#include <QHash>
+#include <QAbstractItemDelegate>
+#include <QAbstractListModel>
 #include <QList>
-#include <QPointF>
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -43,21 +42,73 @@ private:
     QList<Line> lines_;
 };
 
-// The gold holdings as one painted list: each row is a holding's card with
-// its actions behind it. Only the rows in view are laid out and painted (a
-// picture loads once its row shows), and a list set again lays out only the
-// rows whose holding or price changed. Rows behave as swipe cells do: the
-// actions show as round buttons at the row's end while the pointer is over
-// it, it has the keyboard or it was dragged to the left, and in a context
-// menu; Delete runs the delete action, Enter, Space and a click open the
-// holding; Tab steps through each row and its buttons, Up and Down move
-// between rows.
-class GoldCardList : public QWidget
+// The gold holdings in their order, valued at one gold price. A row is
+// named for assistive tools after its holding and described by its card's
+// lines. Each row's card is laid out when first asked (painting it or
+// reading its texts), and rows set again keep the cards of holdings that
+// did not change.
+class GoldCardModel : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    using ExtraOf = std::function<std::pair<GoldExtra, double>(const AssetBean &gold)>;
+
+    explicit GoldCardModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+    void setExtraOf(ExtraOf extraOf) { extraOf_ = std::move(extraOf); }
+    // The same holdings in the same order change only the rows whose
+    // holding (or the price) changed; anything else sets the rows anew.
+    void setHoldings(const QList<AssetBean> &golds, double goldPrice);
+    // Every card is laid out again when next asked (a new font or language).
+    void forgetFaces();
+
+    const AssetBean &holdingAt(int row) const { return rows_.at(row).gold; }
+    const GoldCardFace &faceOf(int row) const;
+    int rowOf(qint64 aid) const;
+    int laidOutRows() const;
+
+private:
+    struct Row
+    {
+        AssetBean gold;
+        mutable std::optional<GoldCardFace> face;
+    };
+
+    QList<Row> rows_;
+    double price_ = 0;
+    ExtraOf extraOf_;
+};
+
+class GoldCardList;
+
+// Draws a holding's card: its picture and lines inside a card frame, slid
+// aside for the buttons of an open row, and the list's ring and buttons.
+class GoldCardDelegate : public QAbstractItemDelegate
+{
+    Q_OBJECT
+public:
+    explicit GoldCardDelegate(GoldCardList *list);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    GoldCardList *list_;
+};
+
+// The gold holdings as one list of cards with their actions behind them
+// (see SwipeListView for the pointer and the keys): Enter, Space and a click
+// open the holding. Only the rows in view are laid out and painted (a
+// picture loads once its row shows).
+class GoldCardList : public SwipeListView
 {
     Q_OBJECT
 public:
     using ActionsOf = std::function<QList<SwipeCellAction>(const AssetBean &gold)>;
-    using ExtraOf = std::function<std::pair<GoldExtra, double>(const AssetBean &gold)>;
+    using ExtraOf = GoldCardModel::ExtraOf;
 
     explicit GoldCardList(QWidget *parent = nullptr);
     ~GoldCardList() override;
@@ -67,97 +118,43 @@ public:
     static constexpr int kCardHeight = 100;
 
     // The parsed extra values and the sales of a holding, kept by the caller.
-    void setExtraOf(ExtraOf extraOf) { extraOf_ = std::move(extraOf); }
+    void setExtraOf(ExtraOf extraOf) { model_->setExtraOf(std::move(extraOf)); }
     void setActionsOf(ActionsOf actionsOf) { actionsOf_ = std::move(actionsOf); }
     void setOnOpen(std::function<void(const AssetBean &)> onOpen) { onOpen_ = std::move(onOpen); }
     // Between the card's edge and its picture and lines: the held list keeps
     // 8 points at each side, the archived page none.
     void setCardPadding(const QMargins &padding) { cardPadding_ = padding; }
-    // Which action Delete runs (-1 for none).
-    void setDeleteAction(int index) { deleteAction_ = index; }
+    QMargins cardPadding() const { return cardPadding_; }
 
     // The rows in this order, valued at `goldPrice`.
     void setHoldings(const QList<AssetBean> &golds, double goldPrice);
 
-    int count() const { return int(rows_.size()); }
-    const AssetBean &holdingAt(int row) const { return rows_.at(row).gold; }
-    QString accessibleNameAt(int row) const { return rows_.at(row).gold.name; }
+    GoldCardModel &holdings() const { return *model_; }
+    const AssetBean &holdingAt(int row) const { return model_->holdingAt(row); }
+    QString accessibleNameAt(int row) const { return holdingAt(row).name; }
     QStringList lineTextsAt(int row) const;
-    QList<SwipeCellAction> actionsAt(int row) const;
+    QList<SwipeCellAction> actionsAt(int row) const override;
     // The row of a holding by id, -1 when it is not listed.
-    int rowOf(qint64 aid) const;
-    QRect rowRect(int row) const;
-    int rowAt(const QPoint &point) const;
+    int rowOf(qint64 aid) const { return model_->rowOf(aid); }
     // The rows laid out so far (those that came into view).
-    int laidOutRows() const;
+    int laidOutRows() const { return model_->laidOutRows(); }
+    // The frame around a card inside its row.
+    QMargins cardMargin() const;
+    int rowHeight() const;
 
-    int currentRow() const { return current_; }
-    // The focused part of the current row: -1 the card, else an action.
-    int focusedAction() const { return focusPart_; }
-    void setCurrentRow(int row, int part = -1);
-    bool actionsShown(int row) const;
-    // Runs action `index` of `row` after closing the row, as its button does.
-    void runAction(int row, int index);
-    void open(int row);
-    void openContextMenu(int row);
+    void open(int row) override;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
-    bool focusNextPrevChild(bool next) override;
+    int rowsHeight(int width) const override;
+    int leastWidth() const override;
     bool event(QEvent *event) override;
 
 private:
-    struct Row
-    {
-        AssetBean gold;
-        // Laid out when it first comes into view.
-        mutable std::optional<GoldCardFace> face;
-    };
-
-    int rowHeight() const;
-    QMargins cardMargin() const;
-    const GoldCardFace &faceOf(int row) const;
-    // The round buttons of a row, in the row's coordinates of the list.
-    QList<QRectF> buttonRects(int row, int count) const;
-    // The button of `row` under `point`, -1 for none.
-    int buttonAt(int row, const QPointF &point) const;
-    void paintRow(QPainter &painter, int row) const;
-    void updateRow(int row);
-    void setHover(int row, int button);
-    void ensureRowVisible(int row);
-    void announceFocus();
-
-    QList<Row> rows_;
-    double price_ = 0;
-    ExtraOf extraOf_;
+    GoldCardModel *model_;
     ActionsOf actionsOf_;
     std::function<void(const AssetBean &)> onOpen_;
-    int deleteAction_ = 0;
     QMargins cardPadding_ {8, 0, 8, 0};
-    int current_ = -1;
-    int focusPart_ = -1;
-    qint64 currentAid_ = 0;
-    int hoverRow_ = -1;
-    // The current row was reached by the keyboard, which opens its actions;
-    // a click does not.
-    bool keyboardCurrent_ = false;
-    int hoverButton_ = -1;
-    int swipedRow_ = -1;
-    int pressRow_ = -1;
-    int pressButton_ = -1;
-    bool pressed_ = false;
-    QPointF pressPoint_;
-    // Where the context menu of a row opens and hands the keyboard back.
-    QPointer<QWidget> menuAnchor_;
 };

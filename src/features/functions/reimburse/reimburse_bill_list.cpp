@@ -6,7 +6,6 @@
 #include "common/translation_service.h"
 #include "core/managers/bill_type_manager.h"
 #include "widgets/page_kit/text_role.h"
-#include "widgets/painted_list.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -22,6 +21,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRawFont>
+#include <QScopeGuard>
 #include <QStyleOptionButton>
 
 #include <algorithm>
@@ -371,73 +371,14 @@ private:
     QLabel *back_ = nullptr;
 };
 
-namespace {
-
-// What assistive tools see of a row: a check box (a list item on the
-// archived tab) named as the box read, ticking and opening as its actions.
-class ReimburseBillRowAccessible : public PaintedRowAccessible<ReimburseBillList>
-{
-public:
-    using PaintedRowAccessible::PaintedRowAccessible;
-
-    QAccessible::Role role() const override
-    {
-        return list_ && list_->checkable() ? QAccessible::CheckBox : QAccessible::ListItem;
-    }
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = PaintedRowAccessible::state();
-        if (isValid()) {
-            state.checkable = list_->checkable();
-            state.checked = list_->isChecked(row_);
-        }
-        return state;
-    }
-    QStringList actionNames() const override
-    {
-        if (list_ && list_->checkable())
-            return {toggleAction(), pressAction()};
-        return {pressAction()};
-    }
-    void doAction(const QString &name) override
-    {
-        if (!isValid())
-            return;
-        if (name == toggleAction())
-            list_->toggle(row_);
-        else if (name == pressAction())
-            list_->open(row_);
-    }
-
-protected:
-    QString description() const override { return list_->textsAt(row_).mid(1).join(QLatin1Char(' ')); }
-};
-
-using ReimburseBillListAccessible = PaintedListAccessible<ReimburseBillList, ReimburseBillRowAccessible>;
-
-QAccessibleInterface *reimburseBillListAccessibleFactory(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("ReimburseBillList") && object && object->isWidgetType())
-        return new ReimburseBillListAccessible(static_cast<ReimburseBillList *>(object));
-    return nullptr;
-}
-
-} // namespace
-
-ReimburseBillList::ReimburseBillList(const QList<BillBean> &bills, bool checkable, Hooks hooks, QWidget *parent,
-                                     std::shared_ptr<ReimburseRowHints> hints)
-    : QWidget(parent)
+ReimburseBillModel::ReimburseBillModel(const QList<BillBean> &bills, bool checkable,
+                                       std::function<bool(qint64 rid)> isSelected,
+                                       std::function<void(qint64 rid, bool on)> onChecked, QObject *parent)
+    : QAbstractListModel(parent)
     , checkable_(checkable)
-    , hooks_(std::move(hooks))
-    , hints_(hints ? std::move(hints) : std::make_shared<ReimburseRowHints>())
+    , isSelected_(std::move(isSelected))
+    , onChecked_(std::move(onChecked))
 {
-    installPaintedListAccessibleFactory<reimburseBillListAccessibleFactory>();
-    setObjectName(QStringLiteral("reimburseBillList"));
-    // A box took the keyboard from a click only where it lay: the list takes
-    // it itself in that case.
-    setFocusPolicy(Qt::TabFocus);
-    setMouseTracking(true);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     rows_.reserve(bills.size());
     // A month's bills fall on a few days; each day's text is made once. The
     // language and number settings are asked once for the whole list.
@@ -452,7 +393,7 @@ ReimburseBillList::ReimburseBillList(const QList<BillBean> &bills, bool checkabl
     const bool fullTypeName = DataCenter::instance().profile().get().bill_setting.showFullTypename;
     QHash<qint64, QString> typeNames;
     for (const BillBean &bill : bills) {
-        Row row;
+        ReimburseBillRow row;
         row.rid = bill.rid.value_or(0);
         const qint64 tid = bill.tid.value_or(0);
         auto typeName = typeNames.constFind(tid);
@@ -477,11 +418,90 @@ ReimburseBillList::ReimburseBillList(const QList<BillBean> &bills, bool checkabl
             row.back = translateArgs(QStringLiteral("已报 %s"), {moneyText(*bill.refundAmount)});
         rows_.push_back(std::move(row));
     }
-    // Kept shown but outside the list, so that its parts lay out and paint
+}
+
+int ReimburseBillModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+QVariant ReimburseBillModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || size_t(index.row()) >= rows_.size())
+        return {};
+    const ReimburseBillRow &row = rowAt(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return row.text;
+    case Qt::AccessibleDescriptionRole:
+        return row.back.isEmpty() ? row.amount : row.amount + QLatin1Char(' ') + row.back;
+    case Qt::CheckStateRole:
+        if (checkable_)
+            return isChecked(index.row()) ? Qt::Checked : Qt::Unchecked;
+        return {};
+    default:
+        return {};
+    }
+}
+
+bool ReimburseBillModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!checkable_ || role != Qt::CheckStateRole || !index.isValid() || size_t(index.row()) >= rows_.size())
+        return false;
+    if (onChecked_)
+        onChecked_(rowAt(index.row()).rid, value.toInt() == Qt::Checked);
+    emit dataChanged(index, index, {Qt::CheckStateRole});
+    return true;
+}
+
+Qt::ItemFlags ReimburseBillModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return checkable_ ? Qt::ItemIsEnabled | Qt::ItemIsUserCheckable : Qt::ItemIsEnabled;
+}
+
+bool ReimburseBillModel::isChecked(int row) const
+{
+    return checkable_ && isSelected_ && isSelected_(rowAt(row).rid);
+}
+
+ReimburseBillDelegate::ReimburseBillDelegate(ReimburseBillList *list)
+    : QAbstractItemDelegate(list)
+    , list_(list)
+{
+}
+
+QSize ReimburseBillDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    return QSize(option.rect.width(), list_->rowHeight(index.row()));
+}
+
+void ReimburseBillDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    list_->paintRow(*painter, index.row(), option.rect);
+}
+
+ReimburseBillList::ReimburseBillList(const QList<BillBean> &bills, bool checkable, Hooks hooks, QWidget *parent,
+                                     std::shared_ptr<ReimburseRowHints> hints)
+    : PaintedListView(parent)
+    , model_(new ReimburseBillModel(bills, checkable, hooks.isSelected, hooks.onChecked, this))
+    , checkable_(checkable)
+    , hooks_(std::move(hooks))
+    , hints_(hints ? std::move(hints) : std::make_shared<ReimburseRowHints>())
+{
+    setObjectName(QStringLiteral("reimburseBillList"));
+    // A box took the keyboard from a click only where it lay: the list takes
+    // it itself in that case.
+    setFocusPolicy(checkable_ ? Qt::TabFocus : Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Kept shown but outside the rows, so that its parts lay out and paint
     // as a shown row's do; the list never draws it in place.
     stamp_ = new ReimburseBillStamp(checkable_, this);
-    if (!checkable_)
-        setFocusPolicy(Qt::StrongFocus);
+    setModel(model_);
+    setItemDelegate(new ReimburseBillDelegate(this));
+    connect(this, &PaintedListView::rowOpened, this, [this](int row) { open(row); });
 }
 
 ReimburseBillList::~ReimburseBillList() = default;
@@ -536,12 +556,13 @@ void ReimburseBillList::measure() const
     // A row is as high as its highest part; no row needs shaping for that
     // beyond one text of each kind.
     tops_.clear();
-    tops_.reserve(rows_.size() + 1);
-    std::vector<qreal> widthAbove(rows_.size());
+    const size_t rows = size_t(count());
+    tops_.reserve(rows + 1);
+    std::vector<qreal> widthAbove(rows);
     const int sides = margins.left() + margins.right();
     int y = 0;
-    for (size_t index = 0; index < rows_.size(); ++index) {
-        const Row &row = rows_[index];
+    for (size_t index = 0; index < rows; ++index) {
+        const ReimburseBillRow &row = model_->rowAt(int(index));
         tops_.push_back(y);
         constexpr qreal unknown = std::numeric_limits<qreal>::infinity();
         const auto part = [](ReimburseTextMeasure &measure, const QString &text) {
@@ -560,14 +581,14 @@ void ReimburseBillList::measure() const
     }
     // The least width is the widest row's: rows are shaped widest reckoning
     // first until none left may be wider than the widest found.
-    std::vector<int> order(rows_.size());
+    std::vector<int> order(rows);
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](int a, int b) { return widthAbove[a] > widthAbove[b]; });
     minimumWidth_ = 0;
     for (const int index : order) {
         if (widthAbove[index] <= minimumWidth_)
             break;
-        const Row &row = rows_[index];
+        const ReimburseBillRow &row = model_->rowAt(index);
         const int least = sides + texts.exact(row.text).width() + textGap + amounts.exact(row.amount).width()
             + (row.back.isEmpty() ? 0 : labelGap + backs.exact(row.back).width());
         minimumWidth_ = std::max(minimumWidth_, least);
@@ -590,45 +611,43 @@ QString ReimburseBillList::look() const
 void ReimburseBillList::remeasure()
 {
     measured_ = false;
-    updateGeometry();
-    update();
+    relayoutRows();
 }
 
 int ReimburseBillList::rowOf(qint64 rid) const
 {
     for (int row = 0; row < count(); ++row)
-        if (rows_.at(row).rid == rid)
+        if (ridAt(row) == rid)
             return row;
     return -1;
 }
 
 QStringList ReimburseBillList::textsAt(int row) const
 {
-    const Row &shown = rows_.at(row);
+    const ReimburseBillRow &shown = model_->rowAt(row);
     QStringList texts {shown.text, shown.amount};
     if (!shown.back.isEmpty())
         texts << shown.back;
     return texts;
 }
 
-bool ReimburseBillList::isChecked(int row) const
-{
-    return checkable_ && hooks_.isSelected && hooks_.isSelected(rows_.at(row).rid);
-}
-
-QRect ReimburseBillList::rowRect(int row) const
+int ReimburseBillList::rowHeight(int row) const
 {
     measure();
-    return QRect(0, tops_.at(row), width(), tops_.at(row + 1) - tops_.at(row));
+    return tops_.at(size_t(row) + 1) - tops_.at(size_t(row));
 }
 
-int ReimburseBillList::rowAt(const QPoint &point) const
+int ReimburseBillList::rowsHeight(int width) const
+{
+    Q_UNUSED(width);
+    measure();
+    return tops_.back();
+}
+
+int ReimburseBillList::leastWidth() const
 {
     measure();
-    if (point.y() < 0 || point.y() >= tops_.back() || point.x() < 0 || point.x() >= width())
-        return -1;
-    const auto after = std::upper_bound(tops_.cbegin(), tops_.cend() - 1, point.y());
-    return int(after - tops_.cbegin()) - 1;
+    return minimumWidth_;
 }
 
 QRect ReimburseBillList::checkRect(int row) const
@@ -636,15 +655,14 @@ QRect ReimburseBillList::checkRect(int row) const
     if (!checkable_)
         return {};
     ReimburseBillStamp &stamp = dress(row, false, false, false);
-    const QRect part = stamp.box()->geometry();
-    return part.translated(0, tops_.at(row));
+    return stamp.box()->geometry().translated(rowRect(row).topLeft());
 }
 
 ReimburseBillStamp &ReimburseBillList::dress(int row, bool focused, bool hovered, bool pressed) const
 {
     measure();
-    const Row &shown = rows_.at(row);
-    const int height = tops_.at(row + 1) - tops_.at(row);
+    const ReimburseBillRow &shown = model_->rowAt(row);
+    const int height = rowHeight(row);
     if (stamp_->size() != QSize(width(), height))
         stamp_->resize(width(), height);
     if (ReimburseStampBox *box = stamp_->box())
@@ -653,26 +671,31 @@ ReimburseBillStamp &ReimburseBillList::dress(int row, bool focused, bool hovered
     return *stamp_;
 }
 
+void ReimburseBillList::paintRow(QPainter &painter, int row, const QRect &place) const
+{
+    const ReimburseBillStamp &stamp
+        = dress(row, hasFocus() && row == currentRow(), row == hoverRow_, row == pressRow_ && row == hoverRow_);
+    painter.save();
+    painter.translate(place.topLeft());
+    stamp.paintRow(painter);
+    painter.restore();
+}
+
+QAccessible::Role ReimburseBillList::accessibleRowRole() const
+{
+    return checkable_ ? QAccessible::CheckBox : QAccessible::ListItem;
+}
+
 void ReimburseBillList::setCurrentRow(int row)
 {
-    if (row < 0 || row >= count() || row == current_)
-        return;
-    const int was = current_;
-    current_ = row;
-    if (was >= 0 && was < count())
-        updateRow(was);
-    updateRow(row);
-    announceFocus();
+    PaintedListView::setCurrentRow(row);
 }
 
 void ReimburseBillList::toggle(int row)
 {
     if (!checkable_ || row < 0 || row >= count())
         return;
-    const bool on = !isChecked(row);
-    if (hooks_.onChecked)
-        hooks_.onChecked(rows_.at(row).rid, on);
-    updateRow(row);
+    model_->setData(model_->index(row), isChecked(row) ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
     if (QAccessible::isActive()) {
         QAccessible::State changed;
         changed.checked = true;
@@ -685,13 +708,13 @@ void ReimburseBillList::toggle(int row)
 void ReimburseBillList::open(int row)
 {
     if (row >= 0 && row < count() && hooks_.onOpen)
-        hooks_.onOpen(rows_.at(row).rid);
+        hooks_.onOpen(ridAt(row));
 }
 
 void ReimburseBillList::unarchive(int row)
 {
     if (row >= 0 && row < count() && hooks_.onUnarchive)
-        hooks_.onUnarchive(rows_.at(row).rid);
+        hooks_.onUnarchive(ridAt(row));
 }
 
 QSize ReimburseBillList::sizeHint() const
@@ -705,23 +728,16 @@ QSize ReimburseBillList::minimumSizeHint() const
     return sizeHint();
 }
 
-void ReimburseBillList::paintEvent(QPaintEvent *event)
+bool ReimburseBillList::hoverMoved(int row, const QPoint &point)
 {
-    if (rows_.empty())
-        return;
-    measure();
-    QPainter painter(this);
-    const QRect shown = event->rect();
-    const int first = std::max(0, rowAt(QPoint(0, shown.top())));
-    const bool keyboard = hasFocus();
-    for (int row = first; row < count() && tops_.at(row) <= shown.bottom(); ++row) {
-        const ReimburseBillStamp &stamp
-            = dress(row, keyboard && row == current_, row == hoverRow_, row == pressRow_ && row == hoverRow_);
-        painter.save();
-        painter.translate(0, tops_.at(row));
-        stamp.paintRow(painter);
-        painter.restore();
-    }
+    // A box row shows the pointer over its box only.
+    if (checkable_ && row >= 0 && !checkRect(row).contains(point))
+        row = -1;
+    if (row == hoverRow_)
+        return false;
+    const int was = std::exchange(hoverRow_, row);
+    updateRow(was);
+    return true;
 }
 
 void ReimburseBillList::mousePressEvent(QMouseEvent *event)
@@ -729,23 +745,29 @@ void ReimburseBillList::mousePressEvent(QMouseEvent *event)
     const QPoint at = event->position().toPoint();
     const int row = rowAt(at);
     if (row < 0) {
-        QWidget::mousePressEvent(event);
+        event->ignore();
         return;
     }
+    event->accept();
+    // The row under the pointer is in view already: a click does not move
+    // the page.
+    const bool scrolls = hasAutoScroll();
+    setAutoScroll(false);
+    const auto restore = qScopeGuard([this, scrolls] { setAutoScroll(scrolls); });
     if (!checkable_) {
         // A plain row takes the keyboard wherever it is clicked.
         setCurrentRow(row);
         return;
     }
     // The box takes the keyboard where it lies, its tick where it is drawn.
-    if (!checkRect(row).contains(at))
+    const QRect box = checkRect(row);
+    if (!box.contains(at))
         return;
     setCurrentRow(row);
     setFocus(Qt::MouseFocusReason);
     if (event->button() != Qt::LeftButton)
         return;
-    const QPoint inBox = at - checkRect(row).topLeft();
-    if (stamp_->box()->hits(inBox)) {
+    if (stamp_->box()->hits(at - box.topLeft())) {
         pressRow_ = row;
         updateRow(row);
     }
@@ -753,29 +775,19 @@ void ReimburseBillList::mousePressEvent(QMouseEvent *event)
 
 void ReimburseBillList::mouseMoveEvent(QMouseEvent *event)
 {
-    const QPoint at = event->position().toPoint();
-    int row = rowAt(at);
-    if (checkable_ && row >= 0 && !checkRect(row).contains(at))
-        row = -1;
-    if (row != hoverRow_) {
-        const int was = hoverRow_;
-        hoverRow_ = row;
-        if (was >= 0 && was < count())
-            updateRow(was);
-        if (row >= 0)
-            updateRow(row);
-    }
-    QWidget::mouseMoveEvent(event);
+    // A held button neither drags a selection nor moves the current row.
+    trackHover(event->position().toPoint());
+    event->accept();
 }
 
 void ReimburseBillList::mouseReleaseEvent(QMouseEvent *event)
 {
-    const int pressed = pressRow_;
-    pressRow_ = -1;
+    const int pressed = std::exchange(pressRow_, -1);
     if (pressed < 0 || event->button() != Qt::LeftButton) {
-        QWidget::mouseReleaseEvent(event);
+        event->ignore();
         return;
     }
+    event->accept();
     updateRow(pressed);
     const QPoint at = event->position().toPoint();
     if (rowAt(at) == pressed && stamp_->box() && checkRect(pressed).contains(at)
@@ -783,19 +795,15 @@ void ReimburseBillList::mouseReleaseEvent(QMouseEvent *event)
         toggle(pressed);
 }
 
-void ReimburseBillList::leaveEvent(QEvent *event)
+void ReimburseBillList::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (hoverRow_ >= 0) {
-        const int was = hoverRow_;
-        hoverRow_ = -1;
-        updateRow(was);
-    }
-    QWidget::leaveEvent(event);
+    // A second click ticks again, as on a box.
+    mousePressEvent(event);
 }
 
 void ReimburseBillList::keyPressEvent(QKeyEvent *event)
 {
-    const int row = current_;
+    const int row = currentRow();
     switch (event->key()) {
     case Qt::Key_Space:
         if (checkable_ && row >= 0 && !event->isAutoRepeat()) {
@@ -824,18 +832,24 @@ void ReimburseBillList::keyPressEvent(QKeyEvent *event)
             return;
         }
         break;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        PaintedListView::keyPressEvent(event);
+        return;
     default:
         break;
     }
-    QWidget::keyPressEvent(event);
+    event->ignore();
 }
 
 void ReimburseBillList::contextMenuEvent(QContextMenuEvent *event)
 {
-    const int row = event->reason() == QContextMenuEvent::Mouse ? rowAt(event->pos()) : current_;
+    const int row = event->reason() == QContextMenuEvent::Mouse ? rowAt(event->pos()) : currentRow();
     if (!hooks_.onUnarchive || row < 0)
         return;
-    const qint64 rid = rows_.at(row).rid;
+    const qint64 rid = ridAt(row);
     QMenu menu(this);
     QAction *back = menu.addAction(translate(QStringLiteral("取消归档")));
     QPointer<ReimburseBillList> self(this);
@@ -848,75 +862,36 @@ void ReimburseBillList::contextMenuEvent(QContextMenuEvent *event)
 
 void ReimburseBillList::focusInEvent(QFocusEvent *event)
 {
-    if (!rows_.empty()) {
+    if (count() > 0) {
         if (event->reason() == Qt::TabFocusReason)
             setCurrentRow(0);
         else if (event->reason() == Qt::BacktabFocusReason)
             setCurrentRow(count() - 1);
-        else if (current_ < 0 && event->reason() != Qt::MouseFocusReason)
+        else if (currentRow() < 0 && event->reason() != Qt::MouseFocusReason)
             setCurrentRow(0);
-        if (current_ >= 0) {
-            updateRow(current_);
-            if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
-                ensureRowVisible(current_);
-        }
     }
-    announceFocus();
-    QWidget::focusInEvent(event);
-}
-
-void ReimburseBillList::focusOutEvent(QFocusEvent *event)
-{
-    if (current_ >= 0 && current_ < count())
-        updateRow(current_);
-    QWidget::focusOutEvent(event);
+    PaintedListView::focusInEvent(event);
+    updateRow(currentRow());
 }
 
 bool ReimburseBillList::focusNextPrevChild(bool next)
 {
-    if (hasFocus() && current_ >= 0) {
-        const int row = current_ + (next ? 1 : -1);
+    if (hasFocus() && currentRow() >= 0) {
+        const int row = currentRow() + (next ? 1 : -1);
         if (row >= 0 && row < count()) {
             setCurrentRow(row);
-            ensureRowVisible(row);
             return true;
         }
     }
-    return QWidget::focusNextPrevChild(next);
+    return PaintedListView::focusNextPrevChild(next);
 }
 
-void ReimburseBillList::showEvent(QShowEvent *event)
+bool ReimburseBillList::event(QEvent *event)
 {
     // Shown, the parts have their final style: the rows are measured again
-    // unless they were measured in it already.
-    if (!measured_ || look() != measuredLook_)
+    // unless they were measured in it already; a new font or style changes
+    // their heights and widths.
+    if (changesRowMeasures(event) && (event->type() != QEvent::Show || !measured_ || look() != measuredLook_))
         remeasure();
-    QWidget::showEvent(event);
-}
-
-void ReimburseBillList::changeEvent(QEvent *event)
-{
-    // A new font or style changes the rows' heights and widths.
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange
-        || event->type() == QEvent::ParentChange)
-        remeasure();
-    QWidget::changeEvent(event);
-}
-
-void ReimburseBillList::updateRow(int row)
-{
-    if (row >= 0 && row < count())
-        update(rowRect(row));
-}
-
-void ReimburseBillList::ensureRowVisible(int row)
-{
-    // As a scroll area shows a child the keyboard reached: with 50 points
-    // above and below.
-    scrollPaintedRowIntoView(this, rowRect(row), 50);
-}
-
-void ReimburseBillList::announceFocus()
-{
-    announcePaintedRowFocus(this, current_);
+    return PaintedListView::event(event);
 }

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "core/db/beans/bill_bean.h"
+#include "widgets/painted_list_view.h"
 
+#include <QAbstractItemDelegate>
+#include <QAbstractListModel>
 #include <QHash>
 #include <QList>
 #include <QSize>
@@ -46,16 +49,67 @@ struct ReimburseRowHints
     Cell back;
 };
 
-// One month's bills on the reimbursement page as one painted list. A bill
-// row reads as a check box with the bill's category, remark and date (a
-// plain line on the archived tab), its amount and what was paid back of it;
-// only the rows in view are painted, each through one hidden row widget
-// dressed for it, so the list looks exactly like a column of row widgets
-// without one per bill.
+// What one bill row reads: its box's (or line's) text, the amount and, when
+// some was paid back, that.
+struct ReimburseBillRow
+{
+    qint64 rid = 0;
+    QString text;
+    QString amount;
+    QString back;
+};
+
+// One month's bills. A row is named for assistive tools as its box (or
+// line) reads, described by its amount and what was paid back, and ticked
+// (on the tabs that tick) as the selection says; ticking it through the
+// model tells the selection.
+class ReimburseBillModel : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    ReimburseBillModel(const QList<BillBean> &bills, bool checkable, std::function<bool(qint64 rid)> isSelected,
+                       std::function<void(qint64 rid, bool on)> onChecked, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    const ReimburseBillRow &rowAt(int row) const { return rows_.at(size_t(row)); }
+    bool isChecked(int row) const;
+
+private:
+    std::vector<ReimburseBillRow> rows_;
+    bool checkable_;
+    std::function<bool(qint64 rid)> isSelected_;
+    std::function<void(qint64 rid, bool on)> onChecked_;
+};
+
+class ReimburseBillList;
+
+// Draws and measures a bill row through one hidden row widget dressed for
+// it, so that the rows look exactly like a column of row widgets.
+class ReimburseBillDelegate : public QAbstractItemDelegate
+{
+    Q_OBJECT
+public:
+    explicit ReimburseBillDelegate(ReimburseBillList *list);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    ReimburseBillList *list_;
+};
+
+// One month's bills on the reimbursement page. A bill row reads as a check
+// box with the bill's category, remark and date (a plain line on the
+// archived tab), its amount and what was paid back of it; only the rows in
+// view are painted.
 // Keyboard: Space ticks the current row, Enter opens its bill, Delete brings
 // an archived bill back; Tab, Left and Right walk the rows and leave the
-// list at its ends, as the boxes did.
-class ReimburseBillList : public QWidget
+// list at its ends, as the boxes did; Up, Down, Home and End move too.
+class ReimburseBillList : public PaintedListView
 {
     Q_OBJECT
 public:
@@ -72,53 +126,48 @@ public:
                       std::shared_ptr<ReimburseRowHints> hints = {});
     ~ReimburseBillList() override;
 
-    int count() const { return int(rows_.size()); }
+    ReimburseBillModel &bills() const { return *model_; }
     bool checkable() const { return checkable_; }
-    qint64 ridAt(int row) const { return rows_.at(row).rid; }
+    qint64 ridAt(int row) const { return model_->rowAt(row).rid; }
     // The row of a bill, -1 when it is not listed here.
     int rowOf(qint64 rid) const;
     // What the row reads: its box's (or line's) text, the amount and, when
     // some was paid back, that.
     QStringList textsAt(int row) const;
-    QString accessibleNameAt(int row) const { return rows_.at(row).text; }
-    bool isChecked(int row) const;
-    QRect rowRect(int row) const;
-    int rowAt(const QPoint &point) const;
+    QString accessibleNameAt(int row) const { return model_->rowAt(row).text; }
+    bool isChecked(int row) const { return model_->isChecked(row); }
     // Where a click ticks the row's box, in the list's coordinates.
     QRect checkRect(int row) const;
 
-    int currentRow() const { return current_; }
     void setCurrentRow(int row);
     void toggle(int row);
     void open(int row);
     void unarchive(int row);
 
+    // The height of `row` and, painted at `place`, the row itself.
+    int rowHeight(int row) const;
+    void paintRow(QPainter &painter, int row, const QRect &place) const;
+
+    QAccessible::Role accessibleRowRole() const override;
+    bool hasHeightForWidth() const override { return false; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    int rowsHeight(int width) const override;
+    int leastWidth() const override;
+    bool hoverMoved(int row, const QPoint &point) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void leaveEvent(QEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
     bool focusNextPrevChild(bool next) override;
-    void showEvent(QShowEvent *event) override;
-    void changeEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
-    struct Row
-    {
-        qint64 rid = 0;
-        QString text;
-        QString amount;
-        QString back;
-    };
-
     // The stamp shows `row`, sized to the list's width.
     ReimburseBillStamp &dress(int row, bool focused, bool hovered, bool pressed) const;
     // Lays the rows out once the list knows its font and style.
@@ -126,11 +175,8 @@ private:
     void remeasure();
     // The style and fonts the rows' sizes follow from.
     QString look() const;
-    void updateRow(int row);
-    void ensureRowVisible(int row);
-    void announceFocus();
 
-    std::vector<Row> rows_;
+    ReimburseBillModel *model_;
     // The top of each row and, last, the list's height.
     mutable std::vector<int> tops_ {0};
     bool checkable_;
@@ -139,7 +185,7 @@ private:
     mutable bool measured_ = false;
     mutable QString measuredLook_;
     std::shared_ptr<ReimburseRowHints> hints_;
-    int current_ = -1;
+    // The row whose box the pointer is over (any part of a plain row).
     int hoverRow_ = -1;
     int pressRow_ = -1;
     ReimburseBillStamp *stamp_ = nullptr;

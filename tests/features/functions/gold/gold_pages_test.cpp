@@ -46,6 +46,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace GoldPagesTests {
 
@@ -87,6 +89,22 @@ protected:
         QAccessibleInterface *shown = QAccessible::queryAccessibleInterface(list);
         QAccessibleInterface *child = shown ? shown->child(row) : nullptr;
         return child ? child->text(QAccessible::Name) : QString();
+    }
+
+    // The list page in `window` with three holdings a, b and c, laid out
+    // as a person sees it; null when it does not show them.
+    GoldManagerPage *threeCardPage(DialogTestWindow &window)
+    {
+        for (const char *name : {"a", "b", "c"})
+            insert(holding(QString::fromLatin1(name), 10, 4000, at(2024, 5, 1)));
+        auto *page = new GoldManagerPage;
+        window.get()->layout()->addWidget(page);
+        window.get()->resize(440, 860);
+        GoldCardList *list = page->list();
+        if (!processEventsUntil([&] { return list->count() == 3 && list->isVisible(); }))
+            return nullptr;
+        drainEvents();
+        return page;
     }
 
     static QStringList allTexts(const QWidget *widget)
@@ -580,20 +598,16 @@ TEST_F(GoldPagesTest, AClickOverEachCardsAmountOnlyOpensItAndADragSlidesItsActio
 {
     // A click opened the card and slid its delete button over the amount,
     // where a second click deleted.
-    for (const char *name : {"a", "b", "c"})
-        insert(holding(QString::fromLatin1(name), 10, 4000, at(2024, 5, 1)));
     DialogTestWindow window;
-    auto *page = new GoldManagerPage;
-    window.get()->layout()->addWidget(page);
-    window.get()->resize(440, 860);
+    GoldManagerPage *page = threeCardPage(window);
+    ASSERT_NE(page, nullptr);
     GoldCardList *list = page->list();
-    ASSERT_TRUE(processEventsUntil([&] { return list->count() == 3 && list->isVisible(); }));
     QStringList opened;
     list->setOnOpen([&opened](const AssetBean &gold) { opened.append(gold.name); });
     for (int round = 0; round < 2; ++round) {
         for (int row = 0; row < 3; ++row) {
             const QRect card = list->rowRect(row);
-            QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(card.right() - 30, card.center().y()));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(card.right() - 30, card.center().y()));
             EXPECT_FALSE(list->actionsShown(row)) << row;
             EXPECT_EQ(opened.value(opened.size() - 1), list->holdingAt(row).name) << row;
         }
@@ -604,14 +618,14 @@ TEST_F(GoldPagesTest, AClickOverEachCardsAmountOnlyOpensItAndADragSlidesItsActio
         const QRect card = list->rowRect(row);
         const QPoint from(card.right() - 30, card.center().y());
         const QPoint to = from - QPoint(SwipeActionCell::kSwipeDistance + 4, 0);
-        QTest::mousePress(list, Qt::LeftButton, {}, from);
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, from);
         QMouseEvent drag(QEvent::MouseMove, QPointF(to), list->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
                          {});
-        QApplication::sendEvent(list, &drag);
-        QTest::mouseRelease(list, Qt::LeftButton, {}, to);
+        QApplication::sendEvent(list->viewport(), &drag);
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, to);
         EXPECT_TRUE(list->actionsShown(row)) << row;
         // A click on the open card's body closes it and opens nothing.
-        QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(card.left() + 30, card.center().y()));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(card.left() + 30, card.center().y()));
         EXPECT_FALSE(list->actionsShown(row)) << row;
     }
     EXPECT_EQ(opened.size(), 6) << "neither a drag nor closing opens a card";
@@ -682,12 +696,12 @@ TEST_F(GoldPagesTest, ListRowsTakeTabArrowsPointerAndAssistiveToolsAsSwipeCellsD
     const QRect second = list->rowRect(1);
     const QImage closedSecond = list->grab().toImage().copy(list->rowRect(1));
     const QPoint start(second.center().x() - 40, second.center().y());
-    QTest::mousePress(list, Qt::LeftButton, {}, start);
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, start);
     QMouseEvent drag(QEvent::MouseMove, QPointF(start - QPoint(SwipeActionCell::kSwipeDistance + 2, 0)),
                      list->mapToGlobal(QPointF(start - QPoint(SwipeActionCell::kSwipeDistance + 2, 0))), Qt::NoButton,
                      Qt::LeftButton, {});
-    QApplication::sendEvent(list, &drag);
-    QTest::mouseRelease(list, Qt::LeftButton, {}, start - QPoint(SwipeActionCell::kSwipeDistance + 2, 0));
+    QApplication::sendEvent(list->viewport(), &drag);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, start - QPoint(SwipeActionCell::kSwipeDistance + 2, 0));
     EXPECT_TRUE(list->actionsShown(1));
     drainEvents();
     EXPECT_EQ(opened(), nullptr) << "a swipe is no tap";
@@ -707,18 +721,71 @@ TEST_F(GoldPagesTest, ListRowsTakeTabArrowsPointerAndAssistiveToolsAsSwipeCellsD
     const int archiveX = second.right() + 1 - SwipeActionCell::kButtonGap - 2 * SwipeActionCell::kButtonSize
         - SwipeActionCell::kButtonGap + SwipeActionCell::kButtonSize / 2;
     const QPoint archiveAt(archiveX, second.center().y());
-    QTest::mouseMove(list, archiveAt);
-    QTest::mouseClick(list, Qt::LeftButton, {}, archiveAt);
+    QTest::mouseMove(list->viewport(), archiveAt);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, archiveAt);
     ASSERT_TRUE(processEventsUntil([&] { return list->count() == 1 && page->archiveLink(); }));
     EXPECT_EQ(list->holdingAt(0).name, QStringLiteral("金条"));
     EXPECT_TRUE(toasts.messages.contains(QStringLiteral("已归档")));
     EXPECT_EQ(page->controller()->archivedGolds.get().value(0).name, QStringLiteral("手镯"));
 
     // A click on a card opens its detail sheet.
-    QTest::mouseClick(list, Qt::LeftButton, {}, list->rowRect(0).center() - QPoint(100, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(0).center() - QPoint(100, 0));
     ASSERT_TRUE(processEventsUntil([&] { return opened() != nullptr; }));
     EXPECT_EQ(opened()->shown()->name, QStringLiteral("金条"));
     delete opened();
+}
+
+} // namespace GoldPagesTests
+
+namespace GoldPagesTests {
+
+TEST_F(GoldPagesTest, ListKeysHoverAndASavedHoldingPatchItsRowAlone)
+{
+    DialogTestWindow window;
+    GoldManagerPage *page = threeCardPage(window);
+    ASSERT_NE(page, nullptr);
+    window.get()->show();
+    GoldCardList *list = page->list();
+    QStringList opened;
+    list->setOnOpen([&opened](const AssetBean &gold) { opened.append(gold.name); });
+
+    // Home and End reach the ends; Space and Enter open the current card.
+    list->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list, Qt::Key_End);
+    EXPECT_EQ(list->currentRow(), 2);
+    QTest::keyClick(list, Qt::Key_Space);
+    QTest::keyClick(list, Qt::Key_Home);
+    EXPECT_EQ(list->currentRow(), 0);
+    QTest::keyClick(list, Qt::Key_Enter);
+    EXPECT_EQ(opened, (QStringList {list->holdingAt(2).name, list->holdingAt(0).name}));
+
+    // Tab past the last card's last button leaves the list.
+    list->setCurrentRow(2, int(list->actionsAt(2).size()) - 1);
+    QTest::keyClick(list, Qt::Key_Tab);
+    EXPECT_FALSE(list->hasFocus());
+
+    // The pointer hovers one card at a time, none in the gap between two.
+    const QRect second = list->rowRect(1);
+    QTest::mouseMove(list->viewport(), second.center());
+    EXPECT_EQ(list->hoveredRow(), 1);
+    QTest::mouseMove(list->viewport(), QPoint(second.center().x(), second.bottom() + GoldCardList::kSpacing / 2 + 1));
+    EXPECT_EQ(list->hoveredRow(), -1);
+
+    // A saved holding changes its own row: no reset of the rows.
+    QSignalSpy resets(&list->holdings(), &QAbstractItemModel::modelReset);
+    QSignalSpy changes(&list->holdings(), &QAbstractItemModel::dataChanged);
+    AssetBean renamed = list->holdingAt(1);
+    renamed.name = QStringLiteral("改名");
+    dbInstance().dao<AssetBeanDao>().updateFn(renamed);
+    ASSERT_TRUE(processEventsUntil([&] { return list->holdingAt(1).name == QStringLiteral("改名"); }));
+    EXPECT_EQ(resets.count(), 0);
+    ASSERT_GE(changes.count(), 1);
+    for (const QList<QVariant> &change : std::as_const(changes)) {
+        EXPECT_EQ(change.at(0).toModelIndex().row(), 1);
+        EXPECT_EQ(change.at(1).toModelIndex().row(), 1);
+    }
+    EXPECT_EQ(list->model()->index(1, 0).data(Qt::AccessibleTextRole).toString(), QStringLiteral("改名"));
+    delete page;
 }
 
 } // namespace GoldPagesTests

@@ -37,6 +37,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -45,6 +46,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -238,9 +240,10 @@ TEST_F(ReimbursePagesTest, RowsKeepTheirTicksKeyboardAndPlaceAcrossARefresh)
     const int row = list->rowOf(rids.at(5));
     const QRect box = list->checkRect(row);
     ASSERT_FALSE(box.isEmpty());
-    QTest::mouseClick(list, Qt::LeftButton, {}, box.topLeft() + QPoint(4, box.height() / 2));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.topLeft() + QPoint(4, box.height() / 2));
     EXPECT_EQ(page.selectedIds(), (QList<qint64> {rids.at(5)}));
-    QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(list->width() - 2, list->rowRect(row + 1).center().y()));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      QPoint(list->width() - 2, list->rowRect(row + 1).center().y()));
     EXPECT_EQ(page.selectedIds(), (QList<qint64> {rids.at(5)}));
     EXPECT_TRUE(list->hasFocus());
     EXPECT_EQ(list->currentRow(), row);
@@ -330,7 +333,7 @@ TEST_F(ReimbursePagesTest, RowsReadTheCategoryAndRemarkAndStillTick)
 
         const QRect box = list->checkRect(row);
         ASSERT_FALSE(box.isEmpty());
-        QTest::mouseClick(list, Qt::LeftButton, {}, box.topLeft() + QPoint(4, box.height() / 2));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.topLeft() + QPoint(4, box.height() / 2));
         EXPECT_EQ(page.selectedIds(), (QList<qint64> {remarked}));
         EXPECT_TRUE(list->hasFocus());
         list->setCurrentRow(other);
@@ -359,7 +362,7 @@ TEST_F(ReimbursePagesTest, DeleteOnAnArchivedRowBringsTheBillBack)
     EXPECT_FALSE(list->checkable());
     EXPECT_EQ(list->ridAt(0), archivedRid);
     EXPECT_TRUE(list->checkRect(0).isEmpty());
-    QTest::mouseClick(list, Qt::LeftButton, {}, list->rowRect(0).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(0).center());
     EXPECT_TRUE(list->hasFocus());
     EXPECT_FALSE(list->isChecked(0));
     QTest::keyClick(list, Qt::Key_Delete);
@@ -1283,6 +1286,99 @@ TEST_F(ReimbursePagesTest, RowsMeasureAsAColumnOfRowWidgets)
         EXPECT_EQ(list->minimumSizeHint().width(), widest);
         EXPECT_EQ(list->sizeHint().height(), list->rowRect(list->count() - 1).bottom() + 1);
     }
+}
+
+} // namespace ReimbursePagesTests
+
+namespace ReimbursePagesTests {
+
+TEST_F(ReimbursePagesTest, BillRowsTakeKeysHoverAndAssistiveToolsAndATickPatchesItsRow)
+{
+    QList<BillBean> bills;
+    for (int index = 0; index < 4; ++index) {
+        BillBean bill;
+        bill.rid = 200 + index;
+        bill.amount = 10 + index;
+        bill.remark = QStringLiteral("备注%1").arg(index);
+        bill.billTime = QDateTime(QDate(2026, 3, 1 + index), QTime(9, 0));
+        bills.append(bill);
+    }
+    QSet<qint64> ticked;
+    QList<qint64> opened;
+    ReimburseBillList::Hooks hooks;
+    hooks.isSelected = [&ticked](qint64 rid) { return ticked.contains(rid); };
+    hooks.onChecked = [&ticked](qint64 rid, bool on) {
+        if (on)
+            ticked.insert(rid);
+        else
+            ticked.remove(rid);
+    };
+    hooks.onOpen = [&opened](qint64 rid) { opened.append(rid); };
+    QWidget holder;
+    auto *column = new QVBoxLayout(&holder);
+    auto *before = new QPushButton(QStringLiteral("before"));
+    column->addWidget(before);
+    auto *list = new ReimburseBillList(bills, true, hooks, &holder);
+    column->addWidget(list);
+    auto *after = new QPushButton(QStringLiteral("after"));
+    column->addWidget(after);
+    holder.show();
+    holder.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&holder));
+    drainEvents();
+
+    // Tab enters on the first row; the arrows, Home and End move; Space
+    // ticks, Enter opens; Tab leaves after the last row.
+    before->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(list->hasFocus());
+    EXPECT_EQ(list->currentRow(), 0);
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentRow(), 1);
+    QTest::keyClick(list, Qt::Key_End);
+    EXPECT_EQ(list->currentRow(), 3);
+    QTest::keyClick(list, Qt::Key_Home);
+    EXPECT_EQ(list->currentRow(), 0);
+
+    QSignalSpy resets(&list->bills(), &QAbstractItemModel::modelReset);
+    QSignalSpy changes(&list->bills(), &QAbstractItemModel::dataChanged);
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ(ticked, (QSet<qint64> {200}));
+    EXPECT_TRUE(list->isChecked(0));
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes.at(0).at(0).toModelIndex().row(), 0);
+    EXPECT_EQ(resets.count(), 0) << "a tick patches its row";
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(opened, (QList<qint64> {200}));
+    QTest::keyClick(list, Qt::Key_End);
+    QTest::keyClick(list, Qt::Key_Tab);
+    EXPECT_TRUE(after->hasFocus());
+
+    // The pointer hovers the row under it alone, and none once it leaves.
+    QTest::mouseMove(list->viewport(), list->checkRect(2).center());
+    EXPECT_EQ(list->hoveredRow(), 2);
+    QTest::mouseMove(list->viewport(), list->rowRect(0).center());
+    EXPECT_EQ(list->hoveredRow(), 0);
+    QTest::mouseMove(after, after->rect().center());
+    EXPECT_EQ(list->hoveredRow(), -1);
+
+    // Assistive tools read each row's texts and tick, and tick it.
+    QAccessibleInterface *shown = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->childCount(), 4);
+    QAccessibleInterface *row = shown->child(1);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->role(), QAccessible::CheckBox);
+    EXPECT_EQ(row->text(QAccessible::Name), list->textsAt(1).at(0));
+    EXPECT_TRUE(row->text(QAccessible::Name).contains(QStringLiteral("备注1")));
+    EXPECT_EQ(row->text(QAccessible::Description), list->textsAt(1).at(1));
+    EXPECT_FALSE(row->state().checked);
+    ASSERT_NE(row->actionInterface(), nullptr);
+    row->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(ticked, (QSet<qint64> {200, 201}));
+    EXPECT_TRUE(row->state().checked);
+    row->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(opened, (QList<qint64> {200, 201}));
 }
 
 } // namespace ReimbursePagesTests

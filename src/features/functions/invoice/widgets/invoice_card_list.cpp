@@ -4,7 +4,6 @@
 #include "widgets/bill_photo_preview.h"
 #include "widgets/focus_ring.h"
 #include "widgets/image_loader.h"
-#include "widgets/painted_list.h"
 #include "widgets/zy_checkbox.h"
 
 #include <QApplication>
@@ -798,7 +797,7 @@ bool InvoiceCardList::rowHasThumbnails(int row) const
 
 bool InvoiceCardList::event(QEvent *event)
 {
-    if (changesPaintedRowMeasures(event)) {
+    if (changesRowMeasures(event)) {
         delegate_->forgetAll();
         relayoutRows();
     }
