@@ -1,12 +1,11 @@
 #include "widgets/painted_grid_view.h"
 
-#include "widgets/sheet/cell_navigation.h"
-
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -259,7 +258,7 @@ void PaintedGridView::paintEvent(QPaintEvent *event)
         return;
     const QList<QRectF> &cells = placement().cells;
     const int overhang = cellOverhang() + 1;
-    const bool showsCurrent = hasFocus() || showsCurrentWithoutFocus_;
+    const bool showsCurrent = (hasFocus() && (!markWaits_ || keyboard_.isShown())) || showsCurrentWithoutFocus_;
     const int current = currentRow();
     for (int row = 0; row < cells.size(); ++row) {
         const QRectF &cell = cells[row];
@@ -285,6 +284,25 @@ void PaintedGridView::paintEvent(QPaintEvent *event)
 
 void PaintedGridView::keyPressEvent(QKeyEvent *event)
 {
+    if (markWaits_) {
+        const QList<int> rows = shownRows();
+        QList<QRectF> cells;
+        for (const int row : rows)
+            cells.append(cellRect(row));
+        const CellNavigation::Keyboard::Step step
+            = keyboard_.press(event->key(), cells, int(rows.indexOf(currentRow())));
+        if (!step.handled) {
+            event->ignore();
+            return;
+        }
+        event->accept();
+        updateCell(currentRow());
+        if (step.moveTo >= 0)
+            setCurrentRow(rows[step.moveTo]);
+        if (step.activate >= 0)
+            Q_EMIT cellActivated(rows[step.activate]);
+        return;
+    }
     if (CellNavigation::isWalkKey(event->key())) {
         QListView::keyPressEvent(event);
         // At an edge the walk stays, and the key does not go on to scroll
@@ -304,7 +322,8 @@ void PaintedGridView::keyPressEvent(QKeyEvent *event)
         event->ignore();
         return;
     default:
-        QListView::keyPressEvent(event);
+        // Not Qt's search by the first letters.
+        event->ignore();
         return;
     }
 }
@@ -327,8 +346,11 @@ void PaintedGridView::mouseReleaseEvent(QMouseEvent *event)
     const bool click = row >= 0 && row == pressedRow_;
     pressedRow_ = -1;
     QListView::mouseReleaseEvent(event);
-    if (click)
-        Q_EMIT cellActivated(row);
+    if (!click)
+        return;
+    keyboard_.mouseUsed();
+    updateCell(row);
+    Q_EMIT cellActivated(row);
 }
 
 void PaintedGridView::wheelEvent(QWheelEvent *event)
@@ -354,8 +376,29 @@ void PaintedGridView::resizeEvent(QResizeEvent *event)
 
 void PaintedGridView::focusInEvent(QFocusEvent *event)
 {
+    keyboard_.focusIn(event->reason());
     QListView::focusInEvent(event);
+    if (markWaits_ && currentRow() < 0 && !shownRows().isEmpty())
+        setCurrentRow(shownRows().first());
     keepInputMethod();
+}
+
+void PaintedGridView::focusOutEvent(QFocusEvent *event)
+{
+    keyboard_.focusOut();
+    QListView::focusOutEvent(event);
+}
+
+void PaintedGridView::showEvent(QShowEvent *event)
+{
+    QListView::showEvent(event);
+    if (!takesFocusOnShow_)
+        return;
+    // After the dialog or pop-up that shows the grid took the focus itself.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && !hasFocus())
+            setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void PaintedGridView::currentChanged(const QModelIndex &current, const QModelIndex &previous)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/sheet/cell_navigation.h"
+
 #include <QAbstractItemDelegate>
 #include <QList>
 #include <QListView>
@@ -66,6 +68,14 @@ public:
     void setEnterActivates(bool activates) { enterActivates_ = activates; }
     // Draws the current cell as focused without the focus (for pictures).
     void setShowsCurrentWithoutFocus(bool shows);
+    // Whether the keyboard's mark waits for a key: the view then starts on
+    // its first cell, the mark showing only when reached by Tab; the first
+    // key shows it where it stands, the next ones move it, and a click hides
+    // it again. Off by default: the first arrow goes to the first cell.
+    void setMarkWaitsForKey(bool waits) { markWaits_ = waits; }
+    // Whether the view takes the keyboard focus once shown (so that the keys
+    // reach it in a dialog or pop-up); off by default.
+    void setTakesFocusOnShow(bool takes) { takesFocusOnShow_ = takes; }
     // Whether typed and composed text reaches the view (a grid that filters
     // its cells by name); off by default.
     void setTakesTypedText(bool takes);
@@ -118,6 +128,8 @@ protected:
     bool viewportEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     // Qt's list places nothing here: the cells are placed by place().
     void doItemsLayout() override;
@@ -137,4 +149,7 @@ private:
     bool enterActivates_ = true;
     bool showsCurrentWithoutFocus_ = false;
     bool takesTypedText_ = false;
+    bool markWaits_ = false;
+    bool takesFocusOnShow_ = false;
+    CellNavigation::Keyboard keyboard_;
 };

@@ -15,7 +15,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
-#include <QTimer>
 
 #include <cmath>
 
@@ -134,6 +133,8 @@ ChooserGrid::ChooserGrid(QList<Item> items, ChooserGridLayout layout, Painter pa
     , onPick_(std::move(onPick))
 {
     setTakesTypedText(true);
+    // Typing and the arrows reach the grid in a dialog or pop-up.
+    setTakesFocusOnShow(true);
     setCursor(Qt::PointingHandCursor);
     setItemDelegate(new ChooserCellDelegate(this));
     setModel(model_);
@@ -381,18 +382,6 @@ QVariant ChooserGrid::inputMethodQuery(Qt::InputMethodQuery query) const
     default:
         return PaintedGridView::inputMethodQuery(query);
     }
-}
-
-void ChooserGrid::showEvent(QShowEvent *event)
-{
-    PaintedGridView::showEvent(event);
-    if (!takesFocusOnShow_)
-        return;
-    // After the dialog or pop-up that shows the grid took the focus itself.
-    QTimer::singleShot(0, this, [this] {
-        if (isVisible() && !hasFocus())
-            setFocus(Qt::OtherFocusReason);
-    });
 }
 
 void ChooserGrid::paintBackdrop(QPainter &painter, const QRect &)

@@ -41,7 +41,8 @@ void paintChooserPanel(QPainter &painter, const QWidget *view);
 // narrows the cells to those whose name holds the typed text (shown in a
 // line over the grid; Backspace takes a character back, Escape clears it),
 // the arrow keys move the focused cell, Enter or Space picks it. Escape
-// with nothing typed is left to the dialog or pop-up, which closes. The
+// with nothing typed is left to the dialog or pop-up, which closes. It
+// takes the focus once shown (setTakesFocusOnShow()). The
 // items are rows of the grid's model, named to assistive tools by their
 // names (and described by their section).
 class ChooserGrid : public PaintedGridView
@@ -87,9 +88,6 @@ public:
     void pick(int index);
     // Repaints the cells (after the sheet's own state changed).
     void refresh();
-    // Whether the grid takes the keyboard focus once shown (so that typing
-    // and the arrows reach it in a dialog or pop-up); on by default.
-    void setTakesFocusOnShow(bool takes) { takesFocusOnShow_ = takes; }
     // Whether Enter picks the focused cell (on by default); off, Space alone
     // picks and Enter goes on to the dialog's default button.
     void setEnterPicks(bool picks) { setEnterActivates(picks); }
@@ -118,7 +116,6 @@ protected:
     void inputMethodEvent(QInputMethodEvent *event) override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
@@ -137,6 +134,5 @@ private:
     Painter painter_;
     std::function<void(int)> onPick_;
     QString filter_;
-    bool takesFocusOnShow_ = true;
     bool tellsFocusedItem_ = true;
 };
