@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 void PaintedGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -117,7 +118,22 @@ QList<int> PaintedGridView::shownRows() const
         if (!cells[row].isNull())
             rows.append(row);
     }
+    // A grid may list its rows apart from where they stand (an open panel's
+    // entries after the cells it opens under).
+    std::stable_sort(rows.begin(), rows.end(), [&cells](int a, int b) {
+        const QRectF &first = cells[a];
+        const QRectF &second = cells[b];
+        if (std::abs(first.top() - second.top()) > 0.5)
+            return first.top() < second.top();
+        return first.left() < second.left() - 0.5;
+    });
     return rows;
+}
+
+int PaintedGridView::startRow() const
+{
+    const QList<int> rows = shownRows();
+    return rows.isEmpty() ? -1 : rows.first();
 }
 
 int PaintedGridView::rowAt(const QPointF &point) const
@@ -378,8 +394,8 @@ void PaintedGridView::focusInEvent(QFocusEvent *event)
 {
     keyboard_.focusIn(event->reason());
     QListView::focusInEvent(event);
-    if (markWaits_ && currentRow() < 0 && !shownRows().isEmpty())
-        setCurrentRow(shownRows().first());
+    if (markWaits_ && currentRow() < 0)
+        setCurrentRow(startRow());
     keepInputMethod();
 }
 

@@ -58,7 +58,8 @@ public:
     // Where the cell of `row` lies at the view's width; empty for a hidden
     // row.
     QRectF cellRect(int row) const;
-    // The shown rows in reading order.
+    // The shown rows in reading order (by line, then from the left), the
+    // order the keyboard walks.
     QList<int> shownRows() const;
     // The row whose cell holds `point` (of the view), -1 for none.
     int rowAt(const QPointF &point) const;
@@ -107,6 +108,9 @@ protected:
     virtual void paintBackdrop(QPainter &painter, const QRect &exposed);
     // How far outside its cell a cell's painting reaches (a focus ring).
     virtual int cellOverhang() const { return 0; }
+    // Where a waiting mark starts when the view takes the focus: the first
+    // shown row.
+    virtual int startRow() const;
     // The cells are placed again: rows shown or hidden, widths changed.
     void relayoutCells();
     // Repaints the cell of `row` alone.
