@@ -274,7 +274,8 @@ void PaintedGridView::paintEvent(QPaintEvent *event)
         return;
     const QList<QRectF> &cells = placement().cells;
     const int overhang = cellOverhang() + 1;
-    const bool showsCurrent = (hasFocus() && (!markWaits_ || keyboard_.isShown())) || showsCurrentWithoutFocus_;
+    const bool showsCurrent
+        = (hasFocus() && (mark_ == Mark::always || keyboard_.isShown())) || showsCurrentWithoutFocus_;
     const int current = currentRow();
     for (int row = 0; row < cells.size(); ++row) {
         const QRectF &cell = cells[row];
@@ -300,7 +301,11 @@ void PaintedGridView::paintEvent(QPaintEvent *event)
 
 void PaintedGridView::keyPressEvent(QKeyEvent *event)
 {
-    if (markWaits_) {
+    if (mark_ == Mark::followsKeys) {
+        followKey(event);
+        return;
+    }
+    if (mark_ == Mark::waitsForKey) {
         const QList<int> rows = shownRows();
         QList<QRectF> cells;
         for (const int row : rows)
@@ -342,6 +347,29 @@ void PaintedGridView::keyPressEvent(QKeyEvent *event)
         event->ignore();
         return;
     }
+}
+
+void PaintedGridView::followKey(QKeyEvent *event)
+{
+    const QList<int> rows = shownRows();
+    const int key = event->key();
+    const bool acts = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (rows.isEmpty() || (!acts && !CellNavigation::isWalkKey(key))) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    keyboard_.keyUsed();
+    updateCell(currentRow());
+    if (acts && currentRow() >= 0) {
+        Q_EMIT cellActivated(currentRow());
+        return;
+    }
+    QList<QRectF> cells;
+    for (const int row : rows)
+        cells.append(cellRect(row));
+    const int to = acts ? 0 : CellNavigation::next(cells, int(rows.indexOf(currentRow())), key);
+    setCurrentRow(rows[to]);
 }
 
 void PaintedGridView::mousePressEvent(QMouseEvent *event)
@@ -394,7 +422,9 @@ void PaintedGridView::focusInEvent(QFocusEvent *event)
 {
     keyboard_.focusIn(event->reason());
     QListView::focusInEvent(event);
-    if (markWaits_ && currentRow() < 0)
+    if (mark_ == Mark::waitsForKey && currentRow() < 0)
+        setCurrentRow(startRow());
+    if (mark_ == Mark::followsKeys && keyboard_.isShown() && currentRow() < 0)
         setCurrentRow(startRow());
     keepInputMethod();
 }

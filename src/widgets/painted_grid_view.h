@@ -69,11 +69,20 @@ public:
     void setEnterActivates(bool activates) { enterActivates_ = activates; }
     // Draws the current cell as focused without the focus (for pictures).
     void setShowsCurrentWithoutFocus(bool shows);
-    // Whether the keyboard's mark waits for a key: the view then starts on
-    // its first cell, the mark showing only when reached by Tab; the first
-    // key shows it where it stands, the next ones move it, and a click hides
-    // it again. Off by default: the first arrow goes to the first cell.
-    void setMarkWaitsForKey(bool waits) { markWaits_ = waits; }
+    // When the keyboard's mark shows on the current cell.
+    enum class Mark {
+        // While the view has the focus; the first arrow goes to the first
+        // cell.
+        always,
+        // The view starts on its first cell, the mark showing only when
+        // reached by Tab; the first key shows it where it stands, the next
+        // ones move it, and a click hides it again.
+        waitsForKey,
+        // Reached by Tab or once a key is used; every key acts at once, and
+        // a click hides it again.
+        followsKeys,
+    };
+    void setMark(Mark mark) { mark_ = mark; }
     // Whether the view takes the keyboard focus once shown (so that the keys
     // reach it in a dialog or pop-up); off by default.
     void setTakesFocusOnShow(bool takes) { takesFocusOnShow_ = takes; }
@@ -143,6 +152,7 @@ protected:
 
 private:
     const Placement &placement() const;
+    void followKey(QKeyEvent *event);
     void setHovered(int row);
     void keepInputMethod();
 
@@ -153,7 +163,7 @@ private:
     bool enterActivates_ = true;
     bool showsCurrentWithoutFocus_ = false;
     bool takesTypedText_ = false;
-    bool markWaits_ = false;
+    Mark mark_ = Mark::always;
     bool takesFocusOnShow_ = false;
     CellNavigation::Keyboard keyboard_;
 };

@@ -284,7 +284,7 @@ BillTypeChooseGrid::BillTypeChooseGrid(Options options, QWidget *parent)
     , model_(new Model(this))
 {
     setCursor(Qt::PointingHandCursor);
-    setMarkWaitsForKey(true);
+    setMark(Mark::waitsForKey);
     setTakesFocusOnShow(options_.takesFocusOnShow);
     setItemDelegate(new TypeCellDelegate(
         [this](int row, BillTypeBean *type, bool *marked, bool *badge) {

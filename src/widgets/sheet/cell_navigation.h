@@ -46,6 +46,7 @@ public:
     void focusOut() { shown_ = false; }
     // A click hides the mark until the keyboard is used again.
     void mouseUsed() { shown_ = false; }
+    void keyUsed() { shown_ = true; }
     bool isShown() const { return shown_; }
 
 private:

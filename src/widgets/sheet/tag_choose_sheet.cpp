@@ -355,7 +355,7 @@ TagChipsView::TagChipsView(TagChoosePage *page, QWidget *parent)
     , model_(new Model(page, this))
 {
     setCursor(Qt::PointingHandCursor);
-    setMarkWaitsForKey(true);
+    setMark(Mark::waitsForKey);
     setTakesFocusOnShow(true);
     setItemDelegate(new TagChipDelegate(page, this));
     setModel(model_);
