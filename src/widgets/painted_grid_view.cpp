@@ -11,6 +11,42 @@
 #include <algorithm>
 #include <cmath>
 
+int PaintedCellModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : rows();
+}
+
+Qt::ItemFlags PaintedCellModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.row() >= rows())
+        return Qt::NoItemFlags;
+    return textsAt(index.row()).checked ? Qt::ItemIsEnabled | Qt::ItemIsUserCheckable : Qt::ItemIsEnabled;
+}
+
+QVariant PaintedCellModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rows())
+        return {};
+    const Texts texts = textsAt(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return texts.name;
+    case Qt::AccessibleDescriptionRole:
+        return texts.description;
+    case Qt::CheckStateRole:
+        return texts.checked ? QVariant(*texts.checked ? Qt::Checked : Qt::Unchecked) : QVariant();
+    default:
+        return {};
+    }
+}
+
+void PaintedCellModel::rowsChanged(int first, int last, const QList<int> &roles)
+{
+    if (first <= last)
+        Q_EMIT dataChanged(index(first), index(last), roles);
+}
+
 void PaintedGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     paintCell(*painter, QRectF(option.rect), index,

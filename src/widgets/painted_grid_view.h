@@ -3,9 +3,12 @@
 #include "widgets/sheet/cell_navigation.h"
 
 #include <QAbstractItemDelegate>
+#include <QAbstractListModel>
 #include <QList>
 #include <QListView>
 #include <QRectF>
+
+#include <optional>
 
 // How one cell of a painted grid stands while it is drawn.
 struct PaintedCellState
@@ -31,6 +34,34 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+};
+
+// The rows of a painted grid as assistive tools read them: a name, a
+// description and, for a tickable cell, whether it is ticked. A grid's model
+// says how many rows it has and what each row reads.
+class PaintedCellModel : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    struct Texts
+    {
+        QString name;
+        QString description;
+        // Set for a cell that a tap ticks and unticks.
+        std::optional<bool> checked;
+    };
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+protected:
+    virtual int rows() const = 0;
+    // What row `row` (a valid one) reads.
+    virtual Texts textsAt(int row) const = 0;
+    // Tells the views that rows `first` to `last` read otherwise.
+    void rowsChanged(int first, int last, const QList<int> &roles = {});
 };
 
 // A grid of painted cells over a model (a QListView, so that assistive

@@ -19,7 +19,6 @@
 #include "widgets/zy_scroll_configuration.h"
 #include "widgets/zy_text_button.h"
 
-#include <QAbstractListModel>
 #include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QHash>
@@ -171,11 +170,11 @@ QCoro::Task<std::optional<QList<qint64>>> showFilterChooseSheetDialog(QWidget *c
 
 // The entries as rows, in the sections' order: each named as shown,
 // described by its section and checked while ticked.
-class FilterChoiceView::Model : public QAbstractListModel
+class FilterChoiceView::Model : public PaintedCellModel
 {
 public:
     Model(const FilterChooseSheet *sheet, QObject *parent)
-        : QAbstractListModel(parent)
+        : PaintedCellModel(parent)
         , sheet_(sheet)
     {
     }
@@ -199,36 +198,14 @@ public:
         }
         return -1;
     }
-    void ticksChanged()
-    {
-        if (!entries_.isEmpty())
-            Q_EMIT dataChanged(index(0), index(int(entries_.size()) - 1), {Qt::CheckStateRole});
-    }
+    void ticksChanged() { rowsChanged(0, int(entries_.size()) - 1, {Qt::CheckStateRole}); }
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override
+protected:
+    int rows() const override { return int(entries_.size()); }
+    Texts textsAt(int row) const override
     {
-        return parent.isValid() ? 0 : int(entries_.size());
-    }
-    Qt::ItemFlags flags(const QModelIndex &index) const override
-    {
-        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsUserCheckable : Qt::NoItemFlags;
-    }
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (!index.isValid() || index.row() >= entries_.size())
-            return {};
-        const Entry &entry = entries_[index.row()];
-        switch (role) {
-        case Qt::DisplayRole:
-        case Qt::AccessibleTextRole:
-            return entry.item.name;
-        case Qt::AccessibleDescriptionRole:
-            return entry.section;
-        case Qt::CheckStateRole:
-            return sheet_->isTicked(entry.item.id) ? Qt::Checked : Qt::Unchecked;
-        default:
-            return {};
-        }
+        const Entry &entry = entries_[row];
+        return {entry.item.name, entry.section, sheet_->isTicked(entry.item.id)};
     }
 
 private:

@@ -26,7 +26,6 @@
 #include "widgets/zy_scroll_configuration.h"
 #include "widgets/zy_text_button.h"
 
-#include <QAbstractListModel>
 #include <QBuffer>
 #include <QFocusEvent>
 #include <QFontMetricsF>
@@ -192,10 +191,10 @@ BillTypeChooseGrid::BubblePlace BillTypeChooseGrid::bubblePlace(double available
 
 // The grid's rows: its types, then the open bubble's sub types, each named
 // by its type and the entries described by their parent's name.
-class BillTypeChooseGrid::Model : public QAbstractListModel
+class BillTypeChooseGrid::Model : public PaintedCellModel
 {
 public:
-    using QAbstractListModel::QAbstractListModel;
+    using PaintedCellModel::PaintedCellModel;
 
     void reload(QList<BillTypeBean> types, QList<BillTypeBean> subs, QString parentName)
     {
@@ -205,27 +204,14 @@ public:
         parentName_ = std::move(parentName);
         endResetModel();
     }
-    bool isEntry(int row) const { return row >= types_.size(); }
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override
+protected:
+    int rows() const override { return int(types_.size() + subs_.size()); }
+    Texts textsAt(int row) const override
     {
-        return parent.isValid() ? 0 : int(types_.size() + subs_.size());
-    }
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (!index.isValid() || index.row() >= rowCount())
-            return {};
-        const bool entry = isEntry(index.row());
-        const BillTypeBean &type = entry ? subs_[index.row() - types_.size()] : types_[index.row()];
-        switch (role) {
-        case Qt::DisplayRole:
-        case Qt::AccessibleTextRole:
-            return type.shortname();
-        case Qt::AccessibleDescriptionRole:
-            return entry ? parentName_ : QString();
-        default:
-            return {};
-        }
+        if (row < types_.size())
+            return {types_[row].shortname(), QString(), std::nullopt};
+        return {subs_[row - types_.size()].shortname(), parentName_, std::nullopt};
     }
 
 private:

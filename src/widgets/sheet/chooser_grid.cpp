@@ -7,7 +7,6 @@
 #include "widgets/styled_font.h"
 #include "widgets/zy_scroll_configuration.h"
 
-#include <QAbstractListModel>
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -31,11 +30,11 @@ void paintChooserPanel(QPainter &painter, const QWidget *view)
 }
 
 // The items as rows: their names are what assistive tools read.
-class ChooserGrid::Model : public QAbstractListModel
+class ChooserGrid::Model : public PaintedCellModel
 {
 public:
-    explicit Model(QList<Item> items, QObject *parent)
-        : QAbstractListModel(parent)
+    Model(QList<Item> items, QObject *parent)
+        : PaintedCellModel(parent)
         , items_(std::move(items))
     {
     }
@@ -50,29 +49,12 @@ public:
     void setItem(int row, Item item)
     {
         items_[row] = std::move(item);
-        const QModelIndex changed = index(row);
-        Q_EMIT dataChanged(changed, changed);
+        rowsChanged(row, row);
     }
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override
-    {
-        return parent.isValid() ? 0 : int(items_.size());
-    }
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (!index.isValid() || index.row() >= items_.size())
-            return {};
-        const Item &item = items_[index.row()];
-        switch (role) {
-        case Qt::DisplayRole:
-        case Qt::AccessibleTextRole:
-            return item.name;
-        case Qt::AccessibleDescriptionRole:
-            return item.section;
-        default:
-            return {};
-        }
-    }
+protected:
+    int rows() const override { return int(items_.size()); }
+    Texts textsAt(int row) const override { return {items_[row].name, items_[row].section, std::nullopt}; }
 
 private:
     QList<Item> items_;

@@ -18,7 +18,6 @@
 #include "widgets/zy_scroll_configuration.h"
 #include "widgets/zy_text_button.h"
 
-#include <QAbstractListModel>
 #include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QHash>
@@ -230,11 +229,11 @@ void TagChoosePage::toggle(const TagBean &tag)
 
 // The chips as rows, in the sections' order: each named by its tag,
 // described by its group and checked while ticked.
-class TagChipsView::Model : public QAbstractListModel
+class TagChipsView::Model : public PaintedCellModel
 {
 public:
     Model(const TagChoosePage *page, QObject *parent)
-        : QAbstractListModel(parent)
+        : PaintedCellModel(parent)
         , page_(page)
     {
         read();
@@ -255,36 +254,14 @@ public:
         }
         return -1;
     }
-    void tickChanged(int row)
-    {
-        const QModelIndex changed = index(row);
-        Q_EMIT dataChanged(changed, changed, {Qt::CheckStateRole});
-    }
+    void tickChanged(int row) { rowsChanged(row, row, {Qt::CheckStateRole}); }
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override
+protected:
+    int rows() const override { return int(chips_.size()); }
+    Texts textsAt(int row) const override
     {
-        return parent.isValid() ? 0 : int(chips_.size());
-    }
-    Qt::ItemFlags flags(const QModelIndex &index) const override
-    {
-        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsUserCheckable : Qt::NoItemFlags;
-    }
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (!index.isValid() || index.row() >= chips_.size())
-            return {};
-        const Chip &chip = chips_[index.row()];
-        switch (role) {
-        case Qt::DisplayRole:
-        case Qt::AccessibleTextRole:
-            return chip.tag.name;
-        case Qt::AccessibleDescriptionRole:
-            return chip.section;
-        case Qt::CheckStateRole:
-            return page_->isSelected(chip.tag) ? Qt::Checked : Qt::Unchecked;
-        default:
-            return {};
-        }
+        const Chip &chip = chips_[row];
+        return {chip.tag.name, chip.section, page_->isSelected(chip.tag)};
     }
 
 private:
