@@ -78,7 +78,7 @@ TEST_F(ColorPaletteSheetTest, ChoosingPreviewsAndOnlySaveStores)
     EXPECT_EQ(sheet->preview()->sliceColors(), ColorPalette::gPalettes()[0].colors.mid(0, 10));
 
     // A click previews at once and stores nothing.
-    QTest::mouseClick(sheet->grid(), Qt::LeftButton, {}, sheet->grid()->itemRect(3).center().toPoint());
+    QTest::mouseClick(sheet->grid()->viewport(), Qt::LeftButton, {}, sheet->grid()->itemRect(3).center().toPoint());
     EXPECT_EQ(sheet->selectedIndex(), 3);
     EXPECT_EQ(sheet->preview()->sliceColors(), ColorPalette::gPalettes()[3].colors);
     EXPECT_EQ(stored(), 0);

@@ -168,49 +168,205 @@ QCoro::Task<std::optional<QList<qint64>>> showFilterChooseSheetDialog(QWidget *c
 
 // ---- the painted list ----
 
-FilterChoiceView::FilterChoiceView(FilterChooseSheet *sheet, QWidget *parent)
-    : QWidget(parent)
-    , sheet_(sheet)
+// The entries as rows, in the sections' order: each named as shown,
+// described by its section and checked while ticked.
+class FilterChoiceView::Model : public PaintedCellModel
 {
-    setFocusPolicy(Qt::StrongFocus);
-    setMouseTracking(true);
+public:
+    Model(const FilterChooseSheet *sheet, QObject *parent)
+        : PaintedCellModel(parent)
+        , sheet_(sheet)
+    {
+    }
+
+    void reload(const QList<FilterChoiceSection> &sections)
+    {
+        beginResetModel();
+        entries_.clear();
+        for (const FilterChoiceSection &section : sections) {
+            for (const FilterChoiceItem &item : section.items)
+                entries_.append({item, section.title});
+        }
+        endResetModel();
+    }
+    const FilterChoiceItem &itemAt(int row) const { return entries_[row].item; }
+    int rowOf(qint64 id) const
+    {
+        for (int row = 0; row < entries_.size(); ++row) {
+            if (entries_[row].item.id == id)
+                return row;
+        }
+        return -1;
+    }
+    void ticksChanged() { rowsChanged(0, int(entries_.size()) - 1, {Qt::CheckStateRole}); }
+
+protected:
+    int rows() const override { return int(entries_.size()); }
+    Texts textsAt(int row) const override
+    {
+        const Entry &entry = entries_[row];
+        return {entry.item.name, entry.section, sheet_->isTicked(entry.item.id)};
+    }
+
+private:
+    struct Entry
+    {
+        FilterChoiceItem item;
+        QString section;
+    };
+    const FilterChooseSheet *sheet_;
+    QList<Entry> entries_;
+};
+
+namespace {
+
+// An entry of a choice list in its look: a tag chip, an account box or an
+// avatar; the hover wash under chips and boxes, the keyboard's ring around
+// the entry's outline.
+class FilterChoiceDelegate : public PaintedGridDelegate
+{
+public:
+    using Entry = std::function<const FilterChoiceItem &(int row)>;
+    FilterChoiceDelegate(Entry entry, const FilterChooseSheet *sheet, QWidget *view)
+        : PaintedGridDelegate(view)
+        , entry_(std::move(entry))
+        , sheet_(sheet)
+        , view_(view)
+    {
+    }
+
+    void paintCell(QPainter &painter, const QRectF &rect, const QModelIndex &index,
+                   PaintedCellState state) const override
+    {
+        const FilterChoiceItem &item = entry_(index.row());
+        const QWidget *view = view_;
+        if (state.hovered && item.look != FilterChoiceItem::Look::avatar) {
+            QPainterPath hover;
+            hover.addRoundedRect(rect, 6, 6);
+            painter.fillPath(hover, ZyContextExtensions::color12(view));
+        }
+        const bool ticked = sheet_->isTicked(item.id);
+        const bool focused = state.focused;
+
+        const QColor tint = ZyContextExtensions::tintColor(view);
+        QPainterPath outline;
+        switch (item.look) {
+        case FilterChoiceItem::Look::tagChip: {
+            outline.addRoundedRect(rect, 5, 5);
+            const QColor base = ColorExt::darkenColor(item.color.value_or(tint));
+            if (ticked) {
+                painter.fillPath(outline, base);
+                painter.setPen(Qt::white);
+            } else {
+                painter.fillPath(
+                    outline,
+                    ColorExt::withSafeOpacity(item.color.value_or(ZyContextExtensions::foregroundColor(view)), 0.1));
+                painter.setPen(base);
+            }
+            painter.setFont(filterChooseFont(view, 14));
+            painter.drawText(rect.adjusted(8, 0, -8, 0), Qt::AlignCenter,
+                             QFontMetricsF(painter.font()).elidedText(item.name, Qt::ElideRight, rect.width() - 16));
+            break;
+        }
+        case FilterChoiceItem::Look::cashBox: {
+            outline.addRoundedRect(rect, 8, 8);
+            painter.fillPath(
+                outline, ticked ? ColorExt::withSafeOpacity(tint, 0.2) : ZyContextExtensions::buttonBackground(view));
+            CashIconOptions icon;
+            icon.cash = item.cash;
+            icon.size = 20;
+            CashIcon::paint(painter, QRectF(rect.left() + 8, rect.top() + 8, 20, 20), icon);
+            painter.setFont(filterChooseFont(view, 14));
+            painter.setPen(ticked ? ZyContextExtensions::foregroundColor(view) : ZyContextExtensions::color87(view));
+            const QRectF text(rect.left() + 32, rect.top(), rect.width() - 40, rect.height());
+            painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                             QFontMetricsF(painter.font()).elidedText(item.name, Qt::ElideRight, text.width()));
+            if (ticked)
+                AppIcons::paint(painter, QRectF(rect.right() - 14, rect.bottom() - 14, 12, 12), AppIcon::check, tint,
+                                12);
+            break;
+        }
+        case FilterChoiceItem::Look::avatar: {
+            const QRectF ring(rect.center().x() - kFilterAvatarRing / 2, rect.top() + 2, kFilterAvatarRing,
+                              kFilterAvatarRing);
+            outline.addEllipse(ring);
+            ZyImage::paint(painter, ring.adjusted(2, 2, -2, -2), item.avatar);
+            if (ticked) {
+                painter.setPen(QPen(tint, 2));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawEllipse(ring.adjusted(1, 1, -1, -1));
+            }
+            painter.setFont(filterChooseFont(view, 12, ticked ? QFont::DemiBold : QFont::Normal));
+            painter.setPen(ticked ? tint : ZyContextExtensions::color87(view));
+            const QRectF text(rect.left() + 2, ring.bottom() + 4, rect.width() - 4, 16);
+            painter.drawText(text, Qt::AlignCenter,
+                             QFontMetricsF(painter.font()).elidedText(item.name, Qt::ElideRight, text.width()));
+            break;
+        }
+        }
+        if (focused)
+            FocusRing::paint(painter, outline, view);
+    }
+
+private:
+    Entry entry_;
+    const FilterChooseSheet *sheet_;
+    QWidget *view_;
+};
+
+} // namespace
+
+FilterChoiceView::FilterChoiceView(FilterChooseSheet *sheet, QWidget *parent)
+    : PaintedGridView(parent)
+    , sheet_(sheet)
+    , model_(new Model(sheet, this))
+{
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     setObjectName(QStringLiteral("FilterChoiceView"));
+    setMark(Mark::followsKeys);
+    setItemDelegate(new FilterChoiceDelegate(
+        [this](int row) -> const FilterChoiceItem & { return model_->itemAt(row); }, sheet, this));
+    setModel(model_);
+    connect(this, &PaintedGridView::cellActivated, this, [this](int row) { sheet_->toggle(model_->itemAt(row).id); });
 }
 
 void FilterChoiceView::setSections(QList<FilterChoiceSection> sections)
 {
     sections_ = std::move(sections);
-    focused_ = -1;
-    hovered_ = -1;
-    relayout();
+    model_->reload(sections_);
+    updateGeometry();
+}
+
+void FilterChoiceView::ticksChanged()
+{
+    model_->ticksChanged();
 }
 
 QList<qint64> FilterChoiceView::shownIds() const
 {
     QList<qint64> ids;
-    for (const Placed &placed : placed_)
-        ids.append(placed.item.id);
+    for (int row = 0; row < count(); ++row)
+        ids.append(model_->itemAt(row).id);
     return ids;
 }
 
 std::optional<QRectF> FilterChoiceView::itemRect(qint64 id) const
 {
-    for (const Placed &placed : placed_) {
-        if (placed.item.id == id)
-            return placed.rect;
-    }
-    return std::nullopt;
+    const int row = model_->rowOf(id);
+    if (row < 0)
+        return std::nullopt;
+    return cellRect(row);
 }
 
 std::optional<qint64> FilterChoiceView::focusedId() const
 {
-    if (focused_ < 0 || focused_ >= placed_.size())
+    const int row = currentRow();
+    if (row < 0)
         return std::nullopt;
-    return placed_.at(focused_).item.id;
+    return model_->itemAt(row).id;
 }
 
-double FilterChoiceView::place(double width, QList<Placed> *placed, QList<Block> *blocks) const
+double FilterChoiceView::layOut(double width, QList<QRectF> *cells, QList<Block> *blocks) const
 {
     const QFont chipFont = filterChooseFont(this, 14);
     const QFontMetricsF chipMetrics(chipFont);
@@ -236,7 +392,8 @@ double FilterChoiceView::place(double width, QList<Placed> *placed, QList<Block>
             const double cell = std::floor(width / columns);
             for (int i = 0; i < section.items.size(); ++i) {
                 const QRectF rect((i % columns) * cell, inner + (i / columns) * cell, cell, cell);
-                placed->append(Placed {section.items.at(i), rect});
+                if (cells)
+                    cells->append(rect);
             }
             const int rows = int((section.items.size() + columns - 1) / columns);
             y = inner + rows * cell;
@@ -260,33 +417,26 @@ double FilterChoiceView::place(double width, QList<Placed> *placed, QList<Block>
                     inner += rowHeight + kSpacing;
                     rowHeight = 0;
                 }
-                placed->append(Placed {item, QRectF(QPointF(x, inner), size)});
+                if (cells)
+                    cells->append(QRectF(QPointF(x, inner), size));
                 x += size.width() + kSpacing;
                 rowHeight = std::max(rowHeight, size.height());
             }
             y = inner + rowHeight + kChooseCardPadding;
         }
         block.card = QRectF(0, cardTop, width, y - cardTop);
-        blocks->append(block);
+        if (blocks)
+            blocks->append(block);
         y += kChooseSectionGap;
     }
     return y;
 }
 
-void FilterChoiceView::relayout()
+PaintedGridView::Placement FilterChoiceView::place(double width) const
 {
-    placed_.clear();
-    blocks_.clear();
-    place(width(), &placed_, &blocks_);
-    updateGeometry();
-    update();
-}
-
-int FilterChoiceView::heightForWidth(int width) const
-{
-    QList<Placed> placed;
-    QList<Block> blocks;
-    return int(std::ceil(place(width, &placed, &blocks)));
+    Placement placement;
+    placement.height = layOut(width, &placement.cells, nullptr);
+    return placement;
 }
 
 QSize FilterChoiceView::sizeHint() const
@@ -295,80 +445,12 @@ QSize FilterChoiceView::sizeHint() const
     return QSize(w, heightForWidth(w));
 }
 
-void FilterChoiceView::resizeEvent(QResizeEvent *)
+void FilterChoiceView::paintBackdrop(QPainter &painter, const QRect &)
 {
-    relayout();
-}
-
-void FilterChoiceView::paintItem(QPainter &painter, const Placed &placed, bool ticked, bool focused) const
-{
-    const FilterChoiceItem &item = placed.item;
-    const QRectF &rect = placed.rect;
-    const QColor tint = ZyContextExtensions::tintColor(this);
-    QPainterPath outline;
-    switch (item.look) {
-    case FilterChoiceItem::Look::tagChip: {
-        outline.addRoundedRect(rect, 5, 5);
-        const QColor base = ColorExt::darkenColor(item.color.value_or(tint));
-        if (ticked) {
-            painter.fillPath(outline, base);
-            painter.setPen(Qt::white);
-        } else {
-            painter.fillPath(
-                outline,
-                ColorExt::withSafeOpacity(item.color.value_or(ZyContextExtensions::foregroundColor(this)), 0.1));
-            painter.setPen(base);
-        }
-        painter.setFont(filterChooseFont(this, 14));
-        painter.drawText(rect.adjusted(8, 0, -8, 0), Qt::AlignCenter,
-                         QFontMetricsF(painter.font()).elidedText(item.name, Qt::ElideRight, rect.width() - 16));
-        break;
-    }
-    case FilterChoiceItem::Look::cashBox: {
-        outline.addRoundedRect(rect, 8, 8);
-        painter.fillPath(outline,
-                         ticked ? ColorExt::withSafeOpacity(tint, 0.2) : ZyContextExtensions::buttonBackground(this));
-        CashIconOptions icon;
-        icon.cash = item.cash;
-        icon.size = 20;
-        CashIcon::paint(painter, QRectF(rect.left() + 8, rect.top() + 8, 20, 20), icon);
-        painter.setFont(filterChooseFont(this, 14));
-        painter.setPen(ticked ? ZyContextExtensions::foregroundColor(this) : ZyContextExtensions::color87(this));
-        const QRectF text(rect.left() + 32, rect.top(), rect.width() - 40, rect.height());
-        painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetricsF(painter.font()).elidedText(item.name, Qt::ElideRight, text.width()));
-        if (ticked)
-            AppIcons::paint(painter, QRectF(rect.right() - 14, rect.bottom() - 14, 12, 12), AppIcon::check, tint, 12);
-        break;
-    }
-    case FilterChoiceItem::Look::avatar: {
-        const QRectF ring(rect.center().x() - kFilterAvatarRing / 2, rect.top() + 2, kFilterAvatarRing,
-                          kFilterAvatarRing);
-        outline.addEllipse(ring);
-        ZyImage::paint(painter, ring.adjusted(2, 2, -2, -2), item.avatar);
-        if (ticked) {
-            painter.setPen(QPen(tint, 2));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawEllipse(ring.adjusted(1, 1, -1, -1));
-        }
-        painter.setFont(filterChooseFont(this, 12, ticked ? QFont::DemiBold : QFont::Normal));
-        painter.setPen(ticked ? tint : ZyContextExtensions::color87(this));
-        const QRectF text(rect.left() + 2, ring.bottom() + 4, rect.width() - 4, 16);
-        painter.drawText(text, Qt::AlignCenter,
-                         QFontMetricsF(painter.font()).elidedText(item.name, Qt::ElideRight, text.width()));
-        break;
-    }
-    }
-    if (focused)
-        FocusRing::paint(painter, outline, this);
-}
-
-void FilterChoiceView::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    QList<Block> blocks;
+    layOut(width(), nullptr, &blocks);
     const QColor card = ZyCard::themeAt(this).cardFill;
-    for (const Block &block : std::as_const(blocks_)) {
+    for (const Block &block : std::as_const(blocks)) {
         QPainterPath path;
         path.addRoundedRect(block.card, 8, 8);
         painter.fillPath(path, card);
@@ -378,121 +460,13 @@ void FilterChoiceView::paintEvent(QPaintEvent *)
             painter.drawText(block.titleRect, Qt::AlignLeft | Qt::AlignBottom, block.title);
         }
     }
-    for (int i = 0; i < placed_.size(); ++i) {
-        const Placed &placed = placed_.at(i);
-        if (i == hovered_ && placed.item.look != FilterChoiceItem::Look::avatar) {
-            QPainterPath hover;
-            hover.addRoundedRect(placed.rect, 6, 6);
-            painter.fillPath(hover, ZyContextExtensions::color12(this));
-        }
-        paintItem(painter, placed, sheet_->isTicked(placed.item.id), keyboardFocus_ && hasFocus() && i == focused_);
-    }
-}
-
-int FilterChoiceView::indexAt(const QPointF &position) const
-{
-    for (int i = 0; i < placed_.size(); ++i) {
-        if (placed_.at(i).rect.contains(position))
-            return i;
-    }
-    return -1;
-}
-
-void FilterChoiceView::mouseReleaseEvent(QMouseEvent *event)
-{
-    const int index = indexAt(event->position());
-    if (event->button() != Qt::LeftButton || index < 0)
-        return;
-    focused_ = index;
-    keyboardFocus_ = false;
-    sheet_->toggle(placed_.at(index).item.id);
 }
 
 void FilterChoiceView::mouseMoveEvent(QMouseEvent *event)
 {
-    const int index = indexAt(event->position());
-    if (index != hovered_) {
-        hovered_ = index;
-        setCursor(index >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        update();
-    }
-}
-
-void FilterChoiceView::leaveEvent(QEvent *)
-{
-    hovered_ = -1;
-    update();
-}
-
-void FilterChoiceView::keyPressEvent(QKeyEvent *event)
-{
-    if (placed_.isEmpty()) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    const int last = int(placed_.size()) - 1;
-    int next = focused_ < 0 ? 0 : focused_;
-    switch (event->key()) {
-    case Qt::Key_Right:
-        next = std::min(last, focused_ + 1);
-        break;
-    case Qt::Key_Left:
-        next = std::max(0, focused_ - 1);
-        break;
-    case Qt::Key_Down:
-    case Qt::Key_Up: {
-        // The nearest entry on the next line above or below.
-        const QRectF from = placed_.at(std::max(0, focused_)).rect;
-        const bool down = event->key() == Qt::Key_Down;
-        double best = std::numeric_limits<double>::max();
-        for (int i = 0; i <= last; ++i) {
-            const QRectF to = placed_.at(i).rect;
-            const bool beyond = down ? to.top() > from.bottom() - 1 : to.bottom() < from.top() + 1;
-            if (!beyond)
-                continue;
-            const double distance = std::abs(to.top() - from.top()) * 4 + std::abs(to.center().x() - from.center().x());
-            if (distance < best) {
-                best = distance;
-                next = i;
-            }
-        }
-        break;
-    }
-    case Qt::Key_Home:
-        next = 0;
-        break;
-    case Qt::Key_End:
-        next = last;
-        break;
-    case Qt::Key_Space:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (focused_ >= 0) {
-            keyboardFocus_ = true;
-            sheet_->toggle(placed_.at(focused_).item.id);
-            return;
-        }
-        break;
-    default:
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    focused_ = next;
-    keyboardFocus_ = true;
-    update();
-}
-
-void FilterChoiceView::focusInEvent(QFocusEvent *event)
-{
-    keyboardFocus_ = FocusRing::isKeyboardReason(event->reason());
-    if (keyboardFocus_ && focused_ < 0 && !placed_.isEmpty())
-        focused_ = 0;
-    update();
-}
-
-void FilterChoiceView::focusOutEvent(QFocusEvent *)
-{
-    update();
+    PaintedGridView::mouseMoveEvent(event);
+    // The hand only over an entry.
+    viewport()->setCursor(hoveredRow() >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 // ---- the list frame ----
@@ -554,7 +528,7 @@ void FilterListChooseSheet::rebuild()
 
 void FilterListChooseSheet::selectionUpdated()
 {
-    view_->update();
+    view_->ticksChanged();
 }
 
 void FilterListChooseSheet::applyHeights()

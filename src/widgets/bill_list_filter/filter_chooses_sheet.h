@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/beans/cash_bean.h"
+#include "widgets/painted_grid_view.h"
 #include "widgets/zy_image.h"
 
 #include <QColor>
@@ -93,8 +94,9 @@ struct FilterChoiceSection
 // The painted lists of the sheets: each section's title over a card of its
 // entries, chips and boxes wrapping 8 apart, avatars in a grid of 70-wide
 // square cells. The mouse or the keyboard (arrows, Home, End, Space or
-// Enter) ticks them.
-class FilterChoiceView : public QWidget
+// Enter) ticks them. The entries are rows of its model, named as shown and
+// checked while ticked.
+class FilterChoiceView : public PaintedGridView
 {
     Q_OBJECT
 public:
@@ -107,48 +109,33 @@ public:
     // Where the entry of `id` lies; none when it is not shown.
     std::optional<QRectF> itemRect(qint64 id) const;
     std::optional<qint64> focusedId() const;
+    // The ticks changed: the entries are painted again, the rows stay.
+    void ticksChanged();
 
     static constexpr double kGridExtent = 70;
     static constexpr double kSpacing = 8;
 
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
     QSize sizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
+    Placement place(double width) const override;
+    void paintBackdrop(QPainter &painter, const QRect &exposed) override;
+    int cellOverhang() const override { return 3; }
     void mouseMoveEvent(QMouseEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    struct Placed
-    {
-        FilterChoiceItem item;
-        QRectF rect;
-    };
     struct Block
     {
         QString title;
         QRectF titleRect;
         QRectF card;
     };
-    double place(double width, QList<Placed> *placed, QList<Block> *blocks) const;
-    void relayout();
-    void paintItem(QPainter &painter, const Placed &placed, bool ticked, bool focused) const;
-    int indexAt(const QPointF &position) const;
+    double layOut(double width, QList<QRectF> *cells, QList<Block> *blocks) const;
 
+    class Model;
     FilterChooseSheet *sheet_;
     QList<FilterChoiceSection> sections_;
-    QList<Placed> placed_;
-    QList<Block> blocks_;
-    int focused_ = -1;
-    int hovered_ = -1;
-    bool keyboardFocus_ = false;
+    Model *model_;
 };
 
 // The frame of the five list sheets: the choice view in a scroll area, or

@@ -189,14 +189,102 @@ BillTypeChooseGrid::BubblePlace BillTypeChooseGrid::bubblePlace(double available
     return {left, available - left - right, arrowX - left};
 }
 
-BillTypeChooseGrid::BillTypeChooseGrid(Options options, QWidget *parent)
-    : QWidget(parent)
-    , options_(std::move(options))
+// The grid's rows: its types, then the open bubble's sub types, each named
+// by its type and the entries described by their parent's name.
+class BillTypeChooseGrid::Model : public PaintedCellModel
 {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    setFocusPolicy(Qt::StrongFocus);
-    setMouseTracking(true);
+public:
+    using PaintedCellModel::PaintedCellModel;
+
+    void reload(QList<BillTypeBean> types, QList<BillTypeBean> subs, QString parentName)
+    {
+        beginResetModel();
+        types_ = std::move(types);
+        subs_ = std::move(subs);
+        parentName_ = std::move(parentName);
+        endResetModel();
+    }
+
+protected:
+    int rows() const override { return int(types_.size() + subs_.size()); }
+    Texts textsAt(int row) const override
+    {
+        if (row < types_.size())
+            return {types_[row].shortname(), QString(), std::nullopt};
+        return {subs_[row - types_.size()].shortname(), parentName_, std::nullopt};
+    }
+
+private:
+    QList<BillTypeBean> types_;
+    QList<BillTypeBean> subs_;
+    QString parentName_;
+};
+
+namespace {
+
+// A type's cell, of the grid or of the bubble: the hover wash under the
+// icon and name, the keyboard's ring inside the cell.
+class TypeCellDelegate : public PaintedGridDelegate
+{
+public:
+    using Cell = std::function<bool(int row, BillTypeBean *type, bool *marked, bool *badge)>;
+    TypeCellDelegate(Cell cell, QWidget *view)
+        : PaintedGridDelegate(view)
+        , cell_(std::move(cell))
+        , view_(view)
+    {
+    }
+
+    void paintCell(QPainter &painter, const QRectF &cell, const QModelIndex &index,
+                   PaintedCellState state) const override
+    {
+        BillTypeBean type;
+        bool marked = false;
+        bool badge = false;
+        const bool entry = cell_(index.row(), &type, &marked, &badge);
+        if (state.hovered) {
+            QColor wash = ZyContextExtensions::color87(view_);
+            wash.setAlphaF(0.04);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(wash);
+            painter.drawRoundedRect(cell.adjusted(1, 0, -1, 0), 8, 8);
+        }
+        paintTypeCell(painter, cell, type, marked, badge, entry ? kSubNameSize : kTopNameSize, view_);
+        if (state.focused) {
+            QPainterPath ring;
+            ring.addRoundedRect(cell.adjusted(1, 1, -1, -1), 8, 8);
+            FocusRing::paint(painter, ring, view_);
+        }
+    }
+
+private:
+    Cell cell_;
+    QWidget *view_;
+};
+
+} // namespace
+
+BillTypeChooseGrid::BillTypeChooseGrid(Options options, QWidget *parent)
+    : PaintedGridView(parent)
+    , options_(std::move(options))
+    , model_(new Model(this))
+{
     setCursor(Qt::PointingHandCursor);
+    setMark(Mark::waitsForKey);
+    setTakesFocusOnShow(options_.takesFocusOnShow);
+    setItemDelegate(new TypeCellDelegate(
+        [this](int row, BillTypeBean *type, bool *marked, bool *badge) {
+            const Placed *cell = placedOfRow(row);
+            if (!cell)
+                return false;
+            *type = cell->type;
+            *marked = cell->marked;
+            *badge = cell->badge;
+            return cell->key.inBubble;
+        },
+        this));
+    setModel(model_);
+    connect(this, &PaintedGridView::cellActivated, this, &BillTypeChooseGrid::tapRow);
     relayout();
 }
 
@@ -303,7 +391,8 @@ BillTypeChooseGrid::Layout BillTypeChooseGrid::layoutFor(double width) const
                               kSubCellWidth, subHeight);
             bubble.cells.append(cell);
             const bool subMarked = marked && subs[k].tid == marked;
-            result.cells.append({{true, subs[k].tid.value_or(0)}, cell, subs[k], subMarked, false});
+            result.cells.append(
+                {{true, subs[k].tid.value_or(0)}, cell, subs[k], subMarked, false, int(types.size()) + k});
         }
         top = bubble.rect.bottom() + kLineSpacing;
         result.bubble = bubble;
@@ -315,7 +404,7 @@ BillTypeChooseGrid::Layout BillTypeChooseGrid::layoutFor(double width) const
         const bool cellMarked = marked && tid > 0 && tid == *marked;
         const bool badge = options_.subTypesOf && BillTypeManager::instance().hasUsefulChild(tid);
         const QRectF cell(left + column * shape.cellWidth, top, shape.cellWidth, height);
-        result.cells.append({{false, tid}, cell, types[i], cellMarked, badge});
+        result.cells.append({{false, tid}, cell, types[i], cellMarked, badge, i});
         if (++column == shape.columns) {
             column = 0;
             top += height + kLineSpacing;
@@ -334,35 +423,70 @@ BillTypeChooseGrid::Layout BillTypeChooseGrid::layoutFor(double width) const
 
 void BillTypeChooseGrid::relayout()
 {
+    // The keyboard stays on its cell while that cell stays.
+    const std::optional<Focus> focused = focusedCell();
     layout_ = layoutFor(width());
-    if (focus_) {
-        const bool present = std::any_of(layout_.cells.begin(), layout_.cells.end(),
-                                         [this](const Placed &cell) { return cell.key == *focus_; });
-        if (!present)
-            focus_.reset();
+    QList<BillTypeBean> subs;
+    QString parentName;
+    if (layout_.bubble) {
+        subs = layout_.bubble->subTypes;
+        parentName = options_.types.value(layout_.bubble->parentIndex).shortname();
     }
+    model_->reload(options_.types, subs, parentName);
+    if (focused)
+        setCurrentRow(rowOf(*focused));
+    fitHeight();
+}
+
+void BillTypeChooseGrid::fitHeight()
+{
     const int height = qCeil(layout_.height);
     if (height != minimumHeight())
         setMinimumHeight(height);
     updateGeometry();
-    update();
+    viewport()->update();
 }
 
-QRectF BillTypeChooseGrid::cellRect(int index) const
+PaintedGridView::Placement BillTypeChooseGrid::place(double width) const
 {
-    int seen = 0;
-    for (const Placed &cell : layout_.cells) {
-        if (cell.key.inBubble)
-            continue;
-        if (seen++ == index)
-            return cell.rect;
+    const Layout layout = width == this->width() ? layout_ : layoutFor(width);
+    Placement placement;
+    placement.cells.resize(model_->rowCount());
+    for (const Placed &cell : layout.cells) {
+        if (cell.row >= 0 && cell.row < placement.cells.size())
+            placement.cells[cell.row] = cell.rect;
     }
-    return {};
+    placement.height = layout.height;
+    return placement;
+}
+
+const BillTypeChooseGrid::Placed *BillTypeChooseGrid::placedOfRow(int row) const
+{
+    for (const Placed &cell : layout_.cells) {
+        if (cell.row == row)
+            return &cell;
+    }
+    return nullptr;
+}
+
+int BillTypeChooseGrid::rowOf(const Focus &focus) const
+{
+    for (const Placed &cell : layout_.cells) {
+        if (cell.key == focus)
+            return cell.row;
+    }
+    return -1;
 }
 
 std::optional<BillTypeChooseGrid::Bubble> BillTypeChooseGrid::bubble() const
 {
     return layout_.bubble;
+}
+
+std::optional<BillTypeChooseGrid::Focus> BillTypeChooseGrid::focusedCell() const
+{
+    const Placed *cell = placedOfRow(currentRow());
+    return cell ? std::optional<Focus>(cell->key) : std::nullopt;
 }
 
 std::optional<BillTypeChooseGrid::Focus> BillTypeChooseGrid::markedCell() const
@@ -374,9 +498,14 @@ std::optional<BillTypeChooseGrid::Focus> BillTypeChooseGrid::markedCell() const
     return std::nullopt;
 }
 
-int BillTypeChooseGrid::heightForWidth(int width) const
+int BillTypeChooseGrid::startRow() const
 {
-    return qCeil(layoutFor(width).height);
+    // The keyboard starts at the marked type, else at the first one.
+    for (const Placed &cell : layout_.cells) {
+        if (cell.marked)
+            return cell.row;
+    }
+    return layout_.cells.isEmpty() ? -1 : layout_.cells.first().row;
 }
 
 QSize BillTypeChooseGrid::sizeHint() const
@@ -390,180 +519,54 @@ QSize BillTypeChooseGrid::minimumSizeHint() const
     return QSize(0, minimumHeight());
 }
 
-void BillTypeChooseGrid::resizeEvent(QResizeEvent *)
+void BillTypeChooseGrid::resizeEvent(QResizeEvent *event)
 {
-    relayout();
-}
-
-void BillTypeChooseGrid::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (!options_.takesFocusOnShow)
-        return;
-    // After the dialog that shows the grid took the focus itself.
-    QTimer::singleShot(0, this, [this] {
-        if (isVisible() && !hasFocus())
-            setFocus(Qt::OtherFocusReason);
-    });
+    PaintedGridView::resizeEvent(event);
+    layout_ = layoutFor(width());
+    relayoutCells();
+    fitHeight();
 }
 
 void BillTypeChooseGrid::pick(int index)
 {
-    if (index < 0 || index >= options_.types.size())
-        return;
-    for (const Placed &cell : layout_.cells) {
-        if (!cell.key.inBubble && cell.type.tid == options_.types[index].tid) {
-            tap(cell);
-            return;
-        }
-    }
+    if (index >= 0 && index < options_.types.size())
+        tapRow(index);
 }
 
 void BillTypeChooseGrid::pickSub(int index)
 {
-    if (!layout_.bubble || index < 0 || index >= layout_.bubble->subTypes.size())
-        return;
-    const qint64 tid = layout_.bubble->subTypes[index].tid.value_or(0);
-    for (const Placed &cell : layout_.cells) {
-        if (cell.key == Focus {true, tid}) {
-            tap(cell);
-            return;
-        }
-    }
+    if (layout_.bubble && index >= 0 && index < layout_.bubble->subTypes.size())
+        tapRow(int(options_.types.size()) + index);
 }
 
-void BillTypeChooseGrid::tap(const Placed &cell)
+void BillTypeChooseGrid::tapRow(int row)
 {
-    focus_ = cell.key;
+    const Placed *cell = placedOfRow(row);
+    if (!cell)
+        return;
+    setCurrentRow(row);
     // The action may close the sheet that holds this grid: nothing of it is
     // touched afterwards.
-    const std::function<void(const BillTypeBean &)> action = cell.key.inBubble ? options_.onTapSub : options_.onTap;
-    const BillTypeBean type = cell.type;
+    const std::function<void(const BillTypeBean &)> action = cell->key.inBubble ? options_.onTapSub : options_.onTap;
+    const BillTypeBean type = cell->type;
     if (action)
         action(type);
 }
 
 void BillTypeChooseGrid::showFocusForPreview(Focus focus)
 {
-    focus_ = focus;
-    previewFocus_ = true;
-    update();
+    setShowsCurrentWithoutFocus(true);
+    setCurrentRow(rowOf(focus));
 }
 
-const BillTypeChooseGrid::Placed *BillTypeChooseGrid::cellAt(const QPointF &position, const Layout &layout) const
+void BillTypeChooseGrid::paintBackdrop(QPainter &painter, const QRect &)
 {
-    for (const Placed &cell : layout.cells) {
-        if (cell.rect.contains(position))
-            return &cell;
-    }
-    return nullptr;
-}
-
-void BillTypeChooseGrid::mouseMoveEvent(QMouseEvent *event)
-{
-    const Placed *over = cellAt(event->position(), layout_);
-    const std::optional<Focus> key = over ? std::optional<Focus>(over->key) : std::nullopt;
-    if (key != hovered_) {
-        hovered_ = key;
-        update();
-    }
-}
-
-void BillTypeChooseGrid::leaveEvent(QEvent *)
-{
-    if (hovered_) {
-        hovered_.reset();
-        update();
-    }
-}
-
-void BillTypeChooseGrid::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton)
+    if (!layout_.bubble)
         return;
-    if (const Placed *cell = cellAt(event->position(), layout_)) {
-        keyboard_.mouseUsed();
-        const Placed copy = *cell;
-        tap(copy);
-    }
-}
-
-void BillTypeChooseGrid::focusInEvent(QFocusEvent *event)
-{
-    QWidget::focusInEvent(event);
-    keyboard_.focusIn(event->reason());
-    if (!focus_ && !layout_.cells.isEmpty()) {
-        // The keyboard starts at the marked type, else at the first one.
-        focus_ = layout_.cells.first().key;
-        for (const Placed &cell : layout_.cells) {
-            if (cell.marked) {
-                focus_ = cell.key;
-                break;
-            }
-        }
-    }
-    update();
-}
-
-void BillTypeChooseGrid::focusOutEvent(QFocusEvent *event)
-{
-    QWidget::focusOutEvent(event);
-    keyboard_.focusOut();
-    update();
-}
-
-void BillTypeChooseGrid::keyPressEvent(QKeyEvent *event)
-{
-    QList<QRectF> rects;
-    int at = -1;
-    for (const Placed &cell : layout_.cells) {
-        if (focus_ && cell.key == *focus_)
-            at = int(rects.size());
-        rects.append(cell.rect);
-    }
-    const CellNavigation::Keyboard::Step step = keyboard_.press(event->key(), rects, at);
-    if (!step.handled) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    if (step.moveTo >= 0) {
-        focus_ = layout_.cells[step.moveTo].key;
-        CellNavigation::ensureVisible(this, rects[step.moveTo]);
-    }
-    update();
-    if (step.activate >= 0) {
-        const Placed cell = layout_.cells[step.activate];
-        tap(cell);
-    }
-}
-
-void BillTypeChooseGrid::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (layout_.bubble) {
-        const Bubble &bubble = *layout_.bubble;
-        const BillArrowClipper clipper(kBubbleRadius, bubble.arrowX, kArrowHeight);
-        painter.fillPath(clipper.getClip(bubble.rect.size()).translated(bubble.rect.topLeft()),
-                         ZyContextExtensions::buttonBackground(this));
-    }
-    for (const Placed &cell : layout_.cells) {
-        if (hovered_ && cell.key == *hovered_) {
-            QColor wash = ZyContextExtensions::color87(this);
-            wash.setAlphaF(0.04);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(wash);
-            painter.drawRoundedRect(cell.rect.adjusted(1, 0, -1, 0), 8, 8);
-        }
-        paintTypeCell(painter, cell.rect, cell.type, cell.marked, cell.badge,
-                      cell.key.inBubble ? kSubNameSize : kTopNameSize, this);
-        const bool ringShown = (keyboard_.isShown() && hasFocus()) || previewFocus_;
-        if (ringShown && focus_ && cell.key == *focus_) {
-            QPainterPath ring;
-            ring.addRoundedRect(cell.rect.adjusted(1, 1, -1, -1), 8, 8);
-            FocusRing::paint(painter, ring, this);
-        }
-    }
+    const Bubble &bubble = *layout_.bubble;
+    const BillArrowClipper clipper(kBubbleRadius, bubble.arrowX, kArrowHeight);
+    painter.fillPath(clipper.getClip(bubble.rect.size()).translated(bubble.rect.topLeft()),
+                     ZyContextExtensions::buttonBackground(this));
 }
 
 BillTypeChooseSheet::BillTypeChooseSheet(Options options, QWidget *parent)

@@ -2,7 +2,7 @@
 
 #include "core/db/beans/bill_type_bean.h"
 #include "widgets/bill_edit_type_widget.h"
-#include "widgets/sheet/cell_navigation.h"
+#include "widgets/painted_grid_view.h"
 
 #include <QList>
 #include <QRectF>
@@ -40,8 +40,10 @@ struct BillTypeChooseGridOptions
 // fewer than 5. The marked type's sub types (or those of the marked sub
 // type's parent) open in a bubble on a line of their own after that row,
 // its arrow pointing at the parent. Mouse and keyboard (arrows, Home, End,
-// Enter or Space) reach every cell, those of the bubble included.
-class BillTypeChooseGrid : public QWidget
+// Enter or Space) reach every cell, those of the bubble included. The cells
+// are rows of its model: the types first, then the open bubble's sub types,
+// each named by its type.
+class BillTypeChooseGrid : public PaintedGridView
 {
     Q_OBJECT
 public:
@@ -86,8 +88,8 @@ public:
 
     // The geometry at the grid's present width.
     Geometry geometry() const;
-    // Where cell `index` of the grid lies; empty for none.
-    QRectF cellRect(int index) const;
+    // Where cell `index` of the grid lies (cellRect()): the types are the
+    // first rows.
     // The open bubble: the index of its parent, its outline (arrow included)
     // and its sub types with their cells; none while no bubble is open.
     struct Bubble
@@ -112,27 +114,20 @@ public:
 
         bool operator==(const Focus &) const = default;
     };
-    std::optional<Focus> focusedCell() const { return focus_; }
+    std::optional<Focus> focusedCell() const;
     // The cell drawn marked, in the grid or in its bubble; none for none.
     std::optional<Focus> markedCell() const;
     // Draws the keyboard's mark on a cell without the focus (for pictures).
     void showFocusForPreview(Focus focus);
 
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
+    Placement place(double width) const override;
+    void paintBackdrop(QPainter &painter, const QRect &exposed) override;
+    int startRow() const override;
     void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     struct Placed
@@ -142,6 +137,8 @@ private:
         BillTypeBean type;
         bool marked = false;
         bool badge = false;
+        // The cell's row: a type's index, or after the types an entry's.
+        int row = -1;
     };
     struct Layout
     {
@@ -152,16 +149,17 @@ private:
     // The cells and the bubble laid out for `width`.
     Layout layoutFor(double width) const;
     double offeredWidth(double width) const;
-    const Placed *cellAt(const QPointF &position, const Layout &layout) const;
-    void tap(const Placed &cell);
+    void tapRow(int row);
     void relayout();
+    void fitHeight();
+    const Placed *placedOfRow(int row) const;
+    int rowOf(const Focus &focus) const;
 
+    class Model;
     Options options_;
+    Model *model_;
+    // The layout at the present width.
     Layout layout_;
-    std::optional<Focus> focus_;
-    std::optional<Focus> hovered_;
-    CellNavigation::Keyboard keyboard_;
-    bool previewFocus_ = false;
 };
 
 // The parameters of a BillTypeChooseSheet.

@@ -62,9 +62,8 @@ void ensureVisible(QWidget *view, const QRectF &rect)
     }
 }
 
-Keyboard::Step Keyboard::press(int key, const QList<QRectF> &cells, int current)
+bool isWalkKey(int key)
 {
-    Step step;
     switch (key) {
     case Qt::Key_Left:
     case Qt::Key_Right:
@@ -72,11 +71,23 @@ Keyboard::Step Keyboard::press(int key, const QList<QRectF> &cells, int current)
     case Qt::Key_Down:
     case Qt::Key_Home:
     case Qt::Key_End:
+        return true;
+    default:
+        return false;
+    }
+}
+
+Keyboard::Step Keyboard::press(int key, const QList<QRectF> &cells, int current)
+{
+    Step step;
+    if (isWalkKey(key)) {
         step.handled = true;
         if (shown_ || current < 0)
             step.moveTo = next(cells, current, key);
         shown_ = true;
         return step;
+    }
+    switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:

@@ -16,6 +16,9 @@ namespace CellNavigation {
 // at an edge the walk stays where it is. -1 only when there are no cells.
 int next(const QList<QRectF> &cells, int from, int key);
 
+// Whether `key` is one of the walk's: the arrows, Home and End.
+bool isWalkKey(int key);
+
 // Scrolls the nearest scroll area around `view` so that `rect` (in the
 // view's coordinates) shows with a small margin.
 void ensureVisible(QWidget *view, const QRectF &rect);
@@ -43,6 +46,7 @@ public:
     void focusOut() { shown_ = false; }
     // A click hides the mark until the keyboard is used again.
     void mouseUsed() { shown_ = false; }
+    void keyUsed() { shown_ = true; }
     bool isShown() const { return shown_; }
 
 private:

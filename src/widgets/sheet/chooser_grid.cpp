@@ -14,7 +14,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
-#include <QTimer>
 
 #include <cmath>
 
@@ -30,36 +29,132 @@ void paintChooserPanel(QPainter &painter, const QWidget *view)
     painter.restore();
 }
 
+// The items as rows: their names are what assistive tools read.
+class ChooserGrid::Model : public PaintedCellModel
+{
+public:
+    Model(QList<Item> items, QObject *parent)
+        : PaintedCellModel(parent)
+        , items_(std::move(items))
+    {
+    }
+
+    const QList<Item> &items() const { return items_; }
+    void setItems(QList<Item> items)
+    {
+        beginResetModel();
+        items_ = std::move(items);
+        endResetModel();
+    }
+    void setItem(int row, Item item)
+    {
+        items_[row] = std::move(item);
+        rowsChanged(row, row);
+    }
+
+protected:
+    int rows() const override { return int(items_.size()); }
+    Texts textsAt(int row) const override { return {items_[row].name, items_[row].section, std::nullopt}; }
+
+private:
+    QList<Item> items_;
+};
+
+namespace {
+
+// A chooser's cell: the sheet's own painting over the hover wash, under the
+// keyboard's ring.
+class ChooserCellDelegate : public PaintedGridDelegate
+{
+public:
+    explicit ChooserCellDelegate(ChooserGrid *grid)
+        : PaintedGridDelegate(grid)
+        , grid_(grid)
+    {
+    }
+
+    void paintCell(QPainter &painter, const QRectF &cell, const QModelIndex &index,
+                   PaintedCellState state) const override
+    {
+        painter.save();
+        if (state.hovered) {
+            QColor wash = ZyContextExtensions::color87(grid_);
+            wash.setAlphaF(0.04);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(wash);
+            painter.drawRoundedRect(cell, 8, 8);
+        }
+        if (grid_->painter())
+            grid_->painter()(painter, cell, index.row(), state);
+        painter.restore();
+        if (!state.focused)
+            return;
+        QColor ring = ZyContextExtensions::foregroundColor(grid_);
+        ring.setAlphaF(0.7);
+        painter.setPen(QPen(ring, 2));
+        painter.setBrush(Qt::NoBrush);
+        // Outside the cell where the spacing leaves room, so that it stands
+        // apart from a selected cell's own border.
+        const ChooserGridLayout &layout = grid_->gridLayout();
+        const double outset = layout.crossSpacing >= 6 && layout.mainSpacing >= 6 ? 3 : -1;
+        painter.drawRoundedRect(cell.adjusted(-outset, -outset, outset, outset), 8 + outset, 8 + outset);
+    }
+
+private:
+    ChooserGrid *grid_;
+};
+
+} // namespace
+
 ChooserGrid::ChooserGrid(QList<Item> items, ChooserGridLayout layout, Painter painter, std::function<void(int)> onPick,
                          QWidget *parent)
-    : QWidget(parent)
-    , items_(std::move(items))
+    : PaintedGridView(parent)
+    , model_(new Model(std::move(items), this))
     , layout_(layout)
     , painter_(std::move(painter))
     , onPick_(std::move(onPick))
 {
-    setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_InputMethodEnabled, true);
-    setMouseTracking(true);
+    setTakesTypedText(true);
+    // Typing and the arrows reach the grid in a dialog or pop-up.
+    setTakesFocusOnShow(true);
     setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    setItemDelegate(new ChooserCellDelegate(this));
+    setModel(model_);
+    connect(this, &PaintedGridView::cellActivated, this, &ChooserGrid::pick);
+}
+
+const QList<ChooserGrid::Item> &ChooserGrid::items() const
+{
+    return model_->items();
 }
 
 void ChooserGrid::setItems(QList<Item> items)
 {
-    items_ = std::move(items);
     filter_.clear();
-    focused_ = -1;
-    hovered_ = -1;
-    updateGeometry();
+    tellsFocusedItem_ = false;
+    model_->setItems(std::move(items));
+    tellsFocusedItem_ = true;
     setMinimumHeight(heightForWidth(width()));
-    update();
+    viewport()->update();
+}
+
+void ChooserGrid::setItem(int index, Item item)
+{
+    if (index < 0 || index >= items().size())
+        return;
+    const bool shownBefore = visibleItems().contains(index);
+    model_->setItem(index, std::move(item));
+    // A new name may let the cell through the typed text or hold it back.
+    if (!filter_.isEmpty() && shownBefore != visibleItems().contains(index)) {
+        relayoutCells();
+        setMinimumHeight(heightForWidth(width()));
+    }
 }
 
 void ChooserGrid::setPainter(Painter painter)
 {
     painter_ = std::move(painter);
-    update();
+    viewport()->update();
 }
 
 int ChooserGrid::columnsFor(double width) const
@@ -89,15 +184,19 @@ double ChooserGrid::cellHeightFor(double width) const
 QList<int> ChooserGrid::visibleItems() const
 {
     QList<int> shown;
-    for (int i = 0; i < items_.size(); ++i) {
-        if (filter_.isEmpty() || items_[i].name.contains(filter_, Qt::CaseInsensitive))
+    const QList<Item> &all = items();
+    for (int i = 0; i < all.size(); ++i) {
+        if (filter_.isEmpty() || all[i].name.contains(filter_, Qt::CaseInsensitive))
             shown.append(i);
     }
     return shown;
 }
 
-double ChooserGrid::place(double width, QList<Placed> *cells, QList<Header> *headers) const
+double ChooserGrid::layOut(double width, QList<QRectF> *cells, QList<Header> *headers) const
 {
+    const QList<Item> &all = items();
+    if (cells)
+        *cells = QList<QRectF>(all.size());
     const int columns = columnsFor(width);
     const double cellWidth = cellWidthFor(width);
     const double cellHeight = cellHeightFor(width);
@@ -106,12 +205,12 @@ double ChooserGrid::place(double width, QList<Placed> *cells, QList<Header> *hea
     bool rowOpen = false;
     std::optional<QString> section;
     for (const int index : visibleItems()) {
-        if (!section || *section != items_[index].section) {
+        if (!section || *section != all[index].section) {
             if (rowOpen)
                 y += cellHeight + layout_.mainSpacing;
             rowOpen = false;
             column = 0;
-            section = items_[index].section;
+            section = all[index].section;
             if (!section->isEmpty()) {
                 if (headers)
                     headers->append(
@@ -126,9 +225,8 @@ double ChooserGrid::place(double width, QList<Placed> *cells, QList<Header> *hea
             column = 0;
         }
         if (cells)
-            cells->append({index,
-                           QRectF(layout_.padding.left() + column * (cellWidth + layout_.crossSpacing), y, cellWidth,
-                                  cellHeight)});
+            (*cells)[index] = QRectF(layout_.padding.left() + column * (cellWidth + layout_.crossSpacing), y, cellWidth,
+                                     cellHeight);
         rowOpen = true;
         ++column;
     }
@@ -137,35 +235,16 @@ double ChooserGrid::place(double width, QList<Placed> *cells, QList<Header> *hea
     return y + layout_.padding.bottom();
 }
 
-QRectF ChooserGrid::itemRect(int index) const
+PaintedGridView::Placement ChooserGrid::place(double width) const
 {
-    QList<Placed> cells;
-    place(width(), &cells, nullptr);
-    for (const Placed &cell : cells) {
-        if (cell.index == index)
-            return cell.rect;
-    }
-    return {};
+    Placement placement;
+    placement.height = layOut(width, &placement.cells, nullptr);
+    return placement;
 }
 
-int ChooserGrid::heightForWidth(int width) const
+void ChooserGrid::resizeEvent(QResizeEvent *event)
 {
-    return int(std::ceil(place(width, nullptr, nullptr)));
-}
-
-QSize ChooserGrid::sizeHint() const
-{
-    const int width = std::max(this->width(), 240);
-    return QSize(width, heightForWidth(width));
-}
-
-QSize ChooserGrid::minimumSizeHint() const
-{
-    return QSize(0, 0);
-}
-
-void ChooserGrid::resizeEvent(QResizeEvent *)
-{
+    PaintedGridView::resizeEvent(event);
     setMinimumHeight(heightForWidth(width()));
 }
 
@@ -174,30 +253,37 @@ void ChooserGrid::setFilterText(const QString &text)
     if (text == filter_)
         return;
     filter_ = text;
+    relayoutCells();
     const QList<int> shown = visibleItems();
+    const int focused = focusedItem();
     // The first match takes the focus, so that Enter picks it at once.
-    focused_ = shown.isEmpty() ? -1 : (shown.contains(focused_) && !filter_.isEmpty() ? focused_ : shown.first());
+    int next = shown.isEmpty() ? -1 : (shown.contains(focused) && !filter_.isEmpty() ? focused : shown.first());
     if (filter_.isEmpty() && !hasFocus())
-        focused_ = -1;
-    hovered_ = -1;
+        next = -1;
+    tellsFocusedItem_ = false;
+    setCurrentRow(next);
+    tellsFocusedItem_ = true;
     setMinimumHeight(heightForWidth(width()));
-    updateGeometry();
-    update();
     Q_EMIT filterTextChanged(filter_);
-    Q_EMIT focusedItemChanged(focused_);
-    keepFocusVisible();
+    Q_EMIT focusedItemChanged(focusedItem());
+    if (next >= 0)
+        scrollTo(model_->index(next));
 }
 
 void ChooserGrid::setFocusedItem(int index)
 {
     if (index != -1 && !visibleItems().contains(index))
         return;
-    if (focused_ == index)
+    if (focusedItem() == index)
         return;
-    focused_ = index;
-    update();
-    Q_EMIT focusedItemChanged(focused_);
-    keepFocusVisible();
+    setCurrentRow(index);
+}
+
+void ChooserGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    PaintedGridView::currentChanged(current, previous);
+    if (tellsFocusedItem_)
+        Q_EMIT focusedItemChanged(focusedItem());
 }
 
 void ChooserGrid::pick(int index)
@@ -211,9 +297,8 @@ void ChooserGrid::pick(int index)
 
 void ChooserGrid::showFocusedForPreview(int index)
 {
-    previewFocus_ = true;
-    focused_ = index;
-    update();
+    setShowsCurrentWithoutFocus(true);
+    setCurrentRow(index);
 }
 
 QWidget *ChooserGrid::inScrollArea()
@@ -240,134 +325,26 @@ QScrollArea *ChooserGrid::scrollArea() const
 
 void ChooserGrid::refresh()
 {
-    update();
-}
-
-int ChooserGrid::itemAt(const QPointF &position) const
-{
-    QList<Placed> cells;
-    place(width(), &cells, nullptr);
-    for (const Placed &cell : cells) {
-        if (cell.rect.contains(position))
-            return cell.index;
-    }
-    return -1;
-}
-
-void ChooserGrid::moveFocus(int step, bool vertical)
-{
-    QList<Placed> cells;
-    place(width(), &cells, nullptr);
-    if (cells.isEmpty())
-        return;
-    int at = -1;
-    for (int i = 0; i < cells.size(); ++i) {
-        if (cells[i].index == focused_)
-            at = i;
-    }
-    if (at < 0) {
-        setFocusedItem(cells.first().index);
-        return;
-    }
-    if (!vertical) {
-        const int next = std::clamp(at + step, 0, int(cells.size()) - 1);
-        setFocusedItem(cells[next].index);
-        return;
-    }
-    // The nearest cell of the next row up or down, by its centre.
-    const QRectF from = cells[at].rect;
-    std::optional<double> rowTop;
-    for (const Placed &cell : cells) {
-        const bool beyond = step > 0 ? cell.rect.top() > from.top() + 1 : cell.rect.top() < from.top() - 1;
-        if (beyond && (!rowTop || (step > 0 ? cell.rect.top() < *rowTop : cell.rect.top() > *rowTop)))
-            rowTop = cell.rect.top();
-    }
-    if (!rowTop)
-        return;
-    int best = -1;
-    double bestDistance = 0;
-    for (const Placed &cell : cells) {
-        if (std::abs(cell.rect.top() - *rowTop) > 1)
-            continue;
-        const double distance = std::abs(cell.rect.center().x() - from.center().x());
-        if (best < 0 || distance < bestDistance) {
-            best = cell.index;
-            bestDistance = distance;
-        }
-    }
-    setFocusedItem(best);
-}
-
-void ChooserGrid::keepFocusVisible()
-{
-    if (focused_ < 0)
-        return;
-    for (QWidget *ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
-        auto *area = qobject_cast<QScrollArea *>(ancestor);
-        if (!area || !area->widget())
-            continue;
-        const QRectF cell = itemRect(focused_);
-        const QPoint centre = mapTo(area->widget(), cell.center().toPoint());
-        area->ensureVisible(centre.x(), centre.y(), int(cell.width() / 2) + 8, int(cell.height() / 2) + 8);
-        return;
-    }
+    viewport()->update();
 }
 
 void ChooserGrid::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Left:
-        moveFocus(-1, false);
+    const bool clears = event->key() == Qt::Key_Escape || event->key() == Qt::Key_Backspace;
+    if (clears && !filter_.isEmpty()) {
+        setFilterText(event->key() == Qt::Key_Escape ? QString() : filter_.chopped(1));
         return;
-    case Qt::Key_Right:
-        moveFocus(1, false);
-        return;
-    case Qt::Key_Up:
-        moveFocus(-1, true);
-        return;
-    case Qt::Key_Down:
-        moveFocus(1, true);
-        return;
-    case Qt::Key_Home:
-        if (!visibleItems().isEmpty())
-            setFocusedItem(visibleItems().first());
-        return;
-    case Qt::Key_End:
-        if (!visibleItems().isEmpty())
-            setFocusedItem(visibleItems().last());
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-        if (focused_ >= 0 && (enterPicks_ || event->key() == Qt::Key_Space)) {
-            pick(focused_);
-            return;
-        }
-        break;
-    case Qt::Key_Backspace:
-        if (!filter_.isEmpty()) {
-            setFilterText(filter_.chopped(1));
-            return;
-        }
-        break;
-    case Qt::Key_Escape:
-        if (!filter_.isEmpty()) {
-            setFilterText(QString());
-            return;
-        }
-        break;
-    default: {
-        const QString text = event->text();
-        const bool printable = !text.isEmpty() && text.at(0).isPrint()
-            && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-        if (printable) {
-            setFilterText(filter_ + text);
-            return;
-        }
-        break;
     }
+    // Typing filters here, in place of Qt's search by the first letters;
+    // Space picks.
+    const QString text = event->text();
+    const bool printable = event->key() != Qt::Key_Space && !text.isEmpty() && text.at(0).isPrint()
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (printable) {
+        setFilterText(filter_ + text);
+        return;
     }
-    QWidget::keyPressEvent(event);
+    PaintedGridView::keyPressEvent(event);
 }
 
 void ChooserGrid::inputMethodEvent(QInputMethodEvent *event)
@@ -385,69 +362,14 @@ QVariant ChooserGrid::inputMethodQuery(Qt::InputMethodQuery query) const
     case Qt::ImCursorRectangle:
         return QRect(layout_.padding.left() + 24, layout_.padding.top(), 1, int(kFilterLineHeight) - 6);
     default:
-        return QWidget::inputMethodQuery(query);
+        return PaintedGridView::inputMethodQuery(query);
     }
 }
 
-void ChooserGrid::focusInEvent(QFocusEvent *event)
+void ChooserGrid::paintBackdrop(QPainter &painter, const QRect &)
 {
-    QWidget::focusInEvent(event);
-    update();
-}
-
-void ChooserGrid::focusOutEvent(QFocusEvent *event)
-{
-    QWidget::focusOutEvent(event);
-    update();
-}
-
-void ChooserGrid::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (!takesFocusOnShow_)
-        return;
-    // After the dialog or pop-up that shows the grid took the focus itself.
-    QTimer::singleShot(0, this, [this] {
-        if (isVisible() && !hasFocus())
-            setFocus(Qt::OtherFocusReason);
-    });
-}
-
-void ChooserGrid::mouseMoveEvent(QMouseEvent *event)
-{
-    const int over = itemAt(event->position());
-    if (over != hovered_) {
-        hovered_ = over;
-        update();
-    }
-}
-
-void ChooserGrid::leaveEvent(QEvent *)
-{
-    if (hovered_ != -1) {
-        hovered_ = -1;
-        update();
-    }
-}
-
-void ChooserGrid::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    const int index = itemAt(event->position());
-    if (index >= 0) {
-        focused_ = index;
-        pick(index);
-    }
-}
-
-void ChooserGrid::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QList<Placed> cells;
     QList<Header> headers;
-    place(width(), &cells, &headers);
+    layOut(width(), nullptr, &headers);
 
     if (!filter_.isEmpty()) {
         const QRectF line(layout_.padding.left(), layout_.padding.top(),
@@ -455,41 +377,17 @@ void ChooserGrid::paintEvent(QPaintEvent *)
         const QColor muted = ZyContextExtensions::color54(this);
         AppIcons::paint(painter, QRectF(line.left(), line.top(), 20, line.height() - 6), AppIcon::search, muted, 16);
         painter.setFont(styledFont(font(), 13, QFont::Medium));
-        painter.setPen(cells.isEmpty() ? AppTheme::googleRed() : ZyContextExtensions::color87(this));
+        painter.setPen(visibleItems().isEmpty() ? AppTheme::googleRed() : ZyContextExtensions::color87(this));
         painter.drawText(QRectF(line.left() + 24, line.top(), line.width() - 24, line.height() - 6),
                          Qt::AlignLeft | Qt::AlignVCenter, filter_);
         painter.setPen(QPen(ZyContextExtensions::color12(this), 1));
         painter.drawLine(QPointF(line.left(), line.bottom() - 3), QPointF(line.right(), line.bottom() - 3));
     }
 
+    // The cells start with the headers' font, as the sheets' painters expect.
     painter.setFont(styledFont(font(), 12, QFont::Medium));
     for (const Header &header : headers) {
         painter.setPen(ZyContextExtensions::color54(this));
         painter.drawText(header.rect.adjusted(4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, header.text);
-    }
-
-    for (const Placed &cell : cells) {
-        const CellState state {(hasFocus() || previewFocus_) && cell.index == focused_, cell.index == hovered_};
-        painter.save();
-        if (state.hovered) {
-            QColor wash = ZyContextExtensions::color87(this);
-            wash.setAlphaF(0.04);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(wash);
-            painter.drawRoundedRect(cell.rect, 8, 8);
-        }
-        if (painter_)
-            painter_(painter, cell.rect, cell.index, state);
-        painter.restore();
-        if (state.focused) {
-            QColor ring = ZyContextExtensions::foregroundColor(this);
-            ring.setAlphaF(0.7);
-            painter.setPen(QPen(ring, 2));
-            painter.setBrush(Qt::NoBrush);
-            // Outside the cell where the spacing leaves room, so that it
-            // stands apart from a selected cell's own border.
-            const double outset = layout_.crossSpacing >= 6 && layout_.mainSpacing >= 6 ? 3 : -1;
-            painter.drawRoundedRect(cell.rect.adjusted(-outset, -outset, outset, outset), 8 + outset, 8 + outset);
-        }
     }
 }

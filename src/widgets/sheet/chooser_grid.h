@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/painted_grid_view.h"
+
 #include <QList>
 #include <QMargins>
 #include <QRectF>
@@ -39,8 +41,11 @@ void paintChooserPanel(QPainter &painter, const QWidget *view);
 // narrows the cells to those whose name holds the typed text (shown in a
 // line over the grid; Backspace takes a character back, Escape clears it),
 // the arrow keys move the focused cell, Enter or Space picks it. Escape
-// with nothing typed is left to the dialog or pop-up, which closes.
-class ChooserGrid : public QWidget
+// with nothing typed is left to the dialog or pop-up, which closes. It
+// takes the focus once shown (setTakesFocusOnShow()). The
+// items are rows of the grid's model, named to assistive tools by their
+// names (and described by their section).
+class ChooserGrid : public PaintedGridView
 {
     Q_OBJECT
 public:
@@ -52,20 +57,19 @@ public:
         // under a header line with this text (empty: no header).
         QString section;
     };
-    struct CellState
-    {
-        bool focused = false;
-        bool hovered = false;
-    };
+    using CellState = PaintedCellState;
     using Painter = std::function<void(QPainter &painter, const QRectF &cell, int index, CellState state)>;
 
     ChooserGrid(QList<Item> items, ChooserGridLayout layout, Painter painter, std::function<void(int index)> onPick,
                 QWidget *parent = nullptr);
 
     void setItems(QList<Item> items);
+    // Changes one item in place: its cell alone is painted again.
+    void setItem(int index, Item item);
     void setPainter(Painter painter);
-    const QList<Item> &items() const { return items_; }
+    const QList<Item> &items() const;
     const ChooserGridLayout &gridLayout() const { return layout_; }
+    const Painter &painter() const { return painter_; }
 
     int columnsFor(double width) const;
     double cellWidthFor(double width) const;
@@ -76,20 +80,17 @@ public:
     QString filterText() const { return filter_; }
     void setFilterText(const QString &text);
     // The focused item, -1 for none; it is always a visible one.
-    int focusedItem() const { return focused_; }
+    int focusedItem() const { return currentRow(); }
     void setFocusedItem(int index);
     // Where an item lies now; empty for a hidden one.
-    QRectF itemRect(int index) const;
+    QRectF itemRect(int index) const { return cellRect(index); }
     // Runs the pick action for a visible item.
     void pick(int index);
     // Repaints the cells (after the sheet's own state changed).
     void refresh();
-    // Whether the grid takes the keyboard focus once shown (so that typing
-    // and the arrows reach it in a dialog or pop-up); on by default.
-    void setTakesFocusOnShow(bool takes) { takesFocusOnShow_ = takes; }
     // Whether Enter picks the focused cell (on by default); off, Space alone
     // picks and Enter goes on to the dialog's default button.
-    void setEnterPicks(bool picks) { enterPicks_ = picks; }
+    void setEnterPicks(bool picks) { setEnterActivates(picks); }
     // Draws the focused cell as the keyboard leaves it, with or without the
     // focus (for pictures of the grid).
     void showFocusedForPreview(int index);
@@ -100,11 +101,6 @@ public:
     // The area the grid scrolls in; none outside one.
     QScrollArea *scrollArea() const;
 
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
     static constexpr double kFilterLineHeight = 28;
 
 Q_SIGNALS:
@@ -112,45 +108,31 @@ Q_SIGNALS:
     void focusedItemChanged(int index);
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void leaveEvent(QEvent *event) override;
+    Placement place(double width) const override;
+    void paintBackdrop(QPainter &painter, const QRect &exposed) override;
+    int cellOverhang() const override { return 4; }
     void keyPressEvent(QKeyEvent *event) override;
     // Text composed with an input method (Chinese names) filters as typing does.
     void inputMethodEvent(QInputMethodEvent *event) override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void resizeEvent(QResizeEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
-    void showEvent(QShowEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
-    struct Placed
-    {
-        int index;
-        QRectF rect;
-    };
     struct Header
     {
         QString text;
         QRectF rect;
     };
-    // The visible cells and section headers laid out for `width`, and the
-    // height they take.
-    double place(double width, QList<Placed> *cells, QList<Header> *headers) const;
-    int itemAt(const QPointF &position) const;
-    void moveFocus(int step, bool vertical);
-    void keepFocusVisible();
+    // The visible cells (by item) and section headers laid out for `width`,
+    // and the height they take.
+    double layOut(double width, QList<QRectF> *cells, QList<Header> *headers) const;
 
-    QList<Item> items_;
+    class Model;
+    Model *model_;
     ChooserGridLayout layout_;
     Painter painter_;
     std::function<void(int)> onPick_;
     QString filter_;
-    int focused_ = -1;
-    int hovered_ = -1;
-    bool takesFocusOnShow_ = true;
-    bool enterPicks_ = true;
-    bool previewFocus_ = false;
+    bool tellsFocusedItem_ = true;
 };

@@ -219,24 +219,131 @@ void TagChoosePage::toggle(const TagBean &tag)
     const qsizetype removed = selection_.removeIf([&tag](const TagBean &chosen) { return sameTag(chosen, tag); });
     if (removed == 0)
         selection_.append(tag);
-    if (chips_)
-        chips_->update();
+    if (chips_ && tag.tagId)
+        chips_->tickChanged(*tag.tagId);
     // The callback may close the pop-up that holds the page.
     const auto onResult = options_.onResult;
     if (onResult)
         onResult(selection_);
 }
 
-TagChipsView::TagChipsView(TagChoosePage *page, QWidget *parent)
-    : QWidget(parent)
-    , page_(page)
+// The chips as rows, in the sections' order: each named by its tag,
+// described by its group and checked while ticked.
+class TagChipsView::Model : public PaintedCellModel
 {
-    setFocusPolicy(Qt::StrongFocus);
+public:
+    Model(const TagChoosePage *page, QObject *parent)
+        : PaintedCellModel(parent)
+        , page_(page)
+    {
+        read();
+    }
+
+    void reload()
+    {
+        beginResetModel();
+        read();
+        endResetModel();
+    }
+    const TagBean &tagAt(int row) const { return chips_[row].tag; }
+    int rowOf(qint64 tagId) const
+    {
+        for (int row = 0; row < chips_.size(); ++row) {
+            if (chips_[row].tag.tagId == tagId)
+                return row;
+        }
+        return -1;
+    }
+    void tickChanged(int row) { rowsChanged(row, row, {Qt::CheckStateRole}); }
+
+protected:
+    int rows() const override { return int(chips_.size()); }
+    Texts textsAt(int row) const override
+    {
+        const Chip &chip = chips_[row];
+        return {chip.tag.name, chip.section, page_->isSelected(chip.tag)};
+    }
+
+private:
+    struct Chip
+    {
+        TagBean tag;
+        QString section;
+    };
+    void read()
+    {
+        chips_.clear();
+        for (const TagChoosePage::Section &section : page_->sections()) {
+            for (const TagBean &tag : section.tags)
+                chips_.append({tag, sectionTitle(section.group)});
+        }
+    }
+
+    const TagChoosePage *page_;
+    QList<Chip> chips_;
+};
+
+namespace {
+
+// A tag's chip, with the keyboard's ring around it.
+class TagChipDelegate : public PaintedGridDelegate
+{
+public:
+    TagChipDelegate(const TagChoosePage *page, QWidget *view)
+        : PaintedGridDelegate(view)
+        , page_(page)
+        , view_(view)
+    {
+    }
+
+    void paintCell(QPainter &painter, const QRectF &cell, const QModelIndex &index,
+                   PaintedCellState state) const override
+    {
+        const TagBean tag = tagAt(index.row());
+        paintTagChip(painter, cell, tag, page_->isSelected(tag), view_);
+        if (!state.focused)
+            return;
+        QPainterPath ring;
+        ring.addRoundedRect(cell.adjusted(-2, -2, 2, 2), TagChipsView::kChipRadius + 2, TagChipsView::kChipRadius + 2);
+        FocusRing::paint(painter, ring, view_);
+    }
+
+private:
+    // The row's tag, as the model lists them: the sections' tags in order.
+    TagBean tagAt(int row) const
+    {
+        for (const TagChoosePage::Section &section : page_->sections()) {
+            if (row < section.tags.size())
+                return section.tags[row];
+            row -= int(section.tags.size());
+        }
+        return {};
+    }
+
+    const TagChoosePage *page_;
+    QWidget *view_;
+};
+
+} // namespace
+
+TagChipsView::TagChipsView(TagChoosePage *page, QWidget *parent)
+    : PaintedGridView(parent)
+    , page_(page)
+    , model_(new Model(page, this))
+{
     setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    setMark(Mark::waitsForKey);
+    setTakesFocusOnShow(true);
+    setItemDelegate(new TagChipDelegate(page, this));
+    setModel(model_);
+    connect(this, &PaintedGridView::cellActivated, this, [this](int row) {
+        // Ticking may close the pop-up that holds the view: a copy.
+        const TagBean tag = model_->tagAt(row);
+        page_->toggle(tag);
+    });
 }
 
-double TagChipsView::place(double width, QList<Chip> *chips, QList<Block> *blocks) const
+double TagChipsView::layOut(double width, QList<QRectF> *chips, QList<Block> *blocks) const
 {
     const QFontMetricsF metrics(chipFont());
     const double cardLeft = kPagePadding;
@@ -258,7 +365,7 @@ double TagChipsView::place(double width, QList<Chip> *chips, QList<Block> *block
                 lineTop += kChipHeight + kSpacing;
             }
             if (chips)
-                chips->append({tag, QRectF(x, lineTop, chipWidth, kChipHeight)});
+                chips->append(QRectF(x, lineTop, chipWidth, kChipHeight));
             x += chipWidth + kSpacing;
         }
         const double cardBottom = lineTop + kChipHeight + kCardPadding;
@@ -270,38 +377,59 @@ double TagChipsView::place(double width, QList<Chip> *chips, QList<Block> *block
     return y + kPagePadding;
 }
 
+PaintedGridView::Placement TagChipsView::place(double width) const
+{
+    Placement placement;
+    placement.height = layOut(width, &placement.cells, nullptr);
+    return placement;
+}
+
 void TagChipsView::relayout()
 {
-    chips_.clear();
-    blocks_.clear();
-    const int height = qCeil(place(width(), &chips_, &blocks_));
-    if (focused_ && !chipRect(*focused_))
-        focused_.reset();
+    // The keyboard stays on its tag while the tags change around it.
+    const std::optional<qint64> focused = focusedTag();
+    model_->reload();
+    if (focused)
+        setCurrentRow(model_->rowOf(*focused));
+    fitHeight();
+}
+
+void TagChipsView::tickChanged(qint64 tagId)
+{
+    const int row = model_->rowOf(tagId);
+    if (row >= 0)
+        model_->tickChanged(row);
+}
+
+void TagChipsView::fitHeight()
+{
+    const int height = heightForWidth(width());
     if (height != minimumHeight())
         setMinimumHeight(height);
     updateGeometry();
-    update();
+    viewport()->update();
 }
 
 std::optional<QRectF> TagChipsView::chipRect(qint64 tagId) const
 {
-    for (const Chip &chip : chips_) {
-        if (chip.tag.tagId == tagId)
-            return chip.rect;
-    }
-    return std::nullopt;
+    const int row = model_->rowOf(tagId);
+    if (row < 0)
+        return std::nullopt;
+    return cellRect(row);
+}
+
+std::optional<qint64> TagChipsView::focusedTag() const
+{
+    const int row = currentRow();
+    if (row < 0)
+        return std::nullopt;
+    return model_->tagAt(row).tagId;
 }
 
 void TagChipsView::showFocusForPreview(qint64 tagId)
 {
-    focused_ = tagId;
-    previewFocus_ = true;
-    update();
-}
-
-int TagChipsView::heightForWidth(int width) const
-{
-    return qCeil(place(width, nullptr, nullptr));
+    setShowsCurrentWithoutFocus(true);
+    setCurrentRow(model_->rowOf(tagId));
 }
 
 QSize TagChipsView::sizeHint() const
@@ -309,27 +437,18 @@ QSize TagChipsView::sizeHint() const
     return QSize(400, heightForWidth(400));
 }
 
-void TagChipsView::resizeEvent(QResizeEvent *)
+void TagChipsView::resizeEvent(QResizeEvent *event)
 {
-    relayout();
+    PaintedGridView::resizeEvent(event);
+    fitHeight();
 }
 
-void TagChipsView::showEvent(QShowEvent *event)
+void TagChipsView::paintBackdrop(QPainter &painter, const QRect &)
 {
-    QWidget::showEvent(event);
-    // After the dialog or pop-up that shows the chips took the focus itself.
-    QTimer::singleShot(0, this, [this] {
-        if (isVisible() && !hasFocus())
-            setFocus(Qt::OtherFocusReason);
-    });
-}
-
-void TagChipsView::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    QList<Block> blocks;
+    layOut(width(), nullptr, &blocks);
     const QColor card = standardThemeAt(this).card;
-    for (const Block &block : blocks_) {
+    for (const Block &block : blocks) {
         painter.setFont(titleFont());
         painter.setPen(ZyContextExtensions::color54(this));
         painter.drawText(block.titleRect, Qt::AlignLeft | Qt::AlignVCenter,
@@ -337,71 +456,6 @@ void TagChipsView::paintEvent(QPaintEvent *)
         painter.setPen(Qt::NoPen);
         painter.setBrush(card);
         painter.drawRoundedRect(block.card, kCardRadius, kCardRadius);
-    }
-    const bool ringShown = (keyboard_.isShown() && hasFocus()) || previewFocus_;
-    for (const Chip &chip : chips_) {
-        paintTagChip(painter, chip.rect, chip.tag, page_->isSelected(chip.tag), this);
-        if (ringShown && focused_ && chip.tag.tagId == focused_) {
-            QPainterPath ring;
-            ring.addRoundedRect(chip.rect.adjusted(-2, -2, 2, 2), kChipRadius + 2, kChipRadius + 2);
-            FocusRing::paint(painter, ring, this);
-        }
-    }
-}
-
-void TagChipsView::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    for (const Chip &chip : chips_) {
-        if (chip.rect.contains(event->position())) {
-            keyboard_.mouseUsed();
-            focused_ = chip.tag.tagId;
-            const TagBean tag = chip.tag;
-            page_->toggle(tag);
-            return;
-        }
-    }
-}
-
-void TagChipsView::focusInEvent(QFocusEvent *event)
-{
-    QWidget::focusInEvent(event);
-    keyboard_.focusIn(event->reason());
-    if (!focused_ && !chips_.isEmpty())
-        focused_ = chips_.first().tag.tagId;
-    update();
-}
-
-void TagChipsView::focusOutEvent(QFocusEvent *event)
-{
-    QWidget::focusOutEvent(event);
-    keyboard_.focusOut();
-    update();
-}
-
-void TagChipsView::keyPressEvent(QKeyEvent *event)
-{
-    QList<QRectF> rects;
-    int at = -1;
-    for (const Chip &chip : chips_) {
-        if (focused_ && chip.tag.tagId == focused_)
-            at = int(rects.size());
-        rects.append(chip.rect);
-    }
-    const CellNavigation::Keyboard::Step step = keyboard_.press(event->key(), rects, at);
-    if (!step.handled) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    if (step.moveTo >= 0) {
-        focused_ = chips_[step.moveTo].tag.tagId;
-        CellNavigation::ensureVisible(this, rects[step.moveTo]);
-    }
-    update();
-    if (step.activate >= 0) {
-        const TagBean tag = chips_[step.activate].tag;
-        page_->toggle(tag);
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/db/beans/tag_bean.h"
-#include "widgets/sheet/cell_navigation.h"
+#include "widgets/painted_grid_view.h"
 
 #include <QList>
 #include <QRectF>
@@ -77,8 +77,9 @@ private:
 
 // The painted sections of the tag chooser: each group's name in small bold
 // grey letters over a card of its tags, chips 32 high that wrap 8 apart. The
-// mouse or the keyboard (arrows, Home, End, Enter or Space) ticks them.
-class TagChipsView : public QWidget
+// mouse or the keyboard (arrows, Home, End, Enter or Space) ticks them. The
+// chips are rows of its model, named by their tags and checked when ticked.
+class TagChipsView : public PaintedGridView
 {
     Q_OBJECT
 public:
@@ -91,44 +92,35 @@ public:
     // Where the chip of a tag lies; none for a tag not shown.
     std::optional<QRectF> chipRect(qint64 tagId) const;
     // The tag the keyboard stands on; none before it reached the view.
-    std::optional<qint64> focusedTag() const { return focused_; }
+    std::optional<qint64> focusedTag() const;
     // Draws the keyboard's mark on a chip without the focus (for pictures).
     void showFocusForPreview(qint64 tagId);
+    // The page's sections changed: the chips are read again.
     void relayout();
+    // The tick of `tagId` changed: its chip alone is painted again.
+    void tickChanged(qint64 tagId);
 
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
     QSize sizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
+    Placement place(double width) const override;
+    void paintBackdrop(QPainter &painter, const QRect &exposed) override;
+    int cellOverhang() const override { return 3; }
     void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
-    struct Chip
-    {
-        TagBean tag;
-        QRectF rect;
-    };
     struct Block
     {
         QString title;
         QRectF titleRect;
         QRectF card;
     };
-    double place(double width, QList<Chip> *chips, QList<Block> *blocks) const;
+    double layOut(double width, QList<QRectF> *chips, QList<Block> *blocks) const;
+    void fitHeight();
 
+    class Model;
     TagChoosePage *page_;
-    QList<Chip> chips_;
-    QList<Block> blocks_;
-    std::optional<qint64> focused_;
-    CellNavigation::Keyboard keyboard_;
-    bool previewFocus_ = false;
+    Model *model_;
 };
 
 // Opens the tag chooser in a dialog titled "选择标签" with a tag-manager

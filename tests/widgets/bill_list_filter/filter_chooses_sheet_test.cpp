@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -36,7 +38,7 @@ void clickFilterChoice(FilterChoiceView *view, qint64 id)
 {
     const std::optional<QRectF> rect = view->itemRect(id);
     ASSERT_TRUE(rect) << "not shown: " << id;
-    QTest::mouseClick(view, Qt::LeftButton, {}, rect->center().toPoint());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect->center().toPoint());
 }
 
 class FilterChooseSheetTest : public ::testing::Test
@@ -97,6 +99,52 @@ TEST_F(FilterChooseSheetTest, TicksKeepTheirOrderAndHiddenTicksAreReturnedAndRes
     sheet->clearSelected();
     sheet->setSearchText(QString());
     EXPECT_TRUE(sheet->selectedValues().isEmpty());
+}
+
+TEST_F(FilterChooseSheetTest, EntriesNameThemselvesAndATickRepaintsThemWithoutANewList)
+{
+    auto sheet = embedded({6});
+    FilterChoiceView *view = sheet->choiceView();
+    ASSERT_EQ(view->shownIds(), (QList<qint64> {5, 0, 6, 7}));
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(view);
+    ASSERT_NE(face, nullptr);
+    ASSERT_EQ(face->childCount(), 4);
+    const struct
+    {
+        QString name;
+        QString section;
+        bool checked;
+    } rows[] = {{QStringLiteral("工商银行"), QStringLiteral("银行卡"), false},
+                {view->sections().at(1).items.at(0).name, view->sections().at(1).title, false},
+                {QStringLiteral("现金"), view->sections().at(1).title, true},
+                {QStringLiteral("旧卡"), view->sections().at(1).title, false}};
+    for (int row = 0; row < 4; ++row) {
+        ASSERT_NE(face->child(row), nullptr);
+        EXPECT_EQ(face->child(row)->text(QAccessible::Name), rows[row].name);
+        EXPECT_EQ(face->child(row)->text(QAccessible::Description), rows[row].section);
+        EXPECT_EQ(face->child(row)->state().checked, rows[row].checked) << row;
+    }
+
+    // The pointer marks the box under it alone.
+    const QImage plain = view->grab().toImage();
+    QTest::mouseMove(view->viewport(), view->itemRect(7)->center().toPoint());
+    drainEvents();
+    EXPECT_EQ(view->hoveredRow(), 3);
+    const QImage hovered = view->grab().toImage();
+    const QRect box = view->itemRect(7)->toAlignedRect();
+    const QRect other = view->itemRect(6)->toAlignedRect();
+    EXPECT_NE(hovered.copy(box), plain.copy(box));
+    EXPECT_EQ(hovered.copy(other), plain.copy(other));
+
+    // A click ticks the entry under it; the rows stay and only the ticks
+    // change.
+    QSignalSpy resets(view->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy changes(view->model(), &QAbstractItemModel::dataChanged);
+    clickFilterChoice(view, 7);
+    EXPECT_EQ(sheet->selectedValues(), (QList<qint64> {6, 7}));
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_GE(changes.count(), 1);
+    EXPECT_TRUE(face->child(3)->state().checked);
 }
 
 TEST_F(FilterChooseSheetTest, TheKeyboardTicksTheFocusedEntry)

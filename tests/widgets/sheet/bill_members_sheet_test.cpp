@@ -123,7 +123,8 @@ TEST_F(BillMembersSheetTest, ATapGivesTheWholeAmountToOneMemberOrToNobody)
         ASSERT_NE(view->grid(), nullptr);
         ASSERT_EQ(view->listed().size(), 4);
         EXPECT_EQ(view->listed().first().mid, 0);
-        QTest::mouseClick(view->grid(), Qt::LeftButton, {}, view->grid()->itemRect(sample.cell).center().toPoint());
+        QTest::mouseClick(view->grid()->viewport(), Qt::LeftButton, {},
+                          view->grid()->itemRect(sample.cell).center().toPoint());
         const std::optional<BillMembers> result = awaitTask(std::move(picked));
         ASSERT_TRUE(result);
         EXPECT_EQ(result->calcType, 2);

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -78,6 +80,9 @@ protected:
 
 void clickAt(QWidget *widget, const QRectF &rect)
 {
+    // A grid's cells take the mouse on its viewport.
+    if (auto *view = qobject_cast<QAbstractItemView *>(widget))
+        widget = view->viewport();
     QTest::mouseClick(widget, Qt::LeftButton, {}, rect.center().toPoint());
 }
 
@@ -171,6 +176,70 @@ TEST_F(BillTypeChooseSheetTest, BubbleSitsUnderTheParentsRowAndPointsAtIt)
             EXPECT_TRUE(bubble->rect.contains(cell));
         }
     }
+}
+
+TEST_F(BillTypeChooseSheetTest, TheKeysWalkIntoTheBubbleInReadingOrderAndAssistiveToolsNameEveryCell)
+{
+    QList<BillTypeBean> tops;
+    for (const qint64 tid : {3, 14, 15, 16, 17, 18})
+        tops.append(BillTypeManager::instance().typeOfTid(tid));
+    QList<qint64> tapped;
+    BillTypeChooseGrid::Options options;
+    options.types = tops;
+    options.markedTid = 3;
+    options.subTypesOf
+        = [](const BillTypeBean &father) { return BillTypeManager::instance().usefulSubTypesOf(*father.tid); };
+    options.onTap = [&tapped](const BillTypeBean &type) { tapped.append(*type.tid); };
+    options.onTapSub = [&tapped](const BillTypeBean &type) { tapped.append(-*type.tid); };
+    BillTypeChooseGrid grid(options);
+    grid.setFixedWidth(400);
+    grid.show();
+    grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+
+    // The types, then the bubble's entries described by their parent.
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(&grid);
+    ASSERT_NE(face, nullptr);
+    ASSERT_EQ(face->childCount(), 8);
+    const QStringList names {QStringLiteral("餐饮"), QStringLiteral("水果"), QStringLiteral("交通"),
+                             QStringLiteral("购物"), QStringLiteral("娱乐"), QStringLiteral("住房"),
+                             QStringLiteral("早餐"), QStringLiteral("午餐")};
+    for (int row = 0; row < 8; ++row) {
+        ASSERT_NE(face->child(row), nullptr);
+        EXPECT_EQ(face->child(row)->text(QAccessible::Name), names[row]);
+        EXPECT_EQ(face->child(row)->text(QAccessible::Description), row < 6 ? QString() : QStringLiteral("餐饮"));
+    }
+
+    // Reached by Tab the keyboard stands on the marked type; Right walks the
+    // first row, the bubble's line under it, then the next row.
+    grid.clearFocus();
+    grid.setFocus(Qt::TabFocusReason);
+    using Focus = BillTypeChooseGrid::Focus;
+    EXPECT_EQ(grid.focusedCell(), (Focus {false, 3}));
+    const QList<Focus> walk {{false, 14}, {false, 15}, {false, 16}, {false, 17}, {true, 31}, {true, 32}, {false, 18}};
+    for (const Focus &next : walk) {
+        QTest::keyClick(&grid, Qt::Key_Right);
+        EXPECT_EQ(grid.focusedCell(), next) << next.tid;
+    }
+    QTest::keyClick(&grid, Qt::Key_Up);
+    EXPECT_TRUE(grid.focusedCell()->inBubble) << "up from the second row is the bubble";
+    QTest::keyClick(&grid, Qt::Key_Return);
+    QTest::keyClick(&grid, Qt::Key_Home);
+    QTest::keyClick(&grid, Qt::Key_Space);
+    ASSERT_EQ(tapped.size(), 2);
+    EXPECT_LT(tapped[0], 0) << "an entry of the bubble";
+    EXPECT_EQ(tapped[1], 3);
+
+    // The pointer marks the cell under it alone.
+    grid.clearFocus();
+    drainEvents();
+    const QImage plain = grid.grab().toImage();
+    QTest::mouseMove(grid.viewport(), grid.cellRect(2).center().toPoint());
+    drainEvents();
+    EXPECT_EQ(grid.hoveredRow(), 2);
+    const QImage hovered = grid.grab().toImage();
+    EXPECT_NE(hovered.copy(grid.cellRect(2).toAlignedRect()), plain.copy(grid.cellRect(2).toAlignedRect()));
+    EXPECT_EQ(hovered.copy(grid.cellRect(1).toAlignedRect()), plain.copy(grid.cellRect(1).toAlignedRect()));
 }
 
 TEST(BillTypeChooseGridBubble, PlacementByTheWidthOffered)

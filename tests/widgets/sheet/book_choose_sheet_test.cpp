@@ -127,7 +127,7 @@ TEST_F(BookChooseSheetTest, FeatureChooserClosesWithTheTappedBook)
     ASSERT_NE(view->grid(), nullptr);
     ASSERT_EQ(view->grid()->items().size(), 1);
     const QRectF cell = view->grid()->itemRect(0);
-    QTest::mouseClick(view->grid(), Qt::LeftButton, {}, cell.center().toPoint());
+    QTest::mouseClick(view->grid()->viewport(), Qt::LeftButton, {}, cell.center().toPoint());
     const std::optional<BillBookBean> result = awaitTask(std::move(picked));
     ASSERT_TRUE(result);
     EXPECT_EQ(result->sBid, std::optional<QString>(QStringLiteral("sb-3")));

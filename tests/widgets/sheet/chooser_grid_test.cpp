@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -102,6 +107,160 @@ TEST(ChooserGrid, TypingFiltersAndTheKeysPick)
     EXPECT_FALSE(enter.isAccepted());
     QTest::keyClick(&grid, Qt::Key_Space);
     EXPECT_EQ(picked, (QList<int> {2, 0}));
+}
+
+// Six cells in rows of three between two line edits in an active window,
+// each cell with a box of its own grey and its name in it.
+struct ShownGrid
+{
+    ShownGrid()
+    {
+        ChooserGridLayout layout;
+        layout.fixedColumns = 3;
+        layout.cellHeight = 40;
+        layout.mainSpacing = 8;
+        layout.crossSpacing = 8;
+        grid = new ChooserGrid(
+            items({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
+                   QStringLiteral("e"), QStringLiteral("f")},
+                  {QString(), QString(), QString(), QStringLiteral("G"), QStringLiteral("G"), QStringLiteral("G")}),
+            layout,
+            [this](QPainter &painter, const QRectF &cell, int index, ChooserGrid::CellState) {
+                painter.fillRect(cell.adjusted(12, 12, -12, -12), QColor::fromHsv(0, 0, 120 + 20 * index));
+                painter.setPen(Qt::black);
+                painter.drawText(cell, Qt::AlignCenter, grid->items()[index].name);
+            },
+            [this](int index) { picked.append(index); });
+        grid->setTakesFocusOnShow(false);
+        auto *column = new QVBoxLayout(&window);
+        column->addWidget(before);
+        column->addWidget(grid);
+        column->addWidget(after);
+        window.resize(320, 240);
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        before->setFocus(Qt::OtherFocusReason);
+        drainEvents();
+    }
+
+    QPoint centreOf(int index) const { return grid->itemRect(index).center().toPoint(); }
+
+    QWidget window;
+    QLineEdit *before = new QLineEdit;
+    QLineEdit *after = new QLineEdit;
+    ChooserGrid *grid = nullptr;
+    QList<int> picked;
+};
+
+TEST(ChooserGrid, TheKeysWalkTheCellsByTheirPlacesAndTabLeaves)
+{
+    ShownGrid shown;
+    ChooserGrid *grid = shown.grid;
+    QTest::keyClick(shown.before, Qt::Key_Tab);
+    ASSERT_TRUE(grid->hasFocus());
+    EXPECT_EQ(grid->focusedItem(), -1) << "the keyboard's cell waits for the first key";
+    const struct
+    {
+        Qt::Key key;
+        int cell;
+    } moves[] = {{Qt::Key_Right, 0}, {Qt::Key_Right, 1}, {Qt::Key_Down, 4}, {Qt::Key_Down, 4},
+                 {Qt::Key_Left, 3},  {Qt::Key_Left, 2},  {Qt::Key_Up, 2},   {Qt::Key_End, 5},
+                 {Qt::Key_Right, 5}, {Qt::Key_Home, 0},  {Qt::Key_Left, 0}, {Qt::Key_Down, 3}};
+    for (const auto &move : moves) {
+        QKeyEvent press(QEvent::KeyPress, move.key, Qt::NoModifier);
+        QApplication::sendEvent(grid, &press);
+        EXPECT_TRUE(press.isAccepted()) << "an arrow at an edge does not scroll the page";
+        EXPECT_EQ(grid->focusedItem(), move.cell) << QKeySequence(move.key).toString().toStdString();
+    }
+    QTest::keyClick(grid, Qt::Key_Enter);
+    QTest::keyClick(grid, Qt::Key_Right);
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_EQ(shown.picked, (QList<int> {3, 4}));
+
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_TRUE(shown.after->hasFocus());
+    QTest::keyClick(shown.after, Qt::Key_Backtab);
+    EXPECT_TRUE(grid->hasFocus());
+    EXPECT_EQ(grid->focusedItem(), 4) << "the keyboard's cell is kept across the visit";
+}
+
+TEST(ChooserGrid, AClickPicksTheCellUnderThePointerWhichAloneShowsTheHover)
+{
+    ShownGrid shown;
+    ChooserGrid *grid = shown.grid;
+    const QImage plain = grid->grab().toImage();
+    QTest::mouseMove(grid->viewport(), shown.centreOf(4));
+    drainEvents();
+    EXPECT_EQ(grid->hoveredRow(), 4);
+    const QImage hovered = grid->grab().toImage();
+    const QRect cell = grid->itemRect(4).toAlignedRect();
+    EXPECT_NE(hovered.copy(cell), plain.copy(cell)) << "the hovered cell looks as it did";
+    for (const int other : {0, 1, 2, 3, 5}) {
+        const QRect place = grid->itemRect(other).toAlignedRect();
+        EXPECT_EQ(hovered.copy(place), plain.copy(place)) << other;
+    }
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(grid->viewport(), &leave);
+    drainEvents();
+    EXPECT_EQ(grid->hoveredRow(), -1);
+    EXPECT_EQ(grid->grab().toImage(), plain);
+
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, shown.centreOf(2));
+    EXPECT_EQ(shown.picked, QList<int> {2});
+    EXPECT_EQ(grid->focusedItem(), 2);
+    // A press on one cell and a release on another picks neither; nor does
+    // a click between the cells.
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, shown.centreOf(0));
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, shown.centreOf(1));
+    const QRectF first = grid->itemRect(0);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(int(first.right()) + 4, int(first.center().y())));
+    EXPECT_EQ(shown.picked, QList<int> {2});
+}
+
+TEST(ChooserGrid, AssistiveToolsReadTheCellsAndAChangedItemRepaintsOnlyItsCell)
+{
+    ShownGrid shown;
+    ChooserGrid *grid = shown.grid;
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(grid);
+    ASSERT_NE(face, nullptr);
+    ASSERT_EQ(face->childCount(), 6);
+    for (int index = 0; index < 6; ++index) {
+        QAccessibleInterface *cell = face->child(index);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->text(QAccessible::Name), grid->items()[index].name);
+        EXPECT_EQ(cell->text(QAccessible::Description), index < 3 ? QString() : QStringLiteral("G"));
+        EXPECT_EQ(cell->rect(), grid->itemRect(index).toAlignedRect().translated(grid->mapToGlobal(QPoint(0, 0))))
+            << index;
+    }
+    grid->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(grid, Qt::Key_Right);
+    QTest::keyClick(grid, Qt::Key_Right);
+    ASSERT_NE(face->focusChild(), nullptr);
+    EXPECT_EQ(face->focusChild()->text(QAccessible::Name), QStringLiteral("b"));
+
+    QSignalSpy resets(grid->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy changes(grid->model(), &QAbstractItemModel::dataChanged);
+    shown.before->setFocus(Qt::OtherFocusReason);
+    drainEvents();
+    const QImage was = grid->grab().toImage();
+    grid->setItem(4, {QStringLiteral("E!"), QStringLiteral("G")});
+    drainEvents();
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(face->child(4)->text(QAccessible::Name), QStringLiteral("E!"));
+    const QImage now = grid->grab().toImage();
+    const QRect cell = grid->itemRect(4).toAlignedRect();
+    EXPECT_NE(now.copy(cell), was.copy(cell));
+    QImage rest = now;
+    QImage restWas = was;
+    QPainter(&rest).fillRect(cell, Qt::magenta);
+    QPainter(&restWas).fillRect(cell, Qt::magenta);
+    EXPECT_EQ(rest, restWas) << "only the changed cell looks different";
+    // Typing filters by the new name.
+    grid->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(grid, Qt::Key_Exclam);
+    EXPECT_EQ(grid->visibleItems(), QList<int> {4});
 }
 
 } // namespace

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -124,6 +126,57 @@ TEST(TagChoosePageSections, GroupsTheBooksLiveTags)
     EXPECT_EQ(local.first().group.sTagId, std::optional<QString>(QString()));
 }
 
+TEST_F(TagChooseSheetTest, AssistiveToolsReadTheChipsAndATickPatchesOnlyItsChip)
+{
+    TagChoosePage::Options options;
+    options.tags = {tag(3, QStringLiteral("午餐"), 11)};
+    TagChoosePage page(options);
+    page.resize(400, 400);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    TagChipsView *chips = page.chipsView();
+    ASSERT_NE(chips, nullptr);
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(chips);
+    ASSERT_NE(face, nullptr);
+    const struct
+    {
+        QString name;
+        QString group;
+        bool checked;
+    } rows[] = {{QStringLiteral("零散"), QStringLiteral("默认分组"), false},
+                {QStringLiteral("早餐"), QStringLiteral("餐饮"), false},
+                {QStringLiteral("午餐"), QStringLiteral("餐饮"), true},
+                {QStringLiteral("打车"), QStringLiteral("出行"), false}};
+    ASSERT_EQ(face->childCount(), 4);
+    for (int row = 0; row < 4; ++row) {
+        QAccessibleInterface *chip = face->child(row);
+        ASSERT_NE(chip, nullptr);
+        EXPECT_EQ(chip->text(QAccessible::Name), rows[row].name);
+        EXPECT_EQ(chip->text(QAccessible::Description), rows[row].group);
+        EXPECT_EQ(chip->state().checked, rows[row].checked) << row;
+    }
+
+    // A tick changes its chip's row alone; the rows stay.
+    QSignalSpy resets(chips->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy changes(chips->model(), &QAbstractItemModel::dataChanged);
+    QTest::mouseClick(chips->viewport(), Qt::LeftButton, {}, chips->chipRect(2)->center().toPoint());
+    EXPECT_TRUE(page.isSelected(tag(2, QString())));
+    EXPECT_EQ(resets.count(), 0);
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes.first().at(0).toModelIndex().row(), 1);
+    EXPECT_TRUE(face->child(1)->state().checked);
+
+    // Reached by Tab, the keyboard's chip shows at once and Space ticks it.
+    chips->clearFocus();
+    chips->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(chips->focusedTag(), std::optional<qint64>(2)) << "the chip last clicked";
+    QTest::keyClick(chips, Qt::Key_Space);
+    EXPECT_FALSE(page.isSelected(tag(2, QString())));
+    ASSERT_NE(face->focusChild(), nullptr);
+    EXPECT_EQ(face->indexOfChild(face->focusChild()), 1);
+    EXPECT_EQ(resets.count(), 0);
+}
+
 TEST_F(TagChooseSheetTest, EveryTickReachesTheCallerAtOnce)
 {
     DialogTestWindow window;
@@ -147,8 +200,8 @@ TEST_F(TagChooseSheetTest, EveryTickReachesTheCallerAtOnce)
     EXPECT_FALSE(chips->chipRect(11)) << "a group is a title, not a chip";
     ASSERT_TRUE(chips->chipRect(2));
 
-    QTest::mouseClick(chips, Qt::LeftButton, {}, chips->chipRect(2)->center().toPoint());
-    QTest::mouseClick(chips, Qt::LeftButton, {}, chips->chipRect(1)->center().toPoint());
+    QTest::mouseClick(chips->viewport(), Qt::LeftButton, {}, chips->chipRect(2)->center().toPoint());
+    QTest::mouseClick(chips->viewport(), Qt::LeftButton, {}, chips->chipRect(1)->center().toPoint());
     ASSERT_TRUE(processEventsUntil([chips] { return chips->hasFocus(); }));
     // The keyboard goes on from the chip last clicked: the first key shows
     // where it stands, then Up goes to the line above.
