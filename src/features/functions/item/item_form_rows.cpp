@@ -10,7 +10,10 @@
 #include "widgets/editor_leave.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/page_kit/page_kit.h"
+#include "widgets/response_layouts/adaptive_scaffold.h"
 #include "widgets/styled_font.h"
+#include "widgets/zy_cupertino_button.h"
+#include "widgets/zy_text_button.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -179,6 +182,29 @@ std::function<void()> AssetEditorPage::backAction()
         if (self && self->close_)
             self->close_();
     };
+}
+
+void AssetEditorPage::mountFrame(QWidget *body, QVBoxLayout *column, bool inDialog, bool modify, const Frame &frame,
+                                 const std::function<void()> &save)
+{
+    column->addSpacing(20);
+    auto *confirm = new ZyConfirmButton(translate(modify ? QStringLiteral("保 存") : QStringLiteral("添 加")), save);
+    confirm->setObjectName(frame.stem + QStringLiteral("Confirm"));
+    column->addWidget(confirm, 0, Qt::AlignHCenter);
+    column->addSpacing(frame.tail);
+    column->addStretch(1);
+
+    auto *title = PageKit::text(frame.title, PageKit::TextLook {.size = 17, .weight = QFont::DemiBold});
+    auto *action = new ZyTextButton(PageKit::text(frame.action, PageKit::TextLook {.size = 15}), save);
+    action->setObjectName(frame.stem + QStringLiteral("SaveAction"));
+    AdaptiveScaffoldOptions scaffold;
+    scaffold.isDialog = inDialog;
+    scaffold.title = title;
+    scaffold.actions = {action};
+    scaffold.onBack = backAction();
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new AdaptiveScaffold(PageKit::scrollingBody(body), scaffold));
 }
 
 QWidget *AssetEditorPage::body(bool inDialog, QVBoxLayout *&column)

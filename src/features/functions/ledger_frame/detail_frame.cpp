@@ -1,21 +1,36 @@
 #include "features/functions/ledger_frame/detail_frame.h"
 
+#include "app/app_theme.h"
+#include "app/zy_context_extensions.h"
 #include "common/translation_service.h"
 #include "platform/key_value_store.h"
 #include "widgets/detail_panel.h"
 #include "widgets/empty_view.h"
 #include "widgets/expandable_controller.h"
 #include "widgets/page_kit/page_kit.h"
+#include "widgets/plain_tap_box.h"
+#include "widgets/press_feedback.h"
+#include "widgets/pull_down_menu.h"
+#include "widgets/pull_down_menu_custom_item.h"
 #include "widgets/response_layouts/adaptive_scaffold.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_icon_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace DetailFrame {
+
+PlainTapBox *tapBox(std::function<void()> onTap)
+{
+    auto *box = new PlainTapBox(std::move(onTap));
+    box->setFocusPolicy(Qt::StrongFocus);
+    box->setCursor(Qt::PointingHandCursor);
+    return box;
+}
 
 QVBoxLayout *mount(QWidget *sheet, const TitleBar &bar)
 {
@@ -130,6 +145,52 @@ QPushButton *ActionBar::add(const char *title, AppIcon icon, const ThemeColor &c
 void ActionBar::addTo(QVBoxLayout *column)
 {
     column->addLayout(row_);
+}
+
+PullDownMenu *openMenu(const Menu &menu)
+{
+    PullDownMenuOptions options;
+    options.routeTheme.width = 150;
+    options.routeTheme.borderRadius = 8;
+    QPointer<QWidget> page(menu.page);
+    return PullDownMenu::open(
+        menu.anchor,
+        [page, menu](PullDownMenu *shown) -> QList<QWidget *> {
+            QList<QWidget *> views;
+            if (!page)
+                return views;
+            for (const MenuEntry &entry : menu.entries()) {
+                if (entry.before)
+                    views.append(entry.before);
+                PullDownMenuCustomItemOptions item;
+                item.title = translate(entry.title);
+                if (entry.destructive || entry.ticked) {
+                    PullDownMenuItemTheme look;
+                    DialogTextStyle text;
+                    text.color = entry.ticked ? ZyContextExtensions::foregroundColor(page) : AppTheme::googleRed();
+                    look.textStyle = text;
+                    item.itemTheme = look;
+                }
+                if (entry.ticked) {
+                    auto *tick = new QLabel;
+                    tick->setPixmap(AppIcons::pixmap(AppIcon::check, 18, ZyContextExtensions::foregroundColor(page),
+                                                     page->devicePixelRatioF()));
+                    item.trailing = tick;
+                }
+                item.onTap = [page, shown, title = entry.title, run = menu.run, sound = menu.clickSound] {
+                    if (sound)
+                        PressFeedback::playClickSound();
+                    shown->close();
+                    if (page && run)
+                        run(title);
+                };
+                auto *view = new PullDownMenuCustomItem(item);
+                view->setObjectName(menu.namePrefix + entry.title);
+                views.append(view);
+            }
+            return views;
+        },
+        options);
 }
 
 } // namespace DetailFrame

@@ -3,12 +3,15 @@
 #include "widgets/app_icons.h"
 #include "widgets/theme_follow.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
 class ExpandableController;
+class PlainTapBox;
+class PullDownMenu;
 class QHBoxLayout;
 class QObject;
 class QPushButton;
@@ -20,6 +23,10 @@ class QWidget;
 // it, the row of actions at its foot, and the empty state of a record gone
 // while the sheet is open. Each sheet fills in only its own rows.
 namespace DetailFrame {
+
+// A box of the caller's content that runs `onTap` as a whole on a click
+// and, taking the keyboard, on Enter or Space.
+PlainTapBox *tapBox(std::function<void()> onTap);
 
 struct TitleBar
 {
@@ -91,5 +98,39 @@ private:
     QHBoxLayout *row_ = nullptr;
     QStringList names_;
 };
+
+// One entry of a page's "…" menu.
+struct MenuEntry
+{
+    // Untranslated: shown translated, part of the entry's object name and
+    // what the menu's `run` receives.
+    QString title;
+    // In red.
+    bool destructive = false;
+    // In the tint, with a tick at its end.
+    bool ticked = false;
+    // A view of the caller's above the entry (a section caption); the menu
+    // takes it.
+    QWidget *before = nullptr;
+};
+
+struct Menu
+{
+    // The page the entries act on; a tap after it has gone does nothing.
+    QWidget *page = nullptr;
+    // The button the menu opens under.
+    QWidget *anchor = nullptr;
+    // The entries' object names: the prefix, then the entry's title.
+    QString namePrefix;
+    // Read when the menu opens, while the page stands.
+    std::function<QList<MenuEntry>()> entries;
+    std::function<void(const QString &title)> run;
+    // A tap clicks before the menu closes.
+    bool clickSound = false;
+};
+
+// Opens the page's "…" menu: 150 wide with rounded corners, an entry a
+// row; a tap closes it and runs the entry.
+PullDownMenu *openMenu(const Menu &menu);
 
 } // namespace DetailFrame

@@ -24,6 +24,7 @@
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/expandable_controller.h"
 #include "widgets/page_kit/page_kit.h"
+#include "widgets/plain_tap_box.h"
 #include "widgets/record_presence_watch.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
 #include "widgets/responsive_navigator.h"
@@ -63,38 +64,6 @@ SubscriptionExtra detailExtraOf(const AssetBean &subscription)
     const auto parsed = std::dynamic_pointer_cast<SubscriptionExtra>(subscription.extraInfo());
     return parsed ? *parsed : SubscriptionExtra();
 }
-
-// A clickable box that runs `onTap` on a click and on Enter or Space.
-class DetailTapBox : public QWidget
-{
-public:
-    explicit DetailTapBox(std::function<void()> onTap, QWidget *parent = nullptr)
-        : QWidget(parent)
-        , onTap_(std::move(onTap))
-    {
-        setFocusPolicy(Qt::StrongFocus);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_)
-            onTap_();
-    }
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
-            && onTap_) {
-            onTap_();
-            return;
-        }
-        QWidget::keyPressEvent(event);
-    }
-
-private:
-    std::function<void()> onTap_;
-};
 
 } // namespace
 
@@ -322,7 +291,7 @@ void SubscriptionDetailSheet::rebuild()
     headerColumn->addLayout(grid);
     const QString remark = subscription.remark.value_or(QString());
     if (!remark.isEmpty()) {
-        auto *remarkBox = new DetailTapBox([remark] {
+        auto *remarkBox = DetailFrame::tapBox([remark] {
             QApplication::clipboard()->setText(remark);
             showToast(translate(QStringLiteral("备注内容已复制到剪贴板")));
         });
@@ -368,7 +337,7 @@ void SubscriptionDetailSheet::rebuild()
                             self->recycleBlock_ = recycle.has_value();
                             if (!recycle)
                                 return;
-                            auto *summary = new DetailTapBox([self, rbid] {
+                            auto *summary = DetailFrame::tapBox([self, rbid] {
                                 if (self)
                                     openSubscriptionRecurringBills(self, rbid);
                             });

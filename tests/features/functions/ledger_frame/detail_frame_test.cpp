@@ -1,7 +1,9 @@
 // The side ledgers' detail sheets on their shared frame, each opened in a
 // real window over a real database: the action bar reached and pressed from
 // the keyboard, a theme switch while the sheet is open re-colouring the
-// captions, and the record deleted elsewhere leaving the empty state.
+// captions, and the record deleted elsewhere leaving the empty state. The
+// pages' shared "…" menu: its entries' names, marks and taps, and a tap
+// after its page has gone.
 #include "features/functions/gold/gold_manager_page.h"
 #include "features/functions/gold/gold_sheets.h"
 #include "features/functions/subscription/subscription_detail_sheet.h"
@@ -14,6 +16,7 @@
 #include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
 #include "core/managers/kv_manager.h"
+#include "features/functions/ledger_frame/detail_frame.h"
 #include "features/functions/subscription/subscription_manager_controller.h"
 #include "support/await_task.h"
 #include "support/recording_toasts.h"
@@ -21,10 +24,13 @@
 #include "support/test_environment.h"
 #include "support/theme_appearance.h"
 #include "widgets/empty_view.h"
+#include "widgets/pull_down_menu.h"
+#include "widgets/pull_down_menu_custom_item.h"
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -159,6 +165,62 @@ TEST_F(DetailFrameTest, TheActionBarAnswersTheKeyboardFollowsTheThemeAndEmptiesF
         EXPECT_EQ(empty.first()->height(), 300);
         EXPECT_FALSE(button("删除"));
     }
+}
+
+TEST(DetailFrameMenuTest, EntriesCarryTheirMarksAndATapRunsItsTitleWhileThePageStands)
+{
+    QWidget window;
+    window.resize(400, 600);
+    auto *page = new QWidget(&window);
+    page->resize(400, 600);
+    auto *anchor = new QPushButton(QStringLiteral("…"), &window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QStringList ran;
+    QPointer<QLabel> section;
+    QPointer<PullDownMenu> shown;
+    const auto closed = [&] { return !shown || shown->isClosing(); };
+    const auto open = [&] {
+        DetailFrame::Menu menu;
+        menu.page = page;
+        menu.anchor = anchor;
+        menu.namePrefix = QStringLiteral("testMenu_");
+        menu.entries = [&] {
+            section = new QLabel(QStringLiteral("View"));
+            return QList<DetailFrame::MenuEntry> {
+                {.title = QStringLiteral("编辑")},
+                {.title = QStringLiteral("列表"), .ticked = true, .before = section},
+                {.title = QStringLiteral("删除"), .destructive = true},
+            };
+        };
+        menu.run = [&](const QString &title) { ran << title; };
+        shown = DetailFrame::openMenu(menu);
+    };
+    const auto entry = [&](const char *title) {
+        return shown
+            ? shown->findChild<PullDownMenuCustomItem *>(QStringLiteral("testMenu_") + QString::fromUtf8(title))
+            : nullptr;
+    };
+
+    open();
+    ASSERT_TRUE(processEventsUntil([&] { return entry("删除") && entry("删除")->isVisible(); }));
+    EXPECT_TRUE(section && section->isVisible());
+    EXPECT_TRUE(entry("列表")->trailing());
+    EXPECT_FALSE(entry("编辑")->trailing());
+    QTest::mouseClick(entry("编辑")->tapArea(), Qt::LeftButton);
+    ASSERT_TRUE(processEventsUntil([&] { return !ran.isEmpty(); }));
+    EXPECT_EQ(ran, QStringList {QStringLiteral("编辑")});
+    EXPECT_TRUE(processEventsUntil(closed));
+
+    // The page goes while its menu is open: the tap only closes the menu.
+    open();
+    ASSERT_TRUE(processEventsUntil([&] { return entry("删除") && entry("删除")->isVisible(); }));
+    QPointer<PullDownMenuCustomItem> remove = entry("删除");
+    delete page;
+    if (remove)
+        QTest::mouseClick(remove->tapArea(), Qt::LeftButton);
+    EXPECT_TRUE(processEventsUntil(closed));
+    EXPECT_EQ(ran, QStringList {QStringLiteral("编辑")});
 }
 
 } // namespace
