@@ -171,16 +171,20 @@ ItemDetailPage::ItemDetailPage(AssetBean item, bool inDialog, std::function<void
     ZySlidingControlOptions tabOptions;
     tabOptions.height = 50;
     tabOptions.fixedWidth = 100;
-    tabs_ = new ZySlidingControl(
-        0,
-        [self](const QVariant &value) {
-            if (self)
-                self->setTab(value.toInt());
-        },
-        {{0, translate(QStringLiteral("物品日志"))},
-         {1, translate(QStringLiteral("使用记录"))},
-         {2, translate(QStringLiteral("其他信息"))}},
-        tabOptions);
+    // The tab bar, and its pinned copy over the scrolling list.
+    const auto tabBar = [self, tabOptions](QWidget *parent) {
+        return new ZySlidingControl(
+            0,
+            [self](const QVariant &value) {
+                if (self)
+                    self->setTab(value.toInt());
+            },
+            {{0, translate(QStringLiteral("物品日志"))},
+             {1, translate(QStringLiteral("使用记录"))},
+             {2, translate(QStringLiteral("其他信息"))}},
+            tabOptions, parent);
+    };
+    tabs_ = tabBar(nullptr);
     tabs_->setObjectName(QStringLiteral("ItemDetailTabs"));
     tabs_->setAccessibleName(translate(QStringLiteral("物品日志")));
     column->addWidget(tabs_, 0, Qt::AlignHCenter);
@@ -257,16 +261,7 @@ ItemDetailPage::ItemDetailPage(AssetBean item, bool inDialog, std::function<void
 
     // The tab bar stays at the top once it would scroll away: a second bar
     // over the list, showing and switching the same tab.
-    auto *pinned = new ZySlidingControl(
-        0,
-        [self](const QVariant &value) {
-            if (self)
-                self->setTab(value.toInt());
-        },
-        {{0, translate(QStringLiteral("物品日志"))},
-         {1, translate(QStringLiteral("使用记录"))},
-         {2, translate(QStringLiteral("其他信息"))}},
-        tabOptions, scroll);
+    auto *pinned = tabBar(scroll);
     pinned->setObjectName(QStringLiteral("ItemDetailPinnedTabs"));
     pinned->hide();
     const auto place = [scroll, pinned, self] {

@@ -724,15 +724,12 @@ QCoro::Task<bool> ItemEditController::onSave(QWidget *page)
     QStringList paths;
     for (const ItemEditPhoto &photo : photos.get())
         paths << photo.path;
-    try {
-        record.photos = co_await images_->uploadImages(paths, initialPhotoUrls, std::nullopt, QStringLiteral("item"));
-    } catch (const AppException &error) {
-        if (self)
-            showToast(translate(error.message()));
-        co_return finish(false);
-    }
+    const bool sent
+        = co_await ItemFormRows::sendPhotos(*images_, record.photos, paths, initialPhotoUrls, QStringLiteral("item"));
     if (!self)
         co_return false;
+    if (!sent)
+        co_return finish(false);
     // The item may have gone while its name was asked or its pictures sent.
     if (!present.holds())
         co_return finish(false);

@@ -1,11 +1,14 @@
 #include "features/functions/item/item_form_rows.h"
 
 #include "app/zy_context_extensions.h"
+#include "common/errors.h"
 #include "common/file_logger.h"
+#include "common/toast.h"
 #include "common/translation_service.h"
 #include "core/db/beans/bill_bean.h"
 #include "core/db/watched_query.h"
 #include "core/managers/bill_controller.h"
+#include "core/managers/bill_image_mixin.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/editor_leave.h"
 #include "widgets/my_list_tile.h"
@@ -150,6 +153,18 @@ void Titled::refocus(const QString &title) const
         return;
     if (QWidget *row = named(title))
         row->setFocus();
+}
+
+QCoro::Task<bool> sendPhotos(BillImageMixin &images, std::optional<QString> &photos, QStringList paths,
+                             std::optional<QStringList> initial, QString tag)
+{
+    try {
+        photos = co_await images.uploadImages(std::move(paths), std::move(initial), std::nullopt, std::move(tag));
+    } catch (const AppException &error) {
+        showToast(translate(error.message()));
+        co_return false;
+    }
+    co_return true;
 }
 
 } // namespace ItemFormRows

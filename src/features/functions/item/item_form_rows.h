@@ -21,6 +21,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QVBoxLayout;
+class BillImageMixin;
 struct BillBean;
 template<class T> class WatchedQuery;
 
@@ -60,6 +61,12 @@ template<class Page, class Controller> auto stepTap(Page *page, Controller *Page
         };
     };
 }
+
+// Sends an asset editor's pictures `paths` (those of `initial` were stored
+// when it opened) under the upload's `tag` into `photos`; a failure shows
+// its text and gives false. `images` must outlive the task.
+QCoro::Task<bool> sendPhotos(BillImageMixin &images, std::optional<QString> &photos, QStringList paths,
+                             std::optional<QStringList> initial, QString tag);
 
 // The rows an editor shows now, by title: the keyboard focus stays on its
 // row across a rebuild, and a row's text can be read back.

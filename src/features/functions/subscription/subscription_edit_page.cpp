@@ -620,15 +620,12 @@ QCoro::Task<bool> SubscriptionEditController::onSave(QWidget *page)
         showToast(translate(*refusal));
         co_return finish(false);
     }
-    try {
-        record.photos
-            = co_await images_->uploadImages(record.photoUrls(), initialPhotoUrls, std::nullopt, QStringLiteral("sub"));
-    } catch (const AppException &error) {
-        showToast(translate(error.message()));
-        co_return finish(false);
-    }
+    const bool sent = co_await ItemFormRows::sendPhotos(*images_, record.photos, record.photoUrls(), initialPhotoUrls,
+                                                        QStringLiteral("sub"));
     if (!self)
         co_return false;
+    if (!sent)
+        co_return finish(false);
     // The subscription may have gone while its pictures were sent.
     if (!present.holds())
         co_return finish(false);
