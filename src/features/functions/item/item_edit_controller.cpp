@@ -704,11 +704,7 @@ QCoro::Task<bool> ItemEditController::onSave(QWidget *page)
     saving_ = true;
     QPointer<ItemEditController> self(this);
     const EditedRecordGuard present(page);
-    const auto finish = [self](bool result) {
-        if (self)
-            self->saving_ = false;
-        return result;
-    };
+    const auto finish = ItemFormRows::saveEnd(this, &ItemEditController::saving_);
     if (item.get().name.isEmpty()) {
         const std::optional<QString> typed = co_await showTextFieldDialog(translate(QStringLiteral("物品名称")),
                                                                           translate(QStringLiteral("请输入物品名称")));
@@ -726,22 +722,17 @@ QCoro::Task<bool> ItemEditController::onSave(QWidget *page)
         paths << photo.path;
     const bool sent
         = co_await ItemFormRows::sendPhotos(*images_, record.photos, paths, initialPhotoUrls, QStringLiteral("item"));
-    if (!self)
-        co_return false;
-    if (!sent)
-        co_return finish(false);
     // The item may have gone while its name was asked or its pictures sent.
-    if (!present.holds())
+    if (!self || !sent || !present.holds())
         co_return finish(false);
     if (!record.date)
         record.date = Clock::now();
     AssetExtra &values = *record.extraInfo();
     if (!record.updateTime) {
         values.setNotification(std::nullopt);
-        co_await NotificationHelper::deleteNotification(reminderEventId);
+        co_await NotificationHelper::deleteNotification(std::exchange(reminderEventId, QString()));
         if (!self)
             co_return false;
-        reminderEventId.clear();
     } else {
         std::optional<NotifyBean> setting = values.notification();
         const std::optional<QString> previous

@@ -62,6 +62,17 @@ template<class Page, class Controller> auto stepTap(Page *page, Controller *Page
     };
 }
 
+// The end of an asset editor's save: clears the busy mark `saving` of
+// `controller` while the controller lives, and gives the save's `result`.
+template<class Controller> auto saveEnd(Controller *controller, bool Controller::*saving)
+{
+    return [self = QPointer<Controller>(controller), saving](bool result) {
+        if (self)
+            self.data()->*saving = false;
+        return result;
+    };
+}
+
 // Sends an asset editor's pictures `paths` (those of `initial` were stored
 // when it opened) under the upload's `tag` into `photos`; a failure shows
 // its text and gives false. `images` must outlive the task.

@@ -602,11 +602,7 @@ QCoro::Task<bool> SubscriptionEditController::onSave(QWidget *page)
     saving_ = true;
     QPointer<SubscriptionEditController> self(this);
     const EditedRecordGuard present(page);
-    const auto finish = [self](bool result) {
-        if (self)
-            self->saving_ = false;
-        return result;
-    };
+    const auto finish = ItemFormRows::saveEnd(this, &SubscriptionEditController::saving_);
     AssetBean record = subscription.get();
     SubscriptionExtra values = extra.get();
     // The recurring bill a permanent subscription lets go of stops with it.
@@ -622,12 +618,8 @@ QCoro::Task<bool> SubscriptionEditController::onSave(QWidget *page)
     }
     const bool sent = co_await ItemFormRows::sendPhotos(*images_, record.photos, record.photoUrls(), initialPhotoUrls,
                                                         QStringLiteral("sub"));
-    if (!self)
-        co_return false;
-    if (!sent)
-        co_return finish(false);
     // The subscription may have gone while its pictures were sent.
-    if (!present.holds())
+    if (!self || !sent || !present.holds())
         co_return finish(false);
     if (const std::optional<QDateTime> end = values.endDate()) {
         const QString title = translate(QStringLiteral("订阅到期提醒"));
@@ -651,10 +643,9 @@ QCoro::Task<bool> SubscriptionEditController::onSave(QWidget *page)
         reminderEventId = eventId.value_or(QString());
     } else {
         values.setNotification(std::nullopt);
-        co_await NotificationHelper::deleteNotification(reminderEventId);
+        co_await NotificationHelper::deleteNotification(std::exchange(reminderEventId, QString()));
         if (!self)
             co_return false;
-        reminderEventId.clear();
     }
     record.setExtraInfo(values);
     record.flushExtra();
