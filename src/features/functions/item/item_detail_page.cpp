@@ -659,14 +659,7 @@ void ItemDetailPage::watchLinkedBills()
 void ItemDetailPage::scheduleRebuild()
 {
     // The item and its logs change together after a save: one rebuild.
-    if (rebuildPending_)
-        return;
-    rebuildPending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        rebuildPending_ = false;
-        rebuildBase();
-        rebuildTab();
-    });
+    rebuildLater_.request();
 }
 
 void ItemDetailPage::appendRows()
