@@ -46,6 +46,14 @@ MyListTile *arrowRow(const QString &title, QWidget *trailing, std::function<void
     return tile;
 }
 
+QVBoxLayout *rowSlot(QVBoxLayout *into)
+{
+    auto *column = new QVBoxLayout;
+    column->setSpacing(0);
+    into->addLayout(column);
+    return column;
+}
+
 ZyCard *card(const QList<QWidget *> &rows)
 {
     auto *box = new QWidget;

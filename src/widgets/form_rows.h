@@ -13,6 +13,7 @@
 #include <optional>
 
 class MyListTile;
+class QVBoxLayout;
 class QWidget;
 class ZyCard;
 
@@ -44,6 +45,10 @@ MyListTile *row(const QString &title, QWidget *trailing, std::function<void()> o
 // A row that keeps the tile's own margins and lays its value out after the
 // title: the forward arrow always, read out as its title.
 MyListTile *arrowRow(const QString &title, QWidget *trailing, std::function<void()> onTap, const QString &name);
+
+// A column without spacing at the end of `into`, which an editor fills
+// with its rows on every rebuild.
+QVBoxLayout *rowSlot(QVBoxLayout *into);
 
 // `rows` one under the other on a card; a null row is left out.
 ZyCard *card(const QList<QWidget *> &rows);

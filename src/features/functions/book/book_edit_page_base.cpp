@@ -91,13 +91,7 @@ void BookEditPageBase::editBook(const std::function<void(BillBookBean &)> &chang
 
 void BookEditPageBase::scheduleRebuild()
 {
-    if (rebuildQueued_)
-        return;
-    rebuildQueued_ = true;
-    QTimer::singleShot(0, this, [this] {
-        rebuildQueued_ = false;
-        rebuild();
-    });
+    rebuildLater_.request();
 }
 
 void BookEditPageBase::updateSaveControls()

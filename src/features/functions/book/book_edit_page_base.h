@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/observable.h"
+#include "common/queued_once.h"
 #include "core/db/beans/bill_book_bean.h"
 
 #include <QCoro/QCoroTask>
@@ -78,7 +79,7 @@ protected:
     std::function<void()> close_;
     std::optional<QString> pickedCover_;
     bool busy_ = false;
-    bool rebuildQueued_ = false;
+    QueuedOnce rebuildLater_ {this, [this] { rebuild(); }};
 
     QVBoxLayout *content_ = nullptr;
     QLabel *titleLabel_ = nullptr;

@@ -17,13 +17,11 @@
 #include "features/functions/gold/gold_edit_page.h"
 #include "features/functions/gold/gold_manager_controller.h"
 #include "features/functions/gold/gold_manager_page.h"
-#include "platform/key_value_store.h"
-#include "widgets/detail_panel.h"
+#include "features/functions/ledger_frame/detail_frame.h"
 #include "widgets/dialogs/number_dialog.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/text_field_dialog.h"
 #include "widgets/dialogs/zy_dialog.h"
-#include "widgets/empty_view.h"
 #include "widgets/expandable_controller.h"
 #include "widgets/form_rows.h"
 #include "widgets/my_list_tile.h"
@@ -555,28 +553,16 @@ GoldDetailSheet::GoldDetailSheet(AssetBean gold, int level, std::function<void()
     RecordPresenceWatch::attach(
         this, {QStringLiteral("assets"), QStringLiteral("aid"), gold_->aid.value_or(0), {}, {QStringLiteral("del")}});
     setFocusPolicy(Qt::StrongFocus);
-    KeyValueStore &store = KeyValueStore::instance();
-    billExpanded_ = new ExpandableController(store.readBool(QString::fromLatin1(kBillExpandedKey)), this);
-    transactionsExpanded_ = new ExpandableController(store.readBool(QString::fromLatin1(kTransactionExpandedKey)), this);
-    connect(billExpanded_, &ExpandableController::expandedChanged, this,
-            [](bool on) { KeyValueStore::instance().write(QString::fromLatin1(kBillExpandedKey), on); });
-    connect(transactionsExpanded_, &ExpandableController::expandedChanged, this,
-            [](bool on) { KeyValueStore::instance().write(QString::fromLatin1(kTransactionExpandedKey), on); });
+    billExpanded_ = DetailFrame::storedFold(this, kBillExpandedKey, false);
+    transactionsExpanded_ = DetailFrame::storedFold(this, kTransactionExpandedKey, false);
     QPointer<GoldDetailSheet> self(this);
-    auto *body = new QWidget;
-    content_ = new QVBoxLayout(body);
-    content_->setContentsMargins(8, 8, 8, 16);
-    content_->setSpacing(10);
-    AdaptiveScaffoldOptions scaffold;
-    scaffold.isDialog = true;
-    scaffold.title = sheetTitle(translate(QStringLiteral("黄金详情")));
-    scaffold.onBack = [self] {
+    DetailFrame::TitleBar bar;
+    bar.title = sheetTitle(translate(QStringLiteral("黄金详情")));
+    bar.onBack = [self] {
         if (self && self->close_)
             self->close_();
     };
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AdaptiveScaffold(PageKit::scrollingBody(body), scaffold));
+    content_ = DetailFrame::mount(this, bar);
     if (controller_) {
         row_.follow(controller_->assetStream(gold_->aid.value_or(0)), [self](const std::optional<AssetBean> &row) {
             if (!self)
@@ -614,9 +600,7 @@ void GoldDetailSheet::rebuild()
     figures_.clear();
     actions_.clear();
     if (!gold_ || !controller_) {
-        EmptyViewOptions empty;
-        empty.height = 300;
-        content_->addWidget(new EmptyView(empty));
+        DetailFrame::addGone(content_);
         return;
     }
     QPointer<GoldDetailSheet> self(this);
@@ -633,9 +617,8 @@ void GoldDetailSheet::rebuild()
     const QColor down = DataCenter::instance().downColor();
     const QColor dim = ZyContextExtensions::color54(this);
 
-    auto *header = new QWidget;
-    auto *headerColumn = new QVBoxLayout(header);
-    headerColumn->setContentsMargins(12, 12, 12, 10);
+    const DetailFrame::Summary header = DetailFrame::summary();
+    QVBoxLayout *headerColumn = header.column;
     auto *top = new QHBoxLayout;
     const QStringList photos = gold.photoUrls();
     auto *picture = new QPushButton;
@@ -701,9 +684,10 @@ void GoldDetailSheet::rebuild()
                       PageKit::TextLook {.size = 14, .weight = QFont::Bold, .color = kGoldSheetAccent}),
         0, Qt::AlignBottom);
     weightColumn->addLayout(weightRow);
-    weightColumn->addWidget(PageKit::text(translate(QStringLiteral("剩余重量")),
-                                          PageKit::TextLook {.size = 10, .weight = QFont::Normal, .color = dim}),
-                            0, Qt::AlignRight);
+    weightColumn->addWidget(
+        PageKit::text(translate(QStringLiteral("剩余重量")),
+                      PageKit::TextLook {.size = 10, .weight = QFont::Normal, .color = ZyContextExtensions::color54}),
+        0, Qt::AlignRight);
     top->addLayout(weightColumn);
     headerColumn->addLayout(top);
     auto *divider = new QFrame;
@@ -716,8 +700,9 @@ void GoldDetailSheet::rebuild()
     const auto figure = [&](const char *caption, const QString &text, const QColor &color) {
         auto *box = new QVBoxLayout;
         box->setSpacing(2);
-        box->addWidget(PageKit::text(translate(QString::fromUtf8(caption)),
-                                     PageKit::TextLook {.size = 10, .weight = QFont::Normal, .color = dim}));
+        box->addWidget(PageKit::text(
+            translate(QString::fromUtf8(caption)),
+            PageKit::TextLook {.size = 10, .weight = QFont::Normal, .color = ZyContextExtensions::color54}));
         box->addWidget(PageKit::text(text, PageKit::TextLook {.size = 14, .weight = QFont::DemiBold, .color = color}));
         grid->addLayout(box, cell / 3, cell % 3);
         ++cell;
@@ -768,14 +753,15 @@ void GoldDetailSheet::rebuild()
                              + gold.date->toString(QStringLiteral("HH:mm")) + QLatin1Char(' ')
                              + QLocale(language).dayName(gold.date->date().dayOfWeek(), QLocale::ShortFormat);
         headerColumn->addWidget(
-            PageKit::text(when, PageKit::TextLook {.size = 10, .weight = QFont::Normal, .color = dim}), 0,
-            Qt::AlignRight);
+            PageKit::text(
+                when, PageKit::TextLook {.size = 10, .weight = QFont::Normal, .color = ZyContextExtensions::color54}),
+            0, Qt::AlignRight);
     }
-    content_->addWidget(new ZyCard(header));
+    DetailFrame::addCard(content_, header.body);
 
     const auto panel
         = [this](const QString &heading, ExpandableController *state, QWidget *panelBody, const QString &name) {
-              content_->addWidget(DetailPanel::foldable(heading, state, panelBody, name));
+              DetailFrame::addPanel(content_, heading, state, panelBody, name);
           };
     if (gold.rid) {
         if (const std::optional<BillBean> bill = BillController::instance().billOf(*gold.rid)) {
@@ -822,36 +808,9 @@ void GoldDetailSheet::rebuild()
         panel(translate(QStringLiteral("交易记录")), transactionsExpanded_, list, QStringLiteral("goldDetailTransactions"));
     }
 
-    auto *actionRow = new QHBoxLayout;
+    DetailFrame::ActionBar actionRow({.namePrefix = QStringLiteral("goldDetailAction_")});
     const auto action = [&](const char *title, AppIcon icon, const ThemeColor &color, std::function<void()> run) {
-        auto *button = new QPushButton;
-        button->setObjectName(QStringLiteral("goldDetailAction_%1").arg(QString::fromUtf8(title)));
-        button->setAccessibleName(translate(QString::fromUtf8(title)));
-        button->setCursor(Qt::PointingHandCursor);
-        button->setMinimumHeight(54);
-        ThemeFollow::setStyleSheet(button, [color](const QWidget *place) {
-            return QStringLiteral("QPushButton { border: none; border-radius: 8px; } "
-                                  "QPushButton:focus { border: 1px solid %1; }")
-                .arg(color.at(place).name());
-        });
-        auto *buttonColumn = new QVBoxLayout(button);
-        buttonColumn->setSpacing(2);
-        ZyIconButtonOptions look;
-        look.color = color;
-        look.iconSize = 20;
-        auto *iconView = new ZyIconButton(icon, {}, look);
-        iconView->setAttribute(Qt::WA_TransparentForMouseEvents);
-        iconView->setFocusPolicy(Qt::NoFocus);
-        buttonColumn->addWidget(iconView, 0, Qt::AlignHCenter);
-        QLabel *caption = PageKit::text(translate(QString::fromUtf8(title)),
-                                        PageKit::TextLook {.size = 12, .weight = QFont::Normal});
-        ThemeFollow::setStyleSheet(caption, [color](const QWidget *place) {
-            return QStringLiteral("color: %1;").arg(color.at(place).name(QColor::HexArgb));
-        });
-        buttonColumn->addWidget(caption, 0, Qt::AlignHCenter);
-        connect(button, &QPushButton::clicked, this, std::move(run));
-        actionRow->addWidget(button, 1);
-        actions_ << translate(QString::fromUtf8(title));
+        actionRow.add(title, icon, color, this, std::move(run));
     };
     if (!gold.del) {
         action("归档", AppIcon::restore, kArchiveGrey, [self, gold] {
@@ -906,7 +865,8 @@ void GoldDetailSheet::rebuild()
             }
         });
     }
-    content_->addLayout(actionRow);
+    actionRow.addTo(content_);
+    actions_ = actionRow.names();
     content_->addStretch(1);
 }
 

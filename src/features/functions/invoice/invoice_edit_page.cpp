@@ -28,6 +28,7 @@
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/text_field_dialog.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/form_rows.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/page_kit/page_kit.h"
 #include "widgets/response_layouts/adaptive_scaffold.h"
@@ -357,18 +358,14 @@ InvoiceEditPage::InvoiceEditPage(InvoiceBean invoice, std::function<void()> onCl
     status_->setObjectName(QStringLiteral("invoiceStatusControl"));
     statusRow->addWidget(status_);
     firstColumn->addLayout(statusRow);
-    firstRows_ = new QVBoxLayout;
-    firstRows_->setSpacing(0);
-    firstColumn->addLayout(firstRows_);
+    firstRows_ = FormRows::rowSlot(firstColumn);
     column->addWidget(new ZyCard(first));
 
     auto *second = new QWidget;
     auto *secondColumn = new QVBoxLayout(second);
     secondColumn->setContentsMargins(0, 4, 0, 8);
     secondColumn->setSpacing(0);
-    detailRows_ = new QVBoxLayout;
-    detailRows_->setSpacing(0);
-    secondColumn->addLayout(detailRows_);
+    detailRows_ = FormRows::rowSlot(secondColumn);
     auto *attachmentTitle = invoiceEditCaption(translate(QStringLiteral("发票附件")));
     attachmentTitle->setContentsMargins(10, 8, 10, 4);
     secondColumn->addWidget(attachmentTitle);
@@ -412,12 +409,8 @@ InvoiceEditPage::InvoiceEditPage(InvoiceBean invoice, std::function<void()> onCl
     auto *thirdColumn = new QVBoxLayout(third);
     thirdColumn->setContentsMargins(0, 4, 0, 4);
     thirdColumn->setSpacing(0);
-    linkRows_ = new QVBoxLayout;
-    linkRows_->setSpacing(0);
-    thirdColumn->addLayout(linkRows_);
-    billRows_ = new QVBoxLayout;
-    billRows_->setSpacing(0);
-    thirdColumn->addLayout(billRows_);
+    linkRows_ = FormRows::rowSlot(thirdColumn);
+    billRows_ = FormRows::rowSlot(thirdColumn);
     column->addWidget(new ZyCard(third));
 
     auto *buttons = new QHBoxLayout;

@@ -20,10 +20,12 @@
 #include "features/auth/auth_text_scale.h"
 #include "features/functions/item/item_detail_controller.h"
 #include "features/functions/item/item_form_rows.h"
+#include "features/functions/ledger_frame/detail_frame.h"
 #include "widgets/animation/animated_quick_use_button.h"
 #include "widgets/app_icons.h"
 #include "widgets/bill_photo_preview.h"
 #include "widgets/empty_view.h"
+#include "widgets/plain_tap_box.h"
 #include "widgets/response_layouts/adaptive_scaffold.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
 #include "widgets/sheet/bill_detail_sheet.h"
@@ -82,36 +84,29 @@ private:
     QColor color_;
 };
 
-// A row that runs its action on a click, Enter or Space, as a whole.
-class ItemTapRow : public QWidget
+// A log's remark (wrapped) and pictures on a grey box, the remark also
+// added to `texts`; none when it has neither. `photoTag` names the pictures'
+// viewer.
+QWidget *logNote(const AssetLog &log, const QString &photoTag, QStringList &texts)
 {
-public:
-    explicit ItemTapRow(std::function<void()> onTap)
-        : onTap_(std::move(onTap))
-    {
-        setFocusPolicy(Qt::StrongFocus);
-        setCursor(Qt::PointingHandCursor);
+    const QString remark = log.remark.value_or(QString());
+    const QStringList photos = log.photoUrls();
+    if (remark.isEmpty() && photos.isEmpty())
+        return nullptr;
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("ItemDetailLogNote"));
+    box->setStyleSheet(QStringLiteral("#ItemDetailLogNote { background: rgba(128,128,128,25); border-radius: 6px; }"));
+    auto *boxColumn = new QVBoxLayout(box);
+    boxColumn->setContentsMargins(8, 6, 8, 6);
+    if (!remark.isEmpty()) {
+        boxColumn->addWidget(
+            PageKit::text(remark, PageKit::TextLook {.size = 13, .color = ZyContextExtensions::color54, .wrap = true}));
+        texts << remark;
     }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (rect().contains(event->position().toPoint()) && onTap_)
-            onTap_();
-    }
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
-            && onTap_) {
-            onTap_();
-            return;
-        }
-        QWidget::keyPressEvent(event);
-    }
-
-private:
-    std::function<void()> onTap_;
-};
+    if (!photos.isEmpty())
+        boxColumn->addWidget(new BillPhotoPreview(photos, 60, photoTag));
+    return box;
+}
 
 QString itemQuantityText(double value)
 {
@@ -176,16 +171,20 @@ ItemDetailPage::ItemDetailPage(AssetBean item, bool inDialog, std::function<void
     ZySlidingControlOptions tabOptions;
     tabOptions.height = 50;
     tabOptions.fixedWidth = 100;
-    tabs_ = new ZySlidingControl(
-        0,
-        [self](const QVariant &value) {
-            if (self)
-                self->setTab(value.toInt());
-        },
-        {{0, translate(QStringLiteral("物品日志"))},
-         {1, translate(QStringLiteral("使用记录"))},
-         {2, translate(QStringLiteral("其他信息"))}},
-        tabOptions);
+    // The tab bar, and its pinned copy over the scrolling list.
+    const auto tabBar = [self, tabOptions](QWidget *parent) {
+        return new ZySlidingControl(
+            0,
+            [self](const QVariant &value) {
+                if (self)
+                    self->setTab(value.toInt());
+            },
+            {{0, translate(QStringLiteral("物品日志"))},
+             {1, translate(QStringLiteral("使用记录"))},
+             {2, translate(QStringLiteral("其他信息"))}},
+            tabOptions, parent);
+    };
+    tabs_ = tabBar(nullptr);
     tabs_->setObjectName(QStringLiteral("ItemDetailTabs"));
     tabs_->setAccessibleName(translate(QStringLiteral("物品日志")));
     column->addWidget(tabs_, 0, Qt::AlignHCenter);
@@ -262,16 +261,7 @@ ItemDetailPage::ItemDetailPage(AssetBean item, bool inDialog, std::function<void
 
     // The tab bar stays at the top once it would scroll away: a second bar
     // over the list, showing and switching the same tab.
-    auto *pinned = new ZySlidingControl(
-        0,
-        [self](const QVariant &value) {
-            if (self)
-                self->setTab(value.toInt());
-        },
-        {{0, translate(QStringLiteral("物品日志"))},
-         {1, translate(QStringLiteral("使用记录"))},
-         {2, translate(QStringLiteral("其他信息"))}},
-        tabOptions, scroll);
+    auto *pinned = tabBar(scroll);
     pinned->setObjectName(QStringLiteral("ItemDetailPinnedTabs"));
     pinned->hide();
     const auto place = [scroll, pinned, self] {
@@ -568,24 +558,8 @@ QWidget *ItemDetailPage::logRow(const AssetLog &log)
     }
     column->addLayout(second);
 
-    const QStringList photos = log.photoUrls();
-    if (!log.remark.value_or(QString()).isEmpty() || !photos.isEmpty()) {
-        auto *box = new QWidget;
-        box->setObjectName(QStringLiteral("ItemDetailLogNote"));
-        box->setStyleSheet(
-            QStringLiteral("#ItemDetailLogNote { background: rgba(128,128,128,25); border-radius: 6px; }"));
-        auto *boxColumn = new QVBoxLayout(box);
-        boxColumn->setContentsMargins(8, 6, 8, 6);
-        if (!log.remark.value_or(QString()).isEmpty()) {
-            QLabel *remark = PageKit::text(*log.remark, PageKit::TextLook {.size = 13, .color = dim});
-            remark->setWordWrap(true);
-            boxColumn->addWidget(remark);
-            texts << *log.remark;
-        }
-        if (!photos.isEmpty())
-            boxColumn->addWidget(new BillPhotoPreview(photos, 60, QStringLiteral("item_log")));
-        column->addWidget(box);
-    }
+    if (QWidget *note = logNote(log, QStringLiteral("item_log"), texts))
+        column->addWidget(note);
     if (!creation) {
         auto *buttons = new QHBoxLayout;
         buttons->addStretch(1);
@@ -616,7 +590,7 @@ QWidget *ItemDetailPage::useRow(const AssetLog &log)
 {
     QPointer<ItemDetailPage> self(this);
     const ThemeColor dim = ZyContextExtensions::color54;
-    auto *holder = new ItemTapRow([self, log] {
+    auto *holder = DetailFrame::tapBox([self, log] {
         if (self)
             self->run([log](ItemDetailController *c, QWidget *page) { return c->onUseLogEditTap(page, log); });
     });
@@ -641,23 +615,10 @@ QWidget *ItemDetailPage::useRow(const AssetLog &log)
     line->addWidget(PageKit::text(countText, PageKit::TextLook {.size = 15, .weight = QFont::DemiBold}));
     column->addLayout(line);
     QStringList texts {when, countText};
-    const QStringList photos = log.photoUrls();
-    if (!log.remark.value_or(QString()).isEmpty() || !photos.isEmpty()) {
-        auto *box = new QWidget;
-        box->setObjectName(QStringLiteral("ItemDetailLogNote"));
-        box->setStyleSheet(
-            QStringLiteral("#ItemDetailLogNote { background: rgba(128,128,128,25); border-radius: 6px; }"));
-        auto *boxColumn = new QVBoxLayout(box);
-        boxColumn->setContentsMargins(8, 6, 8, 6);
-        if (!log.remark.value_or(QString()).isEmpty()) {
-            boxColumn->addWidget(PageKit::text(*log.remark, PageKit::TextLook {.size = 13, .color = dim}));
-            texts << *log.remark;
-        }
-        if (!photos.isEmpty())
-            boxColumn->addWidget(new BillPhotoPreview(photos, 60, QStringLiteral("item_use")));
+    if (QWidget *note = logNote(log, QStringLiteral("item_use"), texts)) {
         auto *indent = new QHBoxLayout;
         indent->setContentsMargins(32, 0, 0, 0);
-        indent->addWidget(box);
+        indent->addWidget(note);
         column->addLayout(indent);
     }
     rowTexts_ << texts.join(QLatin1Char(' '));
@@ -698,14 +659,7 @@ void ItemDetailPage::watchLinkedBills()
 void ItemDetailPage::scheduleRebuild()
 {
     // The item and its logs change together after a save: one rebuild.
-    if (rebuildPending_)
-        return;
-    rebuildPending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        rebuildPending_ = false;
-        rebuildBase();
-        rebuildTab();
-    });
+    rebuildLater_.request();
 }
 
 void ItemDetailPage::appendRows()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/queued_once.h"
 #include "core/db/beans/asset_bean.h"
 #include "core/db/beans/asset_log_bean.h"
 
@@ -81,7 +82,10 @@ private:
     QStringList rowTexts_;
     QHash<qint64, QPointer<QWidget>> billLinks_;
     std::unique_ptr<WatchedQuery<QSet<qint64>>> linkedBills_;
-    bool rebuildPending_ = false;
+    QueuedOnce rebuildLater_ {this, [this] {
+                                  rebuildBase();
+                                  rebuildTab();
+                              }};
     QScrollArea *scroll_ = nullptr;
     // The shown tab's rows not built yet, and whether they are stock logs
     // (else use records).

@@ -704,11 +704,7 @@ QCoro::Task<bool> ItemEditController::onSave(QWidget *page)
     saving_ = true;
     QPointer<ItemEditController> self(this);
     const EditedRecordGuard present(page);
-    const auto finish = [self](bool result) {
-        if (self)
-            self->saving_ = false;
-        return result;
-    };
+    const auto finish = ItemFormRows::saveEnd(this, &ItemEditController::saving_);
     if (item.get().name.isEmpty()) {
         const std::optional<QString> typed = co_await showTextFieldDialog(translate(QStringLiteral("物品名称")),
                                                                           translate(QStringLiteral("请输入物品名称")));
@@ -724,27 +720,19 @@ QCoro::Task<bool> ItemEditController::onSave(QWidget *page)
     QStringList paths;
     for (const ItemEditPhoto &photo : photos.get())
         paths << photo.path;
-    try {
-        record.photos = co_await images_->uploadImages(paths, initialPhotoUrls, std::nullopt, QStringLiteral("item"));
-    } catch (const AppException &error) {
-        if (self)
-            showToast(translate(error.message()));
-        co_return finish(false);
-    }
-    if (!self)
-        co_return false;
+    const bool sent
+        = co_await ItemFormRows::sendPhotos(*images_, record.photos, paths, initialPhotoUrls, QStringLiteral("item"));
     // The item may have gone while its name was asked or its pictures sent.
-    if (!present.holds())
+    if (!self || !sent || !present.holds())
         co_return finish(false);
     if (!record.date)
         record.date = Clock::now();
     AssetExtra &values = *record.extraInfo();
     if (!record.updateTime) {
         values.setNotification(std::nullopt);
-        co_await NotificationHelper::deleteNotification(reminderEventId);
+        co_await NotificationHelper::deleteNotification(std::exchange(reminderEventId, QString()));
         if (!self)
             co_return false;
-        reminderEventId.clear();
     } else {
         std::optional<NotifyBean> setting = values.notification();
         const std::optional<QString> previous

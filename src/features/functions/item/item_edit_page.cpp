@@ -422,27 +422,12 @@ ItemEditPage::ItemEditPage(AssetBean item, QList<ItemGroup> specialItemGroups, b
 
     extraCard_ = card(extraRows_);
 
-    column->addSpacing(20);
-    auto *confirm = new ZyConfirmButton(translate(modify ? QStringLiteral("保 存") : QStringLiteral("添 加")),
-                                        editorSaveAction(this));
-    confirm->setObjectName(QStringLiteral("ItemEditConfirm"));
-    column->addWidget(confirm, 0, Qt::AlignHCenter);
-    column->addSpacing(60);
-    column->addStretch(1);
-
-    auto *title = PageKit::text(translate(modify ? QStringLiteral("编辑物品") : QStringLiteral("添加物品")),
-                                PageKit::TextLook {.size = 17, .weight = QFont::DemiBold});
-    auto *action = new ZyTextButton(PageKit::text(translate(QStringLiteral("保存")), PageKit::TextLook {.size = 15}),
-                                    editorSaveAction(this));
-    action->setObjectName(QStringLiteral("ItemEditSaveAction"));
-    AdaptiveScaffoldOptions scaffold;
-    scaffold.isDialog = inDialog;
-    scaffold.title = title;
-    scaffold.actions = {action};
-    scaffold.onBack = backAction();
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AdaptiveScaffold(PageKit::scrollingBody(body), scaffold));
+    mountFrame(body, column, inDialog, modify,
+               {.title = translate(modify ? QStringLiteral("编辑物品") : QStringLiteral("添加物品")),
+                .action = translate(QStringLiteral("保存")),
+                .stem = QStringLiteral("ItemEdit"),
+                .tail = 60},
+               editorSaveAction(this));
 
     connect(&controller_->item, &ObservableBase::changed, this, [this] { rebuildRows(); });
     connect(&controller_->photos, &ObservableBase::changed, this,
@@ -522,14 +507,7 @@ void ItemEditPage::rebuildRows()
     const QString focusedRow = rows_.focused();
     rows_.clear();
 
-    const auto tap = [self](auto step) {
-        return [self, step] {
-            if (self) {
-                QCoro::Task<> running = step(self->controller_, self.data());
-                Q_UNUSED(running);
-            }
-        };
-    };
+    const auto tap = ItemFormRows::stepTap(this, &ItemEditPage::controller_);
     const auto add = [&](QVBoxLayout *into, const QString &title, QWidget *trailing, std::function<void()> onTap,
                          const QString &subtitle = QString()) {
         QWidget *tile = ItemFormRows::row(title, trailing, std::move(onTap), subtitle);

@@ -1,16 +1,22 @@
 #include "features/functions/item/item_form_rows.h"
 
 #include "app/zy_context_extensions.h"
+#include "common/errors.h"
 #include "common/file_logger.h"
+#include "common/toast.h"
 #include "common/translation_service.h"
 #include "core/db/beans/bill_bean.h"
 #include "core/db/watched_query.h"
 #include "core/managers/bill_controller.h"
+#include "core/managers/bill_image_mixin.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/editor_leave.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/page_kit/page_kit.h"
+#include "widgets/response_layouts/adaptive_scaffold.h"
 #include "widgets/styled_font.h"
+#include "widgets/zy_cupertino_button.h"
+#include "widgets/zy_text_button.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -149,6 +155,18 @@ void Titled::refocus(const QString &title) const
         row->setFocus();
 }
 
+QCoro::Task<bool> sendPhotos(BillImageMixin &images, std::optional<QString> &photos, QStringList paths,
+                             std::optional<QStringList> initial, QString tag)
+{
+    try {
+        photos = co_await images.uploadImages(std::move(paths), std::move(initial), std::nullopt, std::move(tag));
+    } catch (const AppException &error) {
+        showToast(translate(error.message()));
+        co_return false;
+    }
+    co_return true;
+}
+
 } // namespace ItemFormRows
 
 AssetEditorPage::AssetEditorPage(std::function<void()> close, QWidget *parent)
@@ -179,6 +197,29 @@ std::function<void()> AssetEditorPage::backAction()
         if (self && self->close_)
             self->close_();
     };
+}
+
+void AssetEditorPage::mountFrame(QWidget *body, QVBoxLayout *column, bool inDialog, bool modify, const Frame &frame,
+                                 const std::function<void()> &save)
+{
+    column->addSpacing(20);
+    auto *confirm = new ZyConfirmButton(translate(modify ? QStringLiteral("保 存") : QStringLiteral("添 加")), save);
+    confirm->setObjectName(frame.stem + QStringLiteral("Confirm"));
+    column->addWidget(confirm, 0, Qt::AlignHCenter);
+    column->addSpacing(frame.tail);
+    column->addStretch(1);
+
+    auto *title = PageKit::text(frame.title, PageKit::TextLook {.size = 17, .weight = QFont::DemiBold});
+    auto *action = new ZyTextButton(PageKit::text(frame.action, PageKit::TextLook {.size = 15}), save);
+    action->setObjectName(frame.stem + QStringLiteral("SaveAction"));
+    AdaptiveScaffoldOptions scaffold;
+    scaffold.isDialog = inDialog;
+    scaffold.title = title;
+    scaffold.actions = {action};
+    scaffold.onBack = backAction();
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new AdaptiveScaffold(PageKit::scrollingBody(body), scaffold));
 }
 
 QWidget *AssetEditorPage::body(bool inDialog, QVBoxLayout *&column)

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QList>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -20,6 +21,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QVBoxLayout;
+class BillImageMixin;
 struct BillBean;
 template<class T> class WatchedQuery;
 
@@ -44,6 +46,38 @@ QLabel *linkedBill(std::optional<qint64> rid, const QColor &color,
 // The three-line remark box of an editor, on the card's own background; a
 // `pixelSize` sets its type size before its height is taken from it.
 QPlainTextEdit *remarkField(const QString &text, const QString &objectName, std::optional<int> pixelSize = {});
+
+// A row's tap maker: `tap(step)` runs the coroutine `step(controller,
+// page)` on a tap while `page` lives, where `controller` names the page's
+// controller member.
+template<class Page, class Controller> auto stepTap(Page *page, Controller *Page::*controller)
+{
+    return [self = QPointer<Page>(page), controller](auto step) -> std::function<void()> {
+        return [self, controller, step] {
+            if (self) {
+                QCoro::Task<> running = step(self.data()->*controller, self.data());
+                Q_UNUSED(running);
+            }
+        };
+    };
+}
+
+// The end of an asset editor's save: clears the busy mark `saving` of
+// `controller` while the controller lives, and gives the save's `result`.
+template<class Controller> auto saveEnd(Controller *controller, bool Controller::*saving)
+{
+    return [self = QPointer<Controller>(controller), saving](bool result) {
+        if (self)
+            self.data()->*saving = false;
+        return result;
+    };
+}
+
+// Sends an asset editor's pictures `paths` (those of `initial` were stored
+// when it opened) under the upload's `tag` into `photos`; a failure shows
+// its text and gives false. `images` must outlive the task.
+QCoro::Task<bool> sendPhotos(BillImageMixin &images, std::optional<QString> &photos, QStringList paths,
+                             std::optional<QStringList> initial, QString tag);
 
 // The rows an editor shows now, by title: the keyboard focus stays on its
 // row across a rebuild, and a row's text can be read back.
@@ -82,6 +116,23 @@ protected:
     // The editor's body around a new column of its cards, returned in
     // `column`; in a dialog the cards stand further in from its sides.
     static QWidget *body(bool inDialog, QVBoxLayout *&column);
+
+    // What differs between the editors' frames: the title bar's title and
+    // save action (translated), the object names' stem ("ItemEdit":
+    // "ItemEditConfirm", "ItemEditSaveAction") and the space under the
+    // confirm button.
+    struct Frame
+    {
+        QString title;
+        QString action;
+        QString stem;
+        int tail = 60;
+    };
+    // Ends `column` of `body` with the confirm button ("保 存" when `modify`,
+    // else "添 加") and lays the page out as the title bar over the
+    // scrolling body; both buttons run `save`.
+    void mountFrame(QWidget *body, QVBoxLayout *column, bool inDialog, bool modify, const Frame &frame,
+                    const std::function<void()> &save);
 
     std::function<void()> close_;
     QLineEdit *name_ = nullptr;

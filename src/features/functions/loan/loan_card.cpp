@@ -191,6 +191,17 @@ QString failureText(const std::exception &error, const QString &where)
     return translate(QStringLiteral("操作失败"));
 }
 
+bool settleSave(bool &saving, const std::optional<QString> &failure, BillImageMixin &images)
+{
+    saving = false;
+    if (failure) {
+        showToast(*failure);
+        return false;
+    }
+    images.onRecordSaved();
+    return true;
+}
+
 } // namespace LoanParts
 
 LoanRowSlot::LoanRowSlot(std::function<QWidget *()> build, QWidget *parent)

@@ -53,6 +53,10 @@ QCoro::Task<bool> uploadPhotos(BillImageMixin &images, std::optional<QString> &p
 // The text a failed save shows: the error's own for an AppException, else
 // "操作失败" (logged under `where`).
 QString failureText(const std::exception &error, const QString &where);
+// The end of a loan page's save, the page still standing: clears its busy
+// mark `saving`; a `failure` shows its text and gives false, else the
+// pictures the save sent are kept.
+bool settleSave(bool &saving, const std::optional<QString> &failure, BillImageMixin &images);
 } // namespace LoanParts
 
 // A row rebuilt from `build` whenever `refresh` is called; the keyboard

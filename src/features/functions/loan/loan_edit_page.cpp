@@ -434,12 +434,8 @@ QCoro::Task<bool> LoanEditPage::onSaveBtn()
     loading.hide();
     if (!self)
         co_return !failure;
-    saving_ = false;
-    if (failure) {
-        showToast(*failure);
+    if (!LoanParts::settleSave(saving_, failure, images_))
         co_return false;
-    }
-    images_.onRecordSaved();
     loan_ = saved;
     eventId_ = saved.notify ? saved.notify->notifyId : std::nullopt;
     zyPopRoute(this, {}, QVariant::fromValue(saved));

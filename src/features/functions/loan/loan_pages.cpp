@@ -385,12 +385,8 @@ QCoro::Task<bool> LoanBillPage::onSaveBtn()
     loading.hide();
     if (!self)
         co_return !failure;
-    saving_ = false;
-    if (failure) {
-        showToast(*failure);
+    if (!LoanParts::settleSave(saving_, failure, images_))
         co_return false;
-    }
-    images_.onRecordSaved();
     if (settled)
         showToast(translate(QStringLiteral("借款已结清")));
     zyPopRoute(this, {}, QVariant(true));

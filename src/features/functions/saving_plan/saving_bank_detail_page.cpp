@@ -9,6 +9,7 @@
 #include "core/db/beans/side_ledger_computations.h"
 #include "core/managers/saving_plan_records.h"
 #include "core/managers/sound_manager.h"
+#include "features/functions/ledger_frame/detail_frame.h"
 #include "features/functions/saving_plan/saving_bank_detail_controller.h"
 #include "features/functions/saving_plan/saving_plan_pictures.h"
 #include "features/functions/saving_plan/saving_records_view.h"
@@ -616,53 +617,33 @@ void SavingBankDetailPage::runMenu(const QString &title)
 
 void SavingBankDetailPage::openMenu()
 {
-    PullDownMenuOptions options;
-    options.routeTheme.width = 150;
-    options.routeTheme.borderRadius = 8;
     QPointer<SavingBankDetailPage> self(this);
-    PullDownMenu::open(
-        menuButton_,
-        [self](PullDownMenu *menu) -> QList<QWidget *> {
-            QList<QWidget *> entries;
-            if (!self)
-                return entries;
-            const int viewType = self->controller_->viewType.get();
-            for (const QString &title : self->menuTitles()) {
-                if (title == QStringLiteral("网格")) {
-                    auto *section = new QLabel(translate(QStringLiteral("视图")));
-                    section->setContentsMargins(16, 8, 16, 4);
-                    styleLabel(section, 12, QFont::Normal, ZyContextExtensions::color54(self));
-                    entries.append(section);
-                }
-                PullDownMenuCustomItemOptions item;
-                item.title = translate(title);
-                const bool ticked = (title == QStringLiteral("网格") && viewType == SavingBankDetailController::kGrid)
-                    || (title == QStringLiteral("列表") && viewType == SavingBankDetailController::kList);
-                if (title == QStringLiteral("删除") || ticked) {
-                    PullDownMenuItemTheme look;
-                    DialogTextStyle text;
-                    text.color = ticked ? ZyContextExtensions::foregroundColor(self) : AppTheme::googleRed();
-                    look.textStyle = text;
-                    item.itemTheme = look;
-                }
-                if (ticked) {
-                    auto *tick = new QLabel;
-                    tick->setPixmap(AppIcons::pixmap(AppIcon::check, 18, ZyContextExtensions::foregroundColor(self),
-                                                     self->devicePixelRatioF()));
-                    item.trailing = tick;
-                }
-                item.onTap = [self, menu, title] {
-                    menu->close();
-                    if (self)
-                        self->runMenu(title);
-                };
-                auto *entry = new PullDownMenuCustomItem(item);
-                entry->setObjectName(QStringLiteral("savingDetailMenu_") + title);
-                entries.append(entry);
+    DetailFrame::Menu menu;
+    menu.page = this;
+    menu.anchor = menuButton_;
+    menu.namePrefix = QStringLiteral("savingDetailMenu_");
+    menu.entries = [self] {
+        QList<DetailFrame::MenuEntry> entries;
+        const int viewType = self->controller_->viewType.get();
+        for (const QString &title : self->menuTitles()) {
+            DetailFrame::MenuEntry entry {.title = title, .destructive = title == QStringLiteral("删除")};
+            entry.ticked = (title == QStringLiteral("网格") && viewType == SavingBankDetailController::kGrid)
+                || (title == QStringLiteral("列表") && viewType == SavingBankDetailController::kList);
+            if (title == QStringLiteral("网格")) {
+                auto *section = new QLabel(translate(QStringLiteral("视图")));
+                section->setContentsMargins(16, 8, 16, 4);
+                styleLabel(section, 12, QFont::Normal, ZyContextExtensions::color54(self));
+                entry.before = section;
             }
-            return entries;
-        },
-        options);
+            entries.append(entry);
+        }
+        return entries;
+    };
+    menu.run = [self](const QString &title) {
+        if (self)
+            self->runMenu(title);
+    };
+    DetailFrame::openMenu(menu);
 }
 
 void SavingBankDetailPage::keyPressEvent(QKeyEvent *event)

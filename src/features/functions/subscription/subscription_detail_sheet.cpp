@@ -16,18 +16,16 @@
 #include "core/db/watched_query.h"
 #include "core/managers/bill_controller.h"
 #include "features/functions/bill/bill_list_page.h"
+#include "features/functions/ledger_frame/detail_frame.h"
 #include "features/functions/recycle_bill/recycle_bill_cards.h"
 #include "features/functions/subscription/subscription_edit_page.h"
 #include "features/functions/subscription/subscription_manager_controller.h"
-#include "platform/key_value_store.h"
 #include "widgets/app_icons.h"
-#include "widgets/detail_panel.h"
 #include "widgets/dialogs/zy_dialog.h"
-#include "widgets/empty_view.h"
 #include "widgets/expandable_controller.h"
 #include "widgets/page_kit/page_kit.h"
+#include "widgets/plain_tap_box.h"
 #include "widgets/record_presence_watch.h"
-#include "widgets/response_layouts/adaptive_scaffold.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
 #include "widgets/responsive_navigator.h"
 #include "widgets/sheet/bill_row_block.h"
@@ -44,7 +42,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -67,38 +64,6 @@ SubscriptionExtra detailExtraOf(const AssetBean &subscription)
     const auto parsed = std::dynamic_pointer_cast<SubscriptionExtra>(subscription.extraInfo());
     return parsed ? *parsed : SubscriptionExtra();
 }
-
-// A clickable box that runs `onTap` on a click and on Enter or Space.
-class DetailTapBox : public QWidget
-{
-public:
-    explicit DetailTapBox(std::function<void()> onTap, QWidget *parent = nullptr)
-        : QWidget(parent)
-        , onTap_(std::move(onTap))
-    {
-        setFocusPolicy(Qt::StrongFocus);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_)
-            onTap_();
-    }
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
-            && onTap_) {
-            onTap_();
-            return;
-        }
-        QWidget::keyPressEvent(event);
-    }
-
-private:
-    std::function<void()> onTap_;
-};
 
 } // namespace
 
@@ -142,35 +107,19 @@ SubscriptionDetailSheet::SubscriptionDetailSheet(AssetBean subscription, bool in
         this,
         {QStringLiteral("assets"), QStringLiteral("aid"), subscription_->aid.value_or(0), {}, {QStringLiteral("del")}});
     setFocusPolicy(Qt::StrongFocus);
-    KeyValueStore &store = KeyValueStore::instance();
-    const auto stored = [&store](const char *key) {
-        const KeyValueStore::Json value = store.read(QString::fromLatin1(key));
-        return value.is_boolean() ? value.get<bool>() : true;
-    };
-    billExpanded_ = new ExpandableController(stored(kBillExpandedKey), this);
-    autoRenewExpanded_ = new ExpandableController(stored(kAutoRenewExpandedKey), this);
-    connect(billExpanded_, &ExpandableController::expandedChanged, this,
-            [](bool on) { KeyValueStore::instance().write(QString::fromLatin1(kBillExpandedKey), on); });
-    connect(autoRenewExpanded_, &ExpandableController::expandedChanged, this,
-            [](bool on) { KeyValueStore::instance().write(QString::fromLatin1(kAutoRenewExpandedKey), on); });
+    billExpanded_ = DetailFrame::storedFold(this, kBillExpandedKey, true);
+    autoRenewExpanded_ = DetailFrame::storedFold(this, kAutoRenewExpandedKey, true);
 
     QPointer<SubscriptionDetailSheet> self(this);
-    auto *body = new QWidget;
-    content_ = new QVBoxLayout(body);
-    content_->setContentsMargins(8, 8, 8, 16);
-    content_->setSpacing(10);
-    auto *scroll = PageKit::scrollingBody(body);
     title_ = PageKit::text(subscription_->name, PageKit::TextLook {.size = 17, .weight = QFont::DemiBold});
-    AdaptiveScaffoldOptions scaffold;
-    scaffold.isDialog = inDialog;
-    scaffold.title = title_;
-    scaffold.onBack = [self] {
+    DetailFrame::TitleBar bar;
+    bar.isDialog = inDialog;
+    bar.title = title_;
+    bar.onBack = [self] {
         if (self)
             self->handleClose();
     };
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AdaptiveScaffold(scroll, scaffold));
+    content_ = DetailFrame::mount(this, bar);
     row_.follow(controller().assetStream(subscription_->aid.value_or(0)), [self](const std::optional<AssetBean> &row) {
         if (!self)
             return;
@@ -217,13 +166,8 @@ void SubscriptionDetailSheet::rebuild()
     recycle_.cancel();
     empty_ = nullptr;
     if (!subscription_) {
-        EmptyViewOptions options;
-        options.height = 300;
-        auto *empty = new EmptyView(options);
-        empty->setObjectName(QStringLiteral("SubscriptionDetailEmpty"));
-        empty->setFixedHeight(300);
-        empty_ = empty;
-        content_->addWidget(empty);
+        empty_ = DetailFrame::addGone(content_);
+        empty_->setObjectName(QStringLiteral("SubscriptionDetailEmpty"));
         content_->addStretch(1);
         return;
     }
@@ -231,16 +175,14 @@ void SubscriptionDetailSheet::rebuild()
     const AssetBean subscription = *subscription_;
     const SubscriptionExtra values = detailExtraOf(subscription);
     const QDateTime now = Clock::now();
-    const QColor dim = ZyContextExtensions::color54(this);
     const bool renewsOn = values.autoRenew() == true;
     const bool stopped = renewsOn && values.stopDate().has_value();
     const bool renewing = renewsOn && !stopped;
     title_->setText(subscription.name);
 
     // Header card.
-    auto *header = new QWidget;
-    auto *headerColumn = new QVBoxLayout(header);
-    headerColumn->setContentsMargins(12, 12, 12, 10);
+    const DetailFrame::Summary header = DetailFrame::summary();
+    QVBoxLayout *headerColumn = header.column;
     auto *top = new QHBoxLayout;
     top->setSpacing(10);
     ZyImageOptions image;
@@ -256,9 +198,10 @@ void SubscriptionDetailSheet::rebuild()
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
     names->addWidget(PageKit::text(subscription.name, PageKit::TextLook {.size = 16, .weight = QFont::Bold}));
-    names->addWidget(
-        PageKit::text(values.category().value_or(QString()),
-                      PageKit::TextLook {.size = 12, .weight = QFont::Normal, .color = dim, .colorBySheet = true}));
+    names->addWidget(PageKit::text(
+        values.category().value_or(QString()),
+        PageKit::TextLook {
+            .size = 12, .weight = QFont::Normal, .color = ZyContextExtensions::color54, .colorBySheet = true}));
     names->addStretch(1);
     top->addLayout(names, 1);
     auto *priceColumn = new QVBoxLayout;
@@ -308,7 +251,9 @@ void SubscriptionDetailSheet::rebuild()
         boxColumn->setContentsMargins(0, 4, 0, 4);
         boxColumn->setSpacing(2);
         boxColumn->addWidget(PageKit::text(
-            caption, PageKit::TextLook {.size = 11, .weight = QFont::Normal, .color = dim, .colorBySheet = true}));
+            caption,
+            PageKit::TextLook {
+                .size = 11, .weight = QFont::Normal, .color = ZyContextExtensions::color54, .colorBySheet = true}));
         boxColumn->addWidget(PageKit::text(value, PageKit::TextLook {.size = 14, .weight = QFont::Bold}));
         grid->addWidget(box, cell / 2, cell % 2);
         ++cell;
@@ -346,7 +291,7 @@ void SubscriptionDetailSheet::rebuild()
     headerColumn->addLayout(grid);
     const QString remark = subscription.remark.value_or(QString());
     if (!remark.isEmpty()) {
-        auto *remarkBox = new DetailTapBox([remark] {
+        auto *remarkBox = DetailFrame::tapBox([remark] {
             QApplication::clipboard()->setText(remark);
             showToast(translate(QStringLiteral("备注内容已复制到剪贴板")));
         });
@@ -362,11 +307,11 @@ void SubscriptionDetailSheet::rebuild()
         remarkLayout->addWidget(remarkText);
         headerColumn->addWidget(remarkBox);
     }
-    content_->addWidget(new ZyCard(header));
+    DetailFrame::addCard(content_, header.body);
 
     const auto panel
         = [this](const QString &heading, ExpandableController *state, QWidget *panelBody, const QString &name) {
-              content_->addWidget(DetailPanel::foldable(heading, state, panelBody, name));
+              DetailFrame::addPanel(content_, heading, state, panelBody, name);
           };
     if (subscription.rid && !renewsOn) {
         if (const std::optional<BillBean> bill = BillController::instance().billOf(*subscription.rid)) {
@@ -392,7 +337,7 @@ void SubscriptionDetailSheet::rebuild()
                             self->recycleBlock_ = recycle.has_value();
                             if (!recycle)
                                 return;
-                            auto *summary = new DetailTapBox([self, rbid] {
+                            auto *summary = DetailFrame::tapBox([self, rbid] {
                                 if (self)
                                     openSubscriptionRecurringBills(self, rbid);
                             });
@@ -432,36 +377,14 @@ void SubscriptionDetailSheet::rebuild()
     }
 
     // The options row.
-    auto *actionRow = new QHBoxLayout;
-    actionRow->setSpacing(6);
-    const auto action = [&](const char *title, AppIcon glyph, const QColor &color, std::function<void()> run) {
-        auto *button = new QPushButton;
-        const QString text = translate(QString::fromUtf8(title));
-        button->setObjectName(QStringLiteral("SubscriptionDetailAction_%1").arg(QString::fromUtf8(title)));
-        button->setAccessibleName(text);
-        button->setCursor(Qt::PointingHandCursor);
-        button->setMinimumHeight(56);
-        QColor fill = color;
-        fill.setAlphaF(0.08);
-        button->setStyleSheet(
-            QStringLiteral("QPushButton { border: none; border-radius: 10px; background: %2; } "
-                           "QPushButton:focus { border: 1px solid %1; }")
-                .arg(color.name(),
-                     QStringLiteral("rgba(%1,%2,%3,20)").arg(fill.red()).arg(fill.green()).arg(fill.blue())));
-        auto *buttonColumn = new QVBoxLayout(button);
-        buttonColumn->setSpacing(2);
-        auto *glyphLabel = new QLabel(AppIcons::glyph(glyph));
-        glyphLabel->setFont(AppIcons::font(20));
-        glyphLabel->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
-        glyphLabel->setAlignment(Qt::AlignCenter);
-        buttonColumn->addWidget(glyphLabel);
-        buttonColumn->addWidget(
-            PageKit::text(
-                text, PageKit::TextLook {.size = 12, .weight = QFont::Normal, .color = color, .colorBySheet = true}),
-            0, Qt::AlignHCenter);
-        connect(button, &QPushButton::clicked, this, std::move(run));
-        actionRow->addWidget(button, 1);
-        actions_ << text;
+    DetailFrame::ActionBar actionRow({.namePrefix = QStringLiteral("SubscriptionDetailAction_"),
+                                      .minimumHeight = 56,
+                                      .radius = 10,
+                                      .tinted = true,
+                                      .glyphIcon = true,
+                                      .spacing = 6});
+    const auto action = [&](const char *title, AppIcon glyph, const ThemeColor &color, std::function<void()> run) {
+        actionRow.add(title, glyph, color, this, std::move(run));
     };
     if (!subscription.del) {
         action("归档", AppIcon::libraryBooks, kDetailGrey, [self, subscription] {
@@ -489,7 +412,7 @@ void SubscriptionDetailSheet::rebuild()
         }
     });
     if (!stopped) {
-        action("编辑", AppIcon::edit, ZyContextExtensions::foregroundColor(this), [self, subscription] {
+        action("编辑", AppIcon::edit, ZyContextExtensions::foregroundColor, [self, subscription] {
             if (self) {
                 QCoro::Task<> editing = SubscriptionEditPage::open(self, subscription);
                 Q_UNUSED(editing);
@@ -509,7 +432,8 @@ void SubscriptionDetailSheet::rebuild()
             }
         });
     }
-    content_->addLayout(actionRow);
+    actionRow.addTo(content_);
+    actions_ = actionRow.names();
     content_->addStretch(1);
 }
 

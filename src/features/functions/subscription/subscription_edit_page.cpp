@@ -602,11 +602,7 @@ QCoro::Task<bool> SubscriptionEditController::onSave(QWidget *page)
     saving_ = true;
     QPointer<SubscriptionEditController> self(this);
     const EditedRecordGuard present(page);
-    const auto finish = [self](bool result) {
-        if (self)
-            self->saving_ = false;
-        return result;
-    };
+    const auto finish = ItemFormRows::saveEnd(this, &SubscriptionEditController::saving_);
     AssetBean record = subscription.get();
     SubscriptionExtra values = extra.get();
     // The recurring bill a permanent subscription lets go of stops with it.
@@ -620,17 +616,10 @@ QCoro::Task<bool> SubscriptionEditController::onSave(QWidget *page)
         showToast(translate(*refusal));
         co_return finish(false);
     }
-    try {
-        record.photos
-            = co_await images_->uploadImages(record.photoUrls(), initialPhotoUrls, std::nullopt, QStringLiteral("sub"));
-    } catch (const AppException &error) {
-        showToast(translate(error.message()));
-        co_return finish(false);
-    }
-    if (!self)
-        co_return false;
+    const bool sent = co_await ItemFormRows::sendPhotos(*images_, record.photos, record.photoUrls(), initialPhotoUrls,
+                                                        QStringLiteral("sub"));
     // The subscription may have gone while its pictures were sent.
-    if (!present.holds())
+    if (!self || !sent || !present.holds())
         co_return finish(false);
     if (const std::optional<QDateTime> end = values.endDate()) {
         const QString title = translate(QStringLiteral("订阅到期提醒"));
@@ -654,10 +643,9 @@ QCoro::Task<bool> SubscriptionEditController::onSave(QWidget *page)
         reminderEventId = eventId.value_or(QString());
     } else {
         values.setNotification(std::nullopt);
-        co_await NotificationHelper::deleteNotification(reminderEventId);
+        co_await NotificationHelper::deleteNotification(std::exchange(reminderEventId, QString()));
         if (!self)
             co_return false;
-        reminderEventId.clear();
     }
     record.setExtraInfo(values);
     record.flushExtra();
@@ -808,9 +796,7 @@ SubscriptionEditPage::SubscriptionEditPage(std::optional<AssetBean> record, bool
     connect(name_, &QLineEdit::returnPressed, name_, [this] { name_->clearFocus(); });
     nameLayout->addWidget(name_, 1);
     firstColumn->addWidget(nameRow);
-    firstRows_ = new QVBoxLayout;
-    firstRows_->setSpacing(0);
-    firstColumn->addLayout(firstRows_);
+    firstRows_ = FormRows::rowSlot(firstColumn);
     column->addWidget(new ZyCard(first));
 
     // Card 2: the plan and what it asks for.
@@ -839,9 +825,7 @@ SubscriptionEditPage::SubscriptionEditPage(std::optional<AssetBean> record, bool
     plan_->setAccessibleName(translate(QStringLiteral("订阅方案")));
     planLayout->addWidget(plan_);
     secondColumn->addWidget(planRow);
-    planRows_ = new QVBoxLayout;
-    planRows_->setSpacing(0);
-    secondColumn->addLayout(planRows_);
+    planRows_ = FormRows::rowSlot(secondColumn);
     column->addWidget(new ZyCard(second));
 
     // Card 3: the remark.
@@ -853,28 +837,12 @@ SubscriptionEditPage::SubscriptionEditPage(std::optional<AssetBean> record, bool
     thirdColumn->addWidget(remark_);
     column->addWidget(new ZyCard(third));
 
-    column->addSpacing(20);
-    auto *confirm = new ZyConfirmButton(translate(modify ? QStringLiteral("保 存") : QStringLiteral("添 加")),
-                                        editorSaveAction(this));
-    confirm->setObjectName(QStringLiteral("SubscriptionEditConfirm"));
-    column->addWidget(confirm, 0, Qt::AlignHCenter);
-    column->addSpacing(80);
-    column->addStretch(1);
-
-    auto *title = PageKit::text(translate(modify ? QStringLiteral("编辑订阅") : QStringLiteral("添加订阅")),
-                                PageKit::TextLook {.size = 17, .weight = QFont::DemiBold});
-    auto *action = new ZyTextButton(PageKit::text(translate(modify ? QStringLiteral("保存") : QStringLiteral("添加")),
-                                                  PageKit::TextLook {.size = 15}),
-                                    editorSaveAction(this));
-    action->setObjectName(QStringLiteral("SubscriptionEditSaveAction"));
-    AdaptiveScaffoldOptions scaffold;
-    scaffold.isDialog = inDialog;
-    scaffold.title = title;
-    scaffold.actions = {action};
-    scaffold.onBack = backAction();
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AdaptiveScaffold(PageKit::scrollingBody(body), scaffold));
+    mountFrame(body, column, inDialog, modify,
+               {.title = translate(modify ? QStringLiteral("编辑订阅") : QStringLiteral("添加订阅")),
+                .action = translate(modify ? QStringLiteral("保存") : QStringLiteral("添加")),
+                .stem = QStringLiteral("SubscriptionEdit"),
+                .tail = 80},
+               editorSaveAction(this));
 
     connect(&controller_->subscription, &ObservableBase::changed, this, [this] { rebuildRows(); });
     connect(&controller_->categoryOptions, &ObservableBase::changed, this, [this] { rebuildRows(); });
@@ -930,14 +898,7 @@ void SubscriptionEditPage::rebuildRows()
     const QString focusedRow = rows_.focused();
     rows_.clear();
 
-    const auto tap = [self](auto step) {
-        return [self, step] {
-            if (self) {
-                QCoro::Task<> running = step(self->controller_, self.data());
-                Q_UNUSED(running);
-            }
-        };
-    };
+    const auto tap = ItemFormRows::stepTap(this, &SubscriptionEditPage::controller_);
     const auto row = [&](QVBoxLayout *into, const QString &title, QWidget *trailing, std::function<void()> onTap) {
         MyListTile *tile = FormRows::arrowRow(title, trailing, std::move(onTap), QStringLiteral("SubscriptionEditRow"));
         into->addWidget(tile);

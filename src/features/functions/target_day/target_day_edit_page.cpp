@@ -358,13 +358,7 @@ QString TargetDayEditPage::repeatDesc(const std::optional<RepeatBean> &repeat)
 
 void TargetDayEditPage::queueRebuild()
 {
-    if (rebuildQueued_)
-        return;
-    rebuildQueued_ = true;
-    QTimer::singleShot(0, this, [this] {
-        rebuildQueued_ = false;
-        rebuild();
-    });
+    rebuildLater_.request();
 }
 
 void TargetDayEditPage::rebuild()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/queued_once.h"
 #include "core/db/beans/target_day_bean.h"
 
 #include <QCoro/QCoroTask>
@@ -114,6 +115,6 @@ private:
     std::function<void()> onClose_;
     QLineEdit *nameField_ = nullptr;
     QVBoxLayout *cards_ = nullptr;
-    bool rebuildQueued_ = false;
+    QueuedOnce rebuildLater_ {this, [this] { rebuild(); }};
     bool closed_ = false;
 };

@@ -17,6 +17,7 @@
 #include "core/db/countable_amount.h"
 #include "core/db/watched_query.h"
 #include "core/managers/cash_manager.h"
+#include "features/functions/ledger_frame/detail_frame.h"
 #include "features/home/cash/cash_bill_repository.h"
 #include "features/home/cash/cash_page_actions.h"
 #include "features/home/cash/cash_stats_page.h"
@@ -800,52 +801,35 @@ void CashPage::rebuildTitle()
 
 void CashPage::openMenu()
 {
-    PullDownMenuOptions options;
-    options.routeTheme.width = 150;
-    options.routeTheme.borderRadius = 8;
     QPointer<CashPage> self(this);
-    PullDownMenu::open(
-        menuButton_,
-        [self](PullDownMenu *menu) -> QList<QWidget *> {
-            QList<QWidget *> entries;
-            if (!self)
-                return entries;
-            for (const QString &title : self->menuTitles()) {
-                PullDownMenuCustomItemOptions item;
-                item.title = translate(title);
-                if (title == QStringLiteral("删除")) {
-                    PullDownMenuItemTheme destructive;
-                    DialogTextStyle red;
-                    red.color = AppTheme::googleRed();
-                    destructive.textStyle = red;
-                    item.itemTheme = destructive;
-                }
-                item.onTap = [self, menu, title] {
-                    PressFeedback::playClickSound();
-                    menu->close();
-                    if (!self)
-                        return;
-                    CashPageActions &actions = *self->actions_;
-                    if (title == QStringLiteral("编辑"))
-                        runCashPageTask(actions.onCashEdit(), QStringLiteral("CashPage.edit"));
-                    else if (title == QStringLiteral("归档"))
-                        actions.onChangeCashState(1);
-                    else if (title == QStringLiteral("隐藏"))
-                        actions.onChangeCashState(2);
-                    else if (title == QStringLiteral("取消归档") || title == QStringLiteral("取消隐藏"))
-                        actions.onChangeCashState(std::nullopt);
-                    else if (title == QStringLiteral("删除"))
-                        runCashPageTask(
-                            [](CashPageActions &owner) -> QCoro::Task<> { co_await owner.onCashDelete(); }(actions),
+    DetailFrame::Menu menu;
+    menu.page = this;
+    menu.anchor = menuButton_;
+    menu.namePrefix = QStringLiteral("CashPageMenu_");
+    menu.clickSound = true;
+    menu.entries = [self] {
+        QList<DetailFrame::MenuEntry> entries;
+        for (const QString &title : self->menuTitles())
+            entries.append({.title = title, .destructive = title == QStringLiteral("删除")});
+        return entries;
+    };
+    menu.run = [self](const QString &title) {
+        if (!self)
+            return;
+        CashPageActions &actions = *self->actions_;
+        if (title == QStringLiteral("编辑"))
+            runCashPageTask(actions.onCashEdit(), QStringLiteral("CashPage.edit"));
+        else if (title == QStringLiteral("归档"))
+            actions.onChangeCashState(1);
+        else if (title == QStringLiteral("隐藏"))
+            actions.onChangeCashState(2);
+        else if (title == QStringLiteral("取消归档") || title == QStringLiteral("取消隐藏"))
+            actions.onChangeCashState(std::nullopt);
+        else if (title == QStringLiteral("删除"))
+            runCashPageTask([](CashPageActions &owner) -> QCoro::Task<> { co_await owner.onCashDelete(); }(actions),
                             QStringLiteral("CashPage.delete"));
-                };
-                auto *entry = new PullDownMenuCustomItem(item);
-                entry->setObjectName(QStringLiteral("CashPageMenu_") + title);
-                entries.append(entry);
-            }
-            return entries;
-        },
-        options);
+    };
+    DetailFrame::openMenu(menu);
 }
 
 void CashPage::close()

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "widgets/app_icons.h"
+#include "widgets/theme_follow.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class ExpandableController;
+class PlainTapBox;
+class PullDownMenu;
+class QHBoxLayout;
+class QObject;
+class QPushButton;
+class QVBoxLayout;
+class QWidget;
+
+// The frame the side ledgers' detail sheets share: the title bar over a
+// scrolling column, the summary card at its top, the foldable panels under
+// it, the row of actions at its foot, and the empty state of a record gone
+// while the sheet is open. Each sheet fills in only its own rows.
+namespace DetailFrame {
+
+// A box of the caller's content that runs `onTap` as a whole on a click
+// and, taking the keyboard, on Enter or Space.
+PlainTapBox *tapBox(std::function<void()> onTap);
+
+struct TitleBar
+{
+    // The scaffold takes it.
+    QWidget *title = nullptr;
+    bool isDialog = true;
+    std::function<void()> onBack;
+};
+
+// Lays `sheet` out as the title bar over a scrolling column and returns the
+// column, which the sheet fills on every rebuild.
+QVBoxLayout *mount(QWidget *sheet, const TitleBar &bar);
+
+// The 300-high empty state in `column`, for a record deleted elsewhere.
+QWidget *addGone(QVBoxLayout *column);
+
+// A fold state kept under `key` across openings; `byDefault` before the
+// first fold.
+ExpandableController *storedFold(QObject *owner, const char *key, bool byDefault);
+
+// The summary card's body: its column, already inset; `addCard` puts the
+// finished body on a card at the end of the sheet's column.
+struct Summary
+{
+    QWidget *body = nullptr;
+    QVBoxLayout *column = nullptr;
+};
+Summary summary();
+void addCard(QVBoxLayout *column, QWidget *body);
+
+// A foldable panel at the end of the sheet's column.
+void addPanel(QVBoxLayout *column, const QString &heading, ExpandableController *state, QWidget *body,
+              const QString &name);
+
+// How a sheet's action buttons look.
+struct ActionLook
+{
+    // The buttons' object names: the prefix, then the untranslated title.
+    QString namePrefix;
+    int minimumHeight = 54;
+    int radius = 8;
+    // A tint of the action's colour behind each button.
+    bool tinted = false;
+    // The icon as a glyph text over the button's width, else as an icon
+    // button of its own size.
+    bool glyphIcon = false;
+    // Between the buttons; below 0 the layout's own.
+    int spacing = -1;
+};
+
+// The bottom row of a sheet's actions, each an icon over its caption in
+// the action's colour.
+class ActionBar
+{
+public:
+    explicit ActionBar(ActionLook look);
+
+    // `title` is the untranslated caption; a click runs `run` while
+    // `receiver` lives.
+    QPushButton *add(const char *title, AppIcon icon, const ThemeColor &color, QObject *receiver,
+                     std::function<void()> run);
+    // Puts the row at the end of the sheet's column.
+    void addTo(QVBoxLayout *column);
+    // The shown captions, in order.
+    const QStringList &names() const { return names_; }
+
+private:
+    ActionLook look_;
+    QHBoxLayout *row_ = nullptr;
+    QStringList names_;
+};
+
+// One entry of a page's "…" menu.
+struct MenuEntry
+{
+    // Untranslated: shown translated, part of the entry's object name and
+    // what the menu's `run` receives.
+    QString title;
+    // In red.
+    bool destructive = false;
+    // In the tint, with a tick at its end.
+    bool ticked = false;
+    // A view of the caller's above the entry (a section caption); the menu
+    // takes it.
+    QWidget *before = nullptr;
+};
+
+struct Menu
+{
+    // The page the entries act on; a tap after it has gone does nothing.
+    QWidget *page = nullptr;
+    // The button the menu opens under.
+    QWidget *anchor = nullptr;
+    // The entries' object names: the prefix, then the entry's title.
+    QString namePrefix;
+    // Read when the menu opens, while the page stands.
+    std::function<QList<MenuEntry>()> entries;
+    std::function<void(const QString &title)> run;
+    // A tap clicks before the menu closes.
+    bool clickSound = false;
+};
+
+// Opens the page's "…" menu: 150 wide with rounded corners, an entry a
+// row; a tap closes it and runs the entry.
+PullDownMenu *openMenu(const Menu &menu);
+
+} // namespace DetailFrame
