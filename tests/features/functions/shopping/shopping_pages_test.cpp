@@ -9,6 +9,7 @@
 #include "features/functions/shopping/shopping_controller.h"
 #include "features/functions/shopping/shopping_edit_controller.h"
 #include "features/functions/shopping/shopping_edit_sheet.h"
+#include "features/functions/shopping/shopping_entry_list.h"
 #include "features/functions/shopping/shopping_group_controller.h"
 #include "features/functions/shopping/shopping_group_manager_page.h"
 #include "features/functions/shopping/shopping_manager_page.h"
@@ -321,22 +322,23 @@ TEST_F(ShoppingPagesTest, TheListViewShowsItsSectionsAndKeepsTheDoneFlag)
     {
         ShoppingViewer viewer(ShoppingGroup(*CommonGroupManager::instance().groupOf(list)), nullptr, 1, 1);
         drainEvents();
-        EXPECT_EQ(viewer.cards().size(), 3);
+        EXPECT_EQ(viewer.shownEntries().size(), 3);
         viewer.doneExpandFlag.set(false);
         drainEvents();
-        EXPECT_EQ(viewer.cards().size(), 2);
+        EXPECT_EQ(viewer.shownEntries().size(), 2);
     }
     ShoppingViewer again(ShoppingGroup(*CommonGroupManager::instance().groupOf(list)), nullptr, 1, 1);
     drainEvents();
     EXPECT_FALSE(again.doneExpandFlag.get()) << "kept over a restart";
-    EXPECT_EQ(again.cards().size(), 2);
+    EXPECT_EQ(again.shownEntries().size(), 2);
 
     // Four quadrants: an entry without priority sits in the last one.
     ShoppingViewer quadrants(ShoppingGroup(*CommonGroupManager::instance().groupOf(list)), nullptr, 1, 2);
     drainEvents();
     QWidget *last = quadrants.findChild<QWidget *>(QStringLiteral("ShoppingQuadrant0"));
     ASSERT_NE(last, nullptr);
-    EXPECT_EQ(last->findChildren<ShoppingEntryCard *>().size(), 3);
+    ASSERT_EQ(last->findChildren<ShoppingEntryListView *>().size(), 1);
+    EXPECT_EQ(last->findChild<ShoppingEntryListView *>()->count(), 3);
     EXPECT_TRUE(labelTexts(quadrants.findChild<QWidget *>(QStringLiteral("ShoppingQuadrant3")))
                     .contains(QStringLiteral("暂无待办事项")));
 
@@ -346,13 +348,14 @@ TEST_F(ShoppingPagesTest, TheListViewShowsItsSectionsAndKeepsTheDoneFlag)
     bill.amount = 12345.67;
     ShoppingBean linked = entryNamed(QStringLiteral("linked"), 1, 1, true);
     linked.rid = saveBill(bill);
-    ShoppingEntryCard card(linked, false);
+    ShoppingEntryListView card(false);
+    card.entryModel()->setEntries({linked});
     card.resize(360, 60);
-    ASSERT_TRUE(card.priceText().has_value());
+    ASSERT_TRUE(card.entryModel()->priceTextAt(0).has_value());
     QFont bold = card.font();
     bold.setPixelSize(14);
     bold.setWeight(QFont::DemiBold);
-    EXPECT_GE(card.priceRect().width(), QFontMetrics(bold).horizontalAdvance(*card.priceText()));
+    EXPECT_GE(card.priceRect(0).width(), QFontMetrics(bold).horizontalAdvance(*card.entryModel()->priceTextAt(0)));
 }
 
 TEST_F(ShoppingPagesTest, TheSelectionOnThePageTogglesEntriesAndFinishingEndsIt)
@@ -367,10 +370,10 @@ TEST_F(ShoppingPagesTest, TheSelectionOnThePageTogglesEntriesAndFinishingEndsIt)
     EXPECT_EQ(page->tabs().first()->accessibleName(), QStringLiteral("默认"));
     ShoppingViewer *viewer = page->currentViewer();
     ASSERT_NE(viewer, nullptr);
-    ASSERT_EQ(viewer->cards().size(), 2);
+    ASSERT_EQ(viewer->shownEntries().size(), 2);
 
-    ShoppingEntryCard *first = viewer->cards().at(0);
-    viewer->onItemLongTap(first, first->entry());
+    ShoppingEntryListView *cards = viewer->entryLists().at(0);
+    viewer->onItemLongTap(cards, cards->entryAt(0));
     drainEvents();
     ShoppingSelectionOverlay &overlay = ShoppingSelectionOverlay::instance();
     ASSERT_TRUE(overlay.isVisibleFor(viewer));
@@ -379,8 +382,7 @@ TEST_F(ShoppingPagesTest, TheSelectionOnThePageTogglesEntriesAndFinishingEndsIt)
     EXPECT_TRUE(labelTexts(page->selectionTopBar()).contains(QStringLiteral("选中 1 项")));
 
     // The check control toggles the selection, not the state.
-    ShoppingEntryCard *second = viewer->cards().at(1);
-    QTest::mouseClick(second, Qt::LeftButton, {}, second->checkRect().center());
+    QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, cards->checkRect(1).center());
     drainEvents();
     EXPECT_EQ(overlay.selectedIds.get().size(), 2);
     EXPECT_TRUE(labelTexts(page->selectionTopBar()).contains(QStringLiteral("选中 2 项")));
@@ -431,11 +433,14 @@ TEST_F(ShoppingPagesTest, TheKeyboardWalksTabsAndEntriesOpensThemAndEndsASelecti
 
     ShoppingViewer *viewer = page->currentViewer();
     ASSERT_NE(viewer, nullptr);
-    ASSERT_EQ(viewer->cards().size(), 2);
-    viewer->cards().at(0)->setFocus();
+    ASSERT_EQ(viewer->shownEntries().size(), 2);
+    ShoppingEntryListView *cards = viewer->entryLists().at(0);
+    cards->setFocus();
+    cards->setCurrentRow(0);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-    ASSERT_EQ(QApplication::focusWidget(), viewer->cards().at(1));
-    EXPECT_EQ(viewer->cards().at(1)->entry().name, QStringLiteral("second"));
+    ASSERT_EQ(QApplication::focusWidget(), cards);
+    ASSERT_EQ(cards->currentRow(), 1);
+    EXPECT_EQ(cards->entryAt(1).name, QStringLiteral("second"));
 
     // Enter opens the editor; Escape closes it.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -446,13 +451,15 @@ TEST_F(ShoppingPagesTest, TheKeyboardWalksTabsAndEntriesOpensThemAndEndsASelecti
     window.waitUntilClear();
 
     // A selection ends with Escape.
-    viewer->onItemLongTap(viewer->cards().at(0), viewer->cards().at(0)->entry());
+    cards = viewer->entryLists().at(0);
+    viewer->onItemLongTap(cards, cards->entryAt(0));
     drainEvents();
     ASSERT_TRUE(ShoppingSelectionOverlay::instance().isVisibleFor(viewer));
-    viewer->cards().at(0)->setFocus();
-    QTest::keyClick(viewer->cards().at(0), Qt::Key_Space);
+    cards->setFocus();
+    cards->setCurrentRow(0);
+    QTest::keyClick(cards, Qt::Key_Space);
     EXPECT_TRUE(ShoppingSelectionOverlay::instance().selectedIds.get().isEmpty()) << "Space toggles while selecting";
-    QTest::keyClick(viewer->cards().at(0), Qt::Key_Escape);
+    QTest::keyClick(cards, Qt::Key_Escape);
     processEventsUntil([] { return !ShoppingSelectionOverlay::instance().visible.get(); });
     EXPECT_FALSE(ShoppingSelectionOverlay::instance().visible.get());
     delete page;
@@ -503,8 +510,8 @@ TEST_F(ShoppingPagesTest, ATabTapSlidesToItsListAndASidewaysScrollMovesToTheNext
     // While a selection shows, as the tabs refuse a tap, the pager refuses a
     // swipe; after it, swiping works again.
     ShoppingViewer *viewer = page->currentViewer();
-    ASSERT_TRUE(processEventsUntil([&] { return viewer->cards().size() == 1; }));
-    viewer->onItemLongTap(viewer->cards().at(0), viewer->cards().at(0)->entry());
+    ASSERT_TRUE(processEventsUntil([&] { return viewer->shownEntries().size() == 1; }));
+    viewer->onItemLongTap(viewer->entryLists().at(0), viewer->shownEntries().at(0));
     ASSERT_TRUE(processEventsUntil([] { return ShoppingSelectionOverlay::instance().visible.get(); }));
     QWheelEvent onward(at, pager->mapToGlobal(at), QPoint(-200, 0), QPoint(-200, 0), Qt::NoButton, Qt::NoModifier,
                        Qt::NoScrollPhase, false);
