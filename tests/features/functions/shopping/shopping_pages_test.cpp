@@ -38,9 +38,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
 #include <QWheelEvent>
@@ -462,6 +464,117 @@ TEST_F(ShoppingPagesTest, TheKeyboardWalksTabsAndEntriesOpensThemAndEndsASelecti
     QTest::keyClick(cards, Qt::Key_Escape);
     processEventsUntil([] { return !ShoppingSelectionOverlay::instance().visible.get(); });
     EXPECT_FALSE(ShoppingSelectionOverlay::instance().visible.get());
+    delete page;
+}
+
+TEST_F(ShoppingPagesTest, TheCardsAreRowsTheKeysThePointerAndAssistiveToolsReach)
+{
+    const qint64 list = addList(QStringLiteral("A"));
+    const auto add = [list](const char *name, std::optional<double> price, bool done) {
+        ShoppingBean entry
+            = entryNamed(QString::fromUtf8(name), price, price ? std::optional<double>(2) : std::nullopt, done);
+        entry.cmgid = list;
+        return addEntry(entry);
+    };
+    const qint64 bread = add("bread", 1.5, false);
+    const qint64 milk = add("milk", std::nullopt, false);
+    add("salt", std::nullopt, false);
+    add("eggs", std::nullopt, true);
+    auto *page = new ShoppingManagerPage(window.get());
+    page->resize(420, 700);
+    page->show();
+    drainEvents();
+    page->controller().switchPage(list, false);
+    ASSERT_TRUE(processEventsUntil([&] {
+        return page->currentViewer() && page->currentViewer()->entryLists().size() == 2
+            && page->currentViewer()->isVisible();
+    }));
+    ShoppingViewer *viewer = page->currentViewer();
+    ShoppingEntryListView *todo = viewer->entryLists().at(0);
+    ShoppingEntryListView *done = viewer->entryLists().at(1);
+    ASSERT_EQ(todo->count(), 3);
+    ASSERT_EQ(done->count(), 1);
+    const QString first = todo->entryAt(0).name;
+    const QString last = todo->entryAt(2).name;
+
+    // The arrows walk the rows and on into the next section; Home and End
+    // reach the ends of a section; Tab leaves the list.
+    todo->setFocus(Qt::TabFocusReason);
+    todo->setCurrentRow(0);
+    QTest::keyClick(todo, Qt::Key_End);
+    EXPECT_EQ(todo->currentRow(), 2);
+    QTest::keyClick(todo, Qt::Key_Down);
+    EXPECT_TRUE(done->hasFocus());
+    EXPECT_EQ(done->currentRow(), 0);
+    // Space presses the check control of the card the keyboard is on: a
+    // done entry asks before it goes back to the list.
+    QTest::keyClick(done, Qt::Key_Space);
+    auto *question = window.settledView<AlertDialogView>();
+    ASSERT_NE(question, nullptr);
+    EXPECT_TRUE(labelTexts(question).join(u' ').contains(QStringLiteral("eggs")));
+    clickCentre(question->cancelButton());
+    window.waitUntilClear();
+    EXPECT_EQ(ShoppingController::entriesOf({done->entryAt(0).sid.value_or(0)}).value(0).state, 1);
+    done->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(done, Qt::Key_Up);
+    EXPECT_TRUE(todo->hasFocus());
+    EXPECT_EQ(todo->currentRow(), 2);
+    QTest::keyClick(todo, Qt::Key_Home);
+    EXPECT_EQ(todo->currentRow(), 0);
+    QTest::keyClick(todo, Qt::Key_Up);
+    EXPECT_TRUE(todo->hasFocus()) << "nothing above the first card";
+    QTest::keyClick(todo, Qt::Key_Tab);
+    EXPECT_FALSE(todo->hasFocus());
+
+    // What assistive tools see: a row per entry, named by the entry and
+    // described by its price; a done entry says so.
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(todo);
+    ASSERT_NE(face, nullptr);
+    ASSERT_EQ(face->childCount(), 3);
+    EXPECT_EQ(face->child(0)->text(QAccessible::Name), first);
+    EXPECT_EQ(face->child(2)->text(QAccessible::Name), last);
+    const int breadRow = todo->rowOf(bread);
+    ASSERT_GE(breadRow, 0);
+    EXPECT_TRUE(face->child(breadRow)->text(QAccessible::Description).contains(QStringLiteral("3.00")))
+        << face->child(breadRow)->text(QAccessible::Description).toStdString();
+    QAccessibleInterface *doneFace = QAccessible::queryAccessibleInterface(done);
+    ASSERT_NE(doneFace, nullptr);
+    EXPECT_TRUE(doneFace->child(0)->text(QAccessible::Description).contains(QStringLiteral("已完成")));
+
+    // The pointer over a card hovers that card alone.
+    const auto moveTo = [](ShoppingEntryListView *over, const QPoint &at) {
+        QMouseEvent move(QEvent::MouseMove, at, over->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(over->viewport(), &move);
+    };
+    moveTo(todo, todo->cardRect(1).center());
+    EXPECT_EQ(todo->hoveredRow(), 1);
+    moveTo(todo, todo->cardRect(2).center());
+    EXPECT_EQ(todo->hoveredRow(), 2);
+    EXPECT_EQ(done->hoveredRow(), -1);
+
+    // A click on a card opens that card's entry.
+    QTest::mouseClick(todo->viewport(), Qt::LeftButton, {}, todo->cardRect(2).center());
+    auto *editor = window.settledView<ShoppingEditSheet>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->nameField()->toPlainText(), last);
+    window.pressEscape();
+    window.waitUntilClear();
+
+    // A renamed entry patches its row: the same list, no reset.
+    QSignalSpy resets(todo->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy changed(todo->model(), &QAbstractItemModel::dataChanged);
+    const int milkRow = todo->rowOf(milk);
+    ASSERT_GE(milkRow, 0);
+    ShoppingBean renamed = ShoppingController::entriesOf({milk}).value(0);
+    renamed.name = QStringLiteral("oat milk");
+    dbInstance().dao<ShoppingBeanDao>().updateFn(renamed);
+    ASSERT_TRUE(processEventsUntil([&] { return todo->entryAt(milkRow).name == QStringLiteral("oat milk"); }));
+    EXPECT_EQ(viewer->entryLists().at(0), todo);
+    EXPECT_EQ(resets.size(), 0);
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed.at(0).at(0).value<QModelIndex>().row(), milkRow);
+    EXPECT_EQ(face->child(milkRow)->text(QAccessible::Name), QStringLiteral("oat milk"));
     delete page;
 }
 
