@@ -575,6 +575,17 @@ TEST_F(ShoppingPagesTest, TheCardsAreRowsTheKeysThePointerAndAssistiveToolsReach
     ASSERT_EQ(changed.size(), 1);
     EXPECT_EQ(changed.at(0).at(0).value<QModelIndex>().row(), milkRow);
     EXPECT_EQ(face->child(milkRow)->text(QAccessible::Name), QStringLiteral("oat milk"));
+
+    // While selecting, a press on a card toggles it; one in the gap between
+    // two cards is off the cards and ends the selection.
+    viewer->onItemLongTap(todo, todo->entryAt(0));
+    ASSERT_TRUE(processEventsUntil([] { return ShoppingSelectionOverlay::instance().visible.get(); }));
+    QTest::mouseClick(todo->viewport(), Qt::LeftButton, {}, todo->cardRect(1).center());
+    EXPECT_EQ(ShoppingSelectionOverlay::instance().selectedIds.get().size(), 2);
+    const QPoint gap((todo->cardRect(1).left() + todo->cardRect(1).right()) / 2, todo->cardRect(1).bottom() + 4);
+    ASSERT_EQ(todo->rowAt(gap), 1) << "the gap lies in the row above it";
+    QTest::mouseClick(todo->viewport(), Qt::LeftButton, {}, gap);
+    EXPECT_TRUE(processEventsUntil([] { return !ShoppingSelectionOverlay::instance().visible.get(); }));
     delete page;
 }
 
