@@ -3,8 +3,10 @@
 #include "common/image_source.h"
 #include "widgets/swipe_action_cell.h"
 
-#include <QAbstractScrollArea>
+#include <QAbstractItemDelegate>
+#include <QAbstractListModel>
 #include <QList>
+#include <QListView>
 #include <QString>
 #include <QStringList>
 
@@ -28,14 +30,57 @@ struct AzIndexItem
     QList<SwipeCellAction> actions;
 };
 
+// The rows of an A-Z list, sorted by letter. A row is named for assistive
+// tools by its title and described by its letter and its trailing text.
+class AzIndexModel : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+    const QList<AzIndexItem> &items() const { return items_; }
+    // Sorted items in place of the shown ones; rows filed as before (the
+    // same letters in the same places) change in place, each changed title
+    // or trailing text patching its row alone.
+    void setItems(QList<AzIndexItem> items);
+    // Whether the row starts a new letter and so shows a header.
+    bool showsHeader(int index) const;
+    static QString letterOf(const AzIndexItem &item) { return item.letter.toUpper(); }
+
+private:
+    QList<AzIndexItem> items_;
+};
+
+class AzIndexList;
+
+// Paints a row: its letter header above it where a new letter starts, the
+// picture, the title, the trailing text, the highlight of the keyboard's or
+// the pressed row and the round action buttons of the hovered one.
+class AzIndexDelegate : public QAbstractItemDelegate
+{
+    Q_OBJECT
+public:
+    explicit AzIndexDelegate(AzIndexList *list);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    AzIndexList *list_;
+};
+
 // A list filed under index letters: a bold header line where a new letter
 // starts, painted rows, and an index bar at the side whose letters jump to
 // their header; while the pointer holds a letter it is drawn on a green
 // disc and repeated large in a bubble beside the bar. The header of the
 // letter at the top stays pinned there until the next one pushes it away.
-// Up and Down move the focused row, Enter or Space taps it, a letter key
-// jumps to that letter, and the menu key opens the row's actions.
-class AzIndexList : public QAbstractScrollArea
+// Up and Down move the current row (Home and End to the ends), Enter or
+// Space taps it, a letter key jumps to that letter, and the menu key opens
+// the row's actions.
+class AzIndexList : public QListView
 {
     Q_OBJECT
 public:
@@ -45,7 +90,8 @@ public:
     // their order), "#" after every letter when `hashLast` is set; indexes
     // of the tap callback count in that order.
     void setItems(QList<AzIndexItem> items);
-    const QList<AzIndexItem> &items() const { return items_; }
+    const QList<AzIndexItem> &items() const { return model_->items(); }
+    AzIndexModel *indexModel() const { return model_; }
     // Files "#" (names that start with no letter) after every letter, as
     // the currency lists do; set before the items.
     void setHashLast(bool last) { hashLast_ = last; }
@@ -57,13 +103,16 @@ public:
     // asked).
     QStringList letters() const;
     // Whether the row starts a new letter and so shows a header.
-    bool showsHeader(int index) const;
+    bool showsHeader(int index) const { return model_->showsHeader(index); }
     // Where a row lies in the list's content (before scrolling).
     QRectF rowRect(int index) const;
     QRectF indexBarRect() const;
     // The letter under the pointer on the index bar; empty when none.
     QString pressedLetter() const { return pressedLetter_; }
-    int focusedRow() const { return focused_; }
+    int focusedRow() const;
+    int hoveredRow() const { return hoveredRow_; }
+    int pressedRow() const { return pressedRow_; }
+    int pressedAction() const { return pressedAction_; }
     // Scrolls so that the header of `letter` is at the top.
     void jumpTo(const QString &letter);
     // For pictures: the index bar as if the pointer held `letter`.
@@ -89,25 +138,26 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     bool viewportEvent(QEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     QSize sizeHint() const override;
 
 private:
     void relayout();
     QString letterAtBar(double y) const;
     int rowAt(const QPointF &contentPoint) const;
-    void ensureVisible(int index);
+    void setCurrentRow(int row);
+    void updateRow(int row);
 
     std::function<void(int)> onTap_;
+    AzIndexModel *model_;
     bool hashLast_ = false;
     QString bubbleAsset_;
-    QList<AzIndexItem> items_;
     QList<double> tops_;
-    double contentHeight_ = 0;
     QString pressedLetter_;
-    int focused_ = -1;
     int pressedRow_ = -1;
     int hoveredRow_ = -1;
     int pressedAction_ = -1;
