@@ -149,24 +149,11 @@ void AzIndexDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
 }
 
 AzIndexList::AzIndexList(std::function<void(int index)> onTap, QWidget *parent)
-    : QListView(parent)
+    : LetterListView(parent)
     , onTap_(std::move(onTap))
     , model_(new AzIndexModel(this))
 {
     setObjectName(QStringLiteral("AzIndexList"));
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollMode(ScrollPerPixel);
-    setSelectionMode(NoSelection);
-    setEditTriggers(NoEditTriggers);
-    setUniformItemSizes(false);
-    setSpacing(0);
-    // The list scrolls to the keyboard's row itself; a tapped row stays
-    // where it is.
-    setAutoScroll(false);
-    setFocusPolicy(Qt::StrongFocus);
-    viewport()->setMouseTracking(true);
-    viewport()->setAutoFillBackground(false);
     setItemDelegate(new AzIndexDelegate(this));
     setModel(model_);
     connect(&ImageLoader::instance(), &ImageLoader::imageReady, viewport(), [this] { viewport()->update(); });
@@ -217,23 +204,12 @@ void AzIndexList::relayout()
 
 int AzIndexList::focusedRow() const
 {
-    const QModelIndex current = currentIndex();
-    return current.isValid() ? current.row() : -1;
-}
-
-void AzIndexList::setCurrentRow(int row)
-{
-    if (!selectionModel())
-        return;
-    if (row < 0 || row >= items().size())
-        selectionModel()->clearCurrentIndex();
-    else
-        selectionModel()->setCurrentIndex(model_->index(row), QItemSelectionModel::NoUpdate);
+    return currentRow();
 }
 
 void AzIndexList::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
-    QListView::currentChanged(current, previous);
+    LetterListView::currentChanged(current, previous);
     if (previous.isValid())
         updateRow(previous.row());
 }
@@ -351,7 +327,7 @@ int AzIndexList::rowAt(const QPointF &contentPoint) const
 void AzIndexList::paintEvent(QPaintEvent *event)
 {
     // The rows Qt's view asks the delegate for, then what lies over them.
-    QListView::paintEvent(event);
+    LetterListView::paintEvent(event);
     QPainter painter(viewport());
     painter.setRenderHint(QPainter::Antialiasing);
     const int scroll = verticalScrollBar()->value();
@@ -419,18 +395,14 @@ void AzIndexList::paintEvent(QPaintEvent *event)
 
 void AzIndexList::resizeEvent(QResizeEvent *event)
 {
-    QListView::resizeEvent(event);
+    LetterListView::resizeEvent(event);
     relayout();
 }
 
-bool AzIndexList::viewportEvent(QEvent *event)
+void AzIndexList::pointerLeft()
 {
-    if (event->type() == QEvent::Leave) {
-        pressedRow_ = -1;
-        hoveredRow_ = -1;
-        viewport()->update();
-    }
-    return QListView::viewportEvent(event);
+    pressedRow_ = -1;
+    hoveredRow_ = -1;
 }
 
 void AzIndexList::mousePressEvent(QMouseEvent *event)
@@ -453,12 +425,6 @@ void AzIndexList::mousePressEvent(QMouseEvent *event)
         }
     }
     viewport()->update();
-}
-
-void AzIndexList::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    // A second press soon after the first is a press of its own.
-    mousePressEvent(event);
 }
 
 void AzIndexList::mouseMoveEvent(QMouseEvent *event)
@@ -513,7 +479,7 @@ void AzIndexList::mouseReleaseEvent(QMouseEvent *event)
 void AzIndexList::keyPressEvent(QKeyEvent *event)
 {
     if (items().isEmpty())
-        return QListView::keyPressEvent(event);
+        return LetterListView::keyPressEvent(event);
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -530,7 +496,7 @@ void AzIndexList::keyPressEvent(QKeyEvent *event)
     case Qt::Key_End:
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
-        QListView::keyPressEvent(event);
+        LetterListView::keyPressEvent(event);
         if (currentIndex().isValid())
             scrollTo(currentIndex());
         viewport()->update();
@@ -544,7 +510,7 @@ void AzIndexList::keyPressEvent(QKeyEvent *event)
         jumpTo(typed);
         return;
     }
-    QListView::keyPressEvent(event);
+    LetterListView::keyPressEvent(event);
 }
 
 void AzIndexList::contextMenuEvent(QContextMenuEvent *event)

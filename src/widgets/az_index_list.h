@@ -1,12 +1,12 @@
 #pragma once
 
 #include "common/image_source.h"
+#include "widgets/letter_list_view.h"
 #include "widgets/swipe_action_cell.h"
 
 #include <QAbstractItemDelegate>
 #include <QAbstractListModel>
 #include <QList>
-#include <QListView>
 #include <QString>
 #include <QStringList>
 
@@ -80,7 +80,7 @@ private:
 // Up and Down move the current row (Home and End to the ends), Enter or
 // Space taps it, a letter key jumps to that letter, and the menu key opens
 // the row's actions.
-class AzIndexList : public QListView
+class AzIndexList : public LetterListView
 {
     Q_OBJECT
 public:
@@ -138,10 +138,9 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
-    bool viewportEvent(QEvent *event) override;
+    void pointerLeft() override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     QSize sizeHint() const override;
 
@@ -149,7 +148,6 @@ private:
     void relayout();
     QString letterAtBar(double y) const;
     int rowAt(const QPointF &contentPoint) const;
-    void setCurrentRow(int row);
     void updateRow(int row);
 
     std::function<void(int)> onTap_;

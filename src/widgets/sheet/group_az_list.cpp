@@ -179,22 +179,9 @@ void GroupAzDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
 }
 
 GroupAzList::GroupAzList(QWidget *parent)
-    : QListView(parent)
+    : LetterListView(parent)
     , model_(new GroupAzModel(this))
 {
-    setFrameShape(QFrame::NoFrame);
-    setFocusPolicy(Qt::StrongFocus);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollMode(ScrollPerPixel);
-    setSelectionMode(NoSelection);
-    setEditTriggers(NoEditTriggers);
-    setUniformItemSizes(false);
-    setSpacing(0);
-    // The list scrolls to the keyboard's row itself; a tapped row stays
-    // where it is.
-    setAutoScroll(false);
-    viewport()->setMouseTracking(true);
-    viewport()->setAutoFillBackground(false);
     setItemDelegate(new GroupAzDelegate(this));
     setModel(model_);
 }
@@ -213,18 +200,7 @@ void GroupAzList::setRows(QList<GroupAzRow> rows, bool headers)
 
 int GroupAzList::keyboardRow() const
 {
-    const QModelIndex current = currentIndex();
-    return current.isValid() ? current.row() : -1;
-}
-
-void GroupAzList::setCurrentRow(int row)
-{
-    if (!selectionModel())
-        return;
-    if (row < 0 || row >= rows().size())
-        selectionModel()->clearCurrentIndex();
-    else
-        selectionModel()->setCurrentIndex(model_->index(row), QItemSelectionModel::NoUpdate);
+    return currentRow();
 }
 
 void GroupAzList::refreshSubtitles()
@@ -265,7 +241,7 @@ void GroupAzList::relayout()
 
 void GroupAzList::updateGeometries()
 {
-    QListView::updateGeometries();
+    LetterListView::updateGeometries();
     verticalScrollBar()->setPageStep(viewport()->height());
     verticalScrollBar()->setSingleStep(kRowHeight / 2);
 }
@@ -387,7 +363,7 @@ void GroupAzList::paintEvent(QPaintEvent *event)
     // The second lines of the rows about to show, asked together; then the
     // rows Qt's view asks the delegate for, and the index bar over them.
     askSubtitles(visibleRows());
-    QListView::paintEvent(event);
+    LetterListView::paintEvent(event);
     if (!model_->headers())
         return;
     const QStringList shown = letters();
@@ -429,7 +405,7 @@ void GroupAzList::paintEvent(QPaintEvent *event)
 
 void GroupAzList::resizeEvent(QResizeEvent *event)
 {
-    QListView::resizeEvent(event);
+    LetterListView::resizeEvent(event);
     relayout();
 }
 
@@ -458,12 +434,6 @@ void GroupAzList::mousePressEvent(QMouseEvent *event)
     pressTime_ = QDateTime::currentMSecsSinceEpoch();
     dragging_ = false;
     viewport()->update();
-}
-
-void GroupAzList::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    // A second press soon after the first is a press of its own.
-    mousePressEvent(event);
 }
 
 void GroupAzList::mouseMoveEvent(QMouseEvent *event)
@@ -599,13 +569,4 @@ void GroupAzList::openMenu(int row, const QPoint &globalPos)
     }
     if (QAction *chosen = menu.exec(globalPos))
         runAction(row, chosen->data().toInt());
-}
-
-bool GroupAzList::viewportEvent(QEvent *event)
-{
-    if (event->type() == QEvent::Leave) {
-        hovered_ = -1;
-        viewport()->update();
-    }
-    return QListView::viewportEvent(event);
 }

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "widgets/app_icons.h"
+#include "widgets/letter_list_view.h"
 
 #include <QAbstractItemDelegate>
 #include <QAbstractListModel>
 #include <QColor>
 #include <QList>
-#include <QListView>
 #include <QString>
 #include <QStringList>
 
@@ -85,7 +85,7 @@ private:
 // long list computes only what is seen. Up and Down move the keyboard row,
 // Enter or Space taps it, Delete runs the first action; letters typed jump
 // to their group.
-class GroupAzList : public QListView
+class GroupAzList : public LetterListView
 {
     Q_OBJECT
 public:
@@ -150,11 +150,10 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
-    bool viewportEvent(QEvent *event) override;
+    void pointerLeft() override { hovered_ = -1; }
     void updateGeometries() override;
 
 private:
@@ -162,7 +161,6 @@ private:
     void askSubtitles(const QList<int> &rows) const;
     int rowAt(double contentY) const;
     QString letterAtBar(double y) const;
-    void setCurrentRow(int row);
     void ensureVisible(int row);
     void openMenu(int row, const QPoint &globalPos);
 
