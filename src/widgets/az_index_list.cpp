@@ -80,42 +80,43 @@ void AzIndexModel::setItems(QList<AzIndexItem> items)
         emit dataChanged(index(row), index(row));
 }
 
-AzIndexDelegate::AzIndexDelegate(AzIndexList *list)
-    : QAbstractItemDelegate(list)
-    , list_(list)
+AzIndexList::AzIndexList(std::function<void(int index)> onTap, QWidget *parent)
+    : LetterListView(parent)
+    , onTap_(std::move(onTap))
+    , model_(new AzIndexModel(this))
 {
+    setObjectName(QStringLiteral("AzIndexList"));
+    setModel(model_);
+    connect(&ImageLoader::instance(), &ImageLoader::imageReady, viewport(), [this] { viewport()->update(); });
 }
 
-QSize AzIndexDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
+int AzIndexList::rowHeight(int row) const
 {
-    const bool header = list_->showsHeader(index.row());
-    return QSize(0, AzIndexList::kRowHeight + (header ? AzIndexList::kHeaderHeight : 0));
+    return kRowHeight + (showsHeader(row) ? kHeaderHeight : 0);
 }
 
-void AzIndexDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void AzIndexList::paintRow(QPainter *painter, const QStyleOptionViewItem &option, int row) const
 {
-    const int row = index.row();
-    const AzIndexItem &item = list_->items().at(row);
-    const bool header = list_->showsHeader(row);
-    const QRectF place(0, option.rect.top() + (header ? AzIndexList::kHeaderHeight : 0),
-                       list_->viewport()->width() - AzIndexList::kBarWidth, AzIndexList::kRowHeight);
-    const bool focused = (option.state & QStyle::State_HasFocus) && list_->hasFocus();
-    const QColor text = ZyContextExtensions::color87(list_);
-    const QColor muted = ZyContextExtensions::color54(list_);
-    const QFont titleFont = styledFont(list_->font(), 15, QFont::Normal);
+    const AzIndexItem &item = items().at(row);
+    const bool header = showsHeader(row);
+    const QRectF place(0, option.rect.top() + (header ? kHeaderHeight : 0), viewport()->width() - kBarWidth,
+                       kRowHeight);
+    const bool focused = (option.state & QStyle::State_HasFocus) && hasFocus();
+    const QColor text = ZyContextExtensions::color87(this);
+    const QColor muted = ZyContextExtensions::color54(this);
+    const QFont titleFont = styledFont(font(), 15, QFont::Normal);
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     if (header) {
-        const QRectF band(16, place.top() - AzIndexList::kHeaderHeight, place.width() - 16, AzIndexList::kHeaderHeight);
-        painter->setFont(styledFont(list_->font(), 14, QFont::Bold));
+        const QRectF band(16, place.top() - kHeaderHeight, place.width() - 16, kHeaderHeight);
+        painter->setFont(styledFont(font(), 14, QFont::Bold));
         painter->setPen(text);
         painter->drawText(band, Qt::AlignLeft | Qt::AlignVCenter, AzIndexModel::letterOf(item));
     }
-    if (focused || row == list_->pressedRow())
-        painter->fillRect(place, ZyContextExtensions::color12(list_));
-    const QRectF icon(16, place.center().y() - AzIndexList::kIconSize / 2.0, AzIndexList::kIconSize,
-                      AzIndexList::kIconSize);
+    if (focused || row == pressedRow())
+        painter->fillRect(place, ZyContextExtensions::color12(this));
+    const QRectF icon(16, place.center().y() - kIconSize / 2.0, kIconSize, kIconSize);
     painter->save();
     QPainterPath clip;
     clip.addRoundedRect(icon, 8, 8);
@@ -139,24 +140,13 @@ void AzIndexDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     const QRectF title(icon.right() + 12, place.top(), std::max(0.0, titleEnd - icon.right() - 12), place.height());
     painter->drawText(title, Qt::AlignLeft | Qt::AlignVCenter,
                       painter->fontMetrics().elidedText(item.title, Qt::ElideRight, int(title.width())));
-    if (row == list_->hoveredRow() || focused) {
-        const QList<QRectF> buttons = list_->actionRects(row);
+    if (row == hoveredRow() || focused) {
+        const QList<QRectF> buttons = actionRects(row);
         for (int at = 0; at < buttons.size(); ++at)
             SwipeActionCell::paintActionButton(*painter, buttons.at(at), item.actions.at(at), false,
-                                               row == list_->pressedRow() && at == list_->pressedAction());
+                                               row == pressedRow() && at == pressedAction());
     }
     painter->restore();
-}
-
-AzIndexList::AzIndexList(std::function<void(int index)> onTap, QWidget *parent)
-    : LetterListView(parent)
-    , onTap_(std::move(onTap))
-    , model_(new AzIndexModel(this))
-{
-    setObjectName(QStringLiteral("AzIndexList"));
-    setItemDelegate(new AzIndexDelegate(this));
-    setModel(model_);
-    connect(&ImageLoader::instance(), &ImageLoader::imageReady, viewport(), [this] { viewport()->update(); });
 }
 
 void AzIndexList::setItems(QList<AzIndexItem> items)

@@ -4,7 +4,6 @@
 #include "widgets/letter_list_view.h"
 #include "widgets/swipe_action_cell.h"
 
-#include <QAbstractItemDelegate>
 #include <QAbstractListModel>
 #include <QList>
 #include <QString>
@@ -54,24 +53,6 @@ private:
     QList<AzIndexItem> items_;
 };
 
-class AzIndexList;
-
-// Paints a row: its letter header above it where a new letter starts, the
-// picture, the title, the trailing text, the highlight of the keyboard's or
-// the pressed row and the round action buttons of the hovered one.
-class AzIndexDelegate : public QAbstractItemDelegate
-{
-    Q_OBJECT
-public:
-    explicit AzIndexDelegate(AzIndexList *list);
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-
-private:
-    AzIndexList *list_;
-};
-
 // A list filed under index letters: a bold header line where a new letter
 // starts, painted rows, and an index bar at the side whose letters jump to
 // their header; while the pointer holds a letter it is drawn on a green
@@ -85,6 +66,9 @@ class AzIndexList : public LetterListView
     Q_OBJECT
 public:
     explicit AzIndexList(std::function<void(int index)> onTap, QWidget *parent = nullptr);
+
+    void paintRow(QPainter *painter, const QStyleOptionViewItem &option, int row) const override;
+    int rowHeight(int row) const override;
 
     // Sorts the items by upper-case letter (stable, so equal letters keep
     // their order), "#" after every letter when `hashLast` is set; indexes

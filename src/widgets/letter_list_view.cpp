@@ -1,6 +1,34 @@
 #include "widgets/letter_list_view.h"
 
+#include <QAbstractItemDelegate>
 #include <QEvent>
+
+namespace {
+
+// The one delegate of a letter list: the list paints and measures its rows.
+class LetterRowDelegate : public QAbstractItemDelegate
+{
+public:
+    explicit LetterRowDelegate(LetterListView *list)
+        : QAbstractItemDelegate(list)
+        , list_(list)
+    {
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        list_->paintRow(painter, option, index.row());
+    }
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        return QSize(0, list_->rowHeight(index.row()));
+    }
+
+private:
+    LetterListView *list_;
+};
+
+} // namespace
 
 LetterListView::LetterListView(QWidget *parent)
     : QListView(parent)
@@ -16,6 +44,7 @@ LetterListView::LetterListView(QWidget *parent)
     setAutoScroll(false);
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
+    setItemDelegate(new LetterRowDelegate(this));
 }
 
 int LetterListView::currentRow() const

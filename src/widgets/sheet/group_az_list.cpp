@@ -75,72 +75,69 @@ void GroupAzModel::setRows(QList<GroupAzRow> rows, bool headers)
         emit dataChanged(index(row), index(row));
 }
 
-GroupAzDelegate::GroupAzDelegate(GroupAzList *list)
-    : QAbstractItemDelegate(list)
-    , list_(list)
+GroupAzList::GroupAzList(QWidget *parent)
+    : LetterListView(parent)
+    , model_(new GroupAzModel(this))
 {
+    setModel(model_);
 }
 
-QSize GroupAzDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
+int GroupAzList::rowHeight(int row) const
 {
-    const int row = index.row();
-    const int height = list_->hasSecondLines() ? GroupAzList::kTwoLineHeight : GroupAzList::kRowHeight;
-    const bool last = row + 1 >= list_->rows().size();
-    return QSize(
-        0, height + (list_->showsHeader(row) ? GroupAzList::kHeaderHeight : 0) + (last ? GroupAzList::kEndRoom : 0));
+    const int height = hasSecondLines() ? kTwoLineHeight : kRowHeight;
+    const bool last = row + 1 >= rows().size();
+    return height + (showsHeader(row) ? kHeaderHeight : 0) + (last ? kEndRoom : 0);
 }
 
-void GroupAzDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void GroupAzList::paintRow(QPainter *painter, const QStyleOptionViewItem &option, int i) const
 {
-    const int i = index.row();
-    const GroupAzRow &row = list_->rows().at(i);
-    const bool header = list_->showsHeader(i);
-    const QRectF r = list_->rowRect(i).translated(
-        0, option.rect.top() + (header ? GroupAzList::kHeaderHeight : 0) - list_->rowRect(i).top());
-    const bool focused = (option.state & QStyle::State_HasFocus) && list_->hasFocus();
-    const QColor text = ZyContextExtensions::color87(list_);
-    const QColor secondary = ZyContextExtensions::color54(list_);
-    const QColor tint = ZyContextExtensions::tintColor(list_);
-    QFont titleFont = list_->font();
+    const GroupAzRow &row = rows().at(i);
+    const bool header = showsHeader(i);
+    const QRectF r = rowRect(i).translated(0, option.rect.top() + (header ? kHeaderHeight : 0) - rowRect(i).top());
+    const bool focused = (option.state & QStyle::State_HasFocus) && hasFocus();
+    const QColor text = ZyContextExtensions::color87(this);
+    const QColor secondary = ZyContextExtensions::color54(this);
+    const QColor tint = ZyContextExtensions::tintColor(this);
+    QFont titleFont = font();
     titleFont.setPixelSize(15);
-    QFont smallFont = list_->font();
+    QFont smallFont = font();
     smallFont.setPixelSize(12);
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     if (header) {
-        QFont headerFont = list_->font();
+        QFont headerFont = font();
         headerFont.setPixelSize(14);
         headerFont.setWeight(QFont::DemiBold);
         painter->setFont(headerFont);
         painter->setPen(secondary);
-        painter->drawText(QRectF(16, r.top() - GroupAzList::kHeaderHeight, r.width() - 16, GroupAzList::kHeaderHeight),
+        painter->drawText(QRectF(16, r.top() - kHeaderHeight, r.width() - 16, kHeaderHeight),
                           Qt::AlignLeft | Qt::AlignVCenter, row.letter);
     }
-    if (i == list_->hoveredRow() || i == list_->pressedRow() || focused)
-        painter->fillRect(r, ZyContextExtensions::color12(list_));
-    if (i == list_->dragTarget())
+    if (i == hoveredRow() || i == pressedRow() || focused)
+        painter->fillRect(r, ZyContextExtensions::color12(this));
+    if (i == dragTarget())
         painter->fillRect(QRectF(r.left(), r.top() - 1, r.width(), 2), tint);
     if (focused) {
         painter->setPen(QPen(tint, 1.5));
         painter->drawRoundedRect(r.adjusted(2, 2, -2, -2), 6, 6);
     }
-    const QRectF avatar(16, r.center().y() - GroupAzList::kAvatar / 2.0, GroupAzList::kAvatar, GroupAzList::kAvatar);
+    const QRectF avatar(16, r.center().y() - kAvatar / 2.0, kAvatar, kAvatar);
     ZyImageOptions image;
     image.image = row.icon;
     image.defaultImage = row.defaultImage;
     image.text = row.title;
     image.textBackgroundColor = disc(row);
-    image.width = GroupAzList::kAvatar;
-    image.height = GroupAzList::kAvatar;
+    image.width = kAvatar;
+    image.height = kAvatar;
     ZyImage::paint(*painter, avatar, image);
 
-    const QList<GroupAzAction> &actions = list_->actions();
+    const QList<GroupAzAction> &actions = actions_;
     double right = r.right() - 12;
-    const bool showActions = !actions.isEmpty() && (i == list_->hoveredRow() || focused);
-    const double shift = r.top() - (list_->rowRect(i).top() - list_->verticalScrollBar()->value());
+    const bool showActions = !actions.isEmpty() && (i == hoveredRow() || focused);
+    const double shift = r.top() - (rowRect(i).top() - verticalScrollBar()->value());
     if (showActions)
-        right = list_->actionRect(i, 0).translated(0, shift).left() - 8;
+        right = actionRect(i, 0).translated(0, shift).left() - 8;
     if (row.ticked) {
         painter->setFont(AppIcons::font(20));
         painter->setPen(tint);
@@ -148,7 +145,7 @@ void GroupAzDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         painter->drawText(tick, Qt::AlignCenter, AppIcons::glyph(AppIcon::check));
         right = tick.left() - 4;
     }
-    const QString sub = list_->subtitle(i);
+    const QString sub = subtitle(i);
     const double left = avatar.right() + 12;
     const QFontMetricsF titleMetrics(titleFont);
     painter->setFont(titleFont);
@@ -166,7 +163,7 @@ void GroupAzDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     }
     if (showActions) {
         for (int a = 0; a < actions.size(); ++a) {
-            const QRectF button = list_->actionRect(i, a).translated(0, shift);
+            const QRectF button = actionRect(i, a).translated(0, shift);
             painter->setPen(Qt::NoPen);
             painter->setBrush(actions.at(a).color);
             painter->drawEllipse(button);
@@ -176,14 +173,6 @@ void GroupAzDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         }
     }
     painter->restore();
-}
-
-GroupAzList::GroupAzList(QWidget *parent)
-    : LetterListView(parent)
-    , model_(new GroupAzModel(this))
-{
-    setItemDelegate(new GroupAzDelegate(this));
-    setModel(model_);
 }
 
 void GroupAzList::setRows(QList<GroupAzRow> rows, bool headers)

@@ -3,7 +3,6 @@
 #include "widgets/app_icons.h"
 #include "widgets/letter_list_view.h"
 
-#include <QAbstractItemDelegate>
 #include <QAbstractListModel>
 #include <QColor>
 #include <QList>
@@ -59,24 +58,6 @@ private:
     bool headers_ = true;
 };
 
-class GroupAzList;
-
-// Paints a row of a GroupAzList: its letter header, the highlight, the
-// keyboard's ring, the avatar, the title and second line, the tick and the
-// action buttons.
-class GroupAzDelegate : public QAbstractItemDelegate
-{
-    Q_OBJECT
-public:
-    explicit GroupAzDelegate(GroupAzList *list);
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-
-private:
-    GroupAzList *list_;
-};
-
 // The list of contacts and merchants, a list view over its rows: a letter
 // header where a new letter starts (unless headers are off), rows with a
 // 40-point avatar, the title and an optional second line, a tick, row
@@ -90,6 +71,9 @@ class GroupAzList : public LetterListView
     Q_OBJECT
 public:
     explicit GroupAzList(QWidget *parent = nullptr);
+
+    void paintRow(QPainter *painter, const QStyleOptionViewItem &option, int row) const override;
+    int rowHeight(int row) const override;
 
     // The rows in the order given (callers sort them); `headers` draws the
     // letter headers and the index bar.
