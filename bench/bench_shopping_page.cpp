@@ -51,7 +51,7 @@ bool allTabShown(ShoppingManagerPage &page)
 {
     ShoppingViewer *viewer = page.currentViewer();
     return viewer && page.controller().currentGroupId.get() == 0 && viewer->entries().size() == kShoppingEntries
-        && !viewer->cards().isEmpty();
+        && !viewer->shownEntries().isEmpty();
 }
 
 // Shows the page and waits until the all tab shows every entry.

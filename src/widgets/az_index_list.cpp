@@ -12,15 +12,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QStyleOptionViewItem>
 
 #include <algorithm>
 
 namespace {
-
-QString upperLetterOf(const AzIndexItem &item)
-{
-    return item.letter.toUpper();
-}
 
 // Plain text order, optionally with "#" after every other letter.
 bool letterBefore(const QString &left, const QString &right, bool hashLast)
@@ -34,36 +30,144 @@ bool letterBefore(const QString &left, const QString &right, bool hashLast)
 
 } // namespace
 
+int AzIndexModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(items_.size());
+}
+
+QVariant AzIndexModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const AzIndexItem &item = items_.at(index.row());
+    switch (role) {
+    case Qt::AccessibleTextRole:
+        return item.title;
+    case Qt::AccessibleDescriptionRole:
+        return item.trailing.isEmpty() ? letterOf(item) : letterOf(item) + QStringLiteral(", ") + item.trailing;
+    default:
+        return {};
+    }
+}
+
+bool AzIndexModel::showsHeader(int index) const
+{
+    if (index < 0 || index >= items_.size())
+        return false;
+    return index == 0 || letterOf(items_.at(index)) != letterOf(items_.at(index - 1));
+}
+
+void AzIndexModel::setItems(QList<AzIndexItem> items)
+{
+    bool sameRows = items.size() == items_.size();
+    for (qsizetype at = 0; sameRows && at < items.size(); ++at)
+        sameRows = letterOf(items.at(at)) == letterOf(items_.at(at));
+    if (!sameRows) {
+        beginResetModel();
+        items_ = std::move(items);
+        endResetModel();
+        return;
+    }
+    QList<int> changed;
+    for (int at = 0; at < int(items.size()); ++at) {
+        if (items.at(at).title != items_.at(at).title || items.at(at).trailing != items_.at(at).trailing)
+            changed.append(at);
+    }
+    // Pictures and actions cannot be told apart: they are taken as they
+    // come, and the rows shown paint them afresh.
+    items_ = std::move(items);
+    for (const int row : changed)
+        emit dataChanged(index(row), index(row));
+}
+
 AzIndexList::AzIndexList(std::function<void(int index)> onTap, QWidget *parent)
-    : QAbstractScrollArea(parent)
+    : LetterListView(parent)
     , onTap_(std::move(onTap))
+    , model_(new AzIndexModel(this))
 {
     setObjectName(QStringLiteral("AzIndexList"));
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setFocusPolicy(Qt::StrongFocus);
-    viewport()->setMouseTracking(true);
-    viewport()->setAutoFillBackground(false);
+    setModel(model_);
     connect(&ImageLoader::instance(), &ImageLoader::imageReady, viewport(), [this] { viewport()->update(); });
+}
+
+int AzIndexList::rowHeight(int row) const
+{
+    return kRowHeight + (showsHeader(row) ? kHeaderHeight : 0);
+}
+
+void AzIndexList::paintRow(QPainter *painter, const QStyleOptionViewItem &option, int row) const
+{
+    const AzIndexItem &item = items().at(row);
+    const bool header = showsHeader(row);
+    const QRectF place(0, option.rect.top() + (header ? kHeaderHeight : 0), viewport()->width() - kBarWidth,
+                       kRowHeight);
+    const bool focused = (option.state & QStyle::State_HasFocus) && hasFocus();
+    const QColor text = ZyContextExtensions::color87(this);
+    const QColor muted = ZyContextExtensions::color54(this);
+    const QFont titleFont = styledFont(font(), 15, QFont::Normal);
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (header) {
+        const QRectF band(16, place.top() - kHeaderHeight, place.width() - 16, kHeaderHeight);
+        painter->setFont(styledFont(font(), 14, QFont::Bold));
+        painter->setPen(text);
+        painter->drawText(band, Qt::AlignLeft | Qt::AlignVCenter, AzIndexModel::letterOf(item));
+    }
+    if (focused || row == pressedRow())
+        painter->fillRect(place, ZyContextExtensions::color12(this));
+    const QRectF icon(16, place.center().y() - kIconSize / 2.0, kIconSize, kIconSize);
+    painter->save();
+    QPainterPath clip;
+    clip.addRoundedRect(icon, 8, 8);
+    painter->setClipPath(clip, Qt::IntersectClip);
+    if (item.paintIcon)
+        item.paintIcon(*painter, icon);
+    else
+        ImageLoader::instance().paint(*painter, icon, item.icon, ImageFit::cover);
+    painter->restore();
+    double titleEnd = place.width() - 12;
+    if (!item.trailing.isEmpty()) {
+        painter->setFont(titleFont);
+        painter->setPen(muted);
+        const double width = painter->fontMetrics().horizontalAdvance(item.trailing);
+        const QRectF end(place.right() - 12 - width, place.top(), width, place.height());
+        painter->drawText(end, Qt::AlignRight | Qt::AlignVCenter, item.trailing);
+        titleEnd = end.left() - 12;
+    }
+    painter->setFont(titleFont);
+    painter->setPen(text);
+    const QRectF title(icon.right() + 12, place.top(), std::max(0.0, titleEnd - icon.right() - 12), place.height());
+    painter->drawText(title, Qt::AlignLeft | Qt::AlignVCenter,
+                      painter->fontMetrics().elidedText(item.title, Qt::ElideRight, int(title.width())));
+    if (row == hoveredRow() || focused) {
+        const QList<QRectF> buttons = actionRects(row);
+        for (int at = 0; at < buttons.size(); ++at)
+            SwipeActionCell::paintActionButton(*painter, buttons.at(at), item.actions.at(at), false,
+                                               row == pressedRow() && at == pressedAction());
+    }
+    painter->restore();
 }
 
 void AzIndexList::setItems(QList<AzIndexItem> items)
 {
     std::stable_sort(items.begin(), items.end(), [this](const AzIndexItem &left, const AzIndexItem &right) {
-        return letterBefore(upperLetterOf(left), upperLetterOf(right), hashLast_);
+        return letterBefore(AzIndexModel::letterOf(left), AzIndexModel::letterOf(right), hashLast_);
     });
-    items_ = std::move(items);
-    focused_ = items_.isEmpty() ? -1 : 0;
+    const bool reset = items.size() != model_->items().size();
+    model_->setItems(std::move(items));
     hoveredRow_ = -1;
     pressedRow_ = -1;
+    if (reset || focusedRow() < 0)
+        setCurrentRow(model_->items().isEmpty() ? -1 : 0);
     relayout();
 }
 
 QStringList AzIndexList::letters() const
 {
     QStringList result;
-    for (const AzIndexItem &item : items_) {
-        const QString letter = upperLetterOf(item);
+    for (const AzIndexItem &item : items()) {
+        const QString letter = AzIndexModel::letterOf(item);
         if (!result.contains(letter))
             result.append(letter);
     }
@@ -72,27 +176,38 @@ QStringList AzIndexList::letters() const
     return result;
 }
 
-bool AzIndexList::showsHeader(int index) const
-{
-    if (index < 0 || index >= items_.size())
-        return false;
-    return index == 0 || upperLetterOf(items_.at(index)) != upperLetterOf(items_.at(index - 1));
-}
-
 void AzIndexList::relayout()
 {
     tops_.clear();
     double y = 0;
-    for (int index = 0; index < items_.size(); ++index) {
+    for (int index = 0; index < items().size(); ++index) {
         if (showsHeader(index))
             y += kHeaderHeight;
         tops_.append(y);
         y += kRowHeight;
     }
-    contentHeight_ = y;
-    verticalScrollBar()->setPageStep(viewport()->height());
-    verticalScrollBar()->setRange(0, std::max(0, int(contentHeight_) - viewport()->height()));
+    // The rows are placed and the scroll range set now, so that a scroll
+    // right after new items lands where asked.
+    doItemsLayout();
     viewport()->update();
+}
+
+int AzIndexList::focusedRow() const
+{
+    return currentRow();
+}
+
+void AzIndexList::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    LetterListView::currentChanged(current, previous);
+    if (previous.isValid())
+        updateRow(previous.row());
+}
+
+void AzIndexList::updateRow(int row)
+{
+    if (row >= 0 && row < items().size())
+        viewport()->update(visualRect(model_->index(row)));
 }
 
 QRectF AzIndexList::rowRect(int index) const
@@ -121,10 +236,10 @@ QString AzIndexList::letterAtBar(double y) const
 
 void AzIndexList::jumpTo(const QString &letter)
 {
-    for (int index = 0; index < items_.size(); ++index) {
-        if (upperLetterOf(items_.at(index)) == letter) {
+    for (int index = 0; index < items().size(); ++index) {
+        if (AzIndexModel::letterOf(items().at(index)) == letter) {
             verticalScrollBar()->setValue(int(tops_.at(index) - kHeaderHeight));
-            focused_ = index;
+            setCurrentRow(index);
             viewport()->update();
             return;
         }
@@ -141,10 +256,10 @@ QString AzIndexList::stickyLetter() const
 {
     const int scroll = verticalScrollBar()->value();
     QString letter;
-    for (int index = 0; index < items_.size(); ++index) {
+    for (int index = 0; index < items().size(); ++index) {
         if (showsHeader(index) && tops_.at(index) - kHeaderHeight > scroll)
             break;
-        letter = upperLetterOf(items_.at(index));
+        letter = AzIndexModel::letterOf(items().at(index));
     }
     return letter;
 }
@@ -152,12 +267,12 @@ QString AzIndexList::stickyLetter() const
 QList<QRectF> AzIndexList::actionRects(int index) const
 {
     QList<QRectF> rects;
-    if (index < 0 || index >= items_.size())
+    if (index < 0 || index >= items().size())
         return rects;
     const QRectF row = rowRect(index).translated(0, -verticalScrollBar()->value());
     const double size = SwipeActionCell::kButtonSize;
     double x = row.right() - SwipeActionCell::kButtonGap;
-    for (qsizetype at = items_.at(index).actions.size() - 1; at >= 0; --at) {
+    for (qsizetype at = items().at(index).actions.size() - 1; at >= 0; --at) {
         x -= size;
         rects.prepend(QRectF(x, row.center().y() - size / 2, size, size));
         x -= SwipeActionCell::kButtonGap;
@@ -173,104 +288,49 @@ void AzIndexList::showActionsOf(int index)
 
 void AzIndexList::runAction(int index, int action)
 {
-    if (index < 0 || index >= items_.size() || action < 0 || action >= items_.at(index).actions.size())
+    if (index < 0 || index >= items().size() || action < 0 || action >= items().at(index).actions.size())
         return;
     hoveredRow_ = -1;
     viewport()->update();
     // The action may replace the items, and with them this one.
-    const std::function<void()> press = items_.at(index).actions.at(action).onPress;
+    const std::function<void()> press = items().at(index).actions.at(action).onPress;
     if (press)
         press();
 }
 
 void AzIndexList::openActionMenu(int index)
 {
-    if (index < 0 || index >= items_.size() || items_.at(index).actions.isEmpty())
+    if (index < 0 || index >= items().size() || items().at(index).actions.isEmpty())
         return;
-    SwipeActionCell::openActionMenu(this, items_.at(index).actions);
+    SwipeActionCell::openActionMenu(this, items().at(index).actions);
 }
 
 int AzIndexList::rowAt(const QPointF &contentPoint) const
 {
-    for (int index = 0; index < items_.size(); ++index) {
+    for (int index = 0; index < items().size(); ++index) {
         if (rowRect(index).contains(contentPoint))
             return index;
     }
     return -1;
 }
 
-void AzIndexList::ensureVisible(int index)
+void AzIndexList::paintEvent(QPaintEvent *event)
 {
-    const QRectF row = rowRect(index);
-    const int top = verticalScrollBar()->value();
-    const double headerRoom = showsHeader(index) ? kHeaderHeight : 0;
-    if (row.top() - headerRoom < top)
-        verticalScrollBar()->setValue(int(row.top() - headerRoom));
-    else if (row.bottom() > top + viewport()->height())
-        verticalScrollBar()->setValue(int(row.bottom() - viewport()->height()));
-}
-
-void AzIndexList::paintEvent(QPaintEvent *)
-{
+    // The rows Qt's view asks the delegate for, then what lies over them.
+    LetterListView::paintEvent(event);
     QPainter painter(viewport());
     painter.setRenderHint(QPainter::Antialiasing);
     const int scroll = verticalScrollBar()->value();
     const QColor text = ZyContextExtensions::color87(this);
     const QColor muted = ZyContextExtensions::color54(this);
-    QFont headerFont = styledFont(font(), 14, QFont::Bold);
-    QFont titleFont = styledFont(font(), 15, QFont::Normal);
-    for (int index = 0; index < items_.size(); ++index) {
-        QRectF row = rowRect(index).translated(0, -scroll);
-        if (row.bottom() + kHeaderHeight < 0 || row.top() > viewport()->height() + kHeaderHeight)
-            continue;
-        if (showsHeader(index)) {
-            const QRectF header(16, row.top() - kHeaderHeight, row.width() - 16, kHeaderHeight);
-            painter.setFont(headerFont);
-            painter.setPen(text);
-            painter.drawText(header, Qt::AlignLeft | Qt::AlignVCenter, upperLetterOf(items_.at(index)));
-        }
-        if (index == focused_ && hasFocus())
-            painter.fillRect(row, ZyContextExtensions::color12(this));
-        else if (index == pressedRow_)
-            painter.fillRect(row, ZyContextExtensions::color12(this));
-        const QRectF icon(16, row.center().y() - kIconSize / 2.0, kIconSize, kIconSize);
-        painter.save();
-        QPainterPath clip;
-        clip.addRoundedRect(icon, 8, 8);
-        painter.setClipPath(clip);
-        if (items_.at(index).paintIcon)
-            items_.at(index).paintIcon(painter, icon);
-        else
-            ImageLoader::instance().paint(painter, icon, items_.at(index).icon, ImageFit::cover);
-        painter.restore();
-        double titleEnd = row.width() - 12;
-        if (const QString &trailing = items_.at(index).trailing; !trailing.isEmpty()) {
-            painter.setFont(titleFont);
-            painter.setPen(muted);
-            const double width = painter.fontMetrics().horizontalAdvance(trailing);
-            const QRectF end(row.right() - 12 - width, row.top(), width, row.height());
-            painter.drawText(end, Qt::AlignRight | Qt::AlignVCenter, trailing);
-            titleEnd = end.left() - 12;
-        }
-        painter.setFont(titleFont);
-        painter.setPen(text);
-        const QRectF title(icon.right() + 12, row.top(), std::max(0.0, titleEnd - icon.right() - 12), row.height());
-        painter.drawText(title, Qt::AlignLeft | Qt::AlignVCenter,
-                         painter.fontMetrics().elidedText(items_.at(index).title, Qt::ElideRight, int(title.width())));
-        if (index == hoveredRow_ || (index == focused_ && hasFocus())) {
-            const QList<QRectF> buttons = actionRects(index);
-            for (int at = 0; at < buttons.size(); ++at)
-                SwipeActionCell::paintActionButton(painter, buttons.at(at), items_.at(index).actions.at(at), false,
-                                                   index == pressedRow_ && at == pressedAction_);
-        }
-    }
+    const QFont headerFont = styledFont(font(), 14, QFont::Bold);
 
     // The pinned header: the letter of the rows at the top, pushed up by the
     // header that follows it.
     const QString pinned = stickyLetter();
     if (!pinned.isEmpty() && scroll > 0) {
         double top = 0;
-        for (int index = 0; index < items_.size(); ++index) {
+        for (int index = 0; index < items().size(); ++index) {
             if (!showsHeader(index))
                 continue;
             const double headerTop = tops_.at(index) - kHeaderHeight - scroll;
@@ -325,18 +385,14 @@ void AzIndexList::paintEvent(QPaintEvent *)
 
 void AzIndexList::resizeEvent(QResizeEvent *event)
 {
-    QAbstractScrollArea::resizeEvent(event);
+    LetterListView::resizeEvent(event);
     relayout();
 }
 
-bool AzIndexList::viewportEvent(QEvent *event)
+void AzIndexList::pointerLeft()
 {
-    if (event->type() == QEvent::Leave) {
-        pressedRow_ = -1;
-        hoveredRow_ = -1;
-        viewport()->update();
-    }
-    return QAbstractScrollArea::viewportEvent(event);
+    pressedRow_ = -1;
+    hoveredRow_ = -1;
 }
 
 void AzIndexList::mousePressEvent(QMouseEvent *event)
@@ -400,39 +456,40 @@ void AzIndexList::mouseReleaseEvent(QMouseEvent *event)
     pressedAction_ = -1;
     viewport()->update();
     if (tapped && action >= 0 && actionRects(row).value(action).contains(event->position())) {
-        focused_ = row;
+        setCurrentRow(row);
         runAction(row, action);
         return;
     }
     if (tapped && onTap_) {
-        focused_ = row;
+        setCurrentRow(row);
         onTap_(row);
     }
 }
 
 void AzIndexList::keyPressEvent(QKeyEvent *event)
 {
-    if (items_.isEmpty())
-        return QAbstractScrollArea::keyPressEvent(event);
+    if (items().isEmpty())
+        return LetterListView::keyPressEvent(event);
     switch (event->key()) {
-    case Qt::Key_Down:
-        focused_ = std::min(int(items_.size()) - 1, focused_ + 1);
-        ensureVisible(focused_);
-        viewport()->update();
-        return;
-    case Qt::Key_Up:
-        focused_ = std::max(0, focused_ - 1);
-        ensureVisible(focused_);
-        viewport()->update();
-        return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
-        if (focused_ >= 0 && onTap_)
-            onTap_(focused_);
+        if (focusedRow() >= 0 && onTap_)
+            onTap_(focusedRow());
         return;
     case Qt::Key_Menu:
-        openActionMenu(focused_);
+        openActionMenu(focusedRow());
+        return;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        LetterListView::keyPressEvent(event);
+        if (currentIndex().isValid())
+            scrollTo(currentIndex());
+        viewport()->update();
         return;
     default:
         break;
@@ -443,7 +500,7 @@ void AzIndexList::keyPressEvent(QKeyEvent *event)
         jumpTo(typed);
         return;
     }
-    QAbstractScrollArea::keyPressEvent(event);
+    LetterListView::keyPressEvent(event);
 }
 
 void AzIndexList::contextMenuEvent(QContextMenuEvent *event)
@@ -451,9 +508,9 @@ void AzIndexList::contextMenuEvent(QContextMenuEvent *event)
     event->accept();
     const int row = event->reason() == QContextMenuEvent::Mouse
         ? rowAt(QPointF(event->pos()) + QPointF(0, verticalScrollBar()->value()))
-        : focused_;
+        : focusedRow();
     if (row >= 0)
-        focused_ = row;
+        setCurrentRow(row);
     openActionMenu(row);
 }
 

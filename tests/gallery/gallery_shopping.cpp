@@ -6,6 +6,7 @@
 #include "core/db/daos/shopping_bean_dao.h"
 #include "core/db/db.h"
 #include "core/managers/common_group_manager.h"
+#include "features/functions/shopping/shopping_entry_list.h"
 #include "features/functions/shopping/shopping_viewer.h"
 
 #include <QVBoxLayout>
@@ -31,8 +32,9 @@ ShoppingBean galleryShoppingEntry(const QString &name, std::optional<double> pri
 
 QWidget *galleryShoppingCard(const ShoppingBean &entry, bool compact)
 {
-    auto *card = new ShoppingEntryCard(entry, compact);
-    card->setFixedSize(compact ? 180 : 320, card->sizeHint().height());
+    auto *card = new ShoppingEntryListView(compact);
+    card->entryModel()->setEntries({entry});
+    card->setFixedSize(compact ? 180 : 320, ShoppingEntryDelegate::cardHeight(compact));
     return galleryOnPage(card, compact ? 200 : 340, 10);
 }
 

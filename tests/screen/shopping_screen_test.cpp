@@ -16,6 +16,7 @@
 #include "features/functions/shopping/shopping_bill_template_sheet.h"
 #include "features/functions/shopping/shopping_controller.h"
 #include "features/functions/shopping/shopping_edit_sheet.h"
+#include "features/functions/shopping/shopping_entry_list.h"
 #include "features/functions/shopping/shopping_group_manager_page.h"
 #include "features/functions/shopping/shopping_manager_page.h"
 #include "features/functions/shopping/shopping_selection_overlay.h"
@@ -114,17 +115,17 @@ TEST_P(ShoppingScreenTest, EveryShoppingScreenShowsWhatItPaints)
     page->controller().switchPage(weekly_, false);
     ASSERT_TRUE(processEventsUntil([&] {
         ShoppingViewer *viewer = page->currentViewer();
-        return viewer && viewer->cards().size() >= 4;
+        return viewer && viewer->shownEntries().size() >= 4;
     }));
     expectPageShown(page, QStringLiteral("shopping-list"));
 
     page->controller().onChangeViewType(2);
     ASSERT_TRUE(processEventsUntil([&] {
         ShoppingViewer *viewer = page->currentViewer();
-        return viewer && viewer->cards().size() >= 4;
+        return viewer && viewer->shownEntries().size() >= 4;
     }));
     ShoppingViewer *viewer = page->currentViewer();
-    viewer->onItemLongTap(viewer->cards().at(0), viewer->cards().at(0)->entry());
+    viewer->onItemLongTap(viewer->entryLists().at(0), viewer->shownEntries().at(0));
     ASSERT_TRUE(processEventsUntil([] { return ShoppingSelectionOverlay::instance().visible.get(); }));
     drainEvents();
     expectPageShown(page, QStringLiteral("shopping-quadrants-selecting"));

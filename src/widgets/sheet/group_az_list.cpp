@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QStyleOptionViewItem>
 
 #include <algorithm>
 
@@ -28,37 +29,179 @@ QColor disc(const GroupAzRow &row)
 
 } // namespace
 
-GroupAzList::GroupAzList(QWidget *parent)
-    : QAbstractScrollArea(parent)
+int GroupAzModel::rowCount(const QModelIndex &parent) const
 {
-    setFrameShape(QFrame::NoFrame);
-    setFocusPolicy(Qt::StrongFocus);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    viewport()->setMouseTracking(true);
-    viewport()->setAutoFillBackground(false);
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+QVariant GroupAzModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    if (role == Qt::AccessibleTextRole)
+        return rows_.at(index.row()).title;
+    return {};
+}
+
+bool GroupAzModel::showsHeader(int row) const
+{
+    if (!headers_ || row < 0 || row >= rows_.size())
+        return false;
+    return row == 0 || rows_.at(row - 1).letter != rows_.at(row).letter;
+}
+
+void GroupAzModel::setRows(QList<GroupAzRow> rows, bool headers)
+{
+    bool same = headers == headers_ && rows.size() == rows_.size();
+    for (qsizetype at = 0; same && at < rows.size(); ++at)
+        same = rows.at(at).id == rows_.at(at).id && rows.at(at).letter == rows_.at(at).letter;
+    if (!same) {
+        beginResetModel();
+        rows_ = std::move(rows);
+        headers_ = headers;
+        endResetModel();
+        return;
+    }
+    QList<int> changed;
+    for (int at = 0; at < int(rows.size()); ++at) {
+        const GroupAzRow &now = rows.at(at);
+        const GroupAzRow &was = rows_.at(at);
+        if (now.title != was.title || now.icon != was.icon || now.defaultImage != was.defaultImage
+            || now.discColor != was.discColor || now.ticked != was.ticked)
+            changed.append(at);
+    }
+    rows_ = std::move(rows);
+    for (const int row : changed)
+        emit dataChanged(index(row), index(row));
+}
+
+GroupAzList::GroupAzList(QWidget *parent)
+    : LetterListView(parent)
+    , model_(new GroupAzModel(this))
+{
+    setModel(model_);
+}
+
+int GroupAzList::rowHeight(int row) const
+{
+    const int height = hasSecondLines() ? kTwoLineHeight : kRowHeight;
+    const bool last = row + 1 >= rows().size();
+    return height + (showsHeader(row) ? kHeaderHeight : 0) + (last ? kEndRoom : 0);
+}
+
+void GroupAzList::paintRow(QPainter *painter, const QStyleOptionViewItem &option, int i) const
+{
+    const GroupAzRow &row = rows().at(i);
+    const bool header = showsHeader(i);
+    const QRectF r = rowRect(i).translated(0, option.rect.top() + (header ? kHeaderHeight : 0) - rowRect(i).top());
+    const bool focused = (option.state & QStyle::State_HasFocus) && hasFocus();
+    const QColor text = ZyContextExtensions::color87(this);
+    const QColor secondary = ZyContextExtensions::color54(this);
+    const QColor tint = ZyContextExtensions::tintColor(this);
+    QFont titleFont = font();
+    titleFont.setPixelSize(15);
+    QFont smallFont = font();
+    smallFont.setPixelSize(12);
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (header) {
+        QFont headerFont = font();
+        headerFont.setPixelSize(14);
+        headerFont.setWeight(QFont::DemiBold);
+        painter->setFont(headerFont);
+        painter->setPen(secondary);
+        painter->drawText(QRectF(16, r.top() - kHeaderHeight, r.width() - 16, kHeaderHeight),
+                          Qt::AlignLeft | Qt::AlignVCenter, row.letter);
+    }
+    if (i == hoveredRow() || i == pressedRow() || focused)
+        painter->fillRect(r, ZyContextExtensions::color12(this));
+    if (i == dragTarget())
+        painter->fillRect(QRectF(r.left(), r.top() - 1, r.width(), 2), tint);
+    if (focused) {
+        painter->setPen(QPen(tint, 1.5));
+        painter->drawRoundedRect(r.adjusted(2, 2, -2, -2), 6, 6);
+    }
+    const QRectF avatar(16, r.center().y() - kAvatar / 2.0, kAvatar, kAvatar);
+    ZyImageOptions image;
+    image.image = row.icon;
+    image.defaultImage = row.defaultImage;
+    image.text = row.title;
+    image.textBackgroundColor = disc(row);
+    image.width = kAvatar;
+    image.height = kAvatar;
+    ZyImage::paint(*painter, avatar, image);
+
+    const QList<GroupAzAction> &actions = actions_;
+    double right = r.right() - 12;
+    const bool showActions = !actions.isEmpty() && (i == hoveredRow() || focused);
+    const double shift = r.top() - (rowRect(i).top() - verticalScrollBar()->value());
+    if (showActions)
+        right = actionRect(i, 0).translated(0, shift).left() - 8;
+    if (row.ticked) {
+        painter->setFont(AppIcons::font(20));
+        painter->setPen(tint);
+        const QRectF tick(right - 24, r.center().y() - 12, 24, 24);
+        painter->drawText(tick, Qt::AlignCenter, AppIcons::glyph(AppIcon::check));
+        right = tick.left() - 4;
+    }
+    const QString sub = subtitle(i);
+    const double left = avatar.right() + 12;
+    const QFontMetricsF titleMetrics(titleFont);
+    painter->setFont(titleFont);
+    painter->setPen(text);
+    if (sub.isEmpty()) {
+        painter->drawText(QRectF(left, r.top(), right - left, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                          titleMetrics.elidedText(row.title, Qt::ElideRight, right - left));
+    } else {
+        painter->drawText(QRectF(left, r.top() + 10, right - left, 24), Qt::AlignLeft | Qt::AlignVCenter,
+                          titleMetrics.elidedText(row.title, Qt::ElideRight, right - left));
+        painter->setFont(smallFont);
+        painter->setPen(secondary);
+        painter->drawText(QRectF(left, r.top() + 34, right - left, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                          QFontMetricsF(smallFont).elidedText(sub, Qt::ElideRight, right - left));
+    }
+    if (showActions) {
+        for (int a = 0; a < actions.size(); ++a) {
+            const QRectF button = actionRect(i, a).translated(0, shift);
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(actions.at(a).color);
+            painter->drawEllipse(button);
+            painter->setFont(AppIcons::font(18));
+            painter->setPen(Qt::white);
+            painter->drawText(button, Qt::AlignCenter, AppIcons::glyph(actions.at(a).icon));
+        }
+    }
+    painter->restore();
 }
 
 void GroupAzList::setRows(QList<GroupAzRow> rows, bool headers)
 {
-    rows_ = std::move(rows);
-    headers_ = headers;
-    subtitles_ = QList<std::optional<QString>>(rows_.size());
-    focused_ = rows_.isEmpty() ? -1 : std::clamp(focused_, -1, int(rows_.size()) - 1);
+    const int was = keyboardRow();
+    model_->setRows(std::move(rows), headers);
+    subtitles_ = QList<std::optional<QString>>(this->rows().size());
+    if (keyboardRow() != was)
+        setCurrentRow(this->rows().isEmpty() ? -1 : std::clamp(was, -1, int(this->rows().size()) - 1));
     hovered_ = -1;
     pressed_ = -1;
     relayout();
 }
 
+int GroupAzList::keyboardRow() const
+{
+    return currentRow();
+}
+
 void GroupAzList::refreshSubtitles()
 {
-    subtitles_ = QList<std::optional<QString>>(rows_.size());
+    subtitles_ = QList<std::optional<QString>>(rows().size());
     viewport()->update();
 }
 
 QStringList GroupAzList::letters() const
 {
     QStringList found;
-    for (const GroupAzRow &row : rows_) {
+    for (const GroupAzRow &row : rows()) {
         if (!found.contains(row.letter))
             found.append(row.letter);
     }
@@ -66,36 +209,37 @@ QStringList GroupAzList::letters() const
     return found;
 }
 
-bool GroupAzList::showsHeader(int row) const
-{
-    if (!headers_ || row < 0 || row >= rows_.size())
-        return false;
-    return row == 0 || rows_.at(row - 1).letter != rows_.at(row).letter;
-}
-
 void GroupAzList::relayout()
 {
     tops_.clear();
     const double rowHeight = hasSecondLines() ? kTwoLineHeight : kRowHeight;
     double y = 0;
-    for (int i = 0; i < rows_.size(); ++i) {
+    for (int i = 0; i < rows().size(); ++i) {
         if (showsHeader(i))
             y += kHeaderHeight;
         tops_.append(y);
         y += rowHeight;
     }
-    contentHeight_ = y + 8;
-    verticalScrollBar()->setRange(0, std::max(0, int(contentHeight_) - viewport()->height()));
+    contentHeight_ = y + kEndRoom;
+    // The rows are placed and the scroll range set now, so that a scroll
+    // right after new rows lands where asked.
+    doItemsLayout();
+    updateGeometry();
+    viewport()->update();
+}
+
+void GroupAzList::updateGeometries()
+{
+    LetterListView::updateGeometries();
     verticalScrollBar()->setPageStep(viewport()->height());
     verticalScrollBar()->setSingleStep(kRowHeight / 2);
-    viewport()->update();
 }
 
 QRectF GroupAzList::rowRect(int row) const
 {
     if (row < 0 || row >= tops_.size())
         return {};
-    const double right = headers_ ? kBarWidth : 0;
+    const double right = model_->headers() ? kBarWidth : 0;
     return QRectF(0, tops_.at(row), viewport()->width() - right, hasSecondLines() ? kTwoLineHeight : kRowHeight);
 }
 
@@ -164,8 +308,8 @@ QString GroupAzList::letterAtBar(double y) const
 
 void GroupAzList::jumpTo(const QString &letter)
 {
-    for (int i = 0; i < rows_.size(); ++i) {
-        if (rows_.at(i).letter == letter) {
+    for (int i = 0; i < rows().size(); ++i) {
+        if (rows().at(i).letter == letter) {
             verticalScrollBar()->setValue(int(tops_.at(i) - (showsHeader(i) ? kHeaderHeight : 0)));
             setKeyboardRow(i);
             return;
@@ -175,8 +319,8 @@ void GroupAzList::jumpTo(const QString &letter)
 
 void GroupAzList::setKeyboardRow(int row)
 {
-    focused_ = rows_.isEmpty() ? -1 : std::clamp(row, 0, int(rows_.size()) - 1);
-    ensureVisible(focused_);
+    setCurrentRow(rows().isEmpty() ? -1 : std::clamp(row, 0, int(rows().size()) - 1));
+    ensureVisible(keyboardRow());
     viewport()->update();
 }
 
@@ -194,7 +338,7 @@ void GroupAzList::ensureVisible(int row)
 
 void GroupAzList::runAction(int row, int action)
 {
-    if (row >= 0 && row < rows_.size() && action >= 0 && action < actions_.size() && onAction)
+    if (row >= 0 && row < rows().size() && action >= 0 && action < actions_.size() && onAction)
         onAction(row, action);
 }
 
@@ -203,97 +347,19 @@ QSize GroupAzList::sizeHint() const
     return QSize(360, int(std::min(contentHeight_, 600.0)));
 }
 
-void GroupAzList::paintEvent(QPaintEvent *)
+void GroupAzList::paintEvent(QPaintEvent *event)
 {
-    QPainter painter(viewport());
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double offset = verticalScrollBar()->value();
-    const QColor text = ZyContextExtensions::color87(this);
-    const QColor secondary = ZyContextExtensions::color54(this);
-    const QColor tint = ZyContextExtensions::tintColor(this);
-    QFont titleFont = font();
-    titleFont.setPixelSize(15);
-    QFont smallFont = font();
-    smallFont.setPixelSize(12);
-    QFont headerFont = font();
-    headerFont.setPixelSize(14);
-    headerFont.setWeight(QFont::DemiBold);
-    const QList<int> seen = visibleRows();
-    askSubtitles(seen);
-    for (const int i : seen) {
-        const GroupAzRow &row = rows_.at(i);
-        const QRectF r = rowRect(i).translated(0, -offset);
-        if (showsHeader(i)) {
-            painter.setFont(headerFont);
-            painter.setPen(secondary);
-            painter.drawText(QRectF(16, r.top() - kHeaderHeight, r.width() - 16, kHeaderHeight),
-                             Qt::AlignLeft | Qt::AlignVCenter, row.letter);
-        }
-        if (i == hovered_ || i == pressed_ || (i == focused_ && hasFocus())) {
-            QColor fill = ZyContextExtensions::color12(this);
-            painter.fillRect(r, fill);
-        }
-        if (dragging_ && i == dragTarget_)
-            painter.fillRect(QRectF(r.left(), r.top() - 1, r.width(), 2), tint);
-        if (i == focused_ && hasFocus()) {
-            painter.setPen(QPen(tint, 1.5));
-            painter.drawRoundedRect(r.adjusted(2, 2, -2, -2), 6, 6);
-        }
-        const QRectF avatar(16, r.center().y() - kAvatar / 2.0, kAvatar, kAvatar);
-        ZyImageOptions image;
-        image.image = row.icon;
-        image.defaultImage = row.defaultImage;
-        image.text = row.title;
-        image.textBackgroundColor = disc(row);
-        image.width = kAvatar;
-        image.height = kAvatar;
-        ZyImage::paint(painter, avatar, image);
-
-        double right = r.right() - 12;
-        const bool showActions = !actions_.isEmpty() && (i == hovered_ || (i == focused_ && hasFocus()));
-        if (showActions)
-            right = actionRect(i, 0).left() - 8;
-        if (row.ticked) {
-            painter.setFont(AppIcons::font(20));
-            painter.setPen(tint);
-            const QRectF tick(right - 24, r.center().y() - 12, 24, 24);
-            painter.drawText(tick, Qt::AlignCenter, AppIcons::glyph(AppIcon::check));
-            right = tick.left() - 4;
-        }
-        const QString sub = subtitles_.value(i).value_or(QString());
-        const double left = avatar.right() + 12;
-        const QFontMetricsF titleMetrics(titleFont);
-        painter.setFont(titleFont);
-        painter.setPen(text);
-        if (sub.isEmpty()) {
-            painter.drawText(QRectF(left, r.top(), right - left, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                             titleMetrics.elidedText(row.title, Qt::ElideRight, right - left));
-        } else {
-            painter.drawText(QRectF(left, r.top() + 10, right - left, 24), Qt::AlignLeft | Qt::AlignVCenter,
-                             titleMetrics.elidedText(row.title, Qt::ElideRight, right - left));
-            painter.setFont(smallFont);
-            painter.setPen(secondary);
-            painter.drawText(QRectF(left, r.top() + 34, right - left, 20), Qt::AlignLeft | Qt::AlignVCenter,
-                             QFontMetricsF(smallFont).elidedText(sub, Qt::ElideRight, right - left));
-        }
-        if (showActions) {
-            for (int a = 0; a < actions_.size(); ++a) {
-                const QRectF button = actionRect(i, a);
-                painter.setPen(Qt::NoPen);
-                painter.setBrush(actions_.at(a).color);
-                painter.drawEllipse(button);
-                painter.setFont(AppIcons::font(18));
-                painter.setPen(Qt::white);
-                painter.drawText(button, Qt::AlignCenter, AppIcons::glyph(actions_.at(a).icon));
-            }
-        }
-    }
-    if (!headers_)
+    // The second lines of the rows about to show, asked together; then the
+    // rows Qt's view asks the delegate for, and the index bar over them.
+    askSubtitles(visibleRows());
+    LetterListView::paintEvent(event);
+    if (!model_->headers())
         return;
-    // The index bar.
     const QStringList shown = letters();
     if (shown.isEmpty())
         return;
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
     const double cell = std::min(18.0, double(viewport()->height()) / shown.size());
     const double top = (viewport()->height() - cell * shown.size()) / 2;
     QFont barFont = font();
@@ -328,8 +394,16 @@ void GroupAzList::paintEvent(QPaintEvent *)
 
 void GroupAzList::resizeEvent(QResizeEvent *event)
 {
-    QAbstractScrollArea::resizeEvent(event);
+    LetterListView::resizeEvent(event);
     relayout();
+}
+
+void GroupAzList::focusInEvent(QFocusEvent *event)
+{
+    // The keyboard's row stays where it was (none until an arrow is
+    // pressed) instead of Qt's view making the first row current.
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
 }
 
 void GroupAzList::mousePressEvent(QMouseEvent *event)
@@ -337,7 +411,7 @@ void GroupAzList::mousePressEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return QAbstractScrollArea::mousePressEvent(event);
     const QPointF point = event->position();
-    if (headers_ && point.x() >= viewport()->width() - kBarWidth) {
+    if (model_->headers() && point.x() >= viewport()->width() - kBarWidth) {
         pressedLetter_ = letterAtBar(point.y());
         if (!pressedLetter_.isEmpty())
             jumpTo(pressedLetter_);
@@ -367,7 +441,7 @@ void GroupAzList::mouseMoveEvent(QMouseEvent *event)
     if (pressed_ >= 0 && reorderable_ && (event->buttons() & Qt::LeftButton)
         && std::abs(point.y() - pressPoint_.y()) > kDragDistance) {
         dragging_ = true;
-        dragTarget_ = row < 0 ? int(rows_.size()) : row;
+        dragTarget_ = row < 0 ? int(rows().size()) : row;
     }
     if (row != hovered_) {
         hovered_ = row;
@@ -405,7 +479,7 @@ void GroupAzList::mouseReleaseEvent(QMouseEvent *event)
             }
         }
     }
-    focused_ = row;
+    setCurrentRow(row);
     if (QDateTime::currentMSecsSinceEpoch() - pressTime_ >= kRowLongPressMs && onLongPress) {
         onLongPress(row);
         return;
@@ -416,20 +490,20 @@ void GroupAzList::mouseReleaseEvent(QMouseEvent *event)
 
 void GroupAzList::keyPressEvent(QKeyEvent *event)
 {
-    const int count = int(rows_.size());
+    const int count = int(rows().size());
     if (count == 0)
         return QAbstractScrollArea::keyPressEvent(event);
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const int focused = keyboardRow();
     switch (event->key()) {
     case Qt::Key_Down:
     case Qt::Key_Up: {
         const int step = event->key() == Qt::Key_Down ? 1 : -1;
-        const int next = std::clamp(focused_ < 0 ? 0 : focused_ + step, 0, count - 1);
-        if (ctrl && reorderable_ && focused_ >= 0 && next != focused_ && onReorder) {
+        const int next = std::clamp(focused < 0 ? 0 : focused + step, 0, count - 1);
+        if (ctrl && reorderable_ && focused >= 0 && next != focused && onReorder) {
             // The new place counted with the row still in its old one.
-            const int from = focused_;
-            focused_ = next;
-            onReorder(from, step > 0 ? next + 1 : next);
+            setCurrentRow(next);
+            onReorder(focused, step > 0 ? next + 1 : next);
             return;
         }
         setKeyboardRow(next);
@@ -444,22 +518,22 @@ void GroupAzList::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
-        if (focused_ >= 0 && onTap)
-            onTap(focused_);
+        if (focused >= 0 && onTap)
+            onTap(focused);
         return;
     case Qt::Key_Delete:
-        if (focused_ >= 0 && !actions_.isEmpty())
-            runAction(focused_, int(actions_.size()) - 1);
+        if (focused >= 0 && !actions_.isEmpty())
+            runAction(focused, int(actions_.size()) - 1);
         return;
     case Qt::Key_Menu:
-        if (focused_ >= 0)
-            openMenu(focused_, viewport()->mapToGlobal(rowRect(focused_).center().toPoint()));
+        if (focused >= 0)
+            openMenu(focused, viewport()->mapToGlobal(rowRect(focused).center().toPoint()));
         return;
     default:
         break;
     }
     const QString typed = event->text().toUpper();
-    if (headers_ && typed.size() == 1 && letters().contains(typed)) {
+    if (model_->headers() && typed.size() == 1 && letters().contains(typed)) {
         jumpTo(typed);
         return;
     }
@@ -484,13 +558,4 @@ void GroupAzList::openMenu(int row, const QPoint &globalPos)
     }
     if (QAction *chosen = menu.exec(globalPos))
         runAction(row, chosen->data().toInt());
-}
-
-bool GroupAzList::viewportEvent(QEvent *event)
-{
-    if (event->type() == QEvent::Leave) {
-        hovered_ = -1;
-        viewport()->update();
-    }
-    return QAbstractScrollArea::viewportEvent(event);
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "widgets/app_icons.h"
+#include "widgets/letter_list_view.h"
 
-#include <QAbstractScrollArea>
+#include <QAbstractListModel>
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -34,24 +35,53 @@ struct GroupAzAction
     QString label;
 };
 
-// The painted list of contacts and merchants: a letter header where a new
-// letter starts (unless headers are off), rows with a 40-point avatar, the
-// title and an optional second line, a tick, row actions, and an index bar
-// of the letters at the side that jumps to their header. Second lines are
-// asked for only when a row is first painted, so a long list computes only
-// what is seen. Up and Down move the keyboard row, Enter or Space taps it,
-// Delete runs the first action; letters typed jump to their group.
-class GroupAzList : public QAbstractScrollArea
+// The rows of a GroupAzList in the order given. A row is named for
+// assistive tools by its title.
+class GroupAzModel : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+    const QList<GroupAzRow> &rows() const { return rows_; }
+    bool headers() const { return headers_; }
+    // The same records in the same places (by id and letter) change in
+    // place, each changed row patched alone; other rows reset the model.
+    void setRows(QList<GroupAzRow> rows, bool headers);
+    bool showsHeader(int row) const;
+
+private:
+    QList<GroupAzRow> rows_;
+    bool headers_ = true;
+};
+
+// The list of contacts and merchants, a list view over its rows: a letter
+// header where a new letter starts (unless headers are off), rows with a
+// 40-point avatar, the title and an optional second line, a tick, row
+// actions, and an index bar of the letters at the side that jumps to their
+// header. Second lines are asked for only when a row is first painted, so a
+// long list computes only what is seen. Up and Down move the keyboard row,
+// Enter or Space taps it, Delete runs the first action; letters typed jump
+// to their group.
+class GroupAzList : public LetterListView
 {
     Q_OBJECT
 public:
     explicit GroupAzList(QWidget *parent = nullptr);
 
+    void paintRow(QPainter *painter, const QStyleOptionViewItem &option, int row) const override;
+    int rowHeight(int row) const override;
+
     // The rows in the order given (callers sort them); `headers` draws the
     // letter headers and the index bar.
     void setRows(QList<GroupAzRow> rows, bool headers = true);
-    const QList<GroupAzRow> &rows() const { return rows_; }
+    const QList<GroupAzRow> &rows() const { return model_->rows(); }
+    GroupAzModel *rowModel() const { return model_; }
     void setActions(QList<GroupAzAction> actions) { actions_ = std::move(actions); }
+    const QList<GroupAzAction> &actions() const { return actions_; }
     // The second line of a row, asked once per row after setRows or
     // refreshSubtitles; an empty text leaves the row one line high.
     std::function<QString(int row)> subtitleOf;
@@ -73,20 +103,28 @@ public:
     bool hasSubtitle(int row) const { return subtitles_.value(row).has_value(); }
     QString subtitle(int row) const { return subtitles_.value(row).value_or(QString()); }
     QStringList letters() const;
-    bool showsHeader(int row) const;
+    bool showsHeader(int row) const { return model_->showsHeader(row); }
     QRectF rowRect(int row) const;
     // The rows inside the viewport now.
     QList<int> visibleRows() const;
-    int keyboardRow() const { return focused_; }
+    int keyboardRow() const;
     void setKeyboardRow(int row);
+    int hoveredRow() const { return hovered_; }
+    int pressedRow() const { return pressed_; }
+    // The row a drag would drop before, -1 while not dragging.
+    int dragTarget() const { return dragging_ ? dragTarget_ : -1; }
     void jumpTo(const QString &letter);
     void runAction(int row, int action);
+    QRectF actionRect(int row, int action) const;
+    bool hasSecondLines() const { return subtitleOf || subtitlesOf; }
 
     static constexpr int kHeaderHeight = 30;
     static constexpr int kRowHeight = 56;
     static constexpr int kTwoLineHeight = 64;
     static constexpr int kAvatar = 40;
     static constexpr int kBarWidth = 22;
+    // Room below the last row.
+    static constexpr int kEndRoom = 8;
 
     QSize sizeHint() const override;
 
@@ -98,27 +136,24 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
-    bool viewportEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void pointerLeft() override { hovered_ = -1; }
+    void updateGeometries() override;
 
 private:
     void relayout();
-    bool hasSecondLines() const { return subtitleOf || subtitlesOf; }
     void askSubtitles(const QList<int> &rows) const;
     int rowAt(double contentY) const;
-    QRectF actionRect(int row, int action) const;
     QString letterAtBar(double y) const;
     void ensureVisible(int row);
     void openMenu(int row, const QPoint &globalPos);
 
-    QList<GroupAzRow> rows_;
+    GroupAzModel *model_;
     QList<GroupAzAction> actions_;
     mutable QList<std::optional<QString>> subtitles_;
     QList<double> tops_;
-    QList<double> heights_;
     double contentHeight_ = 0;
-    bool headers_ = true;
     bool reorderable_ = false;
-    int focused_ = -1;
     int hovered_ = -1;
     int pressed_ = -1;
     int dragTarget_ = -1;

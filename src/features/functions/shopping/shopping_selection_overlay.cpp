@@ -4,16 +4,18 @@
 #include "common/translation_service.h"
 #include "core/db/beans/shopping_records.h"
 #include "features/functions/shopping/shopping_controller.h"
+#include "features/functions/shopping/shopping_entry_list.h"
 #include "features/functions/shopping/shopping_viewer.h"
 #include "widgets/app_icons.h"
 #include "widgets/pull_down_menu.h"
 #include "widgets/pull_down_menu_custom_item.h"
-#include "widgets/zy_text_button.h"
 #include "widgets/zy_icon_button.h"
+#include "widgets/zy_text_button.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTimer>
 
 #include <QCoro/QCoroTimer>
@@ -188,8 +190,14 @@ bool ShoppingSelectionChrome::pressEndsSelection(QWidget *page, QObject *watched
     if (!widget || (widget != page && !page->isAncestorOf(widget)))
         return false;
     for (QWidget *at = widget; at && at != page; at = at->parentWidget()) {
-        if (qobject_cast<ShoppingEntryCard *>(at) || at == topBar || at == bottomBar)
+        if (at == topBar || at == bottomBar)
             return false;
+        // A press on a card is the card's; one between the cards is not.
+        if (auto *list = qobject_cast<ShoppingEntryListView *>(at)) {
+            const QPoint point = list->mapFromGlobal(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+            if (list->isOnCard(point))
+                return false;
+        }
     }
     QCoro::Task<> hiding = ShoppingSelectionOverlay::instance().hide();
     Q_UNUSED(hiding);

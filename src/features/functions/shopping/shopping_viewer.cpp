@@ -7,250 +7,28 @@
 #include "common/translation_service.h"
 #include "core/db/beans/shopping_records.h"
 #include "core/managers/bill_controller.h"
-#include "core/managers/bill_type_manager.h"
 #include "features/functions/shopping/shopping_controller.h"
 #include "features/functions/shopping/shopping_edit_sheet.h"
+#include "features/functions/shopping/shopping_entry_list.h"
 #include "features/functions/shopping/shopping_selection_overlay.h"
 #include "platform/key_value_store.h"
 #include "widgets/app_icons.h"
-#include "widgets/bill_type_icon.h"
 #include "widgets/empty_view.h"
 #include "widgets/sheet/bill_detail_sheet.h"
 
-#include <QDateTime>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
 
 namespace {
 
-constexpr int kCardHeight = 60;
-constexpr int kCompactHeight = 36;
-constexpr int kLongPressMs = 500;
 constexpr double kZeroAmount = 0.000001;
 
-bool isShoppingDone(const ShoppingBean &entry)
-{
-    return entry.state == 1;
-}
-
-// Moves the focus to the card before or after `card` in its viewer.
-void focusNeighbourCard(ShoppingEntryCard *card, int step)
-{
-    QWidget *viewer = card->parentWidget();
-    while (viewer && !qobject_cast<ShoppingViewer *>(viewer))
-        viewer = viewer->parentWidget();
-    if (!viewer)
-        return;
-    const QList<ShoppingEntryCard *> cards = static_cast<ShoppingViewer *>(viewer)->cards();
-    const qsizetype at = cards.indexOf(card);
-    const qsizetype next = at + step;
-    if (at >= 0 && next >= 0 && next < cards.size())
-        cards.at(next)->setFocus(Qt::TabFocusReason);
-}
-
 } // namespace
-
-ShoppingEntryCard::ShoppingEntryCard(ShoppingBean entry, bool compact, QWidget *parent)
-    : QWidget(parent)
-    , entry_(std::move(entry))
-    , compact_(compact)
-{
-    setObjectName(QStringLiteral("ShoppingEntryCard"));
-    setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(entry_.name);
-    setMinimumHeight(compact_ ? kCompactHeight : kCardHeight);
-    if (!compact_)
-        priceText_ = ShoppingRecords::totalPrice(entry_);
-    longPress_ = new QTimer(this);
-    longPress_->setSingleShot(true);
-    longPress_->setInterval(kLongPressMs);
-    connect(longPress_, &QTimer::timeout, this, [this] {
-        longFired_ = true;
-        Q_EMIT longTapped();
-    });
-}
-
-QSize ShoppingEntryCard::sizeHint() const
-{
-    return QSize(240, compact_ ? kCompactHeight : kCardHeight);
-}
-
-QRect ShoppingEntryCard::checkRect() const
-{
-    const int side = compact_ ? 28 : 40;
-    return QRect(4, (height() - side) / 2, side, side);
-}
-
-QFont ShoppingEntryCard::priceFont() const
-{
-    QFont face = font();
-    face.setPixelSize(14);
-    // The amount of a linked bill is bold and underlined: a link to it.
-    if (entry_.rid) {
-        face.setWeight(QFont::DemiBold);
-        face.setUnderline(true);
-    }
-    return face;
-}
-
-QRect ShoppingEntryCard::priceRect() const
-{
-    if (!priceText_)
-        return {};
-    // Measured in the font it is drawn in, so that a bold amount is not cut.
-    const int width = QFontMetrics(priceFont()).horizontalAdvance(*priceText_) + 8;
-    return QRect(this->width() - 12 - width, 0, width, height());
-}
-
-void ShoppingEntryCard::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const bool done = isShoppingDone(entry_);
-    if (done)
-        painter.setOpacity(0.5);
-    const QColor text = ZyContextExtensions::color87(this);
-    const QColor dim = ZyContextExtensions::color54(this);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath card;
-    card.addRoundedRect(box, 8, 8);
-    if (!compact_) {
-        painter.fillPath(card, ZyContextExtensions::secondaryBackgroundColor(this));
-        // The priority strip along the right edge.
-        painter.save();
-        painter.setClipPath(card);
-        painter.fillRect(QRectF(box.right() - 4, box.top(), 4, box.height()), highColor(entry_.high));
-        painter.restore();
-    }
-    if (hasFocus()) {
-        painter.setPen(QPen(ZyContextExtensions::tintColor(this), 1.5));
-        painter.drawPath(card);
-    }
-
-    const ShoppingSelectionOverlay &overlay = ShoppingSelectionOverlay::instance();
-    AppIcon check = done ? AppIcon::checkCircle : AppIcon::radioButtonUnchecked;
-    QColor checkColor = dim;
-    if (overlay.isVisibleFor(this)) {
-        const bool selected = entry_.sid && overlay.selectedIds.get().contains(*entry_.sid);
-        check = selected ? AppIcon::checkBox : AppIcon::checkBoxOutlineBlank;
-        checkColor = selected ? text : dim;
-    }
-    const double iconSize = compact_ ? 18 : 22;
-    AppIcons::paint(painter, checkRect(), check, checkColor, iconSize);
-
-    double x = checkRect().right() + 6;
-    if (entry_.tid) {
-        BillTypeIconOptions options;
-        options.type = BillTypeManager::instance().typeOfTid(*entry_.tid);
-        options.size = compact_ ? 20 : 28;
-        const QSizeF size = BillTypeIcon::outerSize(options);
-        BillTypeIcon::paint(painter, QRectF(QPointF(x, (height() - size.height()) / 2), size), options, this);
-        x += size.width() + 8;
-    }
-    const QRect price = priceRect();
-    const double right = (price.isNull() ? width() - 12 : price.left()) - 8;
-    QFont nameFont = font();
-    nameFont.setPixelSize(compact_ ? 13 : 15);
-    nameFont.setStrikeOut(done);
-    painter.setFont(nameFont);
-    painter.setPen(text);
-    const QString detail = compact_ ? QString() : ShoppingRecords::shoppingDescription(entry_);
-    const QFontMetrics nameMetrics(nameFont);
-    const QString name = nameMetrics.elidedText(entry_.name, Qt::ElideRight, int(std::max(0.0, right - x)));
-    if (detail.isEmpty()) {
-        painter.drawText(QRectF(x, 0, right - x, height()), Qt::AlignVCenter | Qt::AlignLeft, name);
-    } else {
-        painter.drawText(QRectF(x, 8, right - x, height() / 2.0 - 6), Qt::AlignBottom | Qt::AlignLeft, name);
-        QFont small = font();
-        small.setPixelSize(12);
-        painter.setFont(small);
-        painter.setPen(dim);
-        painter.drawText(QRectF(x, height() / 2.0 + 2, right - x, height() / 2.0 - 8), Qt::AlignTop | Qt::AlignLeft,
-                         QFontMetrics(small).elidedText(detail, Qt::ElideRight, int(std::max(0.0, right - x))));
-    }
-    if (priceText_) {
-        painter.setPen(entry_.rid ? DataCenter::instance().payoutColor().value_or(QColor(0xF44336)) : text);
-        painter.setFont(priceFont());
-        painter.drawText(price, Qt::AlignVCenter | Qt::AlignRight, *priceText_);
-    }
-}
-
-void ShoppingEntryCard::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton) {
-        QWidget::mousePressEvent(event);
-        return;
-    }
-    longFired_ = false;
-    longPress_->start();
-    event->accept();
-}
-
-void ShoppingEntryCard::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    longPress_->stop();
-    if (longFired_ || !rect().contains(event->position().toPoint()))
-        return;
-    const QPoint at = event->position().toPoint();
-    const bool selecting = ShoppingSelectionOverlay::instance().isVisibleFor(this);
-    if (!selecting && checkRect().contains(at))
-        Q_EMIT checkTapped();
-    else if (!selecting && entry_.rid && priceRect().contains(at))
-        Q_EMIT priceTapped();
-    else
-        Q_EMIT tapped();
-}
-
-void ShoppingEntryCard::contextMenuEvent(QContextMenuEvent *event)
-{
-    // A right click (or the menu key) stands in for the long press.
-    event->accept();
-    Q_EMIT longTapped();
-}
-
-void ShoppingEntryCard::keyPressEvent(QKeyEvent *event)
-{
-    switch (event->key()) {
-    case Qt::Key_Up:
-        focusNeighbourCard(this, -1);
-        return;
-    case Qt::Key_Down:
-        focusNeighbourCard(this, 1);
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        Q_EMIT tapped();
-        return;
-    case Qt::Key_Space:
-        if (ShoppingSelectionOverlay::instance().isVisibleFor(this))
-            Q_EMIT tapped();
-        else
-            Q_EMIT checkTapped();
-        return;
-    case Qt::Key_Escape:
-        if (ShoppingSelectionOverlay::instance().isVisibleFor(this)) {
-            QCoro::Task<> hiding = ShoppingSelectionOverlay::instance().hide();
-            Q_UNUSED(hiding);
-            return;
-        }
-        break;
-    default:
-        break;
-    }
-    QWidget::keyPressEvent(event);
-}
 
 ShoppingViewer::ShoppingViewer(ShoppingGroup group, QWidget *host, int sortType, int viewType, QWidget *parent)
     : QWidget(parent)
@@ -280,19 +58,46 @@ ShoppingViewer::ShoppingViewer(ShoppingGroup group, QWidget *host, int sortType,
         delivered_ = true;
         rebuild();
     });
-    const auto repaintCards = [this] {
-        for (ShoppingEntryCard *card : cards())
-            card->update();
-    };
-    ShoppingSelectionOverlay::instance().selectedIds.listen(this,
-                                                            [repaintCards](const QList<qint64> &) { repaintCards(); });
-    ShoppingSelectionOverlay::instance().visible.listen(this, [repaintCards](bool) { repaintCards(); });
+    ShoppingSelectionOverlay::instance().selectedIds.listen(this, [this](const QList<qint64> &) { repaintLists(); });
+    ShoppingSelectionOverlay::instance().visible.listen(this, [this](bool) { repaintLists(); });
     rebuild();
 }
 
-QList<ShoppingEntryCard *> ShoppingViewer::cards() const
+QList<ShoppingEntryListView *> ShoppingViewer::entryLists() const
 {
-    return scroll_->widget() ? scroll_->widget()->findChildren<ShoppingEntryCard *>() : QList<ShoppingEntryCard *> {};
+    QList<ShoppingEntryListView *> lists;
+    for (const QPointer<ShoppingEntryListView> &list : lists_) {
+        if (list)
+            lists.append(list);
+    }
+    return lists;
+}
+
+QList<ShoppingBean> ShoppingViewer::shownEntries() const
+{
+    QList<ShoppingBean> shown;
+    for (ShoppingEntryListView *list : entryLists())
+        shown.append(list->entryModel()->entries());
+    return shown;
+}
+
+ShoppingEntryListView *ShoppingViewer::listShowing(qint64 sid, int *row) const
+{
+    for (ShoppingEntryListView *list : entryLists()) {
+        const int at = list->rowOf(sid);
+        if (at >= 0) {
+            if (row)
+                *row = at;
+            return list;
+        }
+    }
+    return nullptr;
+}
+
+void ShoppingViewer::repaintLists()
+{
+    for (ShoppingEntryListView *list : entryLists())
+        list->viewport()->update();
 }
 
 double ShoppingViewer::estimateOf(const QList<ShoppingBean> &todo)
@@ -310,6 +115,84 @@ void ShoppingViewer::showEvent(QShowEvent *event)
         rebuild();
 }
 
+QList<ShoppingViewer::Section> ShoppingViewer::plan()
+{
+    QList<Section> sections;
+    if (viewType_ == 1) {
+        QList<ShoppingBean> todo;
+        QList<ShoppingBean> done;
+        for (const ShoppingBean &entry : entries_)
+            (ShoppingEntryModel::isDone(entry) ? done : todo).append(entry);
+        ShoppingController::sortShoppings(todo, sortType_);
+        ShoppingController::sortShoppings(done, sortType_);
+        if (!todo.isEmpty()) {
+            const double estimate = estimateOf(todo);
+            if (estimate > 0 && std::abs(estimate) > kZeroAmount)
+                estimateText_ = translate(QStringLiteral("预估")) + u' ' + NumExtension::numCurrencyWithCode(estimate);
+            Section section {
+                translate(QStringLiteral("待办")), estimateText_, todoExpandFlag.get(), 0, {}, &todoExpandFlag};
+            if (section.expanded)
+                section.entries = std::move(todo);
+            sections.append(std::move(section));
+        }
+        if (!done.isEmpty()) {
+            QList<qint64> rids;
+            for (const ShoppingBean &entry : done) {
+                if (entry.rid)
+                    rids.append(*entry.rid);
+            }
+            const double actual = rids.isEmpty() ? 0 : BillController::instance().queryRealBaseAmount(rids);
+            if (actual > 0 && std::abs(actual) > kZeroAmount)
+                actualText_ = translate(QStringLiteral("实际支出")) + u' ' + NumExtension::numCurrencyWithCode(actual);
+            Section section {
+                translate(QStringLiteral("已完成")), actualText_, doneExpandFlag.get(), 0, {}, &doneExpandFlag};
+            if (section.expanded)
+                section.entries = std::move(done);
+            sections.append(std::move(section));
+        }
+        return sections;
+    }
+    const qint64 order[] = {3, 2, 1, 0};
+    for (const qint64 high : order) {
+        Section section;
+        section.high = high;
+        for (const ShoppingBean &entry : entries_) {
+            if (entry.high.value_or(0) == high
+                || (high == 0 && (entry.high.value_or(0) < 0 || entry.high.value_or(0) > 3)))
+                section.entries.append(entry);
+        }
+        ShoppingController::sortShoppings(section.entries, 2);
+        sections.append(std::move(section));
+    }
+    return sections;
+}
+
+bool ShoppingViewer::patch(const QList<Section> &sections)
+{
+    if (builtEmpty_ || sections.size() != shown_.size() || lists_.size() != shown_.size())
+        return false;
+    for (qsizetype at = 0; at < sections.size(); ++at) {
+        const Section &was = shown_.at(at);
+        const Section &now = sections.at(at);
+        if (was.title != now.title || was.amount.isEmpty() != now.amount.isEmpty() || was.expanded != now.expanded
+            || was.high != now.high || was.entries.size() != now.entries.size()
+            || was.entries.isEmpty() != !lists_.at(at))
+            return false;
+        for (qsizetype row = 0; row < now.entries.size(); ++row) {
+            if (was.entries.at(row).sid != now.entries.at(row).sid)
+                return false;
+        }
+    }
+    for (qsizetype at = 0; at < sections.size(); ++at) {
+        if (ShoppingEntryListView *list = lists_.at(at))
+            list->entryModel()->patchEntries(sections.at(at).entries);
+        if (QLabel *amount = amounts_.at(at))
+            amount->setText(sections.at(at).amount);
+    }
+    shown_ = sections;
+    return true;
+}
+
 void ShoppingViewer::rebuild()
 {
     // A page of the pager out of sight is built when it is shown.
@@ -318,17 +201,25 @@ void ShoppingViewer::rebuild()
         return;
     }
     stale_ = false;
-    QWidget *focused = focusWidget();
-    const std::optional<qint64> focusedSid = qobject_cast<ShoppingEntryCard *>(focused)
-        ? static_cast<ShoppingEntryCard *>(focused)->entry().sid
-        : std::nullopt;
+    estimateText_.clear();
+    actualText_.clear();
+    emptyShown_ = !delivered_ || entries_.isEmpty();
+    const QList<Section> sections = emptyShown_ ? QList<Section> {} : plan();
+    if (!emptyShown_ && patch(sections))
+        return;
+
+    std::optional<qint64> focusedSid;
+    if (auto *focused = qobject_cast<ShoppingEntryListView *>(focusWidget());
+        focused && lists_.contains(focused) && focused->currentRow() >= 0)
+        focusedSid = focused->entryAt(focused->currentRow()).sid;
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(12, 8, 12, 80);
     column->setSpacing(8);
-    estimateText_.clear();
-    actualText_.clear();
-    emptyShown_ = !delivered_ || entries_.isEmpty();
+    shown_ = sections;
+    lists_.clear();
+    amounts_.clear();
+    builtEmpty_ = emptyShown_;
     if (emptyShown_) {
         auto *add = new QPushButton(translate(QStringLiteral("添加待办")));
         add->setObjectName(QStringLiteral("ShoppingViewerAdd"));
@@ -349,121 +240,107 @@ void ShoppingViewer::rebuild()
         column->addWidget(new EmptyView(options));
         column->addStretch();
     } else if (viewType_ == 1) {
-        buildList(column);
+        buildList(column, sections);
     } else {
-        buildQuadrants(column);
+        buildQuadrants(column, sections);
     }
     scroll_->setWidget(content);
     if (focusedSid) {
-        for (ShoppingEntryCard *card : cards()) {
-            if (card->entry().sid == focusedSid)
-                card->setFocus();
+        int row = -1;
+        if (ShoppingEntryListView *list = listShowing(*focusedSid, &row)) {
+            list->setFocus();
+            list->setCurrentRow(row);
         }
     }
 }
 
-QWidget *ShoppingViewer::sectionHeader(const QString &title, const QString &amount, bool expanded,
-                                       std::function<void()> onTap)
+QWidget *ShoppingViewer::sectionHeader(const Section &section, std::function<void()> onTap, QLabel **amountLabel)
 {
     auto *header = new QPushButton;
     header->setObjectName(QStringLiteral("ShoppingSectionHeader"));
     header->setFlat(true);
     header->setCursor(Qt::PointingHandCursor);
-    header->setAccessibleName(title);
+    header->setAccessibleName(section.title);
     header->setMinimumHeight(32);
     header->setStyleSheet(QStringLiteral("QPushButton { border: none; text-align: left; }"));
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(4, 0, 4, 0);
-    auto *label = new QLabel(title);
+    auto *label = new QLabel(section.title);
     QFont bold = label->font();
     bold.setBold(true);
     label->setFont(bold);
     row->addWidget(label);
     row->addStretch();
-    if (!amount.isEmpty()) {
-        auto *figure = new QLabel(amount);
+    *amountLabel = nullptr;
+    if (!section.amount.isEmpty()) {
+        auto *figure = new QLabel(section.amount);
         figure->setObjectName(QStringLiteral("ShoppingSectionAmount"));
         row->addWidget(figure);
+        *amountLabel = figure;
     }
-    auto *arrow = new QLabel(AppIcons::glyph(expanded ? AppIcon::keyboardArrowDown : AppIcon::keyboardArrowRight));
+    auto *arrow
+        = new QLabel(AppIcons::glyph(section.expanded ? AppIcon::keyboardArrowDown : AppIcon::keyboardArrowRight));
     arrow->setFont(AppIcons::font(20));
     row->addWidget(arrow);
     connect(header, &QPushButton::clicked, this, std::move(onTap));
     return header;
 }
 
-ShoppingEntryCard *ShoppingViewer::addCard(QVBoxLayout *column, const ShoppingBean &entry, bool compact)
+ShoppingEntryListView *ShoppingViewer::addList(QVBoxLayout *column, const QList<ShoppingBean> &entries, bool compact)
 {
-    auto *card = new ShoppingEntryCard(entry, compact);
-    QPointer<ShoppingEntryCard> guard(card);
-    connect(card, &ShoppingEntryCard::tapped, this, [this, card] { onItemTap(card, card->entry()); });
-    connect(card, &ShoppingEntryCard::longTapped, this, [this, card] { onItemLongTap(card, card->entry()); });
-    connect(card, &ShoppingEntryCard::checkTapped, this, [this, card] {
-        QCoro::Task<> switching = ShoppingController::switchShoppingState(this, card->entry());
+    auto *list = new ShoppingEntryListView(compact);
+    list->entryModel()->setEntries(entries);
+    connect(list, &ShoppingEntryListView::tapped, this, [this, list](int row) { onItemTap(list, list->entryAt(row)); });
+    connect(list, &ShoppingEntryListView::longTapped, this,
+            [this, list](int row) { onItemLongTap(list, list->entryAt(row)); });
+    connect(list, &ShoppingEntryListView::checkTapped, this, [this, list](int row) {
+        QCoro::Task<> switching = ShoppingController::switchShoppingState(this, list->entryAt(row));
         Q_UNUSED(switching);
     });
-    connect(card, &ShoppingEntryCard::priceTapped, this, [this, card] {
-        if (card->entry().rid) {
-            QCoro::Task<> opening = BillDetailSheet::show(this, *card->entry().rid);
+    connect(list, &ShoppingEntryListView::priceTapped, this, [this, list](int row) {
+        if (const std::optional<qint64> rid = list->entryAt(row).rid) {
+            QCoro::Task<> opening = BillDetailSheet::show(this, *rid);
             Q_UNUSED(opening);
         }
     });
-    column->addWidget(card);
-    return card;
+    connect(list, &ShoppingEntryListView::walkedOff, this, [this, list](int step) { walkFrom(list, step); });
+    column->addWidget(list);
+    return list;
 }
 
-void ShoppingViewer::buildList(QVBoxLayout *column)
+void ShoppingViewer::walkFrom(ShoppingEntryListView *list, int step)
 {
-    QList<ShoppingBean> todo;
-    QList<ShoppingBean> done;
-    for (const ShoppingBean &entry : entries_)
-        (isShoppingDone(entry) ? done : todo).append(entry);
-    ShoppingController::sortShoppings(todo, sortType_);
-    ShoppingController::sortShoppings(done, sortType_);
-    if (!todo.isEmpty()) {
-        const double estimate = estimateOf(todo);
-        if (estimate > 0 && std::abs(estimate) > kZeroAmount)
-            estimateText_ = translate(QStringLiteral("预估")) + u' ' + NumExtension::numCurrencyWithCode(estimate);
-        column->addWidget(sectionHeader(translate(QStringLiteral("待办")), estimateText_, todoExpandFlag.get(),
-                                        [this] { todoExpandFlag.set(!todoExpandFlag.get()); }));
-        if (todoExpandFlag.get()) {
-            for (const ShoppingBean &entry : todo)
-                addCard(column, entry, false);
-        }
+    const QList<ShoppingEntryListView *> lists = entryLists();
+    for (qsizetype at = lists.indexOf(list) + step; at >= 0 && at < lists.size(); at += step) {
+        ShoppingEntryListView *next = lists.at(at);
+        if (next->count() == 0)
+            continue;
+        next->setFocus(Qt::TabFocusReason);
+        next->setCurrentRow(step > 0 ? 0 : next->count() - 1);
+        return;
     }
-    if (!done.isEmpty()) {
-        QList<qint64> rids;
-        for (const ShoppingBean &entry : done) {
-            if (entry.rid)
-                rids.append(*entry.rid);
-        }
-        const double actual = rids.isEmpty() ? 0 : BillController::instance().queryRealBaseAmount(rids);
-        if (actual > 0 && std::abs(actual) > kZeroAmount)
-            actualText_ = translate(QStringLiteral("实际支出")) + u' ' + NumExtension::numCurrencyWithCode(actual);
-        column->addWidget(sectionHeader(translate(QStringLiteral("已完成")), actualText_, doneExpandFlag.get(),
-                                        [this] { doneExpandFlag.set(!doneExpandFlag.get()); }));
-        if (doneExpandFlag.get()) {
-            for (const ShoppingBean &entry : done)
-                addCard(column, entry, false);
-        }
+}
+
+void ShoppingViewer::buildList(QVBoxLayout *column, const QList<Section> &sections)
+{
+    for (const Section &section : sections) {
+        Observable<bool> *flag = section.expandFlag;
+        QLabel *amount = nullptr;
+        column->addWidget(sectionHeader(
+            section, [flag] { flag->set(!flag->get()); }, &amount));
+        amounts_.append(amount);
+        lists_.append(section.entries.isEmpty() ? nullptr : addList(column, section.entries, false));
     }
     column->addStretch();
 }
 
-void ShoppingViewer::buildQuadrants(QVBoxLayout *column)
+void ShoppingViewer::buildQuadrants(QVBoxLayout *column, const QList<Section> &sections)
 {
     auto *grid = new QGridLayout;
     grid->setSpacing(8);
-    const qint64 order[] = {3, 2, 1, 0};
-    for (int cell = 0; cell < 4; ++cell) {
-        const qint64 high = order[cell];
-        QList<ShoppingBean> inCell;
-        for (const ShoppingBean &entry : entries_) {
-            if (entry.high.value_or(0) == high
-                || (high == 0 && (entry.high.value_or(0) < 0 || entry.high.value_or(0) > 3)))
-                inCell.append(entry);
-        }
-        ShoppingController::sortShoppings(inCell, 2);
+    for (int cell = 0; cell < int(sections.size()); ++cell) {
+        const Section &section = sections.at(cell);
+        const qint64 high = section.high;
         auto *quadrant = new QFrame;
         quadrant->setObjectName(QStringLiteral("ShoppingQuadrant%1").arg(high));
         QColor tint = highColor(high);
@@ -482,16 +359,17 @@ void ShoppingViewer::buildQuadrants(QVBoxLayout *column)
         font.setFamilies({AppIcons::family(), font.family()});
         header->setFont(font);
         inner->addWidget(header);
-        if (inCell.isEmpty()) {
+        amounts_.append(nullptr);
+        if (section.entries.isEmpty()) {
             auto *none = new QLabel(translate(QStringLiteral("暂无待办事项")));
             none->setAlignment(Qt::AlignCenter);
             ThemeFollow::setStyleSheet(none, [=](const QWidget *place) {
                 return QStringLiteral("color: %1;").arg(ZyContextExtensions::color38(place).name(QColor::HexArgb));
             });
             inner->addWidget(none, 1);
+            lists_.append(nullptr);
         } else {
-            for (const ShoppingBean &entry : inCell)
-                addCard(inner, entry, true);
+            lists_.append(addList(inner, section.entries, true));
             inner->addStretch();
         }
         grid->addWidget(quadrant, cell / 2, cell % 2);

@@ -8,51 +8,15 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 #include <memory>
 #include <optional>
 
+class QLabel;
 class QScrollArea;
-class QTimer;
 class QVBoxLayout;
-
-// One entry as a card of the list view (or a row of a quadrant): the check
-// control, the type icon, the name with its detail line, the price text and
-// the priority strip. Up and Down walk the entries, Enter opens the entry,
-// Space presses the check control.
-class ShoppingEntryCard : public QWidget
-{
-    Q_OBJECT
-public:
-    ShoppingEntryCard(ShoppingBean entry, bool compact, QWidget *parent = nullptr);
-
-    const ShoppingBean &entry() const { return entry_; }
-    QRect checkRect() const;
-    QRect priceRect() const;
-    QFont priceFont() const;
-    std::optional<QString> priceText() const { return priceText_; }
-    QSize sizeHint() const override;
-
-Q_SIGNALS:
-    void tapped();
-    void longTapped();
-    void checkTapped();
-    void priceTapped();
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
-
-private:
-    ShoppingBean entry_;
-    bool compact_;
-    std::optional<QString> priceText_;
-    qint64 pressedAt_ = 0;
-    bool longFired_ = false;
-    QTimer *longPress_ = nullptr;
-};
+class ShoppingEntryListView;
 
 // The entries of one list, as a to-do and a done section or as four
 // quadrants by priority, following the list's rows live.
@@ -68,7 +32,12 @@ public:
     Observable<bool> doneExpandFlag {true};
 
     const QList<ShoppingBean> &entries() const { return entries_; }
-    QList<ShoppingEntryCard *> cards() const;
+    // The runs of cards shown, top to bottom (the quadrants row by row).
+    QList<ShoppingEntryListView *> entryLists() const;
+    // The entries shown as cards, in the order of the runs.
+    QList<ShoppingBean> shownEntries() const;
+    // The run showing the entry `sid` (and its row there), null for none.
+    ShoppingEntryListView *listShowing(qint64 sid, int *row = nullptr) const;
     // The estimate text of the to-do section, empty when hidden.
     QString estimateText() const { return estimateText_; }
     QString actualText() const { return actualText_; }
@@ -83,11 +52,30 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // A section of the list (to do, done) or a quadrant, with the entries it
+    // shows as cards.
+    struct Section
+    {
+        QString title;
+        QString amount;
+        bool expanded = true;
+        qint64 high = 0;
+        QList<ShoppingBean> entries;
+        // The flag the section's header turns over.
+        Observable<bool> *expandFlag = nullptr;
+    };
+
     void rebuild();
-    void buildList(QVBoxLayout *column);
-    void buildQuadrants(QVBoxLayout *column);
-    ShoppingEntryCard *addCard(QVBoxLayout *column, const ShoppingBean &entry, bool compact);
-    QWidget *sectionHeader(const QString &title, const QString &amount, bool expanded, std::function<void()> onTap);
+    QList<Section> plan();
+    // The new sections differ from the shown ones only in what their cards
+    // and amounts say: the shown runs take the changes row by row.
+    bool patch(const QList<Section> &sections);
+    void buildList(QVBoxLayout *column, const QList<Section> &sections);
+    void buildQuadrants(QVBoxLayout *column, const QList<Section> &sections);
+    ShoppingEntryListView *addList(QVBoxLayout *column, const QList<ShoppingBean> &entries, bool compact);
+    QWidget *sectionHeader(const Section &section, std::function<void()> onTap, QLabel **amountLabel);
+    void walkFrom(ShoppingEntryListView *list, int step);
+    void repaintLists();
 
     ShoppingGroup group_;
     QPointer<QWidget> host_;
@@ -101,4 +89,10 @@ private:
     QString estimateText_;
     QString actualText_;
     QScrollArea *scroll_ = nullptr;
+    // What is shown: the sections with one run and one amount label each
+    // (null where a section shows none).
+    bool builtEmpty_ = true;
+    QList<Section> shown_;
+    QList<QPointer<ShoppingEntryListView>> lists_;
+    QList<QPointer<QLabel>> amounts_;
 };

@@ -9,6 +9,7 @@
 #include "features/functions/shopping/shopping_controller.h"
 #include "features/functions/shopping/shopping_edit_controller.h"
 #include "features/functions/shopping/shopping_edit_sheet.h"
+#include "features/functions/shopping/shopping_entry_list.h"
 #include "features/functions/shopping/shopping_group_controller.h"
 #include "features/functions/shopping/shopping_group_manager_page.h"
 #include "features/functions/shopping/shopping_manager_page.h"
@@ -37,9 +38,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
 #include <QWheelEvent>
@@ -321,22 +324,23 @@ TEST_F(ShoppingPagesTest, TheListViewShowsItsSectionsAndKeepsTheDoneFlag)
     {
         ShoppingViewer viewer(ShoppingGroup(*CommonGroupManager::instance().groupOf(list)), nullptr, 1, 1);
         drainEvents();
-        EXPECT_EQ(viewer.cards().size(), 3);
+        EXPECT_EQ(viewer.shownEntries().size(), 3);
         viewer.doneExpandFlag.set(false);
         drainEvents();
-        EXPECT_EQ(viewer.cards().size(), 2);
+        EXPECT_EQ(viewer.shownEntries().size(), 2);
     }
     ShoppingViewer again(ShoppingGroup(*CommonGroupManager::instance().groupOf(list)), nullptr, 1, 1);
     drainEvents();
     EXPECT_FALSE(again.doneExpandFlag.get()) << "kept over a restart";
-    EXPECT_EQ(again.cards().size(), 2);
+    EXPECT_EQ(again.shownEntries().size(), 2);
 
     // Four quadrants: an entry without priority sits in the last one.
     ShoppingViewer quadrants(ShoppingGroup(*CommonGroupManager::instance().groupOf(list)), nullptr, 1, 2);
     drainEvents();
     QWidget *last = quadrants.findChild<QWidget *>(QStringLiteral("ShoppingQuadrant0"));
     ASSERT_NE(last, nullptr);
-    EXPECT_EQ(last->findChildren<ShoppingEntryCard *>().size(), 3);
+    ASSERT_EQ(last->findChildren<ShoppingEntryListView *>().size(), 1);
+    EXPECT_EQ(last->findChild<ShoppingEntryListView *>()->count(), 3);
     EXPECT_TRUE(labelTexts(quadrants.findChild<QWidget *>(QStringLiteral("ShoppingQuadrant3")))
                     .contains(QStringLiteral("暂无待办事项")));
 
@@ -346,13 +350,14 @@ TEST_F(ShoppingPagesTest, TheListViewShowsItsSectionsAndKeepsTheDoneFlag)
     bill.amount = 12345.67;
     ShoppingBean linked = entryNamed(QStringLiteral("linked"), 1, 1, true);
     linked.rid = saveBill(bill);
-    ShoppingEntryCard card(linked, false);
+    ShoppingEntryListView card(false);
+    card.entryModel()->setEntries({linked});
     card.resize(360, 60);
-    ASSERT_TRUE(card.priceText().has_value());
+    ASSERT_TRUE(card.entryModel()->priceTextAt(0).has_value());
     QFont bold = card.font();
     bold.setPixelSize(14);
     bold.setWeight(QFont::DemiBold);
-    EXPECT_GE(card.priceRect().width(), QFontMetrics(bold).horizontalAdvance(*card.priceText()));
+    EXPECT_GE(card.priceRect(0).width(), QFontMetrics(bold).horizontalAdvance(*card.entryModel()->priceTextAt(0)));
 }
 
 TEST_F(ShoppingPagesTest, TheSelectionOnThePageTogglesEntriesAndFinishingEndsIt)
@@ -367,10 +372,10 @@ TEST_F(ShoppingPagesTest, TheSelectionOnThePageTogglesEntriesAndFinishingEndsIt)
     EXPECT_EQ(page->tabs().first()->accessibleName(), QStringLiteral("默认"));
     ShoppingViewer *viewer = page->currentViewer();
     ASSERT_NE(viewer, nullptr);
-    ASSERT_EQ(viewer->cards().size(), 2);
+    ASSERT_EQ(viewer->shownEntries().size(), 2);
 
-    ShoppingEntryCard *first = viewer->cards().at(0);
-    viewer->onItemLongTap(first, first->entry());
+    ShoppingEntryListView *cards = viewer->entryLists().at(0);
+    viewer->onItemLongTap(cards, cards->entryAt(0));
     drainEvents();
     ShoppingSelectionOverlay &overlay = ShoppingSelectionOverlay::instance();
     ASSERT_TRUE(overlay.isVisibleFor(viewer));
@@ -379,8 +384,7 @@ TEST_F(ShoppingPagesTest, TheSelectionOnThePageTogglesEntriesAndFinishingEndsIt)
     EXPECT_TRUE(labelTexts(page->selectionTopBar()).contains(QStringLiteral("选中 1 项")));
 
     // The check control toggles the selection, not the state.
-    ShoppingEntryCard *second = viewer->cards().at(1);
-    QTest::mouseClick(second, Qt::LeftButton, {}, second->checkRect().center());
+    QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, cards->checkRect(1).center());
     drainEvents();
     EXPECT_EQ(overlay.selectedIds.get().size(), 2);
     EXPECT_TRUE(labelTexts(page->selectionTopBar()).contains(QStringLiteral("选中 2 项")));
@@ -431,11 +435,14 @@ TEST_F(ShoppingPagesTest, TheKeyboardWalksTabsAndEntriesOpensThemAndEndsASelecti
 
     ShoppingViewer *viewer = page->currentViewer();
     ASSERT_NE(viewer, nullptr);
-    ASSERT_EQ(viewer->cards().size(), 2);
-    viewer->cards().at(0)->setFocus();
+    ASSERT_EQ(viewer->shownEntries().size(), 2);
+    ShoppingEntryListView *cards = viewer->entryLists().at(0);
+    cards->setFocus();
+    cards->setCurrentRow(0);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-    ASSERT_EQ(QApplication::focusWidget(), viewer->cards().at(1));
-    EXPECT_EQ(viewer->cards().at(1)->entry().name, QStringLiteral("second"));
+    ASSERT_EQ(QApplication::focusWidget(), cards);
+    ASSERT_EQ(cards->currentRow(), 1);
+    EXPECT_EQ(cards->entryAt(1).name, QStringLiteral("second"));
 
     // Enter opens the editor; Escape closes it.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -446,15 +453,139 @@ TEST_F(ShoppingPagesTest, TheKeyboardWalksTabsAndEntriesOpensThemAndEndsASelecti
     window.waitUntilClear();
 
     // A selection ends with Escape.
-    viewer->onItemLongTap(viewer->cards().at(0), viewer->cards().at(0)->entry());
+    cards = viewer->entryLists().at(0);
+    viewer->onItemLongTap(cards, cards->entryAt(0));
     drainEvents();
     ASSERT_TRUE(ShoppingSelectionOverlay::instance().isVisibleFor(viewer));
-    viewer->cards().at(0)->setFocus();
-    QTest::keyClick(viewer->cards().at(0), Qt::Key_Space);
+    cards->setFocus();
+    cards->setCurrentRow(0);
+    QTest::keyClick(cards, Qt::Key_Space);
     EXPECT_TRUE(ShoppingSelectionOverlay::instance().selectedIds.get().isEmpty()) << "Space toggles while selecting";
-    QTest::keyClick(viewer->cards().at(0), Qt::Key_Escape);
+    QTest::keyClick(cards, Qt::Key_Escape);
     processEventsUntil([] { return !ShoppingSelectionOverlay::instance().visible.get(); });
     EXPECT_FALSE(ShoppingSelectionOverlay::instance().visible.get());
+    delete page;
+}
+
+TEST_F(ShoppingPagesTest, TheCardsAreRowsTheKeysThePointerAndAssistiveToolsReach)
+{
+    const qint64 list = addList(QStringLiteral("A"));
+    const auto add = [list](const char *name, std::optional<double> price, bool done) {
+        ShoppingBean entry
+            = entryNamed(QString::fromUtf8(name), price, price ? std::optional<double>(2) : std::nullopt, done);
+        entry.cmgid = list;
+        return addEntry(entry);
+    };
+    const qint64 bread = add("bread", 1.5, false);
+    const qint64 milk = add("milk", std::nullopt, false);
+    add("salt", std::nullopt, false);
+    add("eggs", std::nullopt, true);
+    auto *page = new ShoppingManagerPage(window.get());
+    page->resize(420, 700);
+    page->show();
+    drainEvents();
+    page->controller().switchPage(list, false);
+    ASSERT_TRUE(processEventsUntil([&] {
+        return page->currentViewer() && page->currentViewer()->entryLists().size() == 2
+            && page->currentViewer()->isVisible();
+    }));
+    ShoppingViewer *viewer = page->currentViewer();
+    ShoppingEntryListView *todo = viewer->entryLists().at(0);
+    ShoppingEntryListView *done = viewer->entryLists().at(1);
+    ASSERT_EQ(todo->count(), 3);
+    ASSERT_EQ(done->count(), 1);
+    const QString first = todo->entryAt(0).name;
+    const QString last = todo->entryAt(2).name;
+
+    // The arrows walk the rows and on into the next section; Home and End
+    // reach the ends of a section; Tab leaves the list.
+    todo->setFocus(Qt::TabFocusReason);
+    todo->setCurrentRow(0);
+    QTest::keyClick(todo, Qt::Key_End);
+    EXPECT_EQ(todo->currentRow(), 2);
+    QTest::keyClick(todo, Qt::Key_Down);
+    EXPECT_TRUE(done->hasFocus());
+    EXPECT_EQ(done->currentRow(), 0);
+    // Space presses the check control of the card the keyboard is on: a
+    // done entry asks before it goes back to the list.
+    QTest::keyClick(done, Qt::Key_Space);
+    auto *question = window.settledView<AlertDialogView>();
+    ASSERT_NE(question, nullptr);
+    EXPECT_TRUE(labelTexts(question).join(u' ').contains(QStringLiteral("eggs")));
+    clickCentre(question->cancelButton());
+    window.waitUntilClear();
+    EXPECT_EQ(ShoppingController::entriesOf({done->entryAt(0).sid.value_or(0)}).value(0).state, 1);
+    done->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(done, Qt::Key_Up);
+    EXPECT_TRUE(todo->hasFocus());
+    EXPECT_EQ(todo->currentRow(), 2);
+    QTest::keyClick(todo, Qt::Key_Home);
+    EXPECT_EQ(todo->currentRow(), 0);
+    QTest::keyClick(todo, Qt::Key_Up);
+    EXPECT_TRUE(todo->hasFocus()) << "nothing above the first card";
+    QTest::keyClick(todo, Qt::Key_Tab);
+    EXPECT_FALSE(todo->hasFocus());
+
+    // What assistive tools see: a row per entry, named by the entry and
+    // described by its price; a done entry says so.
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(todo);
+    ASSERT_NE(face, nullptr);
+    ASSERT_EQ(face->childCount(), 3);
+    EXPECT_EQ(face->child(0)->text(QAccessible::Name), first);
+    EXPECT_EQ(face->child(2)->text(QAccessible::Name), last);
+    const int breadRow = todo->rowOf(bread);
+    ASSERT_GE(breadRow, 0);
+    EXPECT_TRUE(face->child(breadRow)->text(QAccessible::Description).contains(QStringLiteral("3.00")))
+        << face->child(breadRow)->text(QAccessible::Description).toStdString();
+    QAccessibleInterface *doneFace = QAccessible::queryAccessibleInterface(done);
+    ASSERT_NE(doneFace, nullptr);
+    EXPECT_TRUE(doneFace->child(0)->text(QAccessible::Description).contains(QStringLiteral("已完成")));
+
+    // The pointer over a card hovers that card alone.
+    const auto moveTo = [](ShoppingEntryListView *over, const QPoint &at) {
+        QMouseEvent move(QEvent::MouseMove, at, over->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(over->viewport(), &move);
+    };
+    moveTo(todo, todo->cardRect(1).center());
+    EXPECT_EQ(todo->hoveredRow(), 1);
+    moveTo(todo, todo->cardRect(2).center());
+    EXPECT_EQ(todo->hoveredRow(), 2);
+    EXPECT_EQ(done->hoveredRow(), -1);
+
+    // A click on a card opens that card's entry.
+    QTest::mouseClick(todo->viewport(), Qt::LeftButton, {}, todo->cardRect(2).center());
+    auto *editor = window.settledView<ShoppingEditSheet>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->nameField()->toPlainText(), last);
+    window.pressEscape();
+    window.waitUntilClear();
+
+    // A renamed entry patches its row: the same list, no reset.
+    QSignalSpy resets(todo->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy changed(todo->model(), &QAbstractItemModel::dataChanged);
+    const int milkRow = todo->rowOf(milk);
+    ASSERT_GE(milkRow, 0);
+    ShoppingBean renamed = ShoppingController::entriesOf({milk}).value(0);
+    renamed.name = QStringLiteral("oat milk");
+    dbInstance().dao<ShoppingBeanDao>().updateFn(renamed);
+    ASSERT_TRUE(processEventsUntil([&] { return todo->entryAt(milkRow).name == QStringLiteral("oat milk"); }));
+    EXPECT_EQ(viewer->entryLists().at(0), todo);
+    EXPECT_EQ(resets.size(), 0);
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed.at(0).at(0).value<QModelIndex>().row(), milkRow);
+    EXPECT_EQ(face->child(milkRow)->text(QAccessible::Name), QStringLiteral("oat milk"));
+
+    // While selecting, a press on a card toggles it; one in the gap between
+    // two cards is off the cards and ends the selection.
+    viewer->onItemLongTap(todo, todo->entryAt(0));
+    ASSERT_TRUE(processEventsUntil([] { return ShoppingSelectionOverlay::instance().visible.get(); }));
+    QTest::mouseClick(todo->viewport(), Qt::LeftButton, {}, todo->cardRect(1).center());
+    EXPECT_EQ(ShoppingSelectionOverlay::instance().selectedIds.get().size(), 2);
+    const QPoint gap((todo->cardRect(1).left() + todo->cardRect(1).right()) / 2, todo->cardRect(1).bottom() + 4);
+    ASSERT_EQ(todo->rowAt(gap), 1) << "the gap lies in the row above it";
+    QTest::mouseClick(todo->viewport(), Qt::LeftButton, {}, gap);
+    EXPECT_TRUE(processEventsUntil([] { return !ShoppingSelectionOverlay::instance().visible.get(); }));
     delete page;
 }
 
@@ -503,8 +634,8 @@ TEST_F(ShoppingPagesTest, ATabTapSlidesToItsListAndASidewaysScrollMovesToTheNext
     // While a selection shows, as the tabs refuse a tap, the pager refuses a
     // swipe; after it, swiping works again.
     ShoppingViewer *viewer = page->currentViewer();
-    ASSERT_TRUE(processEventsUntil([&] { return viewer->cards().size() == 1; }));
-    viewer->onItemLongTap(viewer->cards().at(0), viewer->cards().at(0)->entry());
+    ASSERT_TRUE(processEventsUntil([&] { return viewer->shownEntries().size() == 1; }));
+    viewer->onItemLongTap(viewer->entryLists().at(0), viewer->shownEntries().at(0));
     ASSERT_TRUE(processEventsUntil([] { return ShoppingSelectionOverlay::instance().visible.get(); }));
     QWheelEvent onward(at, pager->mapToGlobal(at), QPoint(-200, 0), QPoint(-200, 0), Qt::NoButton, Qt::NoModifier,
                        Qt::NoScrollPhase, false);
