@@ -39,7 +39,7 @@
 
 namespace {
 
-struct Ledger
+struct DetailLedger
 {
     const char *name;
     int type;
@@ -83,7 +83,7 @@ protected:
         FreshDatabaseTest::TearDown();
     }
 
-    static AssetBean stored(const Ledger &ledger)
+    static AssetBean stored(const DetailLedger &ledger)
     {
         AssetBean bean;
         bean.type = ledger.type;
@@ -106,7 +106,7 @@ protected:
     std::unique_ptr<GoldManagerPage> goldList;
 };
 
-const Ledger kLedgers[] = {
+const DetailLedger kDetailLedgers[] = {
     {"gold", 1, QString(), QStringLiteral("goldDetailAction_"), QStringLiteral("剩余重量"),
      [](const AssetBean &bean) -> QWidget * { return new GoldDetailSheet(bean, 0, [] {}); }},
     {"subscription", 3, QStringLiteral(R"({"type":1})"), QStringLiteral("SubscriptionDetailAction_"),
@@ -116,7 +116,7 @@ const Ledger kLedgers[] = {
 
 TEST_F(DetailFrameTest, TheActionBarAnswersTheKeyboardFollowsTheThemeAndEmptiesForAGoneRecord)
 {
-    for (const Ledger &ledger : kLedgers) {
+    for (const DetailLedger &ledger : kDetailLedgers) {
         SCOPED_TRACE(ledger.name);
         useDarkAppearance(false);
         const AssetBean bean = stored(ledger);
