@@ -25,5 +25,4 @@ struct ShoppingBean
 
     // Every column; the entry holds nothing else.
     ShoppingBean copy() const { return *this; }
-    bool operator==(const ShoppingBean &) const = default;
 };

@@ -3,6 +3,7 @@
 #include "app/data_center.h"
 #include "app/zy_context_extensions.h"
 #include "common/translation_service.h"
+#include "core/db/beans/record_equality.h"
 #include "core/db/beans/shopping_records.h"
 #include "core/managers/bill_type_manager.h"
 #include "features/functions/shopping/shopping_selection_overlay.h"
