@@ -142,16 +142,11 @@ void SubscriptionCardFace::paint(QPainter &painter, const QRect &content, const 
     }
 }
 
-int SubscriptionCardModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(cards_.size());
-}
-
 QVariant SubscriptionCardModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= cards_.size())
+    if (!index.isValid() || index.row() >= rows_.size())
         return {};
-    const SubscriptionCard &card = cards_.at(index.row());
+    const SubscriptionCard &card = rows_.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
@@ -163,42 +158,11 @@ QVariant SubscriptionCardModel::data(const QModelIndex &index, int role) const
     }
 }
 
-Qt::ItemFlags SubscriptionCardModel::flags(const QModelIndex &index) const
-{
-    return index.isValid() ? Qt::ItemIsEnabled : Qt::NoItemFlags;
-}
-
-void SubscriptionCardModel::setCards(QList<SubscriptionCard> cards)
-{
-    beginResetModel();
-    cards_ = std::move(cards);
-    endResetModel();
-}
-
-void SubscriptionCardModel::setCard(int row, SubscriptionCard card)
-{
-    if (row < 0 || row >= cards_.size())
-        return;
-    cards_[row] = std::move(card);
-    emit dataChanged(index(row), index(row));
-}
-
-SubscriptionCellDelegate::SubscriptionCellDelegate(SubscriptionCardView *view)
-    : QAbstractItemDelegate(view)
-    , view_(view)
-{
-}
-
-QSize SubscriptionCellDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
-{
-    return view_->cellSize(index.row());
-}
-
 void SubscriptionCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                      const QModelIndex &index) const
 {
     const int row = index.row();
-    const SubscriptionCard &card = view_->cards().cardAt(row);
+    const SubscriptionCard &card = view_->cards().rowAt(row);
     const QRect cell = option.rect;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -244,7 +208,7 @@ void SubscriptionCardDelegate::paint(QPainter *painter, const QStyleOptionViewIt
 void SubscriptionTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                      const QModelIndex &index) const
 {
-    const SubscriptionCard &card = view_->cards().cardAt(index.row());
+    const SubscriptionCard &card = view_->cards().rowAt(index.row());
     const QRect tile = option.rect;
     QPainter &p = *painter;
     p.save();
@@ -405,7 +369,7 @@ void SubscriptionCardView::setRows(const QList<AssetBean> &rows, const QDateTime
     }
     revealed_ = pressed_ = pressedAction_ = hoverAction_ = -1;
     currentAction_ = -1;
-    model_->setCards(std::move(cards));
+    model_->setRows(std::move(cards));
     relayout();
     if (currentAid)
         setCurrentRow(indexOf(*currentAid));
@@ -413,7 +377,7 @@ void SubscriptionCardView::setRows(const QList<AssetBean> &rows, const QDateTime
 
 bool SubscriptionCardView::showsSameRows(const QList<AssetBean> &rows) const
 {
-    const QList<SubscriptionCard> &cards = model_->cards();
+    const QList<SubscriptionCard> &cards = model_->rows();
     return rows.size() == cards.size()
         && std::equal(rows.begin(), rows.end(), cards.begin(),
                       [](const AssetBean &row, const SubscriptionCard &card) { return row.aid == card.row.aid; });
@@ -426,15 +390,15 @@ int SubscriptionCardView::updateRows(const QList<AssetBean> &rows, const QDateTi
     int changed = 0;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         QString statusKey = statusKeyOf(rows.at(i), now);
-        const SubscriptionCard &shown = model_->cardAt(int(i));
+        const SubscriptionCard &shown = model_->rowAt(int(i));
         if (statusKey == shown.statusKey && subscriptionSameStoredRow(rows.at(i), shown.row))
             continue;
-        model_->setCard(int(i), cardOf(rows.at(i), now, std::move(statusKey)));
+        model_->setRow(int(i), cardOf(rows.at(i), now, std::move(statusKey)));
         ++changed;
     }
     const int current = currentRow();
     if (changed && current >= 0) {
-        if (currentAction_ >= model_->cardAt(current).actions.size())
+        if (currentAction_ >= model_->rowAt(current).actions.size())
             currentAction_ = -1;
         describeCurrent();
     }
@@ -522,7 +486,7 @@ QModelIndex SubscriptionCardView::indexAt(const QPoint &point) const
 
 QStringList SubscriptionCardView::textsAt(int index) const
 {
-    const SubscriptionCardFace &face = model_->cardAt(index).face;
+    const SubscriptionCardFace &face = model_->rowAt(index).face;
     return mode_ == Mode::list ? face.texts() : QStringList {face.name.text, face.price.text};
 }
 
@@ -533,12 +497,12 @@ QString SubscriptionCardView::accessibleNameAt(int index) const
 
 QList<SwipeCellAction> SubscriptionCardView::actionsAt(int index) const
 {
-    return index >= 0 && index < count() ? model_->cardAt(index).actions : QList<SwipeCellAction>();
+    return index >= 0 && index < count() ? model_->rowAt(index).actions : QList<SwipeCellAction>();
 }
 
 bool SubscriptionCardView::actionsShown(int index) const
 {
-    if (index < 0 || index >= count() || model_->cardAt(index).actions.isEmpty())
+    if (index < 0 || index >= count() || model_->rowAt(index).actions.isEmpty())
         return false;
     // Only a drag, a right click or the menu key opens a card (or the
     // keyboard on one of its actions): a plain click or the pointer passing
@@ -551,7 +515,7 @@ int SubscriptionCardView::faceSlide(int index) const
     if (!actionsShown(index))
         return 0;
     QList<int> widths;
-    for (qsizetype i = 0; i < model_->cardAt(index).actions.size(); ++i)
+    for (qsizetype i = 0; i < model_->rowAt(index).actions.size(); ++i)
         widths.append(SwipeActionCell::kButtonSize);
     return SwipeActionCell::slideFor(widths);
 }
@@ -565,7 +529,7 @@ QList<QRect> SubscriptionCardView::actionRects(int index) const
     const int size = SwipeActionCell::kButtonSize;
     int x = box.right() + 1 - SwipeActionCell::kButtonGap;
     const int y = box.top() + (box.height() - size) / 2;
-    const qsizetype n = model_->cardAt(index).actions.size();
+    const qsizetype n = model_->rowAt(index).actions.size();
     for (qsizetype i = 0; i < n; ++i)
         rects.append(QRect());
     for (qsizetype i = n - 1; i >= 0; --i) {
@@ -591,7 +555,7 @@ void SubscriptionCardView::setCurrentIndex(int index, int action)
     if (index < -1 || index >= count())
         return;
     const int before = currentRow();
-    currentAction_ = index >= 0 && action >= 0 && action < model_->cardAt(index).actions.size() ? action : -1;
+    currentAction_ = index >= 0 && action >= 0 && action < model_->rowAt(index).actions.size() ? action : -1;
     if (index < 0) {
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     } else if (index != before) {
@@ -622,13 +586,13 @@ void SubscriptionCardView::describeCurrent()
     if (current < 0)
         return;
     setAccessibleName(accessibleNameAt(current));
-    const SwipeCellAction *shown = currentAction_ >= 0 ? &model_->cardAt(current).actions.at(currentAction_) : nullptr;
+    const SwipeCellAction *shown = currentAction_ >= 0 ? &model_->rowAt(current).actions.at(currentAction_) : nullptr;
     setAccessibleDescription(shown ? shown->label : textsAt(current).join(QLatin1Char(' ')));
 }
 
 void SubscriptionCardView::reveal(int index)
 {
-    if (index < 0 || index >= count() || model_->cardAt(index).actions.isEmpty())
+    if (index < 0 || index >= count() || model_->rowAt(index).actions.isEmpty())
         return;
     const int before = revealed_;
     revealed_ = index;
@@ -638,10 +602,10 @@ void SubscriptionCardView::reveal(int index)
 
 void SubscriptionCardView::runAction(int index, int action)
 {
-    if (index < 0 || index >= count() || action < 0 || action >= model_->cardAt(index).actions.size())
+    if (index < 0 || index >= count() || action < 0 || action >= model_->rowAt(index).actions.size())
         return;
     // Every action first closes the card again; it may rebuild the page.
-    const std::function<void()> press = model_->cardAt(index).actions.at(action).onPress;
+    const std::function<void()> press = model_->rowAt(index).actions.at(action).onPress;
     revealed_ = -1;
     if (currentAction_ >= 0)
         currentAction_ = -1;
@@ -652,12 +616,12 @@ void SubscriptionCardView::runAction(int index, int action)
 
 void SubscriptionCardView::openActionMenu(int index)
 {
-    if (index < 0 || index >= count() || model_->cardAt(index).actions.isEmpty())
+    if (index < 0 || index >= count() || model_->rowAt(index).actions.isEmpty())
         return;
     menuAnchor_->setGeometry(cardRect(index));
     const qint64 aid = rowAt(index).aid.value_or(0);
     QPointer<SubscriptionCardView> self(this);
-    QList<SwipeCellAction> closing = model_->cardAt(index).actions;
+    QList<SwipeCellAction> closing = model_->rowAt(index).actions;
     for (int action = 0; action < closing.size(); ++action)
         closing[action].onPress = [self, aid, action] {
             if (self)
@@ -737,7 +701,7 @@ bool SubscriptionCardView::stepFocus(bool forward)
         setCurrentIndex(forward ? 0 : count() - 1);
         return true;
     }
-    const int actions = int(model_->cardAt(current).actions.size());
+    const int actions = int(model_->rowAt(current).actions.size());
     if (forward) {
         if (currentAction_ + 1 < actions)
             setCurrentIndex(current, currentAction_ + 1);
@@ -749,7 +713,7 @@ bool SubscriptionCardView::stepFocus(bool forward)
         if (currentAction_ >= 0)
             setCurrentIndex(current, currentAction_ - 1);
         else if (current > 0)
-            setCurrentIndex(current - 1, int(model_->cardAt(current - 1).actions.size()) - 1);
+            setCurrentIndex(current - 1, int(model_->rowAt(current - 1).actions.size()) - 1);
         else
             return false;
     }
@@ -774,7 +738,7 @@ void SubscriptionCardView::keyPressEvent(QKeyEvent *event)
         break;
     case Qt::Key_Delete:
     case Qt::Key_Backspace:
-        if (valid && !model_->cardAt(index).actions.isEmpty()) {
+        if (valid && !model_->rowAt(index).actions.isEmpty()) {
             runAction(index, 0);
             return;
         }
@@ -826,7 +790,7 @@ void SubscriptionCardView::mousePressEvent(QMouseEvent *event)
 
 void SubscriptionCardView::mouseMoveEvent(QMouseEvent *event)
 {
-    if (pressed_ >= 0 && pressedAction_ < 0 && !model_->cardAt(pressed_).actions.isEmpty()
+    if (pressed_ >= 0 && pressedAction_ < 0 && !model_->rowAt(pressed_).actions.isEmpty()
         && pressPoint_.x() - event->position().x() >= SwipeActionCell::kSwipeDistance) {
         // A swipe to the left reveals the actions; releasing it is no tap.
         revealed_ = pressed_;
@@ -871,7 +835,7 @@ void SubscriptionCardView::focusInEvent(QFocusEvent *event)
         if (event->reason() == Qt::TabFocusReason)
             setCurrentIndex(0);
         else if (event->reason() == Qt::BacktabFocusReason)
-            setCurrentIndex(count() - 1, int(model_->cardAt(count() - 1).actions.size()) - 1);
+            setCurrentIndex(count() - 1, int(model_->rowAt(count() - 1).actions.size()) - 1);
         else if (currentRow() < 0)
             setCurrentIndex(0);
         else

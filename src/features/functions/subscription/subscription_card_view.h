@@ -1,13 +1,12 @@
 #pragma once
 
 #include "core/db/beans/asset_bean.h"
+#include "widgets/painted_cells.h"
 #include "widgets/painted_list_view.h"
 #include "widgets/painted_text_part.h"
 #include "widgets/swipe_action_cell.h"
 #include "widgets/zy_image.h"
 
-#include <QAbstractItemDelegate>
-#include <QAbstractListModel>
 #include <QDateTime>
 #include <QList>
 #include <QPointF>
@@ -60,59 +59,32 @@ struct SubscriptionCard
 };
 
 // The shown subscriptions, one card a row. A card is named for assistive
-// tools by the subscription's name and described by the texts it shows; a
-// changed card changes its row alone (dataChanged).
-class SubscriptionCardModel : public QAbstractListModel
+// tools by the subscription's name and described by the texts it shows.
+class SubscriptionCardModel : public PaintedCellsModel<SubscriptionCard>
 {
     Q_OBJECT
 public:
-    using QAbstractListModel::QAbstractListModel;
-
-    int rowCount(const QModelIndex &parent = {}) const override;
+    using PaintedCellsModel::PaintedCellsModel;
     QVariant data(const QModelIndex &index, int role) const override;
-    // Cards are opened, never selected.
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
-
-    const SubscriptionCard &cardAt(int row) const { return cards_.at(row); }
-    const QList<SubscriptionCard> &cards() const { return cards_; }
-    void setCards(QList<SubscriptionCard> cards);
-    void setCard(int row, SubscriptionCard card);
-
-private:
-    QList<SubscriptionCard> cards_;
 };
 
 class SubscriptionCardView;
 
-// A card's cell in the view's flow of cards; each kind of card paints it.
-class SubscriptionCellDelegate : public QAbstractItemDelegate
-{
-    Q_OBJECT
-public:
-    explicit SubscriptionCellDelegate(SubscriptionCardView *view);
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-
-protected:
-    SubscriptionCardView *view_;
-};
-
 // Paints a list card: the card, its face and, while they show, its round
 // action buttons beside the face that slides aside for them.
-class SubscriptionCardDelegate : public SubscriptionCellDelegate
+class SubscriptionCardDelegate : public PaintedCellDelegate<SubscriptionCardView>
 {
-    Q_OBJECT
 public:
-    using SubscriptionCellDelegate::SubscriptionCellDelegate;
+    using PaintedCellDelegate::PaintedCellDelegate;
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 };
 
 // Paints a grid tile: the icon on its band (grey once expired, red when it
 // renews within a week), the name, and the renewal mark with the price.
-class SubscriptionTileDelegate : public SubscriptionCellDelegate
+class SubscriptionTileDelegate : public PaintedCellDelegate<SubscriptionCardView>
 {
-    Q_OBJECT
 public:
-    using SubscriptionCellDelegate::SubscriptionCellDelegate;
+    using PaintedCellDelegate::PaintedCellDelegate;
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 };
 
@@ -157,7 +129,7 @@ public:
     int updateRows(const QList<AssetBean> &rows, const QDateTime &now);
 
     int count() const { return model_->rowCount(); }
-    const AssetBean &rowAt(int index) const { return model_->cardAt(index).row; }
+    const AssetBean &rowAt(int index) const { return model_->rowAt(index).row; }
     int indexOf(qint64 aid) const;
     int columns() const { return columns_; }
     // A card's box in the view.
