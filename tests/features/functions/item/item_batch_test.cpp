@@ -491,7 +491,7 @@ TEST_F(ItemBatchTest, AClickOnAnArchivedItemOpensItAndOnlyADragUncoversItsRestor
     for (int round = 0; round < 2; ++round) {
         for (int row = 0; row < 3; ++row) {
             const QRectF card = cards.cardRect(row);
-            QTest::mouseClick(&cards, Qt::LeftButton, {}, QPoint(int(card.right()) - 20, int(card.center().y())));
+            QTest::mouseClick(cards.viewport(), Qt::LeftButton, {}, QPoint(int(card.right()) - 20, int(card.center().y())));
             EXPECT_EQ(cards.swipedIndex(), -1) << row;
             EXPECT_EQ(opened.value(opened.size() - 1), items.at(row).name) << row;
         }
@@ -501,14 +501,14 @@ TEST_F(ItemBatchTest, AClickOnAnArchivedItemOpensItAndOnlyADragUncoversItsRestor
         const QRectF card = cards.cardRect(row);
         const QPoint from(int(card.right()) - 20, int(card.center().y()));
         const QPoint to = from - QPoint(40, 0);
-        QTest::mousePress(&cards, Qt::LeftButton, {}, from);
+        QTest::mousePress(cards.viewport(), Qt::LeftButton, {}, from);
         QMouseEvent drag(QEvent::MouseMove, QPointF(to), cards.mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
                          {});
-        QApplication::sendEvent(&cards, &drag);
-        QTest::mouseRelease(&cards, Qt::LeftButton, {}, to);
+        QApplication::sendEvent(cards.viewport(), &drag);
+        QTest::mouseRelease(cards.viewport(), Qt::LeftButton, {}, to);
         EXPECT_EQ(cards.swipedIndex(), row);
         // A click on the uncovered card's body covers it again.
-        QTest::mouseClick(&cards, Qt::LeftButton, {}, QPoint(int(card.left()) + 30, int(card.center().y())));
+        QTest::mouseClick(cards.viewport(), Qt::LeftButton, {}, QPoint(int(card.left()) + 30, int(card.center().y())));
         EXPECT_EQ(cards.swipedIndex(), -1) << row;
     }
     EXPECT_EQ(opened.size(), 6) << "neither a drag nor covering opens an item";
