@@ -347,8 +347,11 @@ void ItemCardsView::setItems(const QList<AssetBean> &items, int viewType, bool i
     swiped_ = -1;
     setItemDelegate(grid_ ? static_cast<QAbstractItemDelegate *>(tileDelegate_) : rowDelegate_);
     if (samePlaces) {
-        // The same items in the same places: each card redraws from its row.
+        // The same items in the same places: the changed cards redraw from
+        // their rows.
         for (int i = 0; i < items.size(); ++i) {
+            if (items.at(i).sameStoredValues(shown.at(i)))
+                continue;
             data_.remove(i);
             model_->setRow(i, items.at(i));
         }

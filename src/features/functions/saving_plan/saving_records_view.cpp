@@ -95,8 +95,8 @@ QVariant SavingRecordsModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rows_.size())
         return {};
+    // The name reads the record's bill: it is given to assistive tools only.
     switch (role) {
-    case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
         return accessibleName(index.row());
     case Qt::AccessibleDescriptionRole:

@@ -28,7 +28,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 
 namespace {
 
@@ -62,18 +61,6 @@ QFont subscriptionFont(const QFont &base, int pixelSize, bool bold)
     if (bold)
         font.setWeight(QFont::Bold);
     return font;
-}
-
-// Whether two reads of a row hold the same stored values: compared field by
-// field, as a change of one row must not cost a text form of every row.
-bool subscriptionSameStoredRow(const AssetBean &a, const AssetBean &b)
-{
-    const auto fields = [](const AssetBean &row) {
-        return std::tie(row.aid, row.type, row.name, row.quantity, row.consumed, row.unitPrice, row.totalCost, row.date,
-                        row.status, row.del, row.photos, row.remark, row.bid, row.rid, row.sort, row.extra, row.channel,
-                        row.location, row.adjustCost, row.subcategory, row.createTime, row.updateTime);
-    };
-    return fields(a) == fields(b);
 }
 
 // The card's shape inside its outline where it has one, as the card clips
@@ -391,7 +378,7 @@ int SubscriptionCardView::updateRows(const QList<AssetBean> &rows, const QDateTi
     for (qsizetype i = 0; i < rows.size(); ++i) {
         QString statusKey = statusKeyOf(rows.at(i), now);
         const SubscriptionCard &shown = model_->rowAt(int(i));
-        if (statusKey == shown.statusKey && subscriptionSameStoredRow(rows.at(i), shown.row))
+        if (statusKey == shown.statusKey && rows.at(i).sameStoredValues(shown.row))
             continue;
         model_->setRow(int(i), cardOf(rows.at(i), now, std::move(statusKey)));
         ++changed;

@@ -604,7 +604,8 @@ TEST_F(ItemBatchTest, CardsWalkOpenAndNameTheirItemsAndAChangePatchesItsCard)
         used[2].name = QStringLiteral("used");
         cards->setItems(used, viewType, false, false);
         EXPECT_EQ(reset.size(), 0);
-        EXPECT_GE(changed.size(), 1);
+        ASSERT_EQ(changed.size(), 1) << "the other cards stay";
+        EXPECT_EQ(changed.first().at(0).toModelIndex().row(), 2);
         EXPECT_EQ(cards->dataAt(2).stock, 2) << "the card shows the changed row";
         EXPECT_EQ(list->child(2)->text(QAccessible::Name), QStringLiteral("used"));
         // Another set of items is laid out afresh.
