@@ -443,6 +443,9 @@ void ItemCardsView::relayout()
         setFixedHeight(wanted);
     updateGeometry();
     relayoutRows();
+    // Laid out now rather than at the next paint, where the layout would ask
+    // for a second paint of the whole view.
+    executeDelayedItemsLayout();
 }
 
 QRectF ItemCardsView::cardRect(int index) const

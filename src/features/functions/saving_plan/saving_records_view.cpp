@@ -417,6 +417,9 @@ void SavingRecordsView::setRecords(const SavingBankBean &plan, QList<SavingRecor
         setCurrentRow(std::clamp(current, 0, count() - 1));
     setFixedHeight(rowsHeight(width()));
     relayoutRows();
+    // Laid out now rather than at the next paint, where the layout would ask
+    // for a second paint of the whole view.
+    executeDelayedItemsLayout();
 }
 
 int SavingRecordsView::columnsFor(int width)
@@ -458,6 +461,7 @@ void SavingRecordsView::resizeEvent(QResizeEvent *event)
     const int wanted = heightForWidth(width());
     if (height() != wanted)
         setFixedHeight(wanted);
+    executeDelayedItemsLayout();
 }
 
 QRect SavingRecordsView::itemRect(int index) const

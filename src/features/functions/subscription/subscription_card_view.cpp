@@ -407,6 +407,15 @@ void SubscriptionCardView::relayout()
                                      : int(std::lround(tileHeight_));
     setFixedHeight(rowsHeight(width()));
     relayoutRows();
+    // Laid out now rather than at the next paint, where the layout would ask
+    // for a second paint of the whole view.
+    executeDelayedItemsLayout();
+}
+
+void SubscriptionCardView::resizeEvent(QResizeEvent *event)
+{
+    PaintedListView::resizeEvent(event);
+    executeDelayedItemsLayout();
 }
 
 int SubscriptionCardView::rowsHeight(int) const

@@ -178,6 +178,7 @@ protected:
     int rowsHeight(int width) const override;
     bool hoverMoved(int row, const QPoint &point) override;
     bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
