@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <tuple>
 
 using namespace LedgerJson;
 
@@ -86,6 +87,16 @@ QStringList splitPhotoUrls(const std::optional<QString> &photos)
     if (!photos)
         return {};
     return photos->split(QLatin1Char(','), Qt::SkipEmptyParts);
+}
+
+bool AssetBean::sameStoredValues(const AssetBean &other) const
+{
+    const auto fields = [](const AssetBean &row) {
+        return std::tie(row.aid, row.type, row.name, row.quantity, row.consumed, row.unitPrice, row.totalCost, row.date,
+                        row.status, row.del, row.photos, row.remark, row.bid, row.rid, row.sort, row.extra, row.channel,
+                        row.location, row.adjustCost, row.subcategory, row.createTime, row.updateTime);
+    };
+    return fields(*this) == fields(other);
 }
 
 nlohmann::ordered_json AssetBean::toJson() const

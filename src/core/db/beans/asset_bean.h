@@ -46,6 +46,9 @@ struct AssetBean
     std::optional<QDateTime> updateTime;
 
     nlohmann::ordered_json toJson() const;
+    // Whether `other` holds the same stored values, compared field by field
+    // (a list that takes a new read of its rows redraws the changed ones).
+    bool sameStoredValues(const AssetBean &other) const;
 
     // The parsed extra object of the kind's class (GoldExtra for type 1,
     // SubscriptionExtra for type 3), parsed on first use; unreadable text

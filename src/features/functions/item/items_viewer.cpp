@@ -82,7 +82,8 @@ protected:
         painter.setClipPath(clip);
         if (picture_) {
             const bool web = picture_->startsWith(QStringLiteral("http"));
-            const ImageSource source = web ? AppNetworkImageProvider::source(*picture_, 3) : getImageProvider(*picture_);
+            const ImageSource source
+                = web ? AppNetworkImageProvider::source(*picture_, 3) : getImageProvider(*picture_);
             if (!ImageLoader::instance().paint(painter, QRectF(rect()), source, ImageFit::cover))
                 painter.fillRect(rect(), QColor(158, 158, 158, 77));
             return;
@@ -235,42 +236,133 @@ double totalCountAvg(const QList<AssetBean> &items)
 
 // ---------------------------------------------------------------- cards view
 
+QVariant ItemCardsModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rows_.size())
+        return {};
+    const AssetBean &item = rows_.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return item.name;
+    case Qt::AccessibleDescriptionRole: {
+        // The texts the card shows under the name.
+        const ItemCardData data = ItemCardData::of(item, Clock::now(), 0, DataCenter::instance().languageCode());
+        QStringList texts {data.summaryText()};
+        if (!data.validText.isEmpty())
+            texts.append(data.validText);
+        return texts.join(QLatin1Char(' '));
+    }
+    default:
+        return {};
+    }
+}
+
+void ItemRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &, const QModelIndex &index) const
+{
+    const int row = index.row();
+    QRectF card = view_->cardRect(row);
+    const ItemCardData &data = view_->dataAt(row);
+    const ItemCardPainter::Style style = view_->styleFor(row);
+    view_->countPainted();
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (const std::optional<QRectF> action = view_->swipeActionRect(row)) {
+        // The row slides aside for its restore action.
+        const QRectF disc(action->center().x() - 20, action->center().y() - 20, 40, 40);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor(0xFF2196F3));
+        painter->drawEllipse(disc);
+        painter->drawPixmap(QPointF(disc.center().x() - 10, disc.center().y() - 10),
+                            AppIcons::pixmap(AppIcon::restore, 20, Qt::white, view_->devicePixelRatioF()));
+        card.translate(-ItemCardsView::kSwipeAction, 0);
+    }
+    ItemCardPainter::paintRow(*painter, card, data, style);
+    painter->restore();
+}
+
+void ItemTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &, const QModelIndex &index) const
+{
+    const int row = index.row();
+    const ItemCardData &data = view_->dataAt(row);
+    const ItemCardPainter::Style style = view_->styleFor(row);
+    view_->countPainted();
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    ItemCardPainter::paintTile(*painter, view_->cardRect(row), data, style);
+    painter->restore();
+}
+
 ItemCardsView::ItemCardsView(QWidget *parent)
-    : QWidget(parent)
+    : PaintedListView(parent)
+    , model_(new ItemCardsModel(this))
+    , rowDelegate_(new ItemRowDelegate(this))
+    , tileDelegate_(new ItemTileDelegate(this))
 {
     setObjectName(QStringLiteral("ItemCardsView"));
-    setFocusPolicy(Qt::StrongFocus);
-    setMouseTracking(false);
+    // The cards flow left to right and wrap at the view's width.
+    setFlow(LeftToRight);
+    setWrapping(true);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    setModel(model_);
+    setItemDelegate(rowDelegate_);
     longPress_ = new QTimer(this);
     longPress_->setSingleShot(true);
     longPress_->setInterval(kLongPressMs);
     connect(longPress_, &QTimer::timeout, this, [this] {
-        if (pressed_ < 0 || pressed_ >= items_.size())
+        if (pressed_ < 0 || pressed_ >= items().size())
             return;
         longPressed_ = true;
         if (callbacks_.onLongTap)
-            callbacks_.onLongTap(items_.at(pressed_));
+            callbacks_.onLongTap(items().at(pressed_));
     });
-    connect(&ImageLoader::instance(), &ImageLoader::imageReady, this, [this](const QString &) { update(); });
+    connect(this, &PaintedListView::rowOpened, this, [this](int row) {
+        if (swiped_ == row) {
+            const std::optional<QRectF> action = swipeActionRect(row);
+            activate(row, action->center());
+        } else if (callbacks_.onTap) {
+            callbacks_.onTap(items().at(row));
+        }
+    });
+    connect(&ImageLoader::instance(), &ImageLoader::imageReady, this,
+            [this](const QString &) { viewport()->update(); });
     ItemSelectionOverlay &overlay = ItemSelectionOverlay::instance();
-    overlay.selectedIds.listen(this, [this](const QList<qint64> &) { update(); });
+    overlay.selectedIds.listen(this, [this](const QList<qint64> &) { viewport()->update(); });
 }
 
 void ItemCardsView::setItems(const QList<AssetBean> &items, int viewType, bool isArchived, bool isDialog)
 {
-    items_ = items;
-    data_.clear();
-    grid_ = viewType != 1;
+    const bool grid = viewType != 1;
+    const int focused = currentRow();
+    const QList<AssetBean> &shown = this->items();
+    const bool samePlaces = grid == grid_ && isArchived == archived_ && isDialog == dialog_
+        && items.size() == shown.size()
+        && std::equal(items.begin(), items.end(), shown.begin(),
+                      [](const AssetBean &a, const AssetBean &b) { return a.aid == b.aid; });
+    grid_ = grid;
     archived_ = isArchived;
     dialog_ = isDialog;
     swiped_ = -1;
-    if (focused_ >= items_.size())
-        focused_ = items_.isEmpty() ? -1 : int(items_.size()) - 1;
+    setItemDelegate(grid_ ? static_cast<QAbstractItemDelegate *>(tileDelegate_) : rowDelegate_);
+    if (samePlaces) {
+        // The same items in the same places: the changed cards redraw from
+        // their rows.
+        for (int i = 0; i < items.size(); ++i) {
+            if (items.at(i).sameStoredValues(shown.at(i)))
+                continue;
+            data_.remove(i);
+            model_->setRow(i, items.at(i));
+        }
+    } else {
+        data_.clear();
+        model_->setRows(items);
+        if (focused >= 0 && !items.isEmpty())
+            setCurrentRow(std::min(focused, int(items.size()) - 1));
+    }
     relayout();
-    update();
+    viewport()->update();
 }
 
 const ItemCardData &ItemCardsView::dataAt(int index)
@@ -279,7 +371,7 @@ const ItemCardData &ItemCardsView::dataAt(int index)
     if (found == data_.end()) {
         // Read only for the cards painted or tapped: a list of thousands
         // costs what its screen does.
-        const AssetBean &item = items_.at(index);
+        const AssetBean &item = items().at(index);
         ItemCardData data = ItemCardData::of(item, Clock::now(), 0, DataCenter::instance().languageCode());
         if (!grid_ && data.avgMode == 2 && item.aid) {
             try {
@@ -293,11 +385,11 @@ const ItemCardData &ItemCardsView::dataAt(int index)
     return *found;
 }
 
-int ItemCardsView::heightForWidth(int width) const
+int ItemCardsView::rowsHeight(int width) const
 {
     const bool selecting = ItemSelectionOverlay::instance().isShowing.get();
     const double scale = itemFontScale();
-    const int count = int(items_.size());
+    const int count = int(items().size());
     if (count == 0)
         return 0;
     if (grid_) {
@@ -322,6 +414,7 @@ void ItemCardsView::relayout()
     const bool selecting = ItemSelectionOverlay::instance().isShowing.get();
     const double scale = itemFontScale();
     const double width = this->width();
+    const QList<AssetBean> &items = this->items();
     rowTops_.clear();
     rowHeights_.clear();
     if (grid_) {
@@ -336,10 +429,10 @@ void ItemCardsView::relayout()
         cellHeight_ = l.rowHeight;
         // Rows with a cost target or a coupon ticket take the room they need.
         double top = 0;
-        for (int start = 0; start < items_.size(); start += columns_) {
+        for (int start = 0; start < items.size(); start += columns_) {
             double height = cellHeight_;
-            for (int i = start; i < std::min<int>(start + columns_, int(items_.size())); ++i)
-                height = std::max(height, ItemsViewerLayout::rowHeightFor(items_.at(i), cellHeight_));
+            for (int i = start; i < std::min<int>(start + columns_, int(items.size())); ++i)
+                height = std::max(height, ItemsViewerLayout::rowHeightFor(items.at(i), cellHeight_));
             rowTops_.append(top);
             rowHeights_.append(height);
             top += height + 8;
@@ -349,11 +442,15 @@ void ItemCardsView::relayout()
     if (height() != wanted)
         setFixedHeight(wanted);
     updateGeometry();
+    relayoutRows();
+    // Laid out now rather than at the next paint, where the layout would ask
+    // for a second paint of the whole view.
+    executeDelayedItemsLayout();
 }
 
 QRectF ItemCardsView::cardRect(int index) const
 {
-    if (index < 0 || index >= items_.size() || columns_ < 1)
+    if (index < 0 || index >= items().size() || columns_ < 1)
         return {};
     const int row = index / columns_;
     const int column = index % columns_;
@@ -367,12 +464,71 @@ QRectF ItemCardsView::cardRect(int index) const
     return QRectF(inset + column * (cellWidth_ + 8), rowTops_.at(row), cellWidth_, rowHeights_.at(row));
 }
 
-int ItemCardsView::indexAt(const QPointF &point) const
+int ItemCardsView::lines() const
 {
-    for (int i = 0; i < items_.size(); ++i)
-        if (cardRect(i).contains(point))
-            return i;
+    return columns_ < 1 ? 0 : (int(items().size()) + columns_ - 1) / columns_;
+}
+
+double ItemCardsView::lineTop(int line) const
+{
+    if (grid_)
+        return line * (cellHeight_ + 8);
+    if (line < rowTops_.size())
+        return rowTops_.at(line);
+    return rowTops_.isEmpty() ? 0 : rowTops_.last() + rowHeights_.last() + 8;
+}
+
+QSize ItemCardsView::cellSize(int index) const
+{
+    if (index < 0 || index >= items().size() || columns_ < 1)
+        return {};
+    const int line = index / columns_;
+    const int column = index % columns_;
+    // Each cell starts where its card's column does and each line where its
+    // cards' top is, in whole points, so that the flow never drifts from the
+    // cards however many lines there are; the last of a line stops short of
+    // the edge, so that the next card starts a new line.
+    const auto columnStart
+        = [&](int at) { return at == 0 ? 0 : int(std::floor(cardRect(line * columns_ + at).left())); };
+    const int left = columnStart(column);
+    int right = width() - 1;
+    if (column + 1 < columns_) {
+        const double next = grid_ ? (dialog_ ? 4 : 0) + (column + 1) * (cellWidth_ + 8) + 4
+                                  : (dialog_ ? 8 : 0) + (column + 1) * (cellWidth_ + 8);
+        right = int(std::floor(next));
+    }
+    const int height = int(std::floor(lineTop(line + 1))) - int(std::floor(lineTop(line)));
+    return QSize(std::max(1, right - left), std::max(1, height));
+}
+
+QRect ItemCardsView::visualRect(const QModelIndex &index) const
+{
+    return index.isValid() ? cardRect(index.row()).toAlignedRect() : QRect();
+}
+
+int ItemCardsView::cardAt(const QPointF &point) const
+{
+    if (columns_ < 1 || items().isEmpty() || point.y() < 0)
+        return -1;
+    int line = 0;
+    if (grid_) {
+        line = int(point.y() / (cellHeight_ + 8));
+    } else {
+        const auto after = std::upper_bound(rowTops_.cbegin(), rowTops_.cend(), point.y());
+        line = int(after - rowTops_.cbegin()) - 1;
+    }
+    for (int column = 0; column < columns_; ++column) {
+        const int index = line * columns_ + column;
+        if (index >= 0 && index < items().size() && cardRect(index).contains(point))
+            return index;
+    }
     return -1;
+}
+
+QModelIndex ItemCardsView::indexAt(const QPoint &point) const
+{
+    const int index = cardAt(QPointF(point));
+    return index >= 0 ? model_->index(index) : QModelIndex();
 }
 
 ItemCardPainter::Style ItemCardsView::styleFor(int index) const
@@ -380,8 +536,8 @@ ItemCardPainter::Style ItemCardsView::styleFor(int index) const
     ItemSelectionOverlay &overlay = ItemSelectionOverlay::instance();
     ItemCardPainter::Style style;
     style.selecting = overlay.isShowing.get();
-    style.selected = style.selecting && overlay.selectedIds.get().contains(items_.at(index).aid.value_or(0));
-    style.focused = hasFocus() && index == focused_;
+    style.selected = style.selecting && overlay.selectedIds.get().contains(items().at(index).aid.value_or(0));
+    style.focused = hasFocus() && index == currentRow();
     style.dark = ZyContextExtensions::isDarkAt(this);
     style.fontScale = itemFontScale();
     style.card = AppTheme::instance().installed().card;
@@ -404,51 +560,28 @@ std::optional<QRectF> ItemCardsView::swipeActionRect(int index) const
 
 void ItemCardsView::paintEvent(QPaintEvent *event)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF exposed = event->rect();
     painted_ = 0;
-    for (int i = 0; i < items_.size(); ++i) {
-        QRectF card = cardRect(i);
-        if (!card.intersects(exposed))
-            continue;
-        ++painted_;
-        const ItemCardData &data = dataAt(i);
-        const ItemCardPainter::Style style = styleFor(i);
-        if (const std::optional<QRectF> action = swipeActionRect(i)) {
-            // The row slides aside for its restore action.
-            const QRectF disc(action->center().x() - 20, action->center().y() - 20, 40, 40);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor(0xFF2196F3));
-            painter.drawEllipse(disc);
-            painter.drawPixmap(QPointF(disc.center().x() - 10, disc.center().y() - 10),
-                               AppIcons::pixmap(AppIcon::restore, 20, Qt::white, devicePixelRatioF()));
-            card.translate(-kSwipeAction, 0);
-        }
-        if (grid_)
-            ItemCardPainter::paintTile(painter, card, data, style);
-        else
-            ItemCardPainter::paintRow(painter, card, data, style);
-    }
+    PaintedListView::paintEvent(event);
 }
 
 void ItemCardsView::resizeEvent(QResizeEvent *event)
 {
-    QWidget::resizeEvent(event);
+    PaintedListView::resizeEvent(event);
     relayout();
 }
 
 void ItemCardsView::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton) {
-        QWidget::mousePressEvent(event);
+        PaintedListView::mousePressEvent(event);
         return;
     }
-    pressed_ = indexAt(event->position());
+    pressed_ = cardAt(event->position());
     pressAt_ = event->position();
     longPressed_ = false;
     dragging_ = false;
     if (pressed_ >= 0) {
+        setFocus(Qt::MouseFocusReason);
         setFocusedIndex(pressed_);
         longPress_->start();
     }
@@ -456,15 +589,17 @@ void ItemCardsView::mousePressEvent(QMouseEvent *event)
 
 void ItemCardsView::mouseMoveEvent(QMouseEvent *event)
 {
-    if (pressed_ < 0)
-        return;
-    const QPointF moved = event->position() - pressAt_;
-    if (moved.manhattanLength() > 8)
-        longPress_->stop();
-    if (!grid_ && archived_ && std::abs(moved.x()) > 20 && std::abs(moved.x()) > std::abs(moved.y())) {
-        dragging_ = true;
-        setSwipedIndex(moved.x() < 0 ? pressed_ : -1);
+    if (pressed_ >= 0) {
+        const QPointF moved = event->position() - pressAt_;
+        if (moved.manhattanLength() > 8)
+            longPress_->stop();
+        if (!grid_ && archived_ && std::abs(moved.x()) > 20 && std::abs(moved.x()) > std::abs(moved.y())) {
+            dragging_ = true;
+            setSwipedIndex(moved.x() < 0 ? pressed_ : -1);
+        }
     }
+    // The card under the pointer.
+    PaintedListView::mouseMoveEvent(event);
 }
 
 void ItemCardsView::mouseReleaseEvent(QMouseEvent *event)
@@ -474,23 +609,24 @@ void ItemCardsView::mouseReleaseEvent(QMouseEvent *event)
     pressed_ = -1;
     if (index < 0 || longPressed_ || dragging_ || event->button() != Qt::LeftButton)
         return;
-    if (indexAt(event->position()) != index && !swipeActionRect(index))
+    if (cardAt(event->position()) != index && !swipeActionRect(index))
         return;
     activate(index, event->position());
 }
 
 void ItemCardsView::activate(int index, const QPointF &at)
 {
-    if (index < 0 || index >= items_.size())
+    if (index < 0 || index >= items().size())
         return;
-    const AssetBean item = items_.at(index);
+    const AssetBean item = items().at(index);
     if (const std::optional<QRectF> action = swipeActionRect(index); action && action->contains(at)) {
         playItemClick();
         swiped_ = -1;
-        items_.removeAt(index);
+        QList<AssetBean> rest = items();
+        rest.removeAt(index);
         data_.clear();
+        model_->setRows(std::move(rest));
         relayout();
-        update();
         if (callbacks_.onUnarchive)
             callbacks_.onUnarchive(item);
         return;
@@ -525,24 +661,28 @@ void ItemCardsView::activate(int index, const QPointF &at)
 
 void ItemCardsView::setFocusedIndex(int index)
 {
-    if (index == focused_)
+    if (index == currentRow())
         return;
-    focused_ = index;
-    ensureVisible(index);
-    update();
+    if (index < 0)
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    else
+        setCurrentRow(index);
+    scrollTo(model_->index(index));
 }
 
 void ItemCardsView::setSwipedIndex(int index)
 {
     if (index == swiped_)
         return;
+    const int was = swiped_;
     swiped_ = index;
-    update();
+    updateRow(was);
+    updateRow(index);
 }
 
-void ItemCardsView::ensureVisible(int index)
+void ItemCardsView::scrollTo(const QModelIndex &index, ScrollHint)
 {
-    const QRectF card = cardRect(index);
+    const QRectF card = index.isValid() ? cardRect(index.row()) : QRectF();
     if (card.isNull())
         return;
     for (QWidget *up = parentWidget(); up; up = up->parentWidget())
@@ -557,48 +697,36 @@ void ItemCardsView::ensureVisible(int index)
 bool ItemCardsView::focusNextPrevChild(bool next)
 {
     // Tab walks the cards first, then leaves the list.
-    if (!hasFocus() || items_.isEmpty())
-        return QWidget::focusNextPrevChild(next);
-    const int target = focused_ + (next ? 1 : -1);
-    if (target >= 0 && target < items_.size()) {
+    if (!hasFocus() || items().isEmpty())
+        return PaintedListView::focusNextPrevChild(next);
+    const int target = currentRow() + (next ? 1 : -1);
+    if (target >= 0 && target < items().size()) {
         setFocusedIndex(target);
         return true;
     }
-    return QWidget::focusNextPrevChild(next);
+    return PaintedListView::focusNextPrevChild(next);
 }
 
 void ItemCardsView::focusInEvent(QFocusEvent *event)
 {
-    QWidget::focusInEvent(event);
-    if (focused_ < 0 && !items_.isEmpty())
-        focused_ = event->reason() == Qt::BacktabFocusReason ? int(items_.size()) - 1 : 0;
-    ensureVisible(focused_);
-    update();
-}
-
-void ItemCardsView::focusOutEvent(QFocusEvent *event)
-{
-    QWidget::focusOutEvent(event);
-    update();
+    const bool had = currentRow() >= 0;
+    PaintedListView::focusInEvent(event);
+    if (!had && !items().isEmpty() && event->reason() == Qt::BacktabFocusReason)
+        setCurrentRow(int(items().size()) - 1);
+    if (currentRow() < 0 && !items().isEmpty())
+        setCurrentRow(0);
+    scrollTo(model_->index(currentRow()));
 }
 
 void ItemCardsView::keyPressEvent(QKeyEvent *event)
 {
-    if (items_.isEmpty() || focused_ < 0) {
-        QWidget::keyPressEvent(event);
+    const int focused = currentRow();
+    if (items().isEmpty() || focused < 0) {
+        PaintedListView::keyPressEvent(event);
         return;
     }
-    const AssetBean &item = items_.at(focused_);
+    const AssetBean &item = items().at(focused);
     switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (swiped_ == focused_) {
-            const std::optional<QRectF> action = swipeActionRect(focused_);
-            activate(focused_, action->center());
-        } else if (callbacks_.onTap) {
-            callbacks_.onTap(item);
-        }
-        return;
     case Qt::Key_Space:
         if (ItemSelectionOverlay::instance().isShowing.get()) {
             if (callbacks_.onTap)
@@ -609,7 +737,7 @@ void ItemCardsView::keyPressEvent(QKeyEvent *event)
         return;
     case Qt::Key_Menu:
         if (!grid_ && archived_)
-            setSwipedIndex(swiped_ == focused_ ? -1 : focused_);
+            setSwipedIndex(swiped_ == focused ? -1 : focused);
         return;
     case Qt::Key_Escape:
         if (swiped_ >= 0) {
@@ -617,16 +745,12 @@ void ItemCardsView::keyPressEvent(QKeyEvent *event)
             return;
         }
         break;
-    case Qt::Key_Down:
-        setFocusedIndex(std::min<int>(int(items_.size()) - 1, focused_ + columns_));
-        return;
-    case Qt::Key_Up:
-        setFocusedIndex(std::max(0, focused_ - columns_));
-        return;
     default:
         break;
     }
-    QWidget::keyPressEvent(event);
+    // Enter opens the card (or restores a swiped one); the arrows, Home and
+    // End move between cards.
+    PaintedListView::keyPressEvent(event);
 }
 
 // ---------------------------------------------------------------- viewer
@@ -796,7 +920,8 @@ void ItemsViewer::rebuild()
         column_->addWidget(emptyView_);
     }
     if (options_.hasArchived && !options_.isArchived) {
-        archivedLink_ = new QPushButton(translateArgs(QStringLiteral("查看已归档的%s >"), {groupLabel(options_.assetTypeName)}));
+        archivedLink_
+            = new QPushButton(translateArgs(QStringLiteral("查看已归档的%s >"), {groupLabel(options_.assetTypeName)}));
         archivedLink_->setObjectName(QStringLiteral("ItemsViewerArchivedLink"));
         archivedLink_->setFlat(true);
         archivedLink_->setCursor(Qt::PointingHandCursor);
@@ -847,7 +972,8 @@ QWidget *ItemsViewer::buildHeader()
     auto *top = new QHBoxLayout;
     auto *titles = new QVBoxLayout;
     auto *caption = new QLabel(translate(QStringLiteral("总花费")));
-    caption->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(label.name(QColor::HexArgb)).arg(int(13 * scale)));
+    caption->setStyleSheet(
+        QStringLiteral("color: %1; font-size: %2px;").arg(label.name(QColor::HexArgb)).arg(int(13 * scale)));
     titles->addWidget(caption);
     TextStyleData style;
     style.size = int(26 * scale);
@@ -866,37 +992,40 @@ QWidget *ItemsViewer::buildHeader()
     menuOptions.radius = 14;
     QPointer<ItemsViewer> self(this);
     auto menuGuard = std::make_shared<QPointer<ZyIconButton>>();
-    auto *menu = new ZyIconButton(AppIcon::moreVert, [self, menuGuard] {
-        if (!self || !*menuGuard)
-            return;
-        PullDownMenu::open(*menuGuard, [self](PullDownMenu *pulled) -> QList<QWidget *> {
-            QList<QWidget *> entries;
-            const auto entry = [&](const QString &title, const QString &name, std::function<void()> tap) {
-                PullDownMenuCustomItemOptions item;
-                item.title = title;
-                item.onTap = [pulled, tap = std::move(tap)] {
-                    pulled->close();
-                    tap();
+    auto *menu = new ZyIconButton(
+        AppIcon::moreVert,
+        [self, menuGuard] {
+            if (!self || !*menuGuard)
+                return;
+            PullDownMenu::open(*menuGuard, [self](PullDownMenu *pulled) -> QList<QWidget *> {
+                QList<QWidget *> entries;
+                const auto entry = [&](const QString &title, const QString &name, std::function<void()> tap) {
+                    PullDownMenuCustomItemOptions item;
+                    item.title = title;
+                    item.onTap = [pulled, tap = std::move(tap)] {
+                        pulled->close();
+                        tap();
+                    };
+                    auto *shown = new PullDownMenuCustomItem(item);
+                    shown->setObjectName(name);
+                    entries.append(shown);
                 };
-                auto *shown = new PullDownMenuCustomItem(item);
-                shown->setObjectName(name);
-                entries.append(shown);
-            };
-            entry(translate(QStringLiteral("背景图")), QStringLiteral("ItemsViewerBackground"), [self] {
-                if (auto *controller = ItemManagerController::find(); controller && self) {
-                    QCoro::Task<> picking = controller->onItemBgTap(self);
-                    Q_UNUSED(picking);
-                }
+                entry(translate(QStringLiteral("背景图")), QStringLiteral("ItemsViewerBackground"), [self] {
+                    if (auto *controller = ItemManagerController::find(); controller && self) {
+                        QCoro::Task<> picking = controller->onItemBgTap(self);
+                        Q_UNUSED(picking);
+                    }
+                });
+                entry(translate(QStringLiteral("文字颜色")), QStringLiteral("ItemsViewerTextColor"), [self] {
+                    if (auto *controller = ItemManagerController::find(); controller && self) {
+                        QCoro::Task<> picking = controller->onItemColorTap(self);
+                        Q_UNUSED(picking);
+                    }
+                });
+                return entries;
             });
-            entry(translate(QStringLiteral("文字颜色")), QStringLiteral("ItemsViewerTextColor"), [self] {
-                if (auto *controller = ItemManagerController::find(); controller && self) {
-                    QCoro::Task<> picking = controller->onItemColorTap(self);
-                    Q_UNUSED(picking);
-                }
-            });
-            return entries;
-        });
-    }, menuOptions);
+        },
+        menuOptions);
     *menuGuard = menu;
     menu->setAccessibleName(translate(QStringLiteral("背景图")));
     menu->setStyleSheet(QStringLiteral("background: rgba(255,255,255,50); border-radius: 14px;"));
@@ -965,22 +1094,22 @@ QWidget *ItemsViewer::buildFilterBar()
 
     const ItemFliter &f = options_.fliter;
     QPointer<ItemsViewer> self(this);
-    const auto button = [&](const QString &name, AppIcon icon, const QString &text, bool set, bool arrow,
-                            std::function<void()> tap) {
-        auto *shown = new QPushButton(text + (arrow ? QStringLiteral(" ▾") : QString()));
-        shown->setObjectName(name);
-        ThemeFollow::apply(shown, [shown, icon, set] {
-            const QColor color
-                = set ? ZyContextExtensions::foregroundColor(shown) : ZyContextExtensions::color54(shown);
-            shown->setIcon(AppIcons::pixmap(icon, 16, color, shown->devicePixelRatioF()));
-        });
-        shown->setCursor(Qt::PointingHandCursor);
-        ThemeFollow::setStyleSheet(shown, [set](const QWidget *place) { return filterButtonStyle(place, set); });
-        connect(shown, &QPushButton::clicked, this, std::move(tap));
-        layout->addWidget(shown);
-        filterButtons_.append(shown);
-        return shown;
-    };
+    const auto button
+        = [&](const QString &name, AppIcon icon, const QString &text, bool set, bool arrow, std::function<void()> tap) {
+              auto *shown = new QPushButton(text + (arrow ? QStringLiteral(" ▾") : QString()));
+              shown->setObjectName(name);
+              ThemeFollow::apply(shown, [shown, icon, set] {
+                  const QColor color
+                      = set ? ZyContextExtensions::foregroundColor(shown) : ZyContextExtensions::color54(shown);
+                  shown->setIcon(AppIcons::pixmap(icon, 16, color, shown->devicePixelRatioF()));
+              });
+              shown->setCursor(Qt::PointingHandCursor);
+              ThemeFollow::setStyleSheet(shown, [set](const QWidget *place) { return filterButtonStyle(place, set); });
+              connect(shown, &QPushButton::clicked, this, std::move(tap));
+              layout->addWidget(shown);
+              filterButtons_.append(shown);
+              return shown;
+          };
     const bool searching = f.keyword && !f.keyword->isEmpty();
     button(QStringLiteral("ItemsFilterSearch"), AppIcon::search,
            searching ? *f.keyword : translate(QStringLiteral("搜索")), searching, false, [self] {

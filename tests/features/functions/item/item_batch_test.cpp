@@ -38,12 +38,14 @@
 #include "support/signed_in_user.h"
 #include "support/widget_actions.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -491,7 +493,7 @@ TEST_F(ItemBatchTest, AClickOnAnArchivedItemOpensItAndOnlyADragUncoversItsRestor
     for (int round = 0; round < 2; ++round) {
         for (int row = 0; row < 3; ++row) {
             const QRectF card = cards.cardRect(row);
-            QTest::mouseClick(&cards, Qt::LeftButton, {}, QPoint(int(card.right()) - 20, int(card.center().y())));
+            QTest::mouseClick(cards.viewport(), Qt::LeftButton, {}, QPoint(int(card.right()) - 20, int(card.center().y())));
             EXPECT_EQ(cards.swipedIndex(), -1) << row;
             EXPECT_EQ(opened.value(opened.size() - 1), items.at(row).name) << row;
         }
@@ -501,18 +503,115 @@ TEST_F(ItemBatchTest, AClickOnAnArchivedItemOpensItAndOnlyADragUncoversItsRestor
         const QRectF card = cards.cardRect(row);
         const QPoint from(int(card.right()) - 20, int(card.center().y()));
         const QPoint to = from - QPoint(40, 0);
-        QTest::mousePress(&cards, Qt::LeftButton, {}, from);
+        QTest::mousePress(cards.viewport(), Qt::LeftButton, {}, from);
         QMouseEvent drag(QEvent::MouseMove, QPointF(to), cards.mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
                          {});
-        QApplication::sendEvent(&cards, &drag);
-        QTest::mouseRelease(&cards, Qt::LeftButton, {}, to);
+        QApplication::sendEvent(cards.viewport(), &drag);
+        QTest::mouseRelease(cards.viewport(), Qt::LeftButton, {}, to);
         EXPECT_EQ(cards.swipedIndex(), row);
         // A click on the uncovered card's body covers it again.
-        QTest::mouseClick(&cards, Qt::LeftButton, {}, QPoint(int(card.left()) + 30, int(card.center().y())));
+        QTest::mouseClick(cards.viewport(), Qt::LeftButton, {}, QPoint(int(card.left()) + 30, int(card.center().y())));
         EXPECT_EQ(cards.swipedIndex(), -1) << row;
     }
     EXPECT_EQ(opened.size(), 6) << "neither a drag nor covering opens an item";
     EXPECT_TRUE(restored.isEmpty());
+}
+
+// Rows in two columns and tiles: the keys, a click, the pointer over one
+// card, what assistive tools read, and a changed item patching its card.
+TEST_F(ItemBatchTest, CardsWalkOpenAndNameTheirItemsAndAChangePatchesItsCard)
+{
+    QList<AssetBean> items;
+    for (int i = 1; i <= 13; ++i) {
+        AssetBean item;
+        item.aid = i;
+        item.type = 4;
+        item.name = QStringLiteral("item %1").arg(i);
+        item.quantity = i;
+        items.append(item);
+    }
+    for (const int viewType : {1, 2}) {
+        SCOPED_TRACE(viewType);
+        QWidget window;
+        window.resize(720, 1400);
+        auto *cards = new ItemCardsView(&window);
+        auto *after = new QPushButton(QStringLiteral("after"), &window);
+        after->move(0, 1350);
+        QStringList opened;
+        QStringList selected;
+        ItemCardsView::Callbacks callbacks;
+        callbacks.onTap = [&opened](const AssetBean &item) { opened.append(item.name); };
+        callbacks.onLongTap = [&selected](const AssetBean &item) { selected.append(item.name); };
+        cards->setCallbacks(callbacks);
+        cards->setGeometry(0, 0, 700, 100);
+        cards->setItems(items, viewType, false, false);
+        window.show();
+        window.activateWindow();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const int columns = cards->columns();
+        ASSERT_GE(columns, 2);
+        ASSERT_LT(columns, 7);
+        // Each card's cell in the view's flow lies where the card is painted.
+        for (int i = 0; i < 13; ++i)
+            EXPECT_EQ(cards->indexAt(cards->cardRect(i).center().toPoint()).row(), i);
+
+        cards->setFocus(Qt::TabFocusReason);
+        const struct
+        {
+            int key;
+            int index;
+        } steps[] = {{Qt::Key_End, 12},        {Qt::Key_Home, 0}, {Qt::Key_Right, 1}, {Qt::Key_Down, 1 + columns},
+                     {Qt::Key_Left, columns}, {Qt::Key_Up, 0},   {Qt::Key_Tab, 1}};
+        for (const auto &step : steps) {
+            QTest::keyClick(cards, Qt::Key(step.key));
+            EXPECT_EQ(cards->focusedIndex(), step.index) << step.key;
+        }
+        QTest::keyClick(cards, Qt::Key_Return);
+        QTest::keyClick(cards, Qt::Key_Space);
+        EXPECT_EQ(opened, QStringList {QStringLiteral("item 2")});
+        EXPECT_EQ(selected, QStringList {QStringLiteral("item 2")});
+        // Tab walks on to the last card, then leaves.
+        cards->setFocusedIndex(12);
+        QTest::keyClick(cards, Qt::Key_Tab);
+        EXPECT_TRUE(after->hasFocus());
+
+        opened.clear();
+        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, cards->cardRect(4).center().toPoint());
+        EXPECT_EQ(opened, QStringList {QStringLiteral("item 5")});
+        const auto hover = [&](int index) {
+            const QPointF at = cards->cardRect(index).center();
+            QMouseEvent move(QEvent::MouseMove, at, cards->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                             {});
+            QApplication::sendEvent(cards->viewport(), &move);
+        };
+        hover(3);
+        EXPECT_EQ(cards->hoveredRow(), 3);
+        hover(5);
+        EXPECT_EQ(cards->hoveredRow(), 5);
+
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(cards);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->childCount(), 13);
+        EXPECT_EQ(list->child(2)->text(QAccessible::Name), QStringLiteral("item 3"));
+
+        // The same items with one changed: its card alone, no new rows.
+        QSignalSpy changed(&cards->cards(), &QAbstractItemModel::dataChanged);
+        QSignalSpy reset(&cards->cards(), &QAbstractItemModel::modelReset);
+        (void)cards->dataAt(2);
+        QList<AssetBean> used = items;
+        used[2].quantity = 2;
+        used[2].name = QStringLiteral("used");
+        cards->setItems(used, viewType, false, false);
+        EXPECT_EQ(reset.size(), 0);
+        ASSERT_EQ(changed.size(), 1) << "the other cards stay";
+        EXPECT_EQ(changed.first().at(0).toModelIndex().row(), 2);
+        EXPECT_EQ(cards->dataAt(2).stock, 2) << "the card shows the changed row";
+        EXPECT_EQ(list->child(2)->text(QAccessible::Name), QStringLiteral("used"));
+        // Another set of items is laid out afresh.
+        cards->setItems(items.mid(1), viewType, false, false);
+        EXPECT_EQ(reset.size(), 1);
+    }
 }
 
 TEST_F(ItemBatchTest, AQuickUseShowsOnItsCardWhereTheListWasScrolledTo)

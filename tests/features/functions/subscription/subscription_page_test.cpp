@@ -21,10 +21,13 @@
 #include "widgets/swipe_action_cell.h"
 #include "widgets/zy_icon_button.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -437,6 +440,100 @@ TEST(SubscriptionCardViewTest, DeleteSpaceAndTheMenuRunTheCardsActions)
     EXPECT_EQ(ran, QStringList {QStringLiteral("archive a")});
 }
 
+// The cards as a list view of several columns: the arrows, Home and End, the
+// pointer over one card, what assistive tools read, and a changed row that
+// patches its card alone.
+TEST(SubscriptionCardViewTest, ColumnsOfCardsWalkNameAndPatchOneByOne)
+{
+    const ScopedFixedClock clock(pageAt(2025, 5, 20, 12));
+    QStringList opened;
+    SubscriptionCardView::Callbacks callbacks;
+    callbacks.onTap = [&](const AssetBean &row) { opened.append(row.name); };
+    QWidget window;
+    window.resize(1016, 600);
+    auto *view = new SubscriptionCardView(SubscriptionCardView::Mode::list, callbacks, &window);
+    auto *after = new QPushButton(QStringLiteral("after"), &window);
+    after->move(0, 500);
+    QList<AssetBean> rows;
+    for (const char *name : {"a", "b", "c", "d", "e"}) {
+        AssetBean row = subscriptionRow(R"({"type":1})");
+        row.aid = rows.size() + 1;
+        row.name = QString::fromLatin1(name);
+        rows.append(row);
+    }
+    view->setRows(rows, Clock::now(), 1000);
+    view->setGeometry(8, 0, 1000, view->height());
+    window.show();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const int columns = view->columns();
+    ASSERT_GE(columns, 2);
+    ASSERT_LT(columns, 5);
+    // The cards of a line share its top and a line starts at the left edge.
+    EXPECT_EQ(view->cardRect(columns - 1).top(), 0);
+    EXPECT_EQ(view->cardRect(columns).left(), 0);
+    EXPECT_GT(view->cardRect(columns).top(), view->cardRect(0).bottom());
+    EXPECT_EQ(view->cardRect(columns - 1).right(), view->width() - 1);
+
+    view->setFocus(Qt::TabFocusReason);
+    const struct
+    {
+        int key;
+        int index;
+    } steps[] = {{Qt::Key_End, 4}, {Qt::Key_Home, 0}, {Qt::Key_Right, 1},     {Qt::Key_Down, 1 + columns},
+                 {Qt::Key_Up, 1},  {Qt::Key_Left, 0}, {Qt::Key_Down, columns}};
+    for (const auto &step : steps) {
+        QTest::keyClick(view, Qt::Key(step.key));
+        EXPECT_EQ(view->currentIndex(), step.index) << step.key;
+    }
+    QTest::keyClick(view, Qt::Key_Enter);
+    QTest::keyClick(view, Qt::Key_Space);
+    EXPECT_EQ(opened, (QStringList {rows.at(columns).name, rows.at(columns).name}));
+
+    // A click opens the card under it, the gap between two opens nothing.
+    opened.clear();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->cardRect(3).center());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      QPoint(view->cardRect(0).right() + 4, view->cardRect(0).center().y()));
+    EXPECT_EQ(opened, QStringList {QStringLiteral("d")});
+    EXPECT_EQ(view->currentIndex(), 3);
+
+    // The pointer marks the card under it alone.
+    QTest::mouseMove(view->viewport(), view->cardRect(2).center());
+    EXPECT_EQ(view->hoveredRow(), 2);
+    QTest::mouseMove(view->viewport(), view->cardRect(4).center());
+    EXPECT_EQ(view->hoveredRow(), 4);
+    QTest::mouseMove(view->viewport(), QPoint(view->cardRect(0).right() + 4, 10));
+    EXPECT_EQ(view->hoveredRow(), -1);
+
+    // Each card is an item named by its subscription, described by its texts.
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(view);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->childCount(), 5);
+    EXPECT_EQ(list->child(2)->text(QAccessible::Name), QStringLiteral("c"));
+    EXPECT_EQ(list->child(2)->text(QAccessible::Description), view->textsAt(2).join(QLatin1Char(' ')));
+
+    // A renamed row changes its card alone, and the model keeps its rows.
+    QSignalSpy changed(&view->cards(), &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(&view->cards(), &QAbstractItemModel::modelReset);
+    const int built = view->cardsBuilt();
+    rows[2].name = QStringLiteral("renamed");
+    EXPECT_EQ(view->updateRows(rows, Clock::now()), 1);
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed.first().at(0).toModelIndex().row(), 2);
+    EXPECT_EQ(changed.first().at(1).toModelIndex().row(), 2);
+    EXPECT_EQ(reset.size(), 0);
+    EXPECT_EQ(view->cardsBuilt(), built + 1);
+    EXPECT_EQ(view->textsAt(2).first(), QStringLiteral("renamed"));
+    EXPECT_EQ(list->child(2)->text(QAccessible::Name), QStringLiteral("renamed"));
+
+    // Tab walks on past the last card and leaves the view.
+    view->setCurrentIndex(4);
+    QTest::keyClick(view, Qt::Key_Tab);
+    EXPECT_FALSE(view->hasFocus());
+}
+
 TEST_F(SubscriptionPageTest, APointerOpensACardRunsItsButtonsAndASwipeOnlyReveals)
 {
     const ScopedFixedClock clock(pageAt(2025, 5, 20, 12));
@@ -447,14 +544,14 @@ TEST_F(SubscriptionPageTest, APointerOpensACardRunsItsButtonsAndASwipeOnlyReveal
     SubscriptionPageHooks::instance().openDetail = [&](QWidget *, const AssetBean &row) { opened.append(row.name); };
 
     const QRect second = cards->cardRect(1);
-    QTest::mouseClick(cards, Qt::LeftButton, {}, second.center() - QPoint(second.width() / 4, 0));
+    QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, second.center() - QPoint(second.width() / 4, 0));
     EXPECT_EQ(opened, QList<QString> {QStringLiteral("row 1")});
     // Over the price, where the delete button would slide out, a click on
     // each card only opens it, a second click too.
     for (int round = 0; round < 2; ++round) {
         for (int row = 0; row < 3; ++row) {
             const QRect card = cards->cardRect(row);
-            QTest::mouseClick(cards, Qt::LeftButton, {}, QPoint(card.right() - 30, card.center().y()));
+            QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, QPoint(card.right() - 30, card.center().y()));
             EXPECT_TRUE(cards->actionRects(row).isEmpty()) << row;
             EXPECT_EQ(opened.last(), cards->rowAt(row).name) << row;
         }
@@ -464,17 +561,19 @@ TEST_F(SubscriptionPageTest, APointerOpensACardRunsItsButtonsAndASwipeOnlyReveal
 
     // A press dragged 24 points to the left shows the buttons and opens nothing.
     const QPoint from = cards->cardRect(2).center();
-    QTest::mousePress(cards, Qt::LeftButton, {}, from);
+    QTest::mousePress(cards->viewport(), Qt::LeftButton, {}, from);
     QMouseEvent drag(QEvent::MouseMove, QPointF(from - QPoint(30, 0)),
                      cards->mapToGlobal(QPointF(from - QPoint(30, 0))), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(cards, &drag);
-    QTest::mouseRelease(cards, Qt::LeftButton, {}, from - QPoint(30, 0));
+    QCoreApplication::sendEvent(cards->viewport(), &drag);
+    QTest::mouseRelease(cards->viewport(), Qt::LeftButton, {}, from - QPoint(30, 0));
     EXPECT_EQ(opened.size(), 1);
     ASSERT_EQ(cards->actionRects(2).size(), 3);
+    // The face gives way: its end, with the price, lies before the buttons.
+    EXPECT_LE(cards->cardRect(2).right() - cards->faceSlide(2), cards->actionRects(2).first().left());
 
     // The archive button of that card archives it.
     const qint64 archived = *cards->rowAt(2).aid;
-    QTest::mouseClick(cards, Qt::LeftButton, {}, cards->actionRects(2).at(1).center());
+    QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, cards->actionRects(2).at(1).center());
     EXPECT_EQ(opened.size(), 1) << "a button is no tap on the card";
     ASSERT_TRUE(processEventsUntil([&] { return page->controller().archiveds.get().size() == 1; }));
     EXPECT_EQ(page->controller().archiveds.get().first().aid, archived);
@@ -486,7 +585,7 @@ TEST_F(SubscriptionPageTest, APointerOpensACardRunsItsButtonsAndASwipeOnlyReveal
     ASSERT_NE(tiles, nullptr);
     EXPECT_TRUE(tiles->actionsAt(0).isEmpty());
     opened.clear();
-    QTest::mouseClick(tiles, Qt::LeftButton, {}, tiles->cardRect(1).center());
+    QTest::mouseClick(tiles->viewport(), Qt::LeftButton, {}, tiles->cardRect(1).center());
     tiles->setFocus();
     tiles->setCurrentIndex(0);
     QTest::keyClick(tiles, Qt::Key_Return);
