@@ -41,12 +41,14 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QBuffer>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QSignalSpy>
+#include <QBoxLayout>
 #include <QTest>
 
 namespace GoldPagesTests {
@@ -98,7 +100,9 @@ protected:
         for (const char *name : {"a", "b", "c"})
             insert(holding(QString::fromLatin1(name), 10, 4000, at(2024, 5, 1)));
         auto *page = new GoldManagerPage;
-        window.get()->layout()->addWidget(page);
+        // The page takes the window's height below the field, as in a
+        // window of its own, not what its scrolling body hints.
+        static_cast<QBoxLayout *>(window.get()->layout())->addWidget(page, 1);
         window.get()->resize(440, 860);
         GoldCardList *list = page->list();
         if (!processEventsUntil([&] { return list->count() == 3 && list->isVisible(); }))
