@@ -22,6 +22,7 @@
 #include "support/dialog_test_window.h"
 #include "support/fake_server.h"
 #include "support/local_times.h"
+#include "support/gold_pages_setup.h"
 #include "support/recording_toasts.h"
 #include "support/test_database.h"
 #include "support/test_environment.h"
@@ -71,10 +72,7 @@ protected:
     void SetUp() override
     {
         FreshDatabaseTest::SetUp();
-        awaitTask(KVManager::instance().init());
-        awaitTask(BookManager::instance().init());
-        setToastPresenter(&toasts);
-        CashManager::instance().goldPrice().set(450);
+        startGoldPages(toasts);
     }
     void TearDown() override
     {

@@ -17,6 +17,7 @@
 #include "support/await_task.h"
 #include "support/bill_fixture.h"
 #include "support/local_times.h"
+#include "support/gold_pages_setup.h"
 #include "support/recording_toasts.h"
 #include "support/test_database.h"
 #include "support/test_environment.h"
@@ -36,10 +37,7 @@ protected:
     void SetUp() override
     {
         FreshDatabaseTest::SetUp();
-        awaitTask(KVManager::instance().init());
-        awaitTask(BookManager::instance().init());
-        setToastPresenter(&toasts);
-        CashManager::instance().goldPrice().set(450);
+        startGoldPages(toasts);
         list = std::make_unique<GoldManagerPage>();
     }
     void TearDown() override

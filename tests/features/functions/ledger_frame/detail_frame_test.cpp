@@ -19,6 +19,7 @@
 #include "features/functions/ledger_frame/detail_frame.h"
 #include "features/functions/subscription/subscription_manager_controller.h"
 #include "support/await_task.h"
+#include "support/gold_pages_setup.h"
 #include "support/recording_toasts.h"
 #include "support/test_database.h"
 #include "support/test_environment.h"
@@ -66,10 +67,7 @@ protected:
     void SetUp() override
     {
         FreshDatabaseTest::SetUp();
-        awaitTask(KVManager::instance().init());
-        awaitTask(BookManager::instance().init());
-        setToastPresenter(&toasts);
-        CashManager::instance().goldPrice().set(450);
+        startGoldPages(toasts);
         useDarkAppearance(false);
         // The gold sheet reads the gold list's controller, which its page
         // registers.
