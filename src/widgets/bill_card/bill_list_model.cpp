@@ -285,8 +285,13 @@ void BillListModel::setBills(QList<BillBean> bills, const RowTouched &touched)
     const auto freshRow = [&fresh](int row) { return row >= 0 && fresh[size_t(row)]; };
     int keptAt = 0;
     for (int row = 0; row < newCount; ++row) {
-        if (!keptNew[size_t(row)])
+        if (!keptNew[size_t(row)]) {
+            // A view measures a joined row as it goes in, before its
+            // neighbours are known: without them it counts as the first of
+            // its day, with the day's header.
+            changed[size_t(row)] = 1;
             continue;
+        }
         const int previous = previousRow_[size_t(row)];
         const int next = nextRow_[size_t(row)];
         changed[size_t(row)] = fresh[size_t(row)] || freshRow(previous) || freshRow(next)

@@ -169,6 +169,11 @@ TEST(BillListModelChangesTest, ChangedBillsMoveOnlyTheirRowsAndTheListEqualsAFre
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    // A view measures the rows that go in as they go in.
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&model](const QModelIndex &, int first, int last) {
+        for (int row = first; row <= last; ++row)
+            model.rowHeight(row, 400, nullptr);
+    });
 
     const auto withAmount = [](BillBean bill, double amount) {
         bill.amount = amount;
@@ -209,6 +214,13 @@ TEST(BillListModelChangesTest, ChangedBillsMoveOnlyTheirRowsAndTheListEqualsAFre
              bills[8] = withAmount(bills[8], 12.5);
          },
          3, 2},
+        {"a next page joining at the end, its first bill on the last row's day",
+         [](QList<BillBean> &bills) {
+             const QDateTime last = *bills.last().billTime;
+             for (int at = 0; at < 4; ++at)
+                 bills.append(billAt(110 + at, last.addSecs(-60 * (at + 1))));
+         },
+         1, 0},
         {"a combined-payment part joining after its payment",
          [](QList<BillBean> &bills) { bills.insert(7, billAt(104, bills.at(6).billTime->addSecs(-1), QStringLiteral("1"))); },
          1, 0},
