@@ -173,8 +173,13 @@ MerchantDetailPage::MerchantDetailPage(const CommonGroupBean &merchant, std::fun
             self->refreshLists();
     };
     ctl.billFigures.listen(this, lists);
-    ctl.billRepository().bills().listen(this, lists);
-    ctl.billRepository().noMore().listen(this, lists);
+    // A page of rows read as the list scrolls changes the list alone.
+    const auto rows = [self](const auto &) {
+        if (self)
+            self->showCurrentList();
+    };
+    ctl.billRepository().bills().listen(this, rows);
+    ctl.billRepository().noMore().listen(this, rows);
     ctl.invoices.listen(this, lists);
     ctl.start();
     refreshMerchant();
@@ -238,6 +243,12 @@ void MerchantDetailPage::refreshLists()
     tabBar_->setTabs(themedTabs(tabTitles(), theme));
     static_cast<InvoiceRows *>(invoices_->findChild<QWidget *>(QStringLiteral("MerchantDetailInvoices")))
         ->setInvoices(ctl.invoices.get());
+    showCurrentList();
+}
+
+void MerchantDetailPage::showCurrentList()
+{
+    MerchantController &ctl = *controller_;
     if (tabs_->index() == 0) {
         BillRepository &listed = ctl.billRepository();
         bills_->billModel()->setBills(listed.billList());

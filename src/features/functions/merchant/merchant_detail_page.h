@@ -57,6 +57,8 @@ public:
 private:
     void refreshMerchant();
     void refreshLists();
+    // The shown tab's list, or the empty state in its place.
+    void showCurrentList();
 
     std::unique_ptr<MerchantController> controller_;
     GroupDetailHeader *header_ = nullptr;
