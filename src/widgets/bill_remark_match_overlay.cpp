@@ -10,6 +10,7 @@
 #include "widgets/box_shadow.h"
 #include "widgets/divider_line.h"
 #include "widgets/focus_ring.h"
+#include "widgets/page_kit/painted_pane.h"
 #include "widgets/plain_tap_box.h"
 #include "widgets/search_highlight_text.h"
 #include "widgets/see_through_scroll.h"
@@ -128,23 +129,6 @@ private:
     bool focusFromKeyboard_ = false;
 };
 
-// The card: painted with its shadow by the overlay around it.
-class MatchCard : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath outline;
-        outline.addRoundedRect(QRectF(rect()), kCardRadius, kCardRadius);
-        painter.fillPath(outline, ZyContextExtensions::popupBackgroundColor(this));
-    }
-};
-
 class ShadowOverlay : public QWidget
 {
 public:
@@ -175,7 +159,9 @@ BillRemarkMatchOverlay::BillRemarkMatchOverlay(BillRemarkMatchOptions options, Q
     , options_(std::move(options))
 {
     setObjectName(QStringLiteral("remarkMatchOverlay"));
-    card_ = new MatchCard(this);
+    // The card: painted with its shadow by the overlay around it.
+    card_ = PageKit::roundedPane(
+        kCardRadius, [](const QWidget *pane) { return ZyContextExtensions::popupBackgroundColor(pane); }, this);
     card_->setObjectName(QStringLiteral("remarkMatchCard"));
     auto *shadow = new ShadowOverlay(card_, this);
     shadow->lower();

@@ -8,35 +8,6 @@
 
 namespace {
 
-// Cuts the card and its views to the ticket's outline at the pixels of the
-// device, so the rounded corners and notches stay smooth at every scale.
-class CouponClipEffect : public QGraphicsEffect
-{
-public:
-    explicit CouponClipEffect(CouponCard *card)
-        : QGraphicsEffect(card)
-        , card_(card)
-    {
-    }
-
-protected:
-    void draw(QPainter *painter) override
-    {
-        QPoint offset;
-        const QPixmap source = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
-        if (source.isNull())
-            return;
-        const QImage clipped = clippedToShape(source, offset, painter->worldTransform(), card_->outline());
-        painter->save();
-        painter->setWorldTransform(QTransform());
-        painter->drawImage(offset, clipped);
-        painter->restore();
-    }
-
-private:
-    CouponCard *card_;
-};
-
 // The card's colour under its three views, cut to the ticket.
 class TicketBody : public QWidget
 {
@@ -44,7 +15,8 @@ public:
     explicit TicketBody(CouponCard *card)
         : card_(card)
     {
-        setGraphicsEffect(new CouponClipEffect(card));
+        // Cuts the card and its views to the ticket's outline.
+        setGraphicsEffect(new ShapeClipEffect([card] { return card->outline(); }, card));
     }
 
 protected:

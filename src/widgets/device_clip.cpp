@@ -22,3 +22,22 @@ QImage clippedToShape(const QPixmap &source, const QPoint &offset, const QTransf
     mask.drawPixmap(0, 0, source);
     return clipped;
 }
+
+ShapeClipEffect::ShapeClipEffect(std::function<QPainterPath()> shape, QObject *parent)
+    : QGraphicsEffect(parent)
+    , shape_(std::move(shape))
+{
+}
+
+void ShapeClipEffect::draw(QPainter *painter)
+{
+    QPoint offset;
+    const QPixmap source = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
+    if (source.isNull())
+        return;
+    const QImage clipped = clippedToShape(source, offset, painter->worldTransform(), shape_());
+    painter->save();
+    painter->setWorldTransform(QTransform());
+    painter->drawImage(offset, clipped);
+    painter->restore();
+}

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QGraphicsEffect>
 #include <QImage>
+
+#include <functional>
 
 class QPainterPath;
 class QPixmap;
@@ -13,3 +16,17 @@ class QTransform;
 // coordinates (those of `shape`) to the device.
 QImage clippedToShape(const QPixmap &source, const QPoint &offset, const QTransform &toDevice,
                       const QPainterPath &shape);
+
+// Cuts the widget it is set on to the shape `shape` gives at each paint, at
+// the pixels of the device, so rounded edges stay smooth at every scale.
+class ShapeClipEffect : public QGraphicsEffect
+{
+public:
+    ShapeClipEffect(std::function<QPainterPath()> shape, QObject *parent);
+
+protected:
+    void draw(QPainter *painter) override;
+
+private:
+    std::function<QPainterPath()> shape_;
+};

@@ -1,4 +1,5 @@
 #include "widgets/drag_anim.h"
+#include "widgets/place_events.h"
 
 #include "common/file_logger.h"
 #include "widgets/animation/animation_controller.h"
@@ -259,17 +260,8 @@ int DragAnimSlot::heightForWidth(int width) const
 
 bool DragAnimSlot::event(QEvent *event)
 {
-    switch (event->type()) {
-    case QEvent::Move:
-    case QEvent::Resize:
-    case QEvent::Show:
-    case QEvent::Hide:
-    case QEvent::ParentChange:
+    if (changesPlace(event))
         Q_EMIT placeChanged();
-        break;
-    default:
-        break;
-    }
     return QWidget::event(event);
 }
 

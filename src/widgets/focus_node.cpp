@@ -1,10 +1,53 @@
 #include "widgets/focus_node.h"
 
 #include <QFocusEvent>
+#include <QTimer>
+
+#include <functional>
 
 FocusNode::FocusNode(QObject *parent)
     : QObject(parent)
 {
+}
+
+namespace {
+
+// Runs `shown` once, after the first Show of the widget it watches has been
+// handled; then it goes.
+class FirstShowWatch : public QObject
+{
+public:
+    FirstShowWatch(QWidget *owner, std::function<void()> shown)
+        : QObject(owner)
+        , shown_(std::move(shown))
+    {
+        owner->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, watched, shown_);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> shown_;
+};
+
+} // namespace
+
+void FocusNode::requestFocusWhenShown(QWidget *owner)
+{
+    const QPointer<FocusNode> self(this);
+    new FirstShowWatch(owner, [self, owner] {
+        if (self && owner->isVisible())
+            self->requestFocus();
+    });
 }
 
 FocusNode::~FocusNode()

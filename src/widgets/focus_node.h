@@ -21,6 +21,10 @@ public:
     // takes the focus.
     void requestFocus();
     void unfocus();
+    // Asks for the focus once `owner` has first been shown and drawn, and
+    // only if it still shows then (a dialog takes the focus for itself while
+    // it opens).
+    void requestFocusWhenShown(QWidget *owner);
 
     QWidget *attachedWidget() const { return widget_; }
     // Starts following the focus of `widget` (leaving any editor before it).

@@ -1,4 +1,5 @@
 #include "widgets/focus_ring.h"
+#include "widgets/place_events.h"
 
 #include "app/app_theme.h"
 #include "app/zy_context_extensions.h"
@@ -183,19 +184,8 @@ void KeyboardFocusFrame::place()
 
 bool KeyboardFocusFrame::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == control_) {
-        switch (event->type()) {
-        case QEvent::Move:
-        case QEvent::Resize:
-        case QEvent::Show:
-        case QEvent::Hide:
-        case QEvent::ParentChange:
-            place();
-            break;
-        default:
-            break;
-        }
-    }
+    if (watched == control_ && changesPlace(event))
+        place();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -15,7 +15,8 @@ MyListTile *row(Row row)
     options.trailing = row.trailing;
     options.leading = row.leading;
     options.icon = row.icon;
-    options.expandTrailing = true;
+    options.titleWidget = row.titleWidget;
+    options.expandTrailing = row.expandTrailing;
     options.showArrow = bool(row.onTap) && row.arrow;
     options.onTap = std::move(row.onTap);
     options.color = QColor(Qt::transparent);

@@ -35,6 +35,10 @@ struct Row
     std::optional<AppIcon> icon;
     // A tappable row shows the forward arrow unless this is off.
     bool arrow = true;
+    // Shown in place of the title text (which stays the row's name).
+    QWidget *titleWidget = nullptr;
+    // Off: the value keeps its own width after the title.
+    bool expandTrailing = true;
 };
 
 // One row on the card's own colour, without margins of its own.

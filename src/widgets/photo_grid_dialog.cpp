@@ -8,6 +8,7 @@
 #include "widgets/dialogs/arrow_focus_walk.h"
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/focus_repaint.h"
 #include "widgets/page_kit/page_kit.h"
 #include "widgets/zy_cupertino_button.h"
 
@@ -48,11 +49,11 @@ QImage photoGridThumbnail(const QString &path, int side)
 
 // One picture of the grid, or one album: the thumbnail cropped square, and
 // for a ticked picture its place in the order on a badge.
-class PhotoGridCell : public QWidget
+class PhotoGridCell : public FocusRepaint<>
 {
 public:
     PhotoGridCell(int side, std::function<void()> onPressed, QWidget *parent = nullptr)
-        : QWidget(parent)
+        : FocusRepaint(parent)
         , onPressed_(std::move(onPressed))
     {
         setFixedSize(side, side);
@@ -146,16 +147,6 @@ protected:
             painter.setBrush(Qt::NoBrush);
             painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
         }
-    }
-    void focusInEvent(QFocusEvent *event) override
-    {
-        QWidget::focusInEvent(event);
-        update();
-    }
-    void focusOutEvent(QFocusEvent *event) override
-    {
-        QWidget::focusOutEvent(event);
-        update();
     }
 
 private:

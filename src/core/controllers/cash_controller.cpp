@@ -205,10 +205,7 @@ QList<CashGroupBean> CashController::groups() const
         }
     }
     if (someWithoutGroup) {
-        CashGroupBean defaultGroup;
-        defaultGroup.name = translate(QStringLiteral("默认分组"));
-        defaultGroup.sort = 0;
-        result.prepend(defaultGroup);
+        result.prepend(CashGroupBean::defaultGroup());
     }
     return result;
 }

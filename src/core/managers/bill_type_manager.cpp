@@ -6,6 +6,7 @@
 #include "common/file_logger.h"
 #include "common/gzip_text.h"
 #include "common/http_fetch.h"
+#include "common/integer_list.h"
 #include "common/translation_service.h"
 #include "core/db/app_database.h"
 #include "core/db/daos/bill_type_dao.h"
@@ -40,19 +41,6 @@ BillTypeDao &billTypeDao()
 bool isTopLevel(const BillTypeBean &type)
 {
     return !type.fatherTid || *type.fatherTid == 0;
-}
-
-// The ids of a comma-separated list; parts that are not integers are dropped.
-QList<qint64> integersOf(const QString &text)
-{
-    QList<qint64> ids;
-    for (const QString &part : text.split(QLatin1Char(','))) {
-        bool ok = false;
-        const qint64 id = part.trimmed().toLongLong(&ok);
-        if (ok)
-            ids.append(id);
-    }
-    return ids;
 }
 
 QString idList(const QList<qint64> &ids)

@@ -3,6 +3,7 @@
 #include "common/app_event_bus.h"
 #include "common/app_events.h"
 #include "common/errors.h"
+#include "common/integer_list.h"
 #include "core/db/app_database.h"
 #include "core/db/bill_month_sums.h"
 #include "core/db/change_stream.h"
@@ -58,20 +59,6 @@ template<class Work> void inTransaction(Work &&work)
     });
 }
 
-QList<qint64> integersOfList(const QString &text, bool &hadOthers)
-{
-    QList<qint64> ids;
-    for (const QString &part : text.split(QLatin1Char(','))) {
-        bool ok = false;
-        const qint64 id = part.trimmed().toLongLong(&ok);
-        if (ok)
-            ids.append(id);
-        else
-            hadOthers = true;
-    }
-    return ids;
-}
-
 QList<qint64> firstColumn(SqlConnection &sql, const QString &query, const SqlArgs &args = {})
 {
     QList<qint64> ids;
@@ -120,7 +107,7 @@ bool removeTypesFromBooks(SqlConnection &sql, const QList<qint64> &tids)
         = sql.rawQuery(QStringLiteral("SELECT bid, types FROM bill_book WHERE types IS NOT NULL AND types <> ''"));
     for (const SqlRow &book : books) {
         bool hadOthers = false;
-        QList<qint64> ids = integersOfList(book.text(QStringLiteral("types")), hadOthers);
+        QList<qint64> ids = integersOf(book.text(QStringLiteral("types")), &hadOthers);
         const qsizetype before = ids.size();
         ids.removeIf([&](qint64 id) { return tids.contains(id); });
         if (ids.size() == before)

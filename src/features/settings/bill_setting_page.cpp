@@ -9,6 +9,7 @@
 #include "widgets/color_palette_sheet.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/page_kit/painted_pane.h"
 #include "widgets/sheet/bill_card_style_sheet.h"
 #include "widgets/sheet/dialpad_sheet.h"
 #include "widgets/sheet/icon_style_sheet.h"
@@ -43,9 +44,7 @@ protected:
         const QList<QColor> colors = ColorPalette::getPalette(kPaletteStripColors).colors;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()), 4, 4);
-        painter.setClipPath(clip);
+        PageKit::clipToRounded(painter, QRectF(rect()), 4);
         const double step = double(width()) / kPaletteStripColors;
         for (int i = 0; i < kPaletteStripColors && i < colors.size(); ++i)
             painter.fillRect(QRectF(i * step, 0, step - 1, height()), colors[i]);

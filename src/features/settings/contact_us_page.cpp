@@ -118,12 +118,8 @@ MyListTile *contactRow(const QString &title, QWidget *leading, std::optional<App
     }
     options.showArrow = true;
     options.padding = QMargins(20, 0, 20, 0);
-    options.margin = QMargins();
     options.onTap = std::move(onTap);
-    auto *tile = new MyListTile(options);
-    tile->setObjectName(QString::fromLatin1(name));
-    tile->setAccessibleName(options.title);
-    return tile;
+    return SettingSheetRows::namedRow(std::move(options), name);
 }
 
 // The Xiaohongshu picture, 24 high.

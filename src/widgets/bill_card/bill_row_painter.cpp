@@ -539,10 +539,7 @@ double style0(const Pass &pass, const NormalBillCard &card, const Content &c)
 {
     const NormalBillCardOptions &options = card.options();
     const double iconSize = options.iconSize;
-    const FirstLine first = drawFirstLineAmount(pass, card, c);
-    const double textLeft = first.textLeft;
-    const double textWidthAll = first.textWidth;
-    const AmountSize amountSize = first.amount;
+    const auto [textLeft, textWidthAll, amountSize] = drawFirstLineAmount(pass, card, c);
     double y = c.top + kPadding;
     drawText(pass, QRectF(textLeft, y, std::max(0.0, textWidthAll - amountSize.width - 8), 20), card.wTitle(),
              pass.font(14, QFont::Medium), ZyContextExtensions::color87(pass.place));
@@ -603,10 +600,7 @@ double style3(const Pass &pass, const NormalBillCard &card, const Content &c)
 {
     const NormalBillCardOptions &options = card.options();
     const double iconSize = options.iconSize;
-    const FirstLine first = drawFirstLineAmount(pass, card, c);
-    const double textLeft = first.textLeft;
-    const double textWidthAll = first.textWidth;
-    const AmountSize amountSize = first.amount;
+    const auto [textLeft, textWidthAll, amountSize] = drawFirstLineAmount(pass, card, c);
     double y = c.top + kPadding;
     const BillRichTitle title = card.wRichTitle();
     double x = textLeft;

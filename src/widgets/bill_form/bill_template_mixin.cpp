@@ -29,6 +29,7 @@
 #include "widgets/dialogs/full_screen_input_dialog.h"
 #include "widgets/divider_line.h"
 #include "widgets/focus_ring.h"
+#include "widgets/form_rows.h"
 #include "widgets/member_tile.h"
 #include "widgets/multi_image.h"
 #include "widgets/my_list_tile.h"
@@ -233,18 +234,13 @@ QWidget *hbox(const QList<QWidget *> &parts, int spacing)
 MyListTile *formTile(const QString &name, const QString &title, QWidget *trailing, std::function<void()> onTap,
                      QString subtitle = {}, bool arrow = true)
 {
-    MyListTileOptions row;
-    row.title = translate(title);
-    row.subtitle = std::move(subtitle);
-    row.trailing = trailing;
-    row.showArrow = arrow && bool(onTap);
-    row.onTap = std::move(onTap);
-    row.color = QColor(Qt::transparent);
-    row.margin = QMargins();
-    row.padding = QMargins(10, 0, 10, 0);
-    auto *tile = new MyListTile(row);
-    tile->setObjectName(name);
-    return tile;
+    return FormRows::row({.title = translate(title),
+                          .trailing = trailing,
+                          .onTap = std::move(onTap),
+                          .name = name,
+                          .subtitle = std::move(subtitle),
+                          .arrow = arrow,
+                          .expandTrailing = false});
 }
 
 QWidget *notSelected(const QWidget *)

@@ -149,34 +149,6 @@ void paintLevelOneShadow(QPainter &painter, const QRectF &box, double radius)
     }
 }
 
-// Clips the list to the band that grows from the selected row.
-class GrowthClipEffect : public QGraphicsEffect
-{
-public:
-    GrowthClipEffect(std::function<QPainterPath()> shape, QObject *parent)
-        : QGraphicsEffect(parent)
-        , shape_(std::move(shape))
-    {
-    }
-
-protected:
-    void draw(QPainter *painter) override
-    {
-        QPoint offset;
-        const QPixmap source = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
-        if (source.isNull())
-            return;
-        const QImage clipped = clippedToShape(source, offset, painter->worldTransform(), shape_());
-        painter->save();
-        painter->setWorldTransform(QTransform());
-        painter->drawImage(offset, clipped);
-        painter->restore();
-    }
-
-private:
-    std::function<QPainterPath()> shape_;
-};
-
 // The list's content: the rows under their top inset. A press between the
 // rows stays in the list.
 class ComboBoxListContent : public QWidget
@@ -589,7 +561,8 @@ ComboBoxMenu::ComboBoxMenu(ComboBoxRoute *route, ZyPopupLayer *layer, QImage bac
     // The list lies on the menu's own fill.
     list_->setAutoFillBackground(false);
     scroller_ = new ZyScrollConfiguration(scroll, nullptr, this);
-    scroller_->setGraphicsEffect(new GrowthClipEffect(
+    // Clips the list to the band that grows from the selected row.
+    scroller_->setGraphicsEffect(new ShapeClipEffect(
         [this] {
             QPainterPath shape;
             shape.addRoundedRect(growthBox(growth_), ZyComboBox::kRadius, ZyComboBox::kRadius);

@@ -190,6 +190,7 @@ AutoBackConfirmSheet::AutoBackConfirmSheet(BackupConfirmRequest request, QWidget
     field_->setKeyboardType(ZyTextField::KeyboardType::multiline);
     field_->setTextInputAction(ZyTextField::TextInputAction::done);
     field_->setOnSubmitted([this](const QString &typed) { onConfirm(typed); });
+    field_->focusNode()->requestFocusWhenShown(this);
     field_->setBackgroundColor(standardThemeAt(this).pageBackground);
     field_->setBorderRadius(CornerRadii::all(8));
     field_->setContentPadding(QMargins(8, 8, 8, 8));
@@ -255,18 +256,6 @@ void AutoBackConfirmSheet::onConfirm(const QString &typed)
         return;
     }
     showToast(translate(QStringLiteral("抄写内容有误，可点击一键输入矫正")));
-}
-
-void AutoBackConfirmSheet::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (focusAsked_)
-        return;
-    focusAsked_ = true;
-    QTimer::singleShot(0, this, [this] {
-        if (isVisible())
-            field_->focusNode()->requestFocus();
-    });
 }
 
 void AutoBackConfirmSheet::mousePressEvent(QMouseEvent *event)

@@ -39,7 +39,6 @@ public:
     void onConfirm(const QString &typed);
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
@@ -54,5 +53,4 @@ private:
     ZyTextButton *fill_ = nullptr;
     ZyCupertinoButton *cancel_ = nullptr;
     ZyCupertinoButton *confirm_ = nullptr;
-    bool focusAsked_ = false;
 };

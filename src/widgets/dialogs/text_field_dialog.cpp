@@ -9,6 +9,7 @@
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/dialogs/zy_dialog_route.h"
 #include "widgets/focus_node.h"
+#include "widgets/page_kit/painted_pane.h"
 #include "widgets/place_theme.h"
 #include "widgets/text_controller.h"
 #include "widgets/zy_cupertino_button.h"
@@ -28,24 +29,6 @@ namespace {
 constexpr double kCornerRadius = 20;
 constexpr int kFieldMinHeight = 50;
 
-// The surface of the box with its round corners; the title bar and the body
-// are drawn on it and leave its corners free, so they read as one card.
-class RoundedSurface : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(standardThemeAt(this).schemeSurface);
-        painter.drawRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
-    }
-};
-
 } // namespace
 
 TextFieldDialogContent::TextFieldDialogContent(std::optional<QString> title, const QString &placeholder,
@@ -61,7 +44,13 @@ TextFieldDialogContent::TextFieldDialogContent(std::optional<QString> title, con
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     QVBoxLayout *outer = bareColumn(this);
     outer->setContentsMargins(10, 10, 10, 10);
-    auto *surface = new RoundedSurface;
+    // The surface of the box with its round corners; the title bar and the body
+    // are drawn on it and leave its corners free, so they read as one card.
+    auto *surface = new PageKit::PaintedPane([](QPainter &painter, const QWidget *pane) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(standardThemeAt(pane).schemeSurface);
+        painter.drawRoundedRect(QRectF(pane->rect()), kCornerRadius, kCornerRadius);
+    });
     outer->addWidget(surface);
     QVBoxLayout *column = bareColumn(surface);
 
@@ -83,6 +72,7 @@ TextFieldDialogContent::TextFieldDialogContent(std::optional<QString> title, con
     field_ = new ZyTextField(controller_);
     field_->setObjectName(QStringLiteral("TextFieldDialogField"));
     field_->setFocusNode(focusNode_);
+    focusNode_->requestFocusWhenShown(this);
     field_->setHint(placeholder);
     field_->setMaxLines(std::max(1, options.maxLines));
     field_->setMinLines(std::max(1, options.maxLines));
@@ -116,19 +106,6 @@ TextFieldDialogContent::TextFieldDialogContent(std::optional<QString> title, con
 QString TextFieldDialogContent::text() const
 {
     return controller_->text();
-}
-
-void TextFieldDialogContent::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (focusAsked_)
-        return;
-    focusAsked_ = true;
-    // Once the box has been drawn, and only if it still is.
-    QTimer::singleShot(0, this, [this] {
-        if (isVisible())
-            focusNode_->requestFocus();
-    });
 }
 
 void TextFieldDialogContent::mousePressEvent(QMouseEvent *event)

@@ -50,7 +50,6 @@ public:
     ZyCupertinoButton *okButton() const { return ok_; }
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
@@ -60,7 +59,6 @@ private:
     QString placeholder_;
     TextController *controller_;
     FocusNode *focusNode_;
-    bool focusAsked_ = false;
     CustomCupertinoPageBar *titleBar_ = nullptr;
     ZyTextField *field_ = nullptr;
     RoundIconButton *expand_ = nullptr;

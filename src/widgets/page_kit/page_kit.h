@@ -7,5 +7,6 @@
 #include "widgets/page_kit/clear_layout.h"
 #include "widgets/page_kit/empty_state.h"
 #include "widgets/page_kit/page_body.h"
+#include "widgets/page_kit/painted_pane.h"
 #include "widgets/page_kit/section_header.h"
 #include "widgets/page_kit/text_role.h"

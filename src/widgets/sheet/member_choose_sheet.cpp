@@ -28,6 +28,21 @@
 
 namespace {
 
+// The sheet's title bar leads to the member manager, for a local book where
+// the manager can be opened.
+void offerMemberManager(ZyDialogOptions &options, MemberChooseSheet *sheet, const std::optional<QString> &sBid)
+{
+    if (!MemberChooseSheet::isLocal(sBid) || !ChooserPages::hasMemberManager())
+        return;
+    QPointer<MemberChooseSheet> guard = sheet;
+    auto *manager = new ZyIconButton(AppIcon::people, [guard] {
+        if (guard)
+            guard->openMemberManager();
+    });
+    manager->setObjectName(QStringLiteral("MemberManagerButton"));
+    options.actions.append(manager);
+}
+
 constexpr double kAvatarSize = 40;
 
 } // namespace
@@ -266,15 +281,7 @@ QCoro::Task<std::optional<MemberBean>> MemberChooseSheet::show(QWidget *context,
         ZyDialogOptions options;
         options.title = request.title.isEmpty() ? translate(QStringLiteral("选择成员")) : request.title;
         options.constraintsType = ZyDialogConstraintsType::fixed400x70;
-        if (isLocal(request.sBid) && ChooserPages::hasMemberManager()) {
-            QPointer<MemberChooseSheet> guard = sheet;
-            auto *manager = new ZyIconButton(AppIcon::people, [guard] {
-                if (guard)
-                    guard->openMemberManager();
-            });
-            manager->setObjectName(QStringLiteral("MemberManagerButton"));
-            options.actions.append(manager);
-        }
+        offerMemberManager(options, sheet, request.sBid);
         result = co_await showZyDialog(context, sheet, options);
     }
     if (!result || result->userType() != qMetaTypeId<MemberBean>())
@@ -297,15 +304,7 @@ MemberChooseSheet::showMulti(QWidget *context, std::optional<QString> sBid, QLis
     ZyDialogOptions options;
     options.title = title;
     options.constraintsType = ZyDialogConstraintsType::fixed400x70;
-    if (isLocal(sBid) && ChooserPages::hasMemberManager()) {
-        QPointer<MemberChooseSheet> guard = sheet;
-        auto *manager = new ZyIconButton(AppIcon::people, [guard] {
-            if (guard)
-                guard->openMemberManager();
-        });
-        manager->setObjectName(QStringLiteral("MemberManagerButton"));
-        options.actions.append(manager);
-    }
+    offerMemberManager(options, sheet, sBid);
     const std::optional<QVariant> result = co_await showZyDialog(context, sheet, options);
     if (!result || result->userType() != qMetaTypeId<QList<MemberBean>>())
         co_return std::nullopt;

@@ -257,18 +257,17 @@ QCoro::Task<> SelectBillSheet::clearKeyword()
 {
     repository_->filter().keyword.reset();
     filterTab_->setFilter(repository_->filter());
-    refreshHeader();
-    refreshRowOptions();
-    try {
-        co_await repository_->reload();
-    } catch (const std::exception &error) {
-        logError(QStringLiteral("bill picker reload"), error);
-    }
+    co_await reloadForFilter();
 }
 
 QCoro::Task<> SelectBillSheet::applyFilter(const BillQueryFilter &reported)
 {
     repository_->filter() = reported;
+    co_await reloadForFilter();
+}
+
+QCoro::Task<> SelectBillSheet::reloadForFilter()
+{
     refreshHeader();
     refreshRowOptions();
     try {

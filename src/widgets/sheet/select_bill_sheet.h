@@ -93,6 +93,8 @@ private:
     void refreshHeader();
     void refreshRows();
     void refreshRowOptions();
+    // Shows the filter now in the repository and reads its bills again.
+    QCoro::Task<> reloadForFilter();
     void placeBody();
 
     BillQueryFilter inputFilter_;

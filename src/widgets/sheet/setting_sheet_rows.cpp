@@ -146,8 +146,13 @@ MyListTile *panelRow(const QString &title, const QString &subtitle, QWidget *tra
     options.subtitle = subtitle;
     options.trailing = trailing;
     options.showArrow = chevron;
-    options.margin = QMargins();
     options.onTap = std::move(onTap);
+    return namedRow(std::move(options), name);
+}
+
+MyListTile *namedRow(MyListTileOptions options, const char *name)
+{
+    options.margin = QMargins();
     auto *tile = new MyListTile(options);
     tile->setObjectName(QString::fromLatin1(name));
     tile->setAccessibleName(options.title);

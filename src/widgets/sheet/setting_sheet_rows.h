@@ -9,6 +9,7 @@
 
 struct ProfileBean;
 class MyListTile;
+struct MyListTileOptions;
 class QLabel;
 class QLayout;
 class QScrollArea;
@@ -41,6 +42,9 @@ MyListTile *valueRow(const QString &title, const QString &subtitle, QWidget *tra
 // (with an arrow when `chevron`), with an optional trailing view.
 MyListTile *panelRow(const QString &title, const QString &subtitle, QWidget *trailing, bool chevron,
                      std::function<void()> onTap, const char *name);
+// A row of `options` without margins of its own, named `name` and read out
+// by its title.
+MyListTile *namedRow(MyListTileOptions options, const char *name);
 // A grey trailing text for a value row.
 QLabel *trailingText(const QString &text);
 

@@ -319,9 +319,12 @@ bool AssetExtra::periodMode() const
 QString AssetExtra::periodUnit() const
 {
     const std::optional<PeriodParts> parts = periodParts(period());
-    if (!parts)
-        return {};
-    switch (parts->unit) {
+    return parts ? periodUnitName(parts->unit) : QString();
+}
+
+QString AssetExtra::periodUnitName(int unit)
+{
+    switch (unit) {
     case 1:
         return translate(QStringLiteral("天"));
     case 2:

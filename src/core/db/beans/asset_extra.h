@@ -98,6 +98,8 @@ public:
     bool periodMode() const;
     // The translated word of the period's unit; empty without a readable period.
     QString periodUnit() const;
+    // The translated name of a period unit: 1 day, 2 month, 3 year, else empty.
+    static QString periodUnitName(int unit);
     // The period's count in decimal; empty without a readable period.
     QString periodValue() const;
 

@@ -1,8 +1,17 @@
 #include "core/db/beans/cash_group_bean.h"
 
+#include "common/translation_service.h"
 #include "core/db/beans/json_kinds.h"
 
 using namespace JsonKinds;
+
+CashGroupBean CashGroupBean::defaultGroup()
+{
+    CashGroupBean group;
+    group.name = translate(QStringLiteral("默认分组"));
+    group.sort = 0;
+    return group;
+}
 
 CashGroupBean CashGroupBean::fromSeverJson(const Json &json)
 {

@@ -1,6 +1,7 @@
 #include "core/db/migrations/migration_support.h"
 
 #include "common/app_settings.h"
+#include "common/integer_list.h"
 
 #include "common/errors.h"
 #include "common/file_logger.h"
@@ -95,14 +96,7 @@ void PendingBatch::commit()
 
 QList<qint64> integerPieces(const QString &text)
 {
-    QList<qint64> pieces;
-    for (const QString &piece : text.split(u',')) {
-        bool ok = false;
-        const qint64 value = piece.trimmed().toLongLong(&ok);
-        if (ok)
-            pieces.append(value);
-    }
-    return pieces;
+    return integersOf(text);
 }
 
 QList<qint64> piecesOrZero(const QString &text)

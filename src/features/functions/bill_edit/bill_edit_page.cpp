@@ -53,21 +53,11 @@
 namespace {
 
 // A rounded pane in the page background colour, the ground of both columns.
-class EditPane : public QWidget
+QWidget *editPane(QWidget *parent)
 {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath outline;
-        outline.addRoundedRect(QRectF(rect()), 12, 12);
-        painter.fillPath(outline, ZyContextExtensions::pageBackgroundColor());
-    }
-};
+    return PageKit::roundedPane(
+        12, [](const QWidget *) { return ZyContextExtensions::pageBackgroundColor(); }, parent);
+}
 
 // One chosen tag: its icon, its name and a close mark in the tag's colour
 // on a tenth of it.
@@ -307,7 +297,7 @@ QWidget *BillEditPage::buildTitleBar()
 
 QWidget *BillEditPage::buildTypePane()
 {
-    auto *pane = new EditPane(this);
+    auto *pane = editPane(this);
     pane->setObjectName(QStringLiteral("billTypePane"));
     auto *column = new QVBoxLayout(pane);
     column->setContentsMargins(4, 8, 4, 8);
@@ -327,7 +317,7 @@ QWidget *BillEditPage::buildTypePane()
 
 QWidget *BillEditPage::buildRightPane()
 {
-    auto *pane = new EditPane(this);
+    auto *pane = editPane(this);
     pane->setObjectName(QStringLiteral("billInputPane"));
     auto *column = new QVBoxLayout(pane);
     column->setContentsMargins(0, 8, 0, 8);

@@ -389,14 +389,11 @@ void BookSettlePage::rebuild()
         column->addWidget(plan_);
         QWidget *trailing = nullptr;
         if (state.isViewing()) {
-            auto *share = new ZyIconButton(AppIcon::share, [self] {
+            share_ = settleShareButton([self] {
                 if (self)
                     self->onShare();
             });
-            share->setObjectName(QStringLiteral("SettleShare"));
-            share->setToolTip(translate(QStringLiteral("分享")));
-            share_ = share;
-            trailing = share;
+            trailing = share_;
         }
         content_->addWidget(settleCard(translate(QStringLiteral("结算方案")), trailing, body, inDialog_, this));
     }

@@ -33,14 +33,11 @@ BookSettlePaymentSheet::BookSettlePaymentSheet(BillBean settlement, QWidget *par
     bar->addWidget(title);
     bar->addStretch(1);
     const QPointer<BookSettlePaymentSheet> self(this);
-    auto *share = new ZyIconButton(AppIcon::share, [self] {
+    share_ = settleShareButton([self] {
         if (self)
             self->onShare();
     });
-    share->setObjectName(QStringLiteral("SettleShare"));
-    share->setToolTip(translate(QStringLiteral("分享")));
-    share_ = share;
-    bar->addWidget(share);
+    bar->addWidget(share_);
     column->addLayout(bar);
 
     const std::optional<QList<MemberSettle>> rows

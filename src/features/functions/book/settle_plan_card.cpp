@@ -15,6 +15,7 @@
 #include "platform/pimo_share_util.h"
 #include "widgets/app_icons.h"
 #include "widgets/styled_font.h"
+#include "widgets/zy_icon_button.h"
 #include "widgets/zy_image.h"
 
 #include <QBuffer>
@@ -167,4 +168,12 @@ QCoro::Task<bool> shareSettlePlanPicture(QWidget *card, QWidget *origin, QString
         request.origin = QRect(origin->mapToGlobal(QPoint(0, 0)), origin->size());
     co_await PimoShareUtil::share(request);
     co_return true;
+}
+
+QWidget *settleShareButton(std::function<void()> onShare)
+{
+    auto *share = new ZyIconButton(AppIcon::share, std::move(onShare));
+    share->setObjectName(QStringLiteral("SettleShare"));
+    share->setToolTip(translate(QStringLiteral("分享")));
+    return share;
 }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 // How a member of a settlement shows: a member the member cache does not
 // know is "？" with the default picture.
 namespace SettleMembers {
@@ -32,4 +34,7 @@ private:
 // Renders the plan card at the screen's pixel ratio into "<epoch ms>.png"
 // in the private temporary folder and hands it to the share sheet; says
 // "分享失败" when no picture can be made (no card, or one not on screen).
+// The share button over a plan: "SettleShare", read out as "分享".
+QWidget *settleShareButton(std::function<void()> onShare);
+
 QCoro::Task<bool> shareSettlePlanPicture(QWidget *card, QWidget *origin, QStringList texts, QString subject);

@@ -158,15 +158,8 @@ ContactPage::ContactPage(const Contact &contact, std::optional<int> level, std::
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 80);
-    column->setSpacing(8);
+    QVBoxLayout *column = nullptr;
+    auto *scroll = PageKit::scrollingColumn(column, QMargins(0, 0, 0, 80), 8);
 
     header_ = makeHeader([self] {
         if (self) {
@@ -271,7 +264,6 @@ ContactPage::ContactPage(const Contact &contact, std::optional<int> level, std::
     billsEmpty_->setObjectName(QStringLiteral("ContactPageEmpty"));
     stack_->addWidget(billsEmpty_);
     column->addWidget(stack_, 1);
-    scroll->setWidget(body);
     outer->addWidget(scroll);
 
     add_ = makeAddButton(contactTheme(contact), QStringLiteral("ContactPageAdd"), [self] {

@@ -12,6 +12,7 @@
 #include "widgets/box_shadow.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
+#include "widgets/focus_repaint.h"
 #include "widgets/focus_ring.h"
 #include "widgets/grid_arrow_focus.h"
 #include "widgets/image_load_state.h"
@@ -81,7 +82,7 @@ private:
 
 // One photo of the grid: its thumbnail filling the cell with corners of 5
 // over a faint shadow, with the shared loading and failure look meanwhile.
-class GalleryPhotoCell : public QWidget
+class GalleryPhotoCell : public FocusRepaint<>
 {
 public:
     GalleryPhotoCell(const PhotoBean &photo, std::function<void()> onTap)
@@ -154,16 +155,6 @@ protected:
         painter.restore();
         if (hasFocus())
             FocusRing::paint(painter, shape, this);
-    }
-    void focusInEvent(QFocusEvent *event) override
-    {
-        QWidget::focusInEvent(event);
-        update();
-    }
-    void focusOutEvent(QFocusEvent *event) override
-    {
-        QWidget::focusOutEvent(event);
-        update();
     }
     void mousePressEvent(QMouseEvent *event) override { event->accept(); }
     void mouseReleaseEvent(QMouseEvent *event) override

@@ -22,6 +22,7 @@
 #include "widgets/image_load_state.h"
 #include "widgets/image_loader.h"
 #include "widgets/number_animation.h"
+#include "widgets/page_kit/painted_pane.h"
 #include "widgets/pull_down_menu.h"
 #include "widgets/pull_down_menu_custom_item.h"
 #include "widgets/zy_card.h"
@@ -77,9 +78,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()), 8, 8);
-        painter.setClipPath(clip);
+        PageKit::clipToRounded(painter, QRectF(rect()), 8);
         if (picture_) {
             const bool web = picture_->startsWith(QStringLiteral("http"));
             const ImageSource source

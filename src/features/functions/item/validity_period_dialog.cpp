@@ -8,6 +8,7 @@
 #include "common/date_time_utils.h"
 #include "common/toast.h"
 #include "common/translation_service.h"
+#include "core/db/beans/asset_extra.h"
 #include "features/functions/item/item_form_rows.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/zy_dialog.h"
@@ -36,16 +37,7 @@ QString validityDayText(const std::optional<QDateTime> &date)
 
 QString ValidityPeriodDialog::unitName(int unit)
 {
-    switch (unit) {
-    case 1:
-        return translate(QStringLiteral("天"));
-    case 2:
-        return translate(QStringLiteral("月"));
-    case 3:
-        return translate(QStringLiteral("年"));
-    default:
-        return QString();
-    }
+    return AssetExtra::periodUnitName(unit);
 }
 
 ValidityPeriodDialog::ValidityPeriodDialog(ValidPeriod period, QString defaultPeriod, QString validToLabel,

@@ -5,11 +5,11 @@
 #include "app/app_navigator.h"
 #include "app/app_theme.h"
 #include "app/data_center.h"
+#include "app/zy_context_extensions.h"
 #include "common/errors.h"
 #include "common/file_logger.h"
-#include "common/toast.h"
-#include "app/zy_context_extensions.h"
 #include "common/num_extension.h"
+#include "common/toast.h"
 #include "common/translation_service.h"
 #include "core/db/beans/cash_dates.h"
 #include "core/db/beans/side_ledger_computations.h"
@@ -22,6 +22,7 @@
 #include "widgets/cash_icon.h"
 #include "widgets/color_palette.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/form_rows.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
 #include "widgets/zy_image.h"
@@ -59,25 +60,16 @@ QWidget *avatar(const CommonGroupBean &contact, int size)
 QWidget *formRow(const QString &name, const QString &title, bool required, QWidget *value,
                  std::function<void()> onTap)
 {
-    MyListTileOptions row;
+    QLabel *heading = nullptr;
     if (required) {
-        auto *heading = new QLabel(title.toHtmlEscaped() + QStringLiteral("<span style=\"color:#F44336\"> * </span>"));
+        heading = new QLabel(title.toHtmlEscaped() + QStringLiteral("<span style=\"color:#F44336\"> * </span>"));
         heading->setTextFormat(Qt::RichText);
         QFont font = heading->font();
         font.setPixelSize(15);
         heading->setFont(font);
-        row.titleWidget = heading;
     }
-    row.title = title;
-    row.trailing = value;
-    row.expandTrailing = true;
-    row.showArrow = bool(onTap);
-    row.onTap = std::move(onTap);
-    row.color = QColor(Qt::transparent);
-    row.margin = QMargins();
-    row.padding = QMargins(10, 0, 10, 0);
-    auto *tile = new MyListTile(row);
-    tile->setObjectName(name);
+    MyListTile *tile = FormRows::row(
+        {.title = title, .trailing = value, .onTap = std::move(onTap), .name = name, .titleWidget = heading});
     tile->setAccessibleName(title);
     return tile;
 }

@@ -140,9 +140,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()), 8, 8);
-        painter.setClipPath(clip);
+        PageKit::clipToRounded(painter, QRectF(rect()), 8);
         painter.fillRect(rect(), QColor(0x5F, 0x88, 0xB8));
         ImageLoader::instance().paint(painter, rect(), summarySource(), ImageFit::cover);
     }

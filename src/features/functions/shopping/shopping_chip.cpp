@@ -1,8 +1,13 @@
 #include "features/functions/shopping/shopping_chip.h"
 
 #include "app/app_theme.h"
+#include "common/translation_service.h"
+#include "core/db/beans/shopping_records.h"
+#include "widgets/pull_down_menu.h"
+#include "widgets/pull_down_menu_custom_item.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -94,4 +99,21 @@ void ShoppingChip::keyPressEvent(QKeyEvent *event)
         return;
     }
     QAbstractButton::keyPressEvent(event);
+}
+
+PullDownMenuCustomItem *shoppingPriorityEntry(PullDownMenu *menu, qint64 high, std::function<void()> chosen)
+{
+    PullDownMenuCustomItem::Options item;
+    item.title = translate(highDescription(high));
+    auto *flag = new QLabel(AppIcons::glyph(AppIcon::flag));
+    flag->setFont(AppIcons::font(18));
+    flag->setStyleSheet(QStringLiteral("color: %1;").arg(highColor(high).name()));
+    item.trailing = flag;
+    item.onTap = [menu, chosen = std::move(chosen)] {
+        menu->close();
+        chosen();
+    };
+    auto *row = new PullDownMenuCustomItem(item);
+    row->setObjectName(QStringLiteral("ShoppingPriority%1").arg(high));
+    return row;
 }

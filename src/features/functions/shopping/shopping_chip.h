@@ -5,7 +5,11 @@
 #include <QAbstractButton>
 #include <QColor>
 
+#include <functional>
 #include <optional>
+
+class PullDownMenu;
+class PullDownMenuCustomItem;
 
 // A rounded chip: an optional icon and an optional title, in one colour;
 // highlighted chips are tinted with the accent and bold. Space and Enter
@@ -32,3 +36,7 @@ private:
     std::optional<QColor> color_;
     bool highlighted_ = false;
 };
+
+// One entry of a priority menu: the priority's name with its coloured flag.
+// Choosing it closes the menu, then runs `chosen`.
+PullDownMenuCustomItem *shoppingPriorityEntry(PullDownMenu *menu, qint64 high, std::function<void()> chosen);

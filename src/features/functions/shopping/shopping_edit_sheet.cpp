@@ -449,23 +449,13 @@ void ShoppingEditSheet::openPriorityMenu()
     PullDownMenu::open(priorityChip_, [self](PullDownMenu *menu) -> QList<QWidget *> {
         QList<QWidget *> entries;
         for (qint64 high = 0; high <= 3; ++high) {
-            PullDownMenuCustomItem::Options item;
-            item.title = translate(highDescription(high));
-            auto *flag = new QLabel(AppIcons::glyph(AppIcon::flag));
-            flag->setFont(AppIcons::font(18));
-            flag->setStyleSheet(QStringLiteral("color: %1;").arg(highColor(high).name()));
-            item.trailing = flag;
-            item.onTap = [self, menu, high] {
-                menu->close();
+            entries.append(shoppingPriorityEntry(menu, high, [self, high] {
                 if (!self)
                     return;
                 ShoppingBean edited = self->controller_->entry.get();
                 edited.high = high;
                 self->controller_->entry.replace(edited);
-            };
-            auto *row = new PullDownMenuCustomItem(item);
-            row->setObjectName(QStringLiteral("ShoppingPriority%1").arg(high));
-            entries.append(row);
+            }));
         }
         return entries;
     });

@@ -362,8 +362,8 @@ ShoppingGroupDetailPage::ShoppingGroupDetailPage(ShoppingGroup group, bool isDia
     GroupManagerParts::scaffold(this, body, scaffold);
     controller_->viewType.listen(this, [this](int) { rebuildViewer(); });
     controller_->sortType.listen(this, [this](int) { rebuildViewer(); });
+    selectionBars_ = new ShoppingSelectionBars(this);
     ShoppingSelectionOverlay::instance().visible.listen(this, [this](bool) { followSelection(); });
-    qApp->installEventFilter(this);
     rebuildViewer();
 }
 
@@ -485,19 +485,5 @@ void ShoppingGroupDetailPage::followSelection()
 {
     const bool shown = ShoppingSelectionOverlay::instance().isVisibleFor(this);
     fab_->setVisible(!shown);
-    ShoppingSelectionChrome::follow(this, shown, topBar_, bottomBar_);
-}
-
-void ShoppingGroupDetailPage::resizeEvent(QResizeEvent *event)
-{
-    if (event)
-        QWidget::resizeEvent(event);
-    ShoppingSelectionChrome::place(this, topBar_, bottomBar_);
-}
-
-bool ShoppingGroupDetailPage::eventFilter(QObject *watched, QEvent *event)
-{
-    if (ShoppingSelectionChrome::pressEndsSelection(this, watched, event, topBar_, bottomBar_))
-        return true;
-    return QWidget::eventFilter(watched, event);
+    selectionBars_->follow(shown);
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class ShoppingSelectionBars;
 class GroupAzList;
 class QLabel;
 class QStackedWidget;
@@ -92,8 +93,6 @@ public:
     void openMenu();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -109,8 +108,7 @@ private:
     QPointer<ShoppingViewer> viewer_;
     QPointer<QWidget> menuButton_;
     QWidget *fab_ = nullptr;
-    QPointer<QWidget> topBar_;
-    QPointer<QWidget> bottomBar_;
+    ShoppingSelectionBars *selectionBars_ = nullptr;
     // The frame's toolbar the menu was put into, if any.
     QPointer<ObservableBase> toolbar_;
 };

@@ -270,8 +270,8 @@ ShoppingManagerPage::ShoppingManagerPage(QWidget *parent)
         if (index < tabs.size())
             controller_->onPageChanged(tabs.at(index).group().cmgid);
     });
+    selectionBars_ = new ShoppingSelectionBars(this);
     ShoppingSelectionOverlay::instance().visible.listen(this, [this](bool) { followSelection(); });
-    qApp->installEventFilter(this);
     controller_->init();
     rebuildTabs();
     rebuildPages();
@@ -428,6 +428,16 @@ void ShoppingManagerPage::openMenu()
     });
 }
 
+QWidget *ShoppingManagerPage::selectionTopBar() const
+{
+    return selectionBars_->topBar();
+}
+
+QWidget *ShoppingManagerPage::selectionBottomBar() const
+{
+    return selectionBars_->bottomBar();
+}
+
 void ShoppingManagerPage::followSelection()
 {
     const bool shown = ShoppingSelectionOverlay::instance().isVisibleFor(this);
@@ -435,20 +445,7 @@ void ShoppingManagerPage::followSelection()
     // A selection belongs to the list it was made on: as the tabs refuse a
     // tap while it shows, the pager refuses a swipe.
     pager_->setSwipeEnabled(!shown);
-    ShoppingSelectionChrome::follow(this, shown, topBar_, bottomBar_);
-}
-
-void ShoppingManagerPage::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    ShoppingSelectionChrome::place(this, topBar_, bottomBar_);
-}
-
-bool ShoppingManagerPage::eventFilter(QObject *watched, QEvent *event)
-{
-    if (ShoppingSelectionChrome::pressEndsSelection(this, watched, event, topBar_, bottomBar_))
-        return true;
-    return QWidget::eventFilter(watched, event);
+    selectionBars_->follow(shown);
 }
 
 void ShoppingManagerPage::keyPressEvent(QKeyEvent *event)

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+class ShoppingSelectionBars;
 class QHBoxLayout;
 class PagedView;
 class QScrollArea;
@@ -62,8 +63,8 @@ public:
     QWidget *addButton() const { return fab_; }
     PagedView *pager() const { return pager_; }
     ShoppingViewer *currentViewer() const;
-    QWidget *selectionTopBar() const { return topBar_; }
-    QWidget *selectionBottomBar() const { return bottomBar_; }
+    QWidget *selectionTopBar() const;
+    QWidget *selectionBottomBar() const;
 
     void openMenu();
     void addEntry();
@@ -71,9 +72,7 @@ public:
     void dropTab(int from, int to);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void rebuildTabs();
@@ -87,7 +86,6 @@ private:
     QWidget *menuButton_ = nullptr;
     QWidget *fab_ = nullptr;
     PagedView *pager_ = nullptr;
-    QPointer<QWidget> topBar_;
-    QPointer<QWidget> bottomBar_;
+    ShoppingSelectionBars *selectionBars_ = nullptr;
     bool pagesQueued_ = false;
 };

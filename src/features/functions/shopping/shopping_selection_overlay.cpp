@@ -3,6 +3,7 @@
 #include "app/zy_context_extensions.h"
 #include "common/translation_service.h"
 #include "core/db/beans/shopping_records.h"
+#include "features/functions/shopping/shopping_chip.h"
 #include "features/functions/shopping/shopping_controller.h"
 #include "features/functions/shopping/shopping_entry_list.h"
 #include "features/functions/shopping/shopping_viewer.h"
@@ -12,6 +13,7 @@
 #include "widgets/zy_icon_button.h"
 #include "widgets/zy_text_button.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -88,17 +90,9 @@ void openPriorityMenu(QWidget *button)
         [](PullDownMenu *menu) -> QList<QWidget *> {
             QList<QWidget *> entries;
             for (qint64 high = 3; high >= 0; --high) {
-                PullDownMenuCustomItem::Options item;
-                item.title = translate(highDescription(high));
-                auto *flag = new QLabel(AppIcons::glyph(AppIcon::flag));
-                flag->setFont(AppIcons::font(18));
-                flag->setStyleSheet(QStringLiteral("color: %1;").arg(highColor(high).name()));
-                item.trailing = flag;
-                item.onTap = [menu, high] {
-                    menu->close();
+                entries.append(shoppingPriorityEntry(menu, high, [high] {
                     ShoppingController::changeShoppingsHigh(ShoppingSelectionOverlay::instance().selectedIds.get(), high);
-                };
-                entries.append(new PullDownMenuCustomItem(item));
+                }));
             }
             return entries;
         },
@@ -181,16 +175,29 @@ QWidget *ShoppingSelectionChrome::bottomBar(QWidget *host)
     return bar;
 }
 
-bool ShoppingSelectionChrome::pressEndsSelection(QWidget *page, QObject *watched, QEvent *event, const QWidget *topBar,
-                                                 const QWidget *bottomBar)
+ShoppingSelectionBars::ShoppingSelectionBars(QWidget *page)
+    : QObject(page)
+    , page_(page)
 {
-    if (event->type() != QEvent::MouseButtonPress || !ShoppingSelectionOverlay::instance().isVisibleFor(page))
+    qApp->installEventFilter(this);
+}
+
+bool ShoppingSelectionBars::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == page_ && event->type() == QEvent::Resize)
+        place();
+    return pressEndsSelection(watched, event);
+}
+
+bool ShoppingSelectionBars::pressEndsSelection(QObject *watched, QEvent *event) const
+{
+    if (event->type() != QEvent::MouseButtonPress || !ShoppingSelectionOverlay::instance().isVisibleFor(page_))
         return false;
     auto *widget = qobject_cast<QWidget *>(watched);
-    if (!widget || (widget != page && !page->isAncestorOf(widget)))
+    if (!widget || (widget != page_ && !page_->isAncestorOf(widget)))
         return false;
-    for (QWidget *at = widget; at && at != page; at = at->parentWidget()) {
-        if (at == topBar || at == bottomBar)
+    for (QWidget *at = widget; at && at != page_; at = at->parentWidget()) {
+        if (at == top_ || at == bottom_)
             return false;
         // A press on a card is the card's; one between the cards is not.
         if (auto *list = qobject_cast<ShoppingEntryListView *>(at)) {
@@ -204,32 +211,32 @@ bool ShoppingSelectionChrome::pressEndsSelection(QWidget *page, QObject *watched
     return true;
 }
 
-void ShoppingSelectionChrome::follow(QWidget *page, bool shown, QPointer<QWidget> &topBar, QPointer<QWidget> &bottomBar)
+void ShoppingSelectionBars::follow(bool shown)
 {
-    if (shown && !topBar) {
-        topBar = ShoppingSelectionChrome::topBar(page, [] {
+    if (shown && !top_) {
+        top_ = ShoppingSelectionChrome::topBar(page_, [] {
             QCoro::Task<> hiding = ShoppingSelectionOverlay::instance().hide();
             Q_UNUSED(hiding);
         });
-        bottomBar = ShoppingSelectionChrome::bottomBar(page);
-        topBar->show();
-        bottomBar->show();
-        place(page, topBar, bottomBar);
+        bottom_ = ShoppingSelectionChrome::bottomBar(page_);
+        top_->show();
+        bottom_->show();
+        place();
     } else if (!shown) {
-        delete topBar;
-        delete bottomBar;
+        delete top_;
+        delete bottom_;
     }
 }
 
-void ShoppingSelectionChrome::place(QWidget *page, QWidget *topBar, QWidget *bottomBar)
+void ShoppingSelectionBars::place()
 {
-    if (topBar) {
-        topBar->setGeometry(0, 0, page->width(), topBar->sizeHint().height());
-        topBar->raise();
+    if (top_) {
+        top_->setGeometry(0, 0, page_->width(), top_->sizeHint().height());
+        top_->raise();
     }
-    if (bottomBar) {
-        const int height = bottomBar->sizeHint().height();
-        bottomBar->setGeometry(0, page->height() - height, page->width(), height);
-        bottomBar->raise();
+    if (bottom_) {
+        const int height = bottom_->sizeHint().height();
+        bottom_->setGeometry(0, page_->height() - height, page_->width(), height);
+        bottom_->raise();
     }
 }

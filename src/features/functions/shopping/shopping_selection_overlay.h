@@ -40,14 +40,31 @@ private:
 namespace ShoppingSelectionChrome {
 QWidget *topBar(QWidget *host, std::function<void()> onClose);
 QWidget *bottomBar(QWidget *host);
-// For a page's event filter: while a selection shows on `page`, a press on
-// it anywhere but on an entry card or the two bars ends the selection and
-// does nothing else. True when the press was taken so.
-bool pressEndsSelection(QWidget *page, QObject *watched, QEvent *event, const QWidget *topBar,
-                        const QWidget *bottomBar);
-// Puts up the two bars over `page` while `shown` (closing the top one ends
-// the selection) and takes them down when not.
-void follow(QWidget *page, bool shown, QPointer<QWidget> &topBar, QPointer<QWidget> &bottomBar);
-// Lays the bars over the page's top and bottom edges, above its content.
-void place(QWidget *page, QWidget *topBar, QWidget *bottomBar);
 } // namespace ShoppingSelectionChrome
+
+// The selection's two bars over one page. `follow` puts them up while the
+// selection shows on the page (closing the top one ends the selection) and
+// takes them down when not; they lie over the page's top and bottom edges,
+// above its content, as the page resizes. While they show, a press on the
+// page anywhere but on an entry card or the two bars ends the selection and
+// does nothing else.
+class ShoppingSelectionBars : public QObject
+{
+public:
+    explicit ShoppingSelectionBars(QWidget *page);
+
+    void follow(bool shown);
+    QWidget *topBar() const { return top_; }
+    QWidget *bottomBar() const { return bottom_; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void place();
+    bool pressEndsSelection(QObject *watched, QEvent *event) const;
+
+    QWidget *page_;
+    QPointer<QWidget> top_;
+    QPointer<QWidget> bottom_;
+};

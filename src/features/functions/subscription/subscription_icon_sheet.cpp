@@ -17,6 +17,7 @@
 #include "widgets/contact_us_hook.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
+#include "widgets/focus_repaint.h"
 #include "widgets/image_loader.h"
 #include "widgets/picker_image.h"
 #include "widgets/search_bar_widget.h"
@@ -53,11 +54,11 @@ QString languageOf(const QString &code)
 // The icons of one tab or of the search, painted row by row (a library may
 // hold thousands): picture, name and arrow, 66 high. Up and Down move the
 // focus row, Enter and a click choose.
-class SubscriptionIconList : public QWidget
+class SubscriptionIconList : public FocusRepaint<>
 {
 public:
     explicit SubscriptionIconList(std::function<void(const SubscriptionIcon &)> choose, QWidget *parent = nullptr)
-        : QWidget(parent)
+        : FocusRepaint(parent)
         , choose_(std::move(choose))
     {
         setFocusPolicy(Qt::StrongFocus);
@@ -185,16 +186,6 @@ protected:
         default:
             QWidget::keyPressEvent(event);
         }
-    }
-    void focusInEvent(QFocusEvent *event) override
-    {
-        QWidget::focusInEvent(event);
-        update();
-    }
-    void focusOutEvent(QFocusEvent *event) override
-    {
-        QWidget::focusOutEvent(event);
-        update();
     }
 
 private:

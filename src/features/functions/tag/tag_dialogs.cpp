@@ -49,24 +49,22 @@ QPushButton *tagDialogRow(const QString &title, const QString &value, const QStr
 }
 
 // A small square of `color`, rounded 5.
-class TagColorSwatch : public QWidget
+class TagColorSwatch : public PageKit::PaintedPane
 {
 public:
-    TagColorSwatch() { setFixedSize(30, 30); }
+    TagColorSwatch()
+        : PaintedPane([this](QPainter &painter, const QWidget *pane) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(color_);
+            painter.drawRoundedRect(QRectF(pane->rect()), 5, 5);
+        })
+    {
+        setFixedSize(30, 30);
+    }
     void setColor(const QColor &color)
     {
         color_ = color;
         update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(color_);
-        painter.drawRoundedRect(QRectF(rect()), 5, 5);
     }
 
 private:

@@ -55,22 +55,6 @@ QColor nearBlack()
     return QColor(0, 0, 0, 221);
 }
 
-class WhiteDisc : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::white);
-        painter.drawEllipse(QRectF(rect()));
-    }
-};
-
 // The add button the navigation would show over the previewed page. It is
 // only a picture of the button: pressing it does nothing.
 class FrameAddButton : public QWidget
@@ -417,7 +401,13 @@ ThemeShareCreatePage::ThemeShareCreatePage(ThemeShareEditController *controller,
     carousel_->setPages(pages, 0);
 
     // A white disc over the previews, whatever the appearance.
-    auto *disc = new WhiteDisc(top);
+    auto *disc = new PageKit::PaintedPane(
+        [](QPainter &painter, const QWidget *pane) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Qt::white);
+            painter.drawEllipse(QRectF(pane->rect()));
+        },
+        top);
     disc->setFixedSize(40, 40);
     auto *back = new ZyIconButton(
         AppIcon::arrowBack, [this] { closeZyDialog(this); },

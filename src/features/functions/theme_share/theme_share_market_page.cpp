@@ -15,6 +15,7 @@
 #include "widgets/colorful_tab_bar.h"
 #include "widgets/custom_cupertino_page_bar.h"
 #include "widgets/empty_view.h"
+#include "widgets/focus_repaint.h"
 #include "widgets/focus_ring.h"
 #include "widgets/guided_tour.h"
 #include "widgets/material_colors.h"
@@ -46,7 +47,7 @@ namespace {
 // semibold over a line of its colour, the strip scrolled sideways to keep
 // it in view. A click (with the click sound), or Left and Right with the
 // focus on the bar, selects.
-class MarketTabBar : public QWidget
+class MarketTabBar : public FocusRepaint<>
 {
 public:
     static constexpr int kHeight = 44;
@@ -54,7 +55,7 @@ public:
     static constexpr int kLineHeight = 2;
 
     MarketTabBar(TabController *controller, QStringList names, QWidget *parent = nullptr)
-        : QWidget(parent)
+        : FocusRepaint(parent)
         , controller_(controller)
         , names_(std::move(names))
     {
@@ -151,16 +152,6 @@ protected:
     }
 
     void resizeEvent(QResizeEvent *) override { setScroll(scroll_); }
-    void focusInEvent(QFocusEvent *event) override
-    {
-        QWidget::focusInEvent(event);
-        update();
-    }
-    void focusOutEvent(QFocusEvent *event) override
-    {
-        QWidget::focusOutEvent(event);
-        update();
-    }
 
 private:
     void select(int index)

@@ -243,10 +243,7 @@ QList<CashGroupBean> withDefaultGroup(const QList<CashGroupBean> &groups, const 
     const bool someWithoutGroup = std::any_of(
         cashes.cbegin(), cashes.cend(), [](const CashBean &cash) { return !CashDisplay::cashGroup(cash).has_value(); });
     if (someWithoutGroup) {
-        CashGroupBean defaultGroup;
-        defaultGroup.name = translate(QStringLiteral("默认分组"));
-        defaultGroup.sort = 0;
-        result.prepend(defaultGroup);
+        result.prepend(CashGroupBean::defaultGroup());
     }
     return result;
 }

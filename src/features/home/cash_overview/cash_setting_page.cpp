@@ -138,16 +138,9 @@ CashSettingPage::CashSettingPage(int, bool isDialog, std::function<void()> onBac
     bar.backgroundColor = QColor(Qt::transparent);
     outer->addWidget(new CustomCupertinoPageBar(bar));
 
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
     const int side = isDialog_ ? 8 : 0;
-    column->setContentsMargins(side, 4, side, 16);
-    column->setSpacing(8);
+    QVBoxLayout *column = nullptr;
+    auto *scroll = PageKit::scrollingColumn(column, QMargins(side, 4, side, 16), 8);
 
     column->addWidget(settingCaption(translate(QStringLiteral("预览")), this));
     CashNetAssetCard::Options preview;
@@ -186,7 +179,6 @@ CashSettingPage::CashSettingPage(int, bool isDialog, std::function<void()> onBac
     blocksLayout_->setSpacing(8);
     column->addWidget(blocksBox_);
     column->addStretch(1);
-    scroll->setWidget(body);
     outer->addWidget(scroll, 1);
 
     CashManager::instance().statistics().listen(this, [self](const auto &) {

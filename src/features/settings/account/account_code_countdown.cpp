@@ -1,5 +1,7 @@
 #include "features/settings/account/account_code_countdown.h"
 
+#include "common/translation_service.h"
+
 #include <QRegularExpression>
 
 #include <chrono>
@@ -66,6 +68,15 @@ bool isPhoneNumber(const QString &text)
 bool isLongEnoughPassword(const QString &password)
 {
     return password.trimmed().size() >= 6;
+}
+
+QString newPasswordProblem(const QString &password, const QString &confirmation)
+{
+    if (!isLongEnoughPassword(password))
+        return translate(QStringLiteral("密码不能少于6位"));
+    if (password != confirmation)
+        return translate(QStringLiteral("两次输入的密码不一致"));
+    return {};
 }
 
 } // namespace AccountTextRules

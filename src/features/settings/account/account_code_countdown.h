@@ -49,4 +49,8 @@ bool isBindableMobile(const QString &text);
 bool isPhoneNumber(const QString &text);
 // The trimmed password is long enough for the account (6 characters).
 bool isLongEnoughPassword(const QString &password);
+// What is wrong with a new password and its confirmation, translated, for a
+// toast; empty when nothing is. The two are compared as typed: a trailing
+// space makes them differ.
+QString newPasswordProblem(const QString &password, const QString &confirmation);
 } // namespace AccountTextRules

@@ -72,13 +72,9 @@ QCoro::Task<> ResetPasswordPage::onConfirm()
         co_return;
     dropFocus(this);
     const QString password = password_->text();
-    if (!AccountTextRules::isLongEnoughPassword(password)) {
-        showToast(translate(QStringLiteral("密码不能少于6位")));
-        co_return;
-    }
-    // As typed: a trailing space makes the two differ.
-    if (password != confirmation_->text()) {
-        showToast(translate(QStringLiteral("两次输入的密码不一致")));
+    if (const QString problem = AccountTextRules::newPasswordProblem(password, confirmation_->text());
+        !problem.isEmpty()) {
+        showToast(problem);
         co_return;
     }
     const QString oldPassword = hasPassword_ ? old_->text().trimmed() : QString();

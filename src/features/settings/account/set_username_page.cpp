@@ -230,12 +230,9 @@ QCoro::Task<> SetUsernamePage::onConfirm()
             co_return;
         }
     } else {
-        if (!AccountTextRules::isLongEnoughPassword(password)) {
-            showToast(translate(QStringLiteral("密码不能少于6位")));
-            co_return;
-        }
-        if (password != confirmation_->text()) {
-            showToast(translate(QStringLiteral("两次输入的密码不一致")));
+        if (const QString problem = AccountTextRules::newPasswordProblem(password, confirmation_->text());
+            !problem.isEmpty()) {
+            showToast(problem);
             co_return;
         }
     }
