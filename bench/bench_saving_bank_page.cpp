@@ -172,20 +172,33 @@ BENCHMARK(BM_SavingListPage)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // One check-in of the next pending slot, pressed in the sheet, until the
 // page's pending grid no longer holds that slot.
+// Arg 0: the page is a window that repaints what the check-in changed, and
+// the run ends with the first paint pass after the page took the stored
+// plan. Arg 1: the whole page is rendered afresh once it took it.
 void BM_SavingCheckInShown(benchmark::State &state)
 {
     savingSeeded();
     setViewType(SavingBankDetailController::kGrid);
-    SavingBankDetailPage page(yearPlan);
-    page.resize(800, 860);
-    page.setAttribute(Qt::WA_DontShowOnScreen);
-    page.show();
-    processEventsUntil([&] { return !page.recordsView()->records().isEmpty(); });
-    QImage frame(page.size(), QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> times;
-    std::vector<double> paints;
+    const bool repaintsItself = state.range(0) == 0;
+    ShownPage<SavingBankDetailPage> shown(std::make_unique<SavingBankDetailPage>(yearPlan), QSize(800, 860),
+                                          repaintsItself);
+    SavingBankDetailPage &page = *shown.page;
+    PaintsBelow paints(&page);
+    SaveUntilShownRuns runs(paints, repaintsItself);
+    if (!runs.settle(shown, [&] { return !page.recordsView()->records().isEmpty(); })) {
+        state.SkipWithError("the records never showed");
+        return;
+    }
+    // The saving sheet's own wait runs the event loop, so the page may take
+    // the plan and repaint before the save returns: the paints counted when
+    // it took it are the mark the run's paint pass must pass.
+    std::optional<int> paintsAtArrival;
+    QObject arrival;
+    page.controller()->bean.listen(&arrival, [&](const SavingBankBean &) { paintsAtArrival = paints.count(); });
     std::vector<double> saves;
+    std::vector<double> shownAt;
     for (auto _ : state) {
+        state.PauseTiming();
         const SavingBankBean plan = page.controller()->bean.get();
         const QList<SavingRecord> pending = SavingPlanRecords::todoRecords(plan);
         if (pending.isEmpty()) {
@@ -194,27 +207,32 @@ void BM_SavingCheckInShown(benchmark::State &state)
         }
         const qsizetype before = plan.records.size();
         SavingRecordSheet sheet(plan, pending.first(), false);
-        const auto start = std::chrono::steady_clock::now();
+        drainPosted();
+        runs.prepare();
+        paintsAtArrival.reset();
+        state.ResumeTiming();
+        runs.start();
         QCoro::waitFor(sheet.onSave());
-        saves.push_back(millisecondsSince(start));
+        saves.push_back(runs.elapsed());
         if (!processEventsUntil([&] { return page.controller()->bean.get().records.size() > before; })) {
             state.SkipWithError("the page never showed the check-in");
             break;
         }
-        const auto painting = std::chrono::steady_clock::now();
-        page.render(&frame);
-        paints.push_back(millisecondsSince(painting));
-        times.push_back(millisecondsSince(start));
+        shownAt.push_back(runs.elapsed());
+        if (!runs.finish([&] { shown.render(); }, paintsAtArrival)) {
+            state.SkipWithError("the page never repainted");
+            break;
+        }
     }
-    std::sort(paints.begin(), paints.end());
     std::sort(saves.begin(), saves.end());
-    if (!paints.empty()) {
-        state.counters["paint_median_ms"] = paints[paints.size() / 2];
+    std::sort(shownAt.begin(), shownAt.end());
+    if (!saves.empty()) {
         state.counters["save_median_ms"] = saves[saves.size() / 2];
+        state.counters["taken_median_ms"] = shownAt[shownAt.size() / 2];
     }
-    reportMedianAndWorst(state, times);
+    runs.report(state);
 }
-BENCHMARK(BM_SavingCheckInShown)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_SavingCheckInShown)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The list view reads each shown row's bill on its own; the same bills in
 // one statement give the ratio.

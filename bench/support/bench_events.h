@@ -17,6 +17,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -218,11 +219,13 @@ public:
     }
     double elapsed() const { return millisecondsSince(start_); }
     // Once the bill showed: waits for the repaint, or calls `render`. False
-    // when the window never repainted.
-    template<class Render> bool finish(Render render)
+    // when the window never repainted. `paintsAtArrival`: the paint count
+    // when the page took the change, when it could have repainted before the
+    // caller saw it.
+    template<class Render> bool finish(Render render, std::optional<int> arrivedAt = std::nullopt)
     {
         if (repaintsItself_) {
-            const int paintsAtArrival = paints_.count();
+            const int paintsAtArrival = arrivedAt.value_or(paints_.count());
             if (!processEventsUntil([&] { return paints_.count() > paintsAtArrival; }))
                 return false;
         } else {

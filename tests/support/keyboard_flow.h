@@ -24,14 +24,20 @@ inline bool key(Qt::Key pressed, Qt::KeyboardModifiers modifiers = Qt::NoModifie
     return true;
 }
 
-// Tabs until `target` holds the keyboard, at most `steps` times.
-inline bool tabTo(const QWidget *target, int steps = 60)
+// Presses `move` until `target` holds the keyboard, at most `steps` times.
+inline bool moveTo(const QWidget *target, Qt::Key move, int steps)
 {
     for (int step = 0; step < steps && focused() && focused() != target; ++step) {
-        QTest::keyClick(focused(), Qt::Key_Tab);
+        QTest::keyClick(focused(), move);
         QApplication::processEvents();
     }
     return focused() == target;
+}
+
+// Tabs until `target` holds the keyboard, at most `steps` times.
+inline bool tabTo(const QWidget *target, int steps = 60)
+{
+    return moveTo(target, Qt::Key_Tab, steps);
 }
 
 } // namespace KeyboardFlow

@@ -17,6 +17,7 @@
 #include "features/functions/deposit/deposit_figures.h"
 #include "features/functions/deposit/fixed_deposit_detail_controller.h"
 #include "features/functions/deposit/fixed_deposit_edit_page.h"
+#include "features/functions/ledger_frame/detail_frame.h"
 #include "features/home/cards/bill_list_card_view.h"
 #include "widgets/bill_card/normal_bill_card.h"
 #include "widgets/bill_photo_preview.h"
@@ -28,7 +29,6 @@
 #include "widgets/number_animation.h"
 #include "widgets/place_theme.h"
 #include "widgets/pull_down_menu.h"
-#include "widgets/pull_down_menu_custom_item.h"
 #include "widgets/response_layouts/adaptive_scaffold.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
 #include "widgets/scroll_pin.h"
@@ -594,46 +594,28 @@ QCoro::Task<> FixedDepositDetailPage::showSettleSheet()
 
 PullDownMenu *FixedDepositDetailPage::openMenu()
 {
+    DetailFrame::Menu menu;
+    menu.page = this;
+    menu.anchor = menuButton_;
+    menu.width = 160;
+    menu.destructiveColor = QColor(0xE5, 0x39, 0x35);
+    menu.entries = [] {
+        return QList<DetailFrame::MenuEntry> {
+            {.title = QStringLiteral("编辑"), .name = QStringLiteral("depositEdit")},
+            {.title = QStringLiteral("复制"), .name = QStringLiteral("depositCopy")},
+            {.title = QStringLiteral("删除"), .destructive = true, .name = QStringLiteral("depositDelete")},
+        };
+    };
     QPointer<FixedDepositDetailPage> self(this);
-    PullDownMenuOptions options;
-    options.routeTheme.width = 160;
-    options.routeTheme.borderRadius = 8;
-    return PullDownMenu::open(
-        menuButton_,
-        [self](PullDownMenu *menu) -> QList<QWidget *> {
-            QPointer<PullDownMenu> guard(menu);
-            const auto item = [guard](const QString &title, std::function<void()> run, const QString &name,
-                                      bool destructive = false) {
-                PullDownMenuCustomItemOptions options;
-                options.title = translate(title);
-                if (destructive) {
-                    PullDownMenuItemTheme theme;
-                    theme.textStyle = DialogTextStyle {.color = QColor(0xE5, 0x39, 0x35)};
-                    options.itemTheme = theme;
-                }
-                options.onTap = [guard, run = std::move(run)] {
-                    if (guard)
-                        guard->close();
-                    run();
-                };
-                auto *entry = new PullDownMenuCustomItem(options);
-                entry->setObjectName(name);
-                return static_cast<QWidget *>(entry);
-            };
-            const auto start = [self](QCoro::Task<> (FixedDepositDetailPage::*action)()) {
-                return [self, action] {
-                    if (self) {
-                        QCoro::Task<> running = (self.data()->*action)();
-                        Q_UNUSED(running);
-                    }
-                };
-            };
-            return {item(QStringLiteral("编辑"), start(&FixedDepositDetailPage::edit), QStringLiteral("depositEdit")),
-                    item(QStringLiteral("复制"), start(&FixedDepositDetailPage::copy), QStringLiteral("depositCopy")),
-                    item(QStringLiteral("删除"), start(&FixedDepositDetailPage::remove), QStringLiteral("depositDelete"),
-                         true)};
-        },
-        options);
+    menu.run = [self](const QString &title) {
+        if (!self)
+            return;
+        QCoro::Task<> running = title == QStringLiteral("编辑") ? self->edit()
+            : title == QStringLiteral("复制")                   ? self->copy()
+                                                                : self->remove();
+        Q_UNUSED(running);
+    };
+    return DetailFrame::openMenu(menu);
 }
 
 QCoro::Task<> FixedDepositDetailPage::edit()

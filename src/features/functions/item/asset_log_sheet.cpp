@@ -501,27 +501,53 @@ QWidget *logSheetTitleBar(const QString &title, const QString &action, std::func
 
 } // namespace
 
-AssetLogSheet::AssetLogSheet(AssetBean item, std::optional<AssetLog> log, QList<AssetLog> customLogs, QWidget *parent)
+AssetLogSheetBase::AssetLogSheetBase(const QString &name, std::unique_ptr<AssetLogController> controller,
+                                     QWidget *parent)
     : QWidget(parent)
+    , controllerTag_(QStringLiteral("asset_log_") + QString::number(qHash(quintptr(this))))
 {
-    setObjectName(QStringLiteral("AssetLogSheet"));
-    // Under a tag of its own, as the use sheet's: a closing sheet still paints
-    // while the next one opens.
-    controllerTag_ = QStringLiteral("asset_log_") + QString::number(qHash(quintptr(this)));
-    controller_ = &PageControllerRegistry::instance().put(
-        controllerTag_, std::make_unique<AssetLogController>(std::move(item), std::move(log), std::move(customLogs)));
+    setObjectName(name);
+    controller_ = &PageControllerRegistry::instance().put(controllerTag_, std::move(controller));
     rows_ = new QVBoxLayout(this);
     rows_->setContentsMargins(8, 0, 8, 12);
     rows_->setSpacing(8);
     connect(&controller_->log, &ObservableBase::changed, this, [this] { rebuild(); });
+}
+
+AssetLogSheetBase::~AssetLogSheetBase()
+{
+    PageControllerRegistry::instance().remove(controllerTag_);
+}
+
+QCoro::Task<> AssetLogSheetBase::showSheet(QWidget *context, AssetLogSheetBase *sheet)
+{
+    ZyDialogOptions options;
+    options.showHeader = false;
+    options.constraints = SizeLimits {0, 400, 0, std::numeric_limits<double>::infinity()};
+    co_await showZyDialog(context, sheet, options);
+}
+
+QCoro::Task<> AssetLogSheetBase::save()
+{
+    QPointer<AssetLogSheetBase> self(this);
+    const bool saved = co_await controller_->onSave();
+    if (self && saved)
+        closeZyDialog(self);
+}
+
+AssetLogSheet::AssetLogSheet(AssetBean item, std::optional<AssetLog> log, QList<AssetLog> customLogs, QWidget *parent)
+    : AssetLogSheetBase(QStringLiteral("AssetLogSheet"),
+                        std::make_unique<AssetLogController>(std::move(item), std::move(log), std::move(customLogs)),
+                        parent)
+{
     connect(&controller_->hasTransaction, &ObservableBase::changed, this, [this] { rebuild(); });
     rebuild();
 }
 
 AssetLogSheet::~AssetLogSheet()
 {
+    // The bill's watch goes before the controller it reports to.
     billQuery_.reset();
-    PageControllerRegistry::instance().remove(controllerTag_);
 }
 
 QCoro::Task<> AssetLogSheet::show(QWidget *context, AssetBean item, std::optional<AssetLog> log,
@@ -532,19 +558,7 @@ QCoro::Task<> AssetLogSheet::show(QWidget *context, AssetBean item, std::optiona
         log = co_await chooseNewStockLog(context, item, customLogs);
     if (!caller)
         co_return;
-    auto *sheet = new AssetLogSheet(std::move(item), std::move(log), std::move(customLogs));
-    ZyDialogOptions options;
-    options.showHeader = false;
-    options.constraints = SizeLimits {0, 400, 0, std::numeric_limits<double>::infinity()};
-    co_await showZyDialog(caller, sheet, options);
-}
-
-QCoro::Task<> AssetLogSheet::save()
-{
-    QPointer<AssetLogSheet> self(this);
-    const bool saved = co_await controller_->onSave();
-    if (self && saved)
-        closeZyDialog(self);
+    co_await showSheet(caller, new AssetLogSheet(std::move(item), std::move(log), std::move(customLogs)));
 }
 
 void AssetLogSheet::rebuild()
@@ -679,41 +693,17 @@ AssetLog AssetUseLogSheet::newUseLog(const AssetBean &item)
 }
 
 AssetUseLogSheet::AssetUseLogSheet(AssetBean item, std::optional<AssetLog> log, QWidget *parent)
-    : QWidget(parent)
+    : AssetLogSheetBase(QStringLiteral("AssetUseLogSheet"),
+                        std::make_unique<AssetLogController>(item, log ? *log : newUseLog(item)), parent)
 {
-    setObjectName(QStringLiteral("AssetUseLogSheet"));
-    AssetLog start = log ? *log : newUseLog(item);
-    controllerTag_ = QStringLiteral("asset_log_") + QString::number(qHash(quintptr(this)));
-    controller_ = &PageControllerRegistry::instance().put(
-        controllerTag_, std::make_unique<AssetLogController>(std::move(item), std::move(start)));
-    rows_ = new QVBoxLayout(this);
-    rows_->setContentsMargins(8, 0, 8, 12);
-    rows_->setSpacing(8);
-    connect(&controller_->log, &ObservableBase::changed, this, [this] { rebuild(); });
     rebuild();
-}
-
-AssetUseLogSheet::~AssetUseLogSheet()
-{
-    PageControllerRegistry::instance().remove(controllerTag_);
 }
 
 QCoro::Task<> AssetUseLogSheet::show(QWidget *context, AssetBean item, std::optional<AssetLog> log)
 {
     // A copy: the page's list keeps its log until the watch reads it again.
-    auto *sheet = new AssetUseLogSheet(std::move(item), log ? std::optional<AssetLog>(log->copyWith()) : std::nullopt);
-    ZyDialogOptions options;
-    options.showHeader = false;
-    options.constraints = SizeLimits {0, 400, 0, std::numeric_limits<double>::infinity()};
-    co_await showZyDialog(context, sheet, options);
-}
-
-QCoro::Task<> AssetUseLogSheet::save()
-{
-    QPointer<AssetUseLogSheet> self(this);
-    const bool saved = co_await controller_->onSave();
-    if (self && saved)
-        closeZyDialog(self);
+    co_await showSheet(
+        context, new AssetUseLogSheet(std::move(item), log ? std::optional<AssetLog>(log->copyWith()) : std::nullopt));
 }
 
 void AssetUseLogSheet::rebuild()

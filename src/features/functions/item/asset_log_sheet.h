@@ -77,8 +77,37 @@ private:
 // log, or a blank one when the menu was dismissed.
 QCoro::Task<AssetLog> chooseNewStockLog(QWidget *context, const AssetBean &item, const QList<AssetLog> &customLogs);
 
+// What the two log sheets share: the log's controller under a tag of the
+// sheet's own (a closing sheet still paints while the next one opens), the
+// column of rows rebuilt on each change of the log, and the save that closes
+// the sheet once the log is written.
+class AssetLogSheetBase : public QWidget
+{
+    Q_OBJECT
+public:
+    ~AssetLogSheetBase() override;
+
+    AssetLogController *controller() const { return controller_; }
+    QStringList rowTitles() const { return named_.titles(); }
+    QString rowValue(const QString &title) const { return named_.value(title); }
+    QCoro::Task<> save();
+
+protected:
+    AssetLogSheetBase(const QString &name, std::unique_ptr<AssetLogController> controller, QWidget *parent);
+    // Shows `sheet` as the log sheets' dialog; completes when it closes.
+    static QCoro::Task<> showSheet(QWidget *context, AssetLogSheetBase *sheet);
+    virtual void rebuild() = 0;
+
+    AssetLogController *controller_ = nullptr;
+    QVBoxLayout *rows_ = nullptr;
+    ItemFormRows::Titled named_;
+
+private:
+    QString controllerTag_;
+};
+
 // "添加日志" / "编辑日志": one stock log of an item.
-class AssetLogSheet : public QWidget
+class AssetLogSheet : public AssetLogSheetBase
 {
     Q_OBJECT
 public:
@@ -89,29 +118,20 @@ public:
     static QCoro::Task<> show(QWidget *context, AssetBean item, std::optional<AssetLog> log,
                               QList<AssetLog> customLogs = {});
 
-    AssetLogController *controller() const { return controller_; }
-    QStringList rowTitles() const { return named_.titles(); }
-    QString rowValue(const QString &title) const { return named_.value(title); }
     QWidget *rowNamed(const QString &title) const { return named_.named(title); }
-    QCoro::Task<> save();
 
 private:
-    void rebuild();
+    void rebuild() override;
 
-    QString controllerTag_;
-    AssetLogController *controller_ = nullptr;
-    QVBoxLayout *rows_ = nullptr;
-    ItemFormRows::Titled named_;
     std::unique_ptr<WatchedQuery<std::optional<BillBean>>> billQuery_;
 };
 
 // "添加使用记录" / "编辑使用记录": one use of an item.
-class AssetUseLogSheet : public QWidget
+class AssetUseLogSheet : public AssetLogSheetBase
 {
     Q_OBJECT
 public:
     AssetUseLogSheet(AssetBean item, std::optional<AssetLog> log, QWidget *parent = nullptr);
-    ~AssetUseLogSheet() override;
 
     // The record is edited as a copy: a cancelled edit leaves the caller's
     // log as it was.
@@ -119,16 +139,6 @@ public:
     // The new use record: one use of the item.
     static AssetLog newUseLog(const AssetBean &item);
 
-    AssetLogController *controller() const { return controller_; }
-    QStringList rowTitles() const { return named_.titles(); }
-    QString rowValue(const QString &title) const { return named_.value(title); }
-    QCoro::Task<> save();
-
 private:
-    void rebuild();
-
-    QString controllerTag_;
-    AssetLogController *controller_ = nullptr;
-    QVBoxLayout *rows_ = nullptr;
-    ItemFormRows::Titled named_;
+    void rebuild() override;
 };

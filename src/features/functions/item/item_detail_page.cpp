@@ -26,7 +26,6 @@
 #include "widgets/bill_photo_preview.h"
 #include "widgets/empty_view.h"
 #include "widgets/plain_tap_box.h"
-#include "widgets/response_layouts/adaptive_scaffold.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
 #include "widgets/sheet/bill_detail_sheet.h"
 #include "widgets/tip_view.h"
@@ -160,39 +159,6 @@ ItemDetailPage::ItemDetailPage(AssetBean item, bool inDialog, std::function<void
     });
     QPointer<ItemDetailPage> self(this);
 
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(12, 8, 12, 90);
-    column->setSpacing(10);
-    base_ = new QVBoxLayout;
-    base_->setSpacing(10);
-    column->addLayout(base_);
-
-    ZySlidingControlOptions tabOptions;
-    tabOptions.height = 50;
-    tabOptions.fixedWidth = 100;
-    // The tab bar, and its pinned copy over the scrolling list.
-    const auto tabBar = [self, tabOptions](QWidget *parent) {
-        return new ZySlidingControl(
-            0,
-            [self](const QVariant &value) {
-                if (self)
-                    self->setTab(value.toInt());
-            },
-            {{0, translate(QStringLiteral("物品日志"))},
-             {1, translate(QStringLiteral("使用记录"))},
-             {2, translate(QStringLiteral("其他信息"))}},
-            tabOptions, parent);
-    };
-    tabs_ = tabBar(nullptr);
-    tabs_->setObjectName(QStringLiteral("ItemDetailTabs"));
-    tabs_->setAccessibleName(translate(QStringLiteral("物品日志")));
-    column->addWidget(tabs_, 0, Qt::AlignHCenter);
-    tabRows_ = new QVBoxLayout;
-    tabRows_->setSpacing(8);
-    column->addLayout(tabRows_);
-    column->addStretch(1);
-
     const auto action = [&](AppIcon icon, const ThemeColor &color, const char *name, auto step) {
         ZyIconButtonOptions options;
         options.color = color;
@@ -240,20 +206,48 @@ ItemDetailPage::ItemDetailPage(AssetBean item, bool inDialog, std::function<void
     add_->setObjectName(QStringLiteral("ItemDetailAdd"));
     add_->setAccessibleName(translate(QStringLiteral("添加")));
 
-    AdaptiveScaffoldOptions scaffold;
-    scaffold.isDialog = inDialog;
-    scaffold.title = new QWidget;
-    scaffold.actions = actions;
-    scaffold.floatingButton = add_;
-    scaffold.onBack = [self] {
+    DetailFrame::TitleBar bar;
+    bar.isDialog = inDialog;
+    bar.title = new QWidget;
+    bar.actions = actions;
+    bar.floatingButton = add_;
+    bar.insets = QMargins(12, 8, 12, 90);
+    bar.onBack = [self] {
         if (self && self->close_)
             self->close_();
     };
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    QScrollArea *scroll = PageKit::scrollingBody(body);
+    QVBoxLayout *column = DetailFrame::mount(this, bar);
+    base_ = new QVBoxLayout;
+    base_->setSpacing(10);
+    column->addLayout(base_);
+
+    ZySlidingControlOptions tabOptions;
+    tabOptions.height = 50;
+    tabOptions.fixedWidth = 100;
+    // The tab bar, and its pinned copy over the scrolling list.
+    const auto tabBar = [self, tabOptions](QWidget *parent) {
+        return new ZySlidingControl(
+            0,
+            [self](const QVariant &value) {
+                if (self)
+                    self->setTab(value.toInt());
+            },
+            {{0, translate(QStringLiteral("物品日志"))},
+             {1, translate(QStringLiteral("使用记录"))},
+             {2, translate(QStringLiteral("其他信息"))}},
+            tabOptions, parent);
+    };
+    tabs_ = tabBar(nullptr);
+    tabs_->setObjectName(QStringLiteral("ItemDetailTabs"));
+    tabs_->setAccessibleName(translate(QStringLiteral("物品日志")));
+    column->addWidget(tabs_, 0, Qt::AlignHCenter);
+    tabRows_ = new QVBoxLayout;
+    tabRows_->setSpacing(8);
+    column->addLayout(tabRows_);
+    column->addStretch(1);
+
+    QScrollArea *scroll = DetailFrame::scrollOf(column);
     scroll_ = scroll;
-    outer->addWidget(new AdaptiveScaffold(scroll, scaffold));
     // An item may hold thousands of logs: rows are built a screenful at a
     // time as the list comes near its end.
     connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { appendRowsIfNearTheEnd(); });

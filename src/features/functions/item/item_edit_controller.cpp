@@ -699,12 +699,11 @@ QString ItemEditController::reminderText(const AssetBean &record)
 
 QCoro::Task<bool> ItemEditController::onSave(QWidget *page)
 {
-    if (saving_)
+    const std::optional<ItemFormRows::SaveRun> run
+        = ItemFormRows::SaveRun::start(this, &ItemEditController::saving_, page);
+    if (!run)
         co_return false;
-    saving_ = true;
     QPointer<ItemEditController> self(this);
-    const EditedRecordGuard present(page);
-    const auto finish = ItemFormRows::saveEnd(this, &ItemEditController::saving_);
     if (item.get().name.isEmpty()) {
         const std::optional<QString> typed = co_await showTextFieldDialog(translate(QStringLiteral("物品名称")),
                                                                           translate(QStringLiteral("请输入物品名称")));
@@ -712,7 +711,7 @@ QCoro::Task<bool> ItemEditController::onSave(QWidget *page)
             co_return false;
         if (!typed || typed->isEmpty()) {
             showToast(translate(QStringLiteral("请输入物品名称")));
-            co_return finish(false);
+            co_return false;
         }
         setName(*typed);
     }
@@ -723,8 +722,8 @@ QCoro::Task<bool> ItemEditController::onSave(QWidget *page)
     const bool sent
         = co_await ItemFormRows::sendPhotos(*images_, record.photos, paths, initialPhotoUrls, QStringLiteral("item"));
     // The item may have gone while its name was asked or its pictures sent.
-    if (!self || !sent || !present.holds())
-        co_return finish(false);
+    if (!self || !sent || !run->holds())
+        co_return false;
     if (!record.date)
         record.date = Clock::now();
     AssetExtra &values = *record.extraInfo();
@@ -748,28 +747,17 @@ QCoro::Task<bool> ItemEditController::onSave(QWidget *page)
         reminderEventId = eventId.value_or(QString());
     }
     record.flushExtra();
-    if (!present.holds())
-        co_return finish(false);
-    try {
-        const AssetBeanDao &dao = dbInstance().dao<AssetBeanDao>();
-        // The row and the totals derived from it land together.
-        dbInstance().database().transaction([&] {
-            if (!record.aid)
-                record.aid = dao.insertFn(record);
-            else
-                dao.updateFn(record);
-            ItemDetailController::updateAsset(record);
-        });
-    } catch (const std::exception &error) {
-        logError(QStringLiteral("item save"), error);
-        showToast(translate(QStringLiteral("保存失败")));
-        co_return finish(false);
-    }
+    if (!run->holds())
+        co_return false;
+    // The row and the totals derived from it land together.
+    if (!ItemFormRows::writeAsset(record, QStringLiteral("item save"),
+                                  [&record] { ItemDetailController::updateAsset(record); }))
+        co_return false;
     images_->onRecordSaved();
     // The uploaded pictures are stored references now; the local copies go
     // when the editor closes.
     item.replace(record.copy());
     QCoro::Task<ResponseBean> report = Apis::usageStats();
     Q_UNUSED(report);
-    co_return finish(true);
+    co_return true;
 }

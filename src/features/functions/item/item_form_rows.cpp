@@ -5,7 +5,11 @@
 #include "common/file_logger.h"
 #include "common/toast.h"
 #include "common/translation_service.h"
+#include "core/db/app_database.h"
 #include "core/db/beans/bill_bean.h"
+#include "core/db/daos/asset_bean_dao.h"
+#include "core/db/db.h"
+#include "core/db/sql_connection.h"
 #include "core/db/watched_query.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/bill_image_mixin.h"
@@ -165,6 +169,26 @@ QCoro::Task<bool> sendPhotos(BillImageMixin &images, std::optional<QString> &pho
         co_return false;
     }
     co_return true;
+}
+
+bool writeAsset(AssetBean &record, const QString &what, const std::function<void()> &alongside)
+{
+    try {
+        const AssetBeanDao &dao = dbInstance().dao<AssetBeanDao>();
+        dbInstance().database().transaction([&] {
+            if (!record.aid)
+                record.aid = dao.insertFn(record);
+            else
+                dao.updateFn(record);
+            if (alongside)
+                alongside();
+        });
+    } catch (const std::exception &error) {
+        logError(what, error);
+        showToast(translate(QStringLiteral("保存失败")));
+        return false;
+    }
+    return true;
 }
 
 } // namespace ItemFormRows

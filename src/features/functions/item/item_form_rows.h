@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/record_presence_watch.h"
 #include "widgets/theme_follow.h"
 
 #include <QColor>
@@ -16,12 +17,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QVBoxLayout;
 class BillImageMixin;
+struct AssetBean;
 struct BillBean;
 template<class T> class WatchedQuery;
 
@@ -62,16 +65,56 @@ template<class Page, class Controller> auto stepTap(Page *page, Controller *Page
     };
 }
 
-// The end of an asset editor's save: clears the busy mark `saving` of
-// `controller` while the controller lives, and gives the save's `result`.
-template<class Controller> auto saveEnd(Controller *controller, bool Controller::*saving)
+// One save of an asset editor at a time. `start` gives none while the
+// busy mark `saving` of `controller` is set; else it sets it and gives the
+// run, which clears it when it ends (while the controller lives) and watches
+// the record `page` edits.
+class SaveRun
 {
-    return [self = QPointer<Controller>(controller), saving](bool result) {
-        if (self)
-            self.data()->*saving = false;
-        return result;
-    };
-}
+public:
+    template<class Controller>
+    static std::optional<SaveRun> start(Controller *controller, bool Controller::*saving, QWidget *page)
+    {
+        if (controller->*saving)
+            return std::nullopt;
+        controller->*saving = true;
+        return SaveRun(
+            [self = QPointer<Controller>(controller), saving] {
+                if (self)
+                    self.data()->*saving = false;
+            },
+            page);
+    }
+    SaveRun(SaveRun &&other) noexcept
+        : end_(std::exchange(other.end_, {}))
+        , present_(other.present_)
+    {
+    }
+    SaveRun(const SaveRun &) = delete;
+    SaveRun &operator=(const SaveRun &) = delete;
+    SaveRun &operator=(SaveRun &&) = delete;
+    ~SaveRun()
+    {
+        if (end_)
+            end_();
+    }
+    // The edited record is still there (a new one always is).
+    bool holds() const { return present_.holds(); }
+
+private:
+    SaveRun(std::function<void()> end, QWidget *page)
+        : end_(std::move(end))
+        , present_(page)
+    {
+    }
+    std::function<void()> end_;
+    EditedRecordGuard present_;
+};
+
+// Writes `record` (inserted when it is new, which sets its id), then what
+// `alongside` writes with it, in one transaction; a failure is logged under
+// `what`, shown, and gives false.
+bool writeAsset(AssetBean &record, const QString &what, const std::function<void()> &alongside = {});
 
 // Sends an asset editor's pictures `paths` (those of `initial` were stored
 // when it opened) under the upload's `tag` into `photos`; a failure shows

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace DetailFrame {
@@ -36,16 +37,27 @@ QVBoxLayout *mount(QWidget *sheet, const TitleBar &bar)
 {
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(8, 8, 8, 16);
+    column->setContentsMargins(bar.insets);
     column->setSpacing(10);
     AdaptiveScaffoldOptions scaffold;
     scaffold.isDialog = bar.isDialog;
     scaffold.title = bar.title;
+    scaffold.actions = bar.actions;
+    scaffold.floatingButton = bar.floatingButton;
     scaffold.onBack = bar.onBack;
     auto *outer = new QVBoxLayout(sheet);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new AdaptiveScaffold(PageKit::scrollingBody(body), scaffold));
     return column;
+}
+
+QScrollArea *scrollOf(const QVBoxLayout *column)
+{
+    for (QWidget *up = column->parentWidget(); up; up = up->parentWidget()) {
+        if (auto *scroll = qobject_cast<QScrollArea *>(up))
+            return scroll;
+    }
+    return nullptr;
 }
 
 QWidget *addGone(QVBoxLayout *column)
@@ -150,7 +162,7 @@ void ActionBar::addTo(QVBoxLayout *column)
 PullDownMenu *openMenu(const Menu &menu)
 {
     PullDownMenuOptions options;
-    options.routeTheme.width = 150;
+    options.routeTheme.width = menu.width;
     options.routeTheme.borderRadius = 8;
     QPointer<QWidget> page(menu.page);
     return PullDownMenu::open(
@@ -167,7 +179,9 @@ PullDownMenu *openMenu(const Menu &menu)
                 if (entry.destructive || entry.ticked) {
                     PullDownMenuItemTheme look;
                     DialogTextStyle text;
-                    text.color = entry.ticked ? ZyContextExtensions::foregroundColor(page) : AppTheme::googleRed();
+                    text.color = entry.ticked             ? ZyContextExtensions::foregroundColor(page)
+                        : menu.destructiveColor.isValid() ? menu.destructiveColor
+                                                          : AppTheme::googleRed();
                     look.textStyle = text;
                     item.itemTheme = look;
                 }
@@ -185,7 +199,7 @@ PullDownMenu *openMenu(const Menu &menu)
                         run(title);
                 };
                 auto *view = new PullDownMenuCustomItem(item);
-                view->setObjectName(menu.namePrefix + entry.title);
+                view->setObjectName(entry.name.isEmpty() ? menu.namePrefix + entry.title : entry.name);
                 views.append(view);
             }
             return views;

@@ -3,7 +3,9 @@
 #include "widgets/app_icons.h"
 #include "widgets/theme_follow.h"
 
+#include <QColor>
 #include <QList>
+#include <QMargins>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +17,7 @@ class PullDownMenu;
 class QHBoxLayout;
 class QObject;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 class QWidget;
 
@@ -30,15 +33,21 @@ PlainTapBox *tapBox(std::function<void()> onTap);
 
 struct TitleBar
 {
-    // The scaffold takes it.
+    // The scaffold takes it, its actions and its floating button.
     QWidget *title = nullptr;
     bool isDialog = true;
     std::function<void()> onBack;
+    QList<QWidget *> actions;
+    QWidget *floatingButton = nullptr;
+    // Around the column's content; the bottom leaves room for a floating button.
+    QMargins insets {8, 8, 8, 16};
 };
 
 // Lays `sheet` out as the title bar over a scrolling column and returns the
 // column, which the sheet fills on every rebuild.
 QVBoxLayout *mount(QWidget *sheet, const TitleBar &bar);
+// The scroll area the column of `mount` lies in.
+QScrollArea *scrollOf(const QVBoxLayout *column);
 
 // The 300-high empty state in `column`, for a record deleted elsewhere.
 QWidget *addGone(QVBoxLayout *column);
@@ -112,6 +121,8 @@ struct MenuEntry
     // A view of the caller's above the entry (a section caption); the menu
     // takes it.
     QWidget *before = nullptr;
+    // The entry's object name, when not the menu's prefix and the title.
+    QString name;
 };
 
 struct Menu
@@ -127,9 +138,12 @@ struct Menu
     std::function<void(const QString &title)> run;
     // A tap clicks before the menu closes.
     bool clickSound = false;
+    int width = 150;
+    // The text of a destructive entry; the theme's red unless set.
+    QColor destructiveColor;
 };
 
-// Opens the page's "…" menu: 150 wide with rounded corners, an entry a
+// Opens the page's "…" menu: `width` wide with rounded corners, an entry a
 // row; a tap closes it and runs the entry.
 PullDownMenu *openMenu(const Menu &menu);
 

@@ -18,6 +18,7 @@
 #include "core/managers/common_group_manager.h"
 #include "core/managers/sound_manager.h"
 #include "features/functions/contact/contact_page.h"
+#include "features/functions/ledger_frame/detail_frame.h"
 #include "features/functions/loan/loan_card.h"
 #include "features/functions/loan/loan_edit_page.h"
 #include "features/functions/loan/loan_figures.h"
@@ -27,21 +28,19 @@
 #include "widgets/bill_card/bill_card_hooks.h"
 #include "widgets/bill_card/bill_row_painter.h"
 #include "widgets/bill_card/loan_bill_card.h"
-#include "widgets/bill_photo_preview.h"
 #include "widgets/bill_form/bill_template_mixin.h"
+#include "widgets/bill_photo_preview.h"
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/info_grid_card.h"
+#include "widgets/my_list_tile.h"
 #include "widgets/pin_code_confirm.h"
 #include "widgets/progress_ring.h"
-#include "widgets/pull_down_menu.h"
-#include "widgets/pull_down_menu_custom_item.h"
 #include "widgets/response_layouts/adaptive_scaffold.h"
 #include "widgets/zy_bottom_actions.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_icon_button.h"
 #include "widgets/zy_pop_route.h"
-#include "widgets/my_list_tile.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -158,6 +157,18 @@ protected:
 private:
     QString percent_;
 };
+
+// The "…" menu of a loan: edit while it is open, archive or restore, delete.
+QList<DetailFrame::MenuEntry> loanMenuEntries(bool finished, bool archived)
+{
+    QList<DetailFrame::MenuEntry> entries;
+    if (!finished)
+        entries.append({.title = QStringLiteral("编辑"), .name = QStringLiteral("LoanDetailEdit")});
+    entries.append({.title = archived ? QStringLiteral("取消归档") : QStringLiteral("归档"),
+                    .name = QStringLiteral("LoanDetailArchive")});
+    entries.append({.title = QStringLiteral("删除"), .destructive = true, .name = QStringLiteral("LoanDetailDelete")});
+    return entries;
+}
 
 } // namespace
 
@@ -466,10 +477,8 @@ QString LoanDetailPage::displayCurrency() const
 QStringList LoanDetailPage::menuTexts() const
 {
     QStringList texts;
-    if (!finish())
-        texts.append(translate(QStringLiteral("编辑")));
-    texts.append(translate(LoanFigures::isArchived(loan_) ? QStringLiteral("取消归档") : QStringLiteral("归档")));
-    texts.append(translate(QStringLiteral("删除")));
+    for (const DetailFrame::MenuEntry &entry : loanMenuEntries(finish(), LoanFigures::isArchived(loan_)))
+        texts.append(translate(entry.title));
     return texts;
 }
 
@@ -742,55 +751,27 @@ void LoanDetailPage::rebuild()
 void LoanDetailPage::openMenu()
 {
     QPointer<LoanDetailPage> self(this);
-    PullDownMenu::open(menuButton_, [self](PullDownMenu *menu) -> QList<QWidget *> {
-        QList<QWidget *> entries;
+    DetailFrame::Menu menu;
+    menu.page = this;
+    menu.anchor = menuButton_;
+    menu.width = 220;
+    menu.entries = [self] { return loanMenuEntries(self->finish(), LoanFigures::isArchived(self->loan_)); };
+    menu.run = [self](const QString &title) {
+        playDetailMenuSound();
         if (!self)
-            return entries;
-        const auto entry = [&](const QString &text, const QString &name, std::function<void()> act,
-                               bool destructive = false) {
-            PullDownMenuCustomItemOptions item;
-            item.title = text;
-            if (destructive) {
-                PullDownMenuItemTheme theme;
-                DialogTextStyle style;
-                style.color = QColor(0xFFF44336);
-                theme.textStyle = style;
-                item.itemTheme = theme;
-            }
-            item.onTap = [menu, act = std::move(act)] {
-                menu->close();
-                playDetailMenuSound();
-                act();
-            };
-            auto *made = new PullDownMenuCustomItem(item);
-            made->setObjectName(name);
-            entries.append(made);
-        };
-        if (!self->finish())
-            entry(translate(QStringLiteral("编辑")), QStringLiteral("LoanDetailEdit"), [self] {
-                if (self) {
-                    QCoro::Task<> editing = self->onEdit();
-                    Q_UNUSED(editing);
-                }
-            });
-        entry(translate(LoanFigures::isArchived(self->loan_) ? QStringLiteral("取消归档") : QStringLiteral("归档")),
-              QStringLiteral("LoanDetailArchive"), [self] {
-                  if (self) {
-                      QCoro::Task<> archiving = self->onArchive();
-                      Q_UNUSED(archiving);
-                  }
-              });
-        entry(
-            translate(QStringLiteral("删除")), QStringLiteral("LoanDetailDelete"),
-            [self] {
-                if (self) {
-                    QCoro::Task<bool> deleting = self->onDel();
-                    Q_UNUSED(deleting);
-                }
-            },
-            true);
-        return entries;
-    });
+            return;
+        if (title == QStringLiteral("编辑")) {
+            QCoro::Task<> editing = self->onEdit();
+            Q_UNUSED(editing);
+        } else if (title == QStringLiteral("删除")) {
+            QCoro::Task<bool> deleting = self->onDel();
+            Q_UNUSED(deleting);
+        } else {
+            QCoro::Task<> archiving = self->onArchive();
+            Q_UNUSED(archiving);
+        }
+    };
+    DetailFrame::openMenu(menu);
 }
 
 QCoro::Task<> LoanDetailPage::onEdit()

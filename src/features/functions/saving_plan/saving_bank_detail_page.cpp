@@ -6,6 +6,7 @@
 #include "app/zy_context_extensions.h"
 #include "common/num_extension.h"
 #include "common/translation_service.h"
+#include "core/db/beans/record_equality.h"
 #include "core/db/beans/side_ledger_computations.h"
 #include "core/managers/saving_plan_records.h"
 #include "core/managers/sound_manager.h"
@@ -173,9 +174,13 @@ void SavingPlanHead::hideEvent(QHideEvent *event)
 
 void SavingPlanHead::setPlan(const SavingBankBean &plan)
 {
+    // A check-in leaves the picture and the archived ribbon as they were.
+    const bool samePicture = plan_.image == plan.image && plan_.type == plan.type;
+    const bool wasArchived = plan_.del.value_or(0) == 1;
     plan_ = plan;
     static_cast<PlanPicture *>(picture_)->plan = plan;
-    picture_->update();
+    if (!samePicture)
+        picture_->update();
     const bool dark = usesDarkText();
     const QColor strong = dark ? alpha(Qt::black, 0.87) : QColor(Qt::white);
     const QColor soft = dark ? alpha(Qt::black, 0.54) : alpha(Qt::white, 0.7);
@@ -257,9 +262,14 @@ void SavingPlanHead::setPlan(const SavingBankBean &plan)
     count_->setContentsMargins(0, 0, plan.del.value_or(0) == 1 ? 40 : 0, 0);
     styleLabel(count_, 12, QFont::Bold, alpha(Qt::black, 0.54));
 
+    const bool archived = plan.del.value_or(0) == 1;
+    if (ribbon_ && archived == wasArchived) {
+        update();
+        return;
+    }
     delete ribbon_;
     ribbon_ = nullptr;
-    if (plan.del.value_or(0) == 1) {
+    if (archived) {
         BadgeTextSpan label;
         label.text = translate(QStringLiteral("已归档"));
         label.style.size = 12;
@@ -524,7 +534,14 @@ void SavingBankDetailPage::showRecords()
     const int kind = controller_->listKindOf(tab);
     const bool grid = controller_->viewType.get() == SavingBankDetailController::kGrid;
     const QList<SavingRecord> records = controller_->recordsOf(tab);
-    records_->setRecords(controller_->bean.get(), records, kind, grid);
+    // A check-in changes the plan's row, and with it every tab's lists: the
+    // tab on show repaints only when what it shows changed.
+    const std::optional<qint64> dateKind = controller_->bean.get().time;
+    if (!shownRecords_ || shownRecords_->kind != kind || shownRecords_->grid != grid
+        || shownRecords_->dateKind != dateKind || shownRecords_->records != records) {
+        records_->setRecords(controller_->bean.get(), records, kind, grid);
+        shownRecords_ = ShownRecords {kind, grid, dateKind, records};
+    }
     const bool empty = records.isEmpty();
     records_->setVisible(!empty);
     emptyCard_->setVisible(empty);
@@ -537,14 +554,19 @@ void SavingBankDetailPage::showRecords()
     const bool show = !grid && !empty && kind != 0;
     floatingAdds_ = kind == 1;
     floating_->setVisible(show);
-    if (show) {
+    const QColor iconColor
+        = ZyContextExtensions::tintColor(this).toHsl().lightnessF() > 0.9 ? QColor(Qt::black) : QColor(Qt::white);
+    // Made again only when its icon or colour changes, not for every check-in.
+    const std::pair<bool, QRgb> look {floatingAdds_, iconColor.rgba()};
+    if (show && floatingLook_ == look) {
+        floating_->show();
+        placeFloating();
+    } else if (show) {
+        floatingLook_ = look;
         auto *fresh = new ZyFloatingActionButton(
             floatingAdds_ ? AppIcon::addCircleOutline : AppIcon::removeCircleOutline,
             [this] { tap(SavingPlanRecords::addCell(!floatingAdds_)); },
-            ZyFloatingActionButton::Options {
-                .iconColor = ZyContextExtensions::tintColor(this).toHsl().lightnessF() > 0.9 ? QColor(Qt::black)
-                                                                                            : QColor(Qt::white)},
-            this);
+            ZyFloatingActionButton::Options {.iconColor = iconColor}, this);
         fresh->setObjectName(QStringLiteral("savingDetailFloating"));
         fresh->setAccessibleName(translate(floatingAdds_ ? QStringLiteral("存一笔") : QStringLiteral("取一笔")));
         floating_->deleteLater();

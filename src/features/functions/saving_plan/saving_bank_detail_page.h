@@ -3,7 +3,11 @@
 #include "core/db/beans/saving_bank_bean.h"
 
 #include <QColor>
+#include <QList>
 #include <QWidget>
+
+#include <optional>
+#include <utility>
 
 class ColorfulTabBar;
 class QLabel;
@@ -67,6 +71,17 @@ private:
     QScrollArea *scroll_ = nullptr;
     ZyFloatingActionButton *floating_ = nullptr;
     bool floatingAdds_ = true;
+    // What the floating button was last made for: adds, and its icon colour.
+    std::optional<std::pair<bool, QRgb>> floatingLook_;
+    // What the records view was last given.
+    struct ShownRecords
+    {
+        int kind = 0;
+        bool grid = true;
+        std::optional<qint64> dateKind;
+        QList<SavingRecord> records;
+    };
+    std::optional<ShownRecords> shownRecords_;
     bool isDialog_ = false;
 };
 

@@ -20,8 +20,8 @@
 #include "core/managers/cash_manager.h"
 #include "core/managers/saving_plan_records.h"
 #include "core/managers/saving_record_booking.h"
+#include "features/functions/ledger_frame/detail_frame.h"
 #include "features/home/cards/bill_list_card_view.h"
-#include "platform/key_value_store.h"
 #include "widgets/app_icons.h"
 #include "widgets/bill_photo_preview.h"
 #include "widgets/cash_icon.h"
@@ -564,16 +564,11 @@ SavingCancelSheet::SavingCancelSheet(SavingBankBean plan, SavingRecord record, Q
                                  {},
                                  {QStringLiteral("del")}});
     QPointer<SavingCancelSheet> self(this);
-    const KeyValueStore &store = KeyValueStore::instance();
-    const bool expanded = !store.isOpen() || !store.hasData(expandedKey()) || store.readBool(expandedKey());
-    billController_ = new ExpandableController(expanded, this);
-    connect(billController_, &ExpandableController::expandedChanged, this, [self](bool open) {
-        if (!self)
-            return;
-        KeyValueStore &kv = KeyValueStore::instance();
-        if (kv.isOpen())
-            kv.write(self->expandedKey(), open);
-        self->showBill(self->linkedBill_);
+    billController_
+        = DetailFrame::storedFold(this, record_.withdraw ? kWithdrawExpandedKey : kCheckInExpandedKey, true);
+    connect(billController_, &ExpandableController::expandedChanged, this, [self] {
+        if (self)
+            self->showBill(self->linkedBill_);
     });
 
     auto *column = bareColumn(this);

@@ -597,16 +597,17 @@ std::optional<QString> SubscriptionEditController::checkRecord(AssetBean &record
 
 QCoro::Task<bool> SubscriptionEditController::onSave(QWidget *page)
 {
-    if (saving_)
+    const std::optional<ItemFormRows::SaveRun> run
+        = ItemFormRows::SaveRun::start(this, &SubscriptionEditController::saving_, page);
+    if (!run)
         co_return false;
-    saving_ = true;
     QPointer<SubscriptionEditController> self(this);
-    const EditedRecordGuard present(page);
-    const auto finish = ItemFormRows::saveEnd(this, &SubscriptionEditController::saving_);
     AssetBean record = subscription.get();
     SubscriptionExtra values = extra.get();
     // The recurring bill a permanent subscription lets go of stops with it.
-    const std::optional<qint64> releasedRbid = values.type() != 0 ? values.rbid() : std::nullopt;
+    if (values.type() != 0 && values.rbid())
+        releasing_ = values.rbid();
+    const std::optional<qint64> releasedRbid = values.type() != 0 ? releasing_ : std::nullopt;
     const std::optional<QString> refusal = checkRecord(record, values);
     // What the checks already settled stays in the form.
     extra.replace(values);
@@ -614,13 +615,13 @@ QCoro::Task<bool> SubscriptionEditController::onSave(QWidget *page)
     subscription.replace(record);
     if (refusal) {
         showToast(translate(*refusal));
-        co_return finish(false);
+        co_return false;
     }
     const bool sent = co_await ItemFormRows::sendPhotos(*images_, record.photos, record.photoUrls(), initialPhotoUrls,
                                                         QStringLiteral("sub"));
     // The subscription may have gone while its pictures were sent.
-    if (!self || !sent || !present.holds())
-        co_return finish(false);
+    if (!self || !sent || !run->holds())
+        co_return false;
     if (const std::optional<QDateTime> end = values.endDate()) {
         const QString title = translate(QStringLiteral("订阅到期提醒"));
         const QString body = values.autoRenew() == true
@@ -649,23 +650,14 @@ QCoro::Task<bool> SubscriptionEditController::onSave(QWidget *page)
     }
     record.setExtraInfo(values);
     record.flushExtra();
-    if (!present.holds())
-        co_return finish(false);
-    try {
-        const AssetBeanDao &dao = dbInstance().dao<AssetBeanDao>();
-        dbInstance().database().transaction([&] {
+    if (!run->holds())
+        co_return false;
+    if (!ItemFormRows::writeAsset(record, QStringLiteral("subscription save"), [releasedRbid] {
             if (releasedRbid)
                 SubscriptionManagerController::stopRecurringBill(*releasedRbid, Clock::now());
-            if (!record.aid)
-                record.aid = dao.insertFn(record);
-            else
-                dao.updateFn(record);
-        });
-    } catch (const std::exception &error) {
-        logError(QStringLiteral("subscription save"), error);
-        showToast(translate(QStringLiteral("保存失败")));
-        co_return finish(false);
-    }
+        }))
+        co_return false;
+    releasing_.reset();
     // Pictures the row no longer names go only now that it is written.
     images_->onRecordSaved();
     extra.replace(values);
@@ -673,7 +665,7 @@ QCoro::Task<bool> SubscriptionEditController::onSave(QWidget *page)
     showToast(translate(QStringLiteral("操作成功")));
     QCoro::Task<ResponseBean> report = Apis::usageStats();
     Q_UNUSED(report);
-    co_return finish(true);
+    co_return true;
 }
 
 // ---- SubscriptionEditPage ----

@@ -116,6 +116,9 @@ private:
     std::unique_ptr<BillImageMixin> images_;
     std::unique_ptr<WatchedQuery<QList<AssetBean>>> allSubscriptions_;
     bool saving_ = false;
+    // The recurring bill a permanent subscription lets go of, until a save
+    // has stopped it: the checks take it out of the form before the write.
+    std::optional<qint64> releasing_;
 };
 
 // "添加订阅" / "编辑订阅": icon, name, category and price; the plan with

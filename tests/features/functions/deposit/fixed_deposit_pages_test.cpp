@@ -25,6 +25,8 @@
 #include "support/cash_fixture.h"
 #include "support/dialog_test_window.h"
 #include "support/dictionary_builders.h"
+#include "support/fake_responsive_dialogs.h"
+#include "support/pull_down_menu_keys.h"
 #include "support/text_field_dialog_use.h"
 #include "support/typed_number_entry.h"
 #include "support/wheel_scroll.h"
@@ -34,7 +36,6 @@
 #include "widgets/dialogs/standard_dialog_views.h"
 #include "widgets/masked_amount.h"
 #include "widgets/my_list_tile.h"
-#include "widgets/pull_down_menu.h"
 #include "widgets/sheet/chooser_grid.h"
 #include "widgets/zy_cupertino_button.h"
 #include "widgets/zy_icon_button.h"
@@ -532,6 +533,33 @@ TEST_F(FixedDepositPagesTest, TheInfoCellsFollowStateAndRenewal)
     notify.time = QTime(8, 5);
     EXPECT_EQ(FixedDepositDetailPage::notifyDescription(notify),
               QStringLiteral("定期到期%1，08:05提醒").arg(notify.typeDesc()));
+}
+
+// The title bar's "…" menu from the keyboard: Tab reaches its button, Space
+// opens edit, copy and delete (the last in red) on a 160-wide card, and
+// Space on "编辑" opens the editor of this deposit.
+TEST_F(FixedDepositPagesTest, TheDetailMenuOpensFromTheKeyboardAndRunsTheChosenEntry)
+{
+    const ScopedFixedClock clock(at(2025, 6, 1, 12));
+    FakeResponsiveDialogs dialogs;
+    DialogTestWindow window(QSize(900, 900));
+    const RecycleBillBean row = deposit(3, at(2025, 1, 1), {{"term", 1}, {"termUnit", 2}});
+    auto *page = new FixedDepositDetailPage(row, 1, false, {});
+    window.get()->layout()->addWidget(page);
+    drainEvents();
+    PullDownMenu *menu
+        = PullDownMenuKeys::open(page, page->findChild<QWidget *>(QStringLiteral("depositDetailMenu")), window.get());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(
+        PullDownMenuKeys::entryNames(menu),
+        (QStringList {QStringLiteral("depositEdit"), QStringLiteral("depositCopy"), QStringLiteral("depositDelete")}));
+    EXPECT_EQ(menu->cardRect().width(), 160);
+    EXPECT_EQ(PullDownMenuKeys::textColour(menu, QStringLiteral("depositDelete")), QColor(0xE5, 0x39, 0x35));
+    ASSERT_TRUE(PullDownMenuKeys::run(menu, QStringLiteral("depositEdit")));
+    ASSERT_TRUE(processEventsUntil([&] { return dialogs.openCount() == 1; }));
+    auto *editor = qobject_cast<FixedDepositEditPage *>(dialogs.dialogs.last()->content.data());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->controller()->fixedDeposit.get().rbid, row.rbid);
 }
 
 TEST_F(FixedDepositPagesTest, TheSettleSheetWithdrawsAfterTheQuestionAndEscapeChangesNothing)

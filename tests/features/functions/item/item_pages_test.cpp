@@ -5,6 +5,7 @@
 
 #include "app/data_center.h"
 #include "common/clock.h"
+#include "common/translation_service.h"
 #include "core/db/app_database.h"
 #include "core/db/beans/asset_extra.h"
 #include "core/db/daos/asset_bean_dao.h"
@@ -14,9 +15,11 @@
 #include "features/functions/item/item_detail_controller.h"
 #include "features/functions/item/item_edit_controller.h"
 #include "features/functions/item/item_edit_page.h"
+#include "support/keyboard_flow.h"
 #include "support/typed_number_entry.h"
 #include "support/widget_actions.h"
 #include "widgets/dialogs/standard_dialog_views.h"
+#include "widgets/record_presence_watch.h"
 #include "widgets/response_layouts/responsive_dialog_opener.h"
 #include "widgets/zy_sliding_control.h"
 
@@ -283,6 +286,43 @@ TEST_F(ItemPagesTest, TheEditorAndTheDetailPageOpenOverTheWindowAndClose)
     EXPECT_TRUE(processEventsUntil([&] { return !window.get()->findChild<ItemDetailPage *>(); }));
     EXPECT_EQ(PageControllerRegistry::instance().find<ItemDetailController>(tag), nullptr);
     setResponsiveDialogOpener({});
+}
+
+// The page on the shared detail frame in a real window: Tab reaches the
+// title bar's "归档" and Space archives; an edit elsewhere reaches the
+// figures and a delete elsewhere ends the page's record.
+TEST_F(ItemPagesTest, TheDetailPageAnswersTheKeyboardAndFollowsItsItemWrittenElsewhere)
+{
+    ScopedFixedClock clock(kPageNow);
+    const AssetBean item = stored([](AssetBean &item) { item.totalCost = 100; });
+    DialogTestWindow window;
+    auto *page = new ItemDetailPage(item, true, {});
+    window.get()->layout()->addWidget(page);
+    drainEvents();
+    QWidget *archive = nullptr;
+    for (QWidget *action : page->findChildren<QWidget *>(QStringLiteral("ItemDetailAction")))
+        if (action->accessibleName() == translate(QStringLiteral("归档")))
+            archive = action;
+    ASSERT_NE(archive, nullptr);
+    page->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page->window()));
+    page->setFocus();
+    ASSERT_TRUE(KeyboardFlow::tabTo(archive));
+    KeyboardFlow::key(Qt::Key_Space);
+    const AssetBeanDao &dao = dbInstance().dao<AssetBeanDao>();
+    EXPECT_TRUE(processEventsUntil([&] { return dao.assetOf(*item.aid)->del == 1 && page->showsArchivedBadge(); }));
+
+    AssetBean row = *dao.assetOf(*item.aid);
+    row.totalCost = 250;
+    dao.updateFn(row);
+    EXPECT_TRUE(
+        processEventsUntil([&] { return figure(*page, QStringLiteral("总花费")).contains(QLatin1String("250")); }));
+
+    // Deleted elsewhere, the page's record is gone and the page leaves.
+    bool gone = false;
+    QObject::connect(RecordPresenceWatch::of(page), &RecordPresenceWatch::gone, [&gone] { gone = true; });
+    dao.deleteFn(row);
+    EXPECT_TRUE(processEventsUntil([&] { return gone; }));
 }
 
 // An item with many logs: the first rows at once, the rest as the list is

@@ -27,6 +27,7 @@
 #include "support/await_task.h"
 #include "support/dialog_test_window.h"
 #include "support/manual_timer_source.h"
+#include "support/pull_down_menu_keys.h"
 #include "support/recording_toasts.h"
 #include "support/swipe_rows.h"
 #include "support/test_database.h"
@@ -173,6 +174,29 @@ TEST_F(LoanPagesTest, TheDetailFiguresFollowTheLoansBills)
         EXPECT_EQ(bar->cancelButton() != nullptr, !test.settled);
         delete page;
     }
+}
+
+// The title bar's "…" menu from the keyboard: Tab reaches its button, Space
+// opens the loan's entries (the delete one in red), and Down then Space runs
+// the archive entry.
+TEST_F(LoanPagesTest, TheDetailMenuOpensFromTheKeyboardAndRunsTheChosenEntry)
+{
+    const LoanBean loan = storeLoan(2);
+    storeBill(loan, 501, 100);
+    auto *page = place(new LoanDetailPage(loan));
+    PullDownMenu *menu
+        = PullDownMenuKeys::open(page, page->findChild<QWidget *>(QStringLiteral("LoanDetailMenu")), window.get());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(PullDownMenuKeys::entryNames(menu),
+              (QStringList {QStringLiteral("LoanDetailEdit"), QStringLiteral("LoanDetailArchive"),
+                            QStringLiteral("LoanDetailDelete")}));
+    EXPECT_EQ(menu->cardRect().width(), 220);
+    EXPECT_EQ(PullDownMenuKeys::textColour(menu, QStringLiteral("LoanDetailDelete")), QColor(0xF4, 0x43, 0x36));
+    ASSERT_TRUE(PullDownMenuKeys::run(menu, QStringLiteral("LoanDetailArchive")));
+    EXPECT_TRUE(processEventsUntil([] {
+        return sql().rawQuery(QStringLiteral("SELECT del FROM loan")).first().optInteger(QStringLiteral("del")) == 1;
+    }));
+    EXPECT_TRUE(page->menuTexts().contains(QStringLiteral("取消归档")));
 }
 
 TEST_F(LoanPagesTest, ArchivingFromTheDetailPageKeepsItOpenAndDeletingAsksTheCode)

@@ -12,38 +12,39 @@
 #include "features/functions/saving_plan/saving_records_view.h"
 
 #include "app/data_center.h"
-#include "core/db/app_database.h"
 #include "common/clock.h"
 #include "core/db/app_database.h"
+#include "core/db/beans/record_equality.h"
 #include "core/db/beans/side_ledger_computations.h"
 #include "core/db/daos/saving_bank_dao.h"
 #include "core/db/db.h"
-#include "core/managers/saving_plan_records.h"
-#include "core/managers/saving_record_booking.h"
-#include "widgets/colorful_tab_bar.h"
-#include "widgets/crop_image_by_platform.h"
-#include "widgets/expandable_controller.h"
 #include "core/db/sql_connection.h"
+#include "core/http/http_controller.h"
+#include "core/http/image_apis.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/cash_manager.h"
 #include "core/managers/kv_manager.h"
 #include "core/managers/saving_bank_manager.h"
-#include "core/http/http_controller.h"
-#include "core/http/image_apis.h"
+#include "core/managers/saving_plan_records.h"
+#include "core/managers/saving_record_booking.h"
 #include "platform/key_value_store.h"
 #include "platform/photo_library.h"
 #include "platform/platform_registry.h"
 #include "support/await_task.h"
 #include "support/dialog_test_window.h"
 #include "support/fake_image_store.h"
-#include "support/fake_server.h"
-#include "support/scoped_static_site.h"
-#include "support/signed_in_user.h"
 #include "support/fake_responsive_dialogs.h"
+#include "support/fake_server.h"
+#include "support/keyboard_flow.h"
 #include "support/manager_test_support.h"
 #include "support/one_picture_library.h"
 #include "support/recording_toasts.h"
+#include "support/scoped_static_site.h"
+#include "support/signed_in_user.h"
 #include "support/theme_appearance.h"
+#include "widgets/colorful_tab_bar.h"
+#include "widgets/crop_image_by_platform.h"
+#include "widgets/expandable_controller.h"
 #include "widgets/swipe_action_cell.h"
 #include "widgets/zy_icon_button.h"
 
@@ -669,6 +670,77 @@ TEST_F(SavingPlanPagesTest, TemplatesOfTheAddDialog)
 } // namespace SavingPlanPageTests
 
 namespace SavingPlanPageTests {
+
+// Counts the paint passes that reach one widget.
+class SavingPaintCounter : public QObject
+{
+public:
+    explicit SavingPaintCounter(QWidget *watched) { watched->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+// A check-in made from the page by keys alone: Enter on the first pending
+// slot opens its sheet, the remark is typed, Tab and Space save. The slot
+// leaves the pending grid, and the grid and the head read as a page made
+// afresh on the stored plan does. A check-in made elsewhere while another
+// tab shows leaves that tab's records unpainted.
+TEST_F(SavingPlanPagesTest, ACheckInTypedOnThePageReachesItsSlotAndHeadAsAFreshPageShowsThem)
+{
+    const ScopedFixedClock clock(at(2024, 2, 2, 12));
+    const SavingBankBean plan = weekPlan({record(0, 10), record(1, 20, true)});
+    KeyValueStore::instance().write(QString::fromLatin1(SavingBankDetailController::kViewTypeKey), 1);
+    auto *page = shown(new SavingBankDetailPage(plan), QSize(560, 800));
+    SavingRecordsView *cells = page->recordsView();
+    ASSERT_EQ(cells->records(), SavingPlanRecords::todoRecords(plan));
+    const SavingRecord slot = cells->records().first();
+    page->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page->window()));
+    cells->setFocus();
+    QTest::keyClick(cells, Qt::Key_Home);
+    QTest::keyClick(cells, Qt::Key_Return);
+    auto *sheet = window.settledView<SavingRecordSheet>();
+    ASSERT_TRUE(sheet);
+    ASSERT_EQ(sheet->record().index, slot.index);
+    sheet->remarkField()->setFocus();
+    QTest::keyClicks(sheet->remarkField(), QStringLiteral("typed"));
+    ASSERT_TRUE(KeyboardFlow::tabTo(sheet->findChild<QWidget *>(QStringLiteral("savingSheetPrimary"))));
+    KeyboardFlow::key(Qt::Key_Space);
+    ASSERT_TRUE(processEventsUntil([&] { return stored(plan).records.size() == 3; }));
+    const SavingBankBean after = stored(plan);
+    ASSERT_TRUE(processEventsUntil([&] { return cells->records() == SavingPlanRecords::todoRecords(after); }));
+    EXPECT_FALSE(cells->records().contains(slot));
+    EXPECT_EQ(after.records.last().remark, QStringLiteral("typed"));
+    SavingPlanHead fresh;
+    fresh.setPlan(after);
+    EXPECT_EQ(page->head()->shownTexts(), fresh.shownTexts());
+    EXPECT_TRUE(page->head()->shownTexts().contains(QStringLiteral("已打卡 2 次")))
+        << "the withdrawal counts no check-in";
+    window.waitUntilClear();
+
+    // The withdrawals tab shows while a check-in is booked elsewhere: its
+    // records stay as they were painted.
+    page->controller()->tabIndex.set(2);
+    drainEvents();
+    const QList<SavingRecord> withdrawals = cells->records();
+    SavingPaintCounter paints(cells);
+    SavingRecordBooking booking;
+    booking.record = SavingPlanRecords::todoRecords(after).first();
+    SavingPlanHead later;
+    later.setPlan(SavingRecordBookings::save(after, booking));
+    ASSERT_TRUE(processEventsUntil([&] { return page->head()->shownTexts() == later.shownTexts(); }));
+    EXPECT_TRUE(page->head()->shownTexts().contains(QStringLiteral("已打卡 3 次")));
+    drainEvents();
+    EXPECT_EQ(cells->records(), withdrawals);
+    EXPECT_EQ(paints.count, 0);
+}
 
 TEST_F(SavingPlanPagesTest, KeyboardOpensCellsAndCards)
 {

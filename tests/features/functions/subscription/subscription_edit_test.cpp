@@ -326,6 +326,32 @@ TEST_F(SubscriptionEditTest, APermanentSaveReleasesAndStopsTheRecurringBillButKe
     EXPECT_EQ(integers(QStringLiteral("SELECT COUNT(*) FROM bill_record")).value(0), bills);
 }
 
+// The recurring bill is stopped in the subscription's own transaction: a
+// write that fails leaves neither, says so, and the editor saves again.
+TEST_F(SubscriptionEditTest, AFailedWriteKeepsTheRecurringBillRunningAndTheNextSaveGoesThrough)
+{
+    ScopedFixedClock clock(editAt(2025, 5, 20));
+    const RecycleBillBean music = recurring(editAt(2025, 5, 1));
+    SubscriptionEditController &c = edit();
+    fillValid(c);
+    c.setAutoRenew(true);
+    c.setRbid(music.rbid);
+    c.setType(1);
+    c.setEndDate(QDateTime());
+    sql().execute(QStringLiteral("CREATE TRIGGER subscription_edit_fail BEFORE UPDATE ON recycle_bill "
+                                 "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    EXPECT_FALSE(awaitTask(c.onSave(nullptr)));
+    EXPECT_EQ(toasts.messages.last(), translate(QStringLiteral("保存失败")));
+    EXPECT_FALSE(c.isSaving());
+    EXPECT_EQ(rowCount(), 0);
+    EXPECT_EQ(SubscriptionManagerController::recurringBillOf(*music.rbid)->state, 0);
+
+    sql().execute(QStringLiteral("DROP TRIGGER subscription_edit_fail"));
+    EXPECT_TRUE(awaitTask(c.onSave(nullptr)));
+    EXPECT_EQ(rowCount(), 1);
+    EXPECT_EQ(SubscriptionManagerController::recurringBillOf(*music.rbid)->state, 1);
+}
+
 TEST_F(SubscriptionEditTest, ALinkedBillGivesItsAmountAndCurrencyOnlyToAFreeSubscription)
 {
     BillBean bill;
