@@ -85,13 +85,14 @@ QList<ThemeShareBean> benchThemes()
 }
 
 // Every cover decoded and the grid laid out: what the first paint of a
-// fresh page shows.
+// fresh page shows. Asks where each cover stands without decoding it here.
 bool coversShown(ThemeShareListView &view)
 {
     for (QWidget *item : view.items()) {
         const auto *card = static_cast<ThemeShareCard *>(item);
         const QString address = ThemeShareCard::pictureAddress(card->theme());
-        if (!address.isEmpty() && ImageLoader::instance().image(AppNetworkImageProvider::source(address, 3)).isNull())
+        if (!address.isEmpty()
+            && ImageLoader::instance().state(AppNetworkImageProvider::source(address, 3)) != ImageLoadState::loaded)
             return false;
     }
     return true;
