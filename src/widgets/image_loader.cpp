@@ -614,22 +614,36 @@ void ImageLoader::fetch(const ImageSource &source, int attempt)
                 return;
             }
         }
-        inFlight_.remove(key);
         progress_.remove(key);
+        if (status.toInt() == 200 && !canceled) {
+            // Decoded off the window's thread; the address stays in flight
+            // until its picture is kept.
+            decodes_.start([this, source, key, body = reply->readAll()] {
+                const QImage decoded = decodeBounded(body);
+                QMetaObject::invokeMethod(
+                    this, [this, source, key, body, decoded] { takeFetched(source, key, body, decoded); },
+                    Qt::QueuedConnection);
+            });
+            return;
+        }
         QImage decoded;
         if (status.toInt() == 404) {
             if (notFound_.add(source.location))
                 scheduleNotFoundSave();
             decoded = notFoundPlaceholder();
-        } else if (status.toInt() == 200 && !canceled) {
-            const QByteArray body = reply->readAll();
-            decoded = decodeBounded(body);
-            if (!decoded.isNull())
-                writeCache(source.location, body);
         }
-        if (decoded.isNull())
-            logInfo(QStringLiteral("Failed to load ") + source.location + QLatin1Char('.'), QStringLiteral("image"));
-        keep(key, decoded);
-        Q_EMIT imageReady(key);
+        takeFetched(source, key, QByteArray(), decoded);
     });
+}
+
+void ImageLoader::takeFetched(const ImageSource &source, const QString &key, const QByteArray &body,
+                              const QImage &decoded)
+{
+    inFlight_.remove(key);
+    if (!decoded.isNull() && !body.isEmpty())
+        writeCache(source.location, body);
+    if (decoded.isNull())
+        logInfo(QStringLiteral("Failed to load ") + source.location + QLatin1Char('.'), QStringLiteral("image"));
+    keep(key, decoded);
+    Q_EMIT imageReady(key);
 }

@@ -24,8 +24,8 @@ class QUrl;
 // pictures are drawn straight from their vectors at the painted size; files
 // of the picture store and inline base64 pictures decode on first use; web
 // pictures (http and https only) load in the background, one request per
-// address at a time, and announce themselves with `imageReady` when they
-// arrive or fail. Their raw bytes are kept in "cacheimage" of the private
+// address at a time, are decoded off the window's thread, and announce
+// themselves with `imageReady` when they arrive or fail. Their raw bytes are kept in "cacheimage" of the private
 // temporary folder under the MD5 of the address (written as ".tmp" and
 // renamed; at most 256 MiB, the oldest going first, trimmed at the first use
 // and every 100 writes). Only failures without an answer are tried again,
@@ -124,6 +124,9 @@ Q_SIGNALS:
 private:
     ImageLoader();
     void fetch(const ImageSource &source, int attempt);
+    // Ends a fetch: the body cached when it decoded, the picture (or the
+    // failure) kept and announced.
+    void takeFetched(const ImageSource &source, const QString &key, const QByteArray &body, const QImage &decoded);
     void writeCache(const QString &address, const QByteArray &bytes);
     void fetchWebDav(const ImageSource &source);
     std::optional<QImage> fromCache(const QString &address);
