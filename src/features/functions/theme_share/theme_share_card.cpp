@@ -65,9 +65,12 @@ public:
             trailing_ = like_;
         }
         connect(&ImageLoader::instance(), &ImageLoader::imageReady, this, [this](const QString &key) {
-            if (key == pictureKey_)
+            if (key == pictureKey_) {
                 refreshPicture();
-            else if (key == avatarKey_)
+                // Also when the state stays: a paint that found the picture
+                // gone from the cache drew nothing while it decoded again.
+                update();
+            } else if (key == avatarKey_)
                 update();
         });
         apply();

@@ -13,6 +13,7 @@
 #include "support/theme_market_test.h"
 #include "widgets/image_loader.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -37,6 +38,31 @@ const ThemeCoverCase kThemeCoverCases[] = {
     {ThemeCoverKind::broken, {}, {}},
     {ThemeCoverKind::oversized, {}, {}},
     {ThemeCoverKind::tall, {270, 480}, QColor(180, 120, 20)},
+};
+
+// Counts the paints of a widget and everything inside it.
+class ThemeCoverPaints : public QObject
+{
+public:
+    explicit ThemeCoverPaints(QWidget *watched)
+        : watched_(watched)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~ThemeCoverPaints() override { qApp->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        auto *widget = qobject_cast<QWidget *>(object);
+        if (event->type() == QEvent::Paint && widget && (widget == watched_ || watched_->isAncestorOf(widget)))
+            ++count;
+        return false;
+    }
+
+private:
+    QWidget *watched_;
 };
 
 class ThemeShareCoversTest : public ThemeMarketTest
@@ -153,6 +179,25 @@ TEST_F(ThemeShareCoversTest, TheGridLaysOutFromTheHeadersAndTheCoversArriveOffTh
         else
             EXPECT_NE(coverColor(card), coverColor(view->card(1))) << i << ": the failed mark, not a cover";
     }
+}
+
+// A paint that finds its cover gone from the picture cache draws nothing
+// and asks for it again; the cover, back from its decode, is painted.
+TEST_F(ThemeShareCoversTest, ACoverForgottenByTheCacheIsPaintedWhenItIsBack)
+{
+    ImageLoader &loader = ImageLoader::instance();
+    ThemeShareListView *view = showGrid();
+    ThemeShareCard *card = view->card(0);
+    ASSERT_TRUE(processEventsUntil([&] { return loader.state(cover(0)) == ImageLoadState::loaded; }));
+    drainEvents();
+
+    loader.clear();
+    card->repaint();
+    ASSERT_TRUE(loader.isDecoding(cover(0)));
+    ThemeCoverPaints paints(card);
+    ASSERT_TRUE(
+        processEventsUntil([&] { return loader.state(cover(0)) == ImageLoadState::loaded && paints.count > 0; }));
+    EXPECT_EQ(coverColor(card), kThemeCoverCases[0].color);
 }
 
 TEST_F(ThemeShareCoversTest, ADecodedCoverPaintsAtOnceInANewGrid)
