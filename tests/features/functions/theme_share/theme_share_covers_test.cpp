@@ -10,10 +10,10 @@
 #include "common/digests.h"
 #include "common/file_util_fixture.h"
 #include "support/oversized_png.h"
+#include "support/paint_counter.h"
 #include "support/theme_market_test.h"
 #include "widgets/image_loader.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -38,31 +38,6 @@ const ThemeCoverCase kThemeCoverCases[] = {
     {ThemeCoverKind::broken, {}, {}},
     {ThemeCoverKind::oversized, {}, {}},
     {ThemeCoverKind::tall, {270, 480}, QColor(180, 120, 20)},
-};
-
-// Counts the paints of a widget and everything inside it.
-class ThemeCoverPaints : public QObject
-{
-public:
-    explicit ThemeCoverPaints(QWidget *watched)
-        : watched_(watched)
-    {
-        qApp->installEventFilter(this);
-    }
-    ~ThemeCoverPaints() override { qApp->removeEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *object, QEvent *event) override
-    {
-        auto *widget = qobject_cast<QWidget *>(object);
-        if (event->type() == QEvent::Paint && widget && (widget == watched_ || watched_->isAncestorOf(widget)))
-            ++count;
-        return false;
-    }
-
-private:
-    QWidget *watched_;
 };
 
 class ThemeShareCoversTest : public ThemeMarketTest
@@ -194,7 +169,7 @@ TEST_F(ThemeShareCoversTest, ACoverForgottenByTheCacheIsPaintedWhenItIsBack)
     loader.clear();
     card->repaint();
     ASSERT_TRUE(loader.isDecoding(cover(0)));
-    ThemeCoverPaints paints(card);
+    PaintCounter paints(card);
     ASSERT_TRUE(
         processEventsUntil([&] { return loader.state(cover(0)) == ImageLoadState::loaded && paints.count > 0; }));
     EXPECT_EQ(coverColor(card), kThemeCoverCases[0].color);
