@@ -1,6 +1,8 @@
 // The theme market's grid: 200 themes whose pictures lie in the picture
 // cache (150 covers of three shapes, 50 bill-type sets of 12 types) laid out
-// and first painted in a 1,000-wide list; and one like reaching five open
+// and first painted in a 1,000-wide list (with every cover, and with the
+// first screen's covers only, the rest still decoding off the window's
+// thread); and one like reaching five open
 // lists of the same 200 themes (the event every list hears, each list
 // updating its card in place, and the five lists painted). Each reports its
 // median and worst; the figures go in bench/README.md.
@@ -26,6 +28,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QScrollArea>
+#include <QSet>
 
 #include <benchmark/benchmark.h>
 
@@ -84,39 +87,80 @@ QList<ThemeShareBean> benchThemes()
     return themes;
 }
 
-// Every cover decoded and the grid laid out: what the first paint of a
-// fresh page shows.
-bool coversShown(ThemeShareListView &view)
+// The covers the loader announced since the benchmark last cleared it. The
+// picture cache holds fewer than the 150 covers at once, so asking each cover
+// whether it is still held could wait for ever; a cover announced once was
+// decoded and shown.
+QSet<QString> &announcedCovers()
 {
+    static QSet<QString> announced = [] {
+        QObject::connect(&ImageLoader::instance(), &ImageLoader::imageReady,
+                         [](const QString &key) { announcedCovers().insert(key); });
+        return QSet<QString>();
+    }();
+    return announced;
+}
+
+// Every cover decoded (or those of the cards in view only) and the grid laid
+// out: what the first paint of a fresh page shows. Asks where each cover
+// stands without decoding it here.
+bool coversShown(ThemeShareListView &view, bool inViewOnly = false)
+{
+    const QSet<QString> &announced = announcedCovers();
+    const QWidget *viewport = view.scrollArea()->viewport();
     for (QWidget *item : view.items()) {
         const auto *card = static_cast<ThemeShareCard *>(item);
+        if (inViewOnly && !QRect(card->mapTo(viewport, QPoint()), card->size()).intersects(viewport->rect()))
+            continue;
         const QString address = ThemeShareCard::pictureAddress(card->theme());
-        if (!address.isEmpty() && ImageLoader::instance().image(AppNetworkImageProvider::source(address, 3)).isNull())
+        if (address.isEmpty())
+            continue;
+        const ImageSource source = AppNetworkImageProvider::source(address, ThemeShareCard::kPictureRetries);
+        if (!announced.contains(ImageLoader::keyOf(source))
+            && ImageLoader::instance().state(source) != ImageLoadState::loaded)
             return false;
     }
     return true;
 }
 
-void BM_ThemeGridFirstPaint(benchmark::State &state)
+// From a new list until it is painted with its covers: every cover, or only
+// those of the cards on the first screen (the others still decoding on the
+// loader's threads).
+void themeGridFirstPaint(benchmark::State &state, bool inViewOnly)
 {
     const QList<ThemeShareBean> themes = benchThemes();
     std::vector<double> times;
     for (auto _ : state) {
         ImageLoader::instance().clear();
+        announcedCovers().clear();
         ThemeShareController controller(ThemeShareSourceType::market, 0);
         controller.hasMore = false;
         controller.themes.replace(themes);
         const auto start = std::chrono::steady_clock::now();
         ShownPage<ThemeShareListView> shown(std::make_unique<ThemeShareListView>(&controller), kListSize, false);
-        processEventsUntil([&] { return coversShown(*shown.page); });
+        processEventsUntil([&] { return coversShown(*shown.page, inViewOnly); });
         QApplication::processEvents();
         shown.render();
         times.push_back(millisecondsSince(start));
         benchmark::DoNotOptimize(shown.frame.constBits());
+        // The covers still on their way are not left to the next run.
+        ImageLoader::instance().waitForDecodes();
+        QApplication::processEvents();
     }
     reportMedianAndWorst(state, times);
 }
+
+void BM_ThemeGridFirstPaint(benchmark::State &state)
+{
+    themeGridFirstPaint(state, false);
+}
 BENCHMARK(BM_ThemeGridFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(15);
+
+void BM_ThemeGridFirstScreen(benchmark::State &state)
+{
+    themeGridFirstPaint(state, true);
+}
+BENCHMARK(BM_ThemeGridFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 // Five market lists of the same themes, each with its own controller.
 struct FiveLists

@@ -12,12 +12,14 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QNetworkAccessManager>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QImageReader>
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPainter>
 #include <QPointer>
+#include <QSaveFile>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -33,6 +35,11 @@ constexpr int kNotFoundSaveMs = 500;
 constexpr int kWritesPerTrim = 100;
 constexpr const char *kWebDavCacheFolder = "webdav_images";
 constexpr int kWebDavCacheDays = 30;
+// Header sizes are a few bytes each; a long market list holds hundreds.
+constexpr int kHeaderSizes = 4096;
+// Decodes at once off the window's thread: enough to keep a grid's covers
+// coming without taking the machine from the rest of the program.
+constexpr int kDecodeThreads = 4;
 
 QByteArray readBounded(const QString &path, qint64 limit)
 {
@@ -72,13 +79,17 @@ ImageLoader &ImageLoader::instance()
 
 ImageLoader::ImageLoader()
     : images_(kCacheKilobytes)
+    , sizes_(kHeaderSizes)
 {
+    decodes_.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, kDecodeThreads));
     qAddPostRoutine([] { ImageLoader::instance().releaseNetwork(); });
 }
 
 void ImageLoader::releaseNetwork()
 {
     closing_ = true;
+    decodes_.clear();
+    decodes_.waitForDone();
     if (!network_)
         return;
     for (QNetworkReply *reply : network_->findChildren<QNetworkReply *>()) {
@@ -166,10 +177,8 @@ QImage ImageLoader::image(const ImageSource &source)
     if (source.kind == ImageSource::Kind::webDav) {
         if (!isSafeWebDavPath(source.location))
             return keep(key, QImage());
-        const QString cached = webDavCacheFile(source.location);
-        const QFileInfo info(cached);
-        if (info.isFile() && info.lastModified().daysTo(QDateTime::currentDateTime()) <= kWebDavCacheDays) {
-            const QImage decoded = decodeBounded(readBounded(cached, kMaxBodyBytes));
+        if (const std::optional<LocalBytes> cached = localBytes(source)) {
+            const QImage decoded = decodeBounded(readBounded(cached->path, kMaxBodyBytes));
             if (!decoded.isNull())
                 return keep(key, decoded);
         }
@@ -204,12 +213,12 @@ void ImageLoader::paintImage(QPainter &painter, const QRectF &box, const QImage 
     painter.restore();
 }
 
-bool ImageLoader::paint(QPainter &painter, const QRectF &box, const ImageSource &source, ImageFit fit)
+bool ImageLoader::paint(QPainter &painter, const QRectF &box, const ImageSource &source, ImageFit fit, Reading reading)
 {
     // Vectors render at the painted size, so they stay crisp at every scale.
     if (source.kind == ImageSource::Kind::asset)
         return AssetPicture::paint(painter, box, source.location, fit);
-    const QImage picture = image(source);
+    const QImage picture = reading == Reading::now ? image(source) : request(source);
     if (picture.isNull())
         return false;
     paintImage(painter, box, picture, fit);
@@ -220,6 +229,142 @@ void ImageLoader::clear()
 {
     images_.clear();
     failed_.clear();
+    sizes_.clear();
+    decoding_.clear();
+    ++generation_;
+}
+
+void ImageLoader::waitForDecodes()
+{
+    decodes_.waitForDone();
+}
+
+std::optional<ImageLoader::LocalBytes> ImageLoader::localBytes(const ImageSource &source)
+{
+    switch (source.kind) {
+    case ImageSource::Kind::asset:
+        break;
+    case ImageSource::Kind::file:
+        return LocalBytes {source.location, std::nullopt};
+    case ImageSource::Kind::network: {
+        if (!isWebAddress(QUrl(source.location)))
+            break;
+        const QString name = generateMD5(source.location);
+        if (corrupted_.contains(name))
+            break;
+        try {
+            const QString path = QDir(cacheFolder()).filePath(name);
+            if (QFileInfo(path).isFile())
+                return LocalBytes {path, kMaxBodyBytes};
+        } catch (const std::exception &) {
+        }
+        break;
+    }
+    case ImageSource::Kind::webDav: {
+        if (!isSafeWebDavPath(source.location))
+            break;
+        const QString cached = webDavCacheFile(source.location);
+        const QFileInfo info(cached);
+        if (info.isFile() && info.lastModified().daysTo(QDateTime::currentDateTime()) <= kWebDavCacheDays)
+            return LocalBytes {cached, kMaxBodyBytes};
+        break;
+    }
+    }
+    return std::nullopt;
+}
+
+QImage ImageLoader::request(const ImageSource &source)
+{
+    const QString key = keyOf(source);
+    if (const std::optional<QImage> done = known(key))
+        return *done;
+    if (decoding_.contains(key))
+        return {};
+    // A web address on the not-found list shows its placeholder at once, as
+    // `image` shows it.
+    if (source.kind == ImageSource::Kind::network && isWebAddress(QUrl(source.location))
+        && notFound().contains(source.location))
+        return image(source);
+    const std::optional<LocalBytes> bytes = localBytes(source);
+    if (!bytes)
+        return image(source);
+    decodeOffThread(key, source, *bytes);
+    return {};
+}
+
+bool ImageLoader::isDecoding(const ImageSource &source) const
+{
+    return decoding_.contains(keyOf(source));
+}
+
+void ImageLoader::decodeOffThread(const QString &key, const ImageSource &source, const LocalBytes &bytes)
+{
+    decoding_.insert(key);
+    const quint64 generation = generation_;
+    decodes_.start([this, key, source, bytes, generation] {
+        // The same readings as `image`: a local file through its reader, the
+        // cached bytes of a web or WebDAV picture within their bound.
+        const QImage decoded = bytes.limit ? decodeBounded(readBounded(bytes.path, *bytes.limit)) : QImage(bytes.path);
+        QMetaObject::invokeMethod(
+            this,
+            [this, key, source, bytes, decoded, generation] { takeDecoded(key, source, bytes, decoded, generation); },
+            Qt::QueuedConnection);
+    });
+}
+
+void ImageLoader::takeDecoded(const QString &key, const ImageSource &source, const LocalBytes &bytes,
+                              const QImage &decoded, quint64 generation)
+{
+    if (generation != generation_) {
+        // Cleared meanwhile (the picture store may have been replaced): the
+        // view asks again and gets a fresh reading.
+        Q_EMIT imageReady(key);
+        return;
+    }
+    decoding_.remove(key);
+    if (decoded.isNull() && source.kind != ImageSource::Kind::file) {
+        if (source.kind == ImageSource::Kind::network) {
+            // Broken bytes on disk: fetched again, and kept apart until then.
+            corrupted_.insert(generateMD5(source.location));
+            QFile::remove(bytes.path);
+        } else {
+            // A cached WebDAV photo that does not decode is fetched again.
+            QFile::remove(bytes.path);
+        }
+        if (!image(source).isNull() || known(key))
+            Q_EMIT imageReady(key);
+        return;
+    }
+    keep(key, decoded);
+    Q_EMIT imageReady(key);
+}
+
+std::optional<QSize> ImageLoader::naturalSize(const ImageSource &source)
+{
+    const QString key = keyOf(source);
+    if (failed_.contains(key))
+        return std::nullopt;
+    if (const QImage *cached = images_.object(key))
+        return cached->size();
+    if (const QSize *read = sizes_.object(key))
+        return *read;
+    const std::optional<LocalBytes> bytes = localBytes(source);
+    if (!bytes)
+        return std::nullopt;
+    if (bytes->limit && QFileInfo(bytes->path).size() > *bytes->limit)
+        return std::nullopt;
+    QImageReader reader(bytes->path);
+    QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty())
+        return std::nullopt;
+    // What the decode would refuse is not laid out either.
+    const qint64 limitBytes = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    if (limitBytes > 0 && qint64(size.width()) * size.height() * 4 > limitBytes)
+        return std::nullopt;
+    if (reader.autoTransform() && (reader.transformation() & QImageIOHandler::TransformationRotate90))
+        size.transpose();
+    sizes_.insert(key, new QSize(size));
+    return size;
 }
 
 QNetworkAccessManager &ImageLoader::network()
@@ -469,22 +614,36 @@ void ImageLoader::fetch(const ImageSource &source, int attempt)
                 return;
             }
         }
-        inFlight_.remove(key);
         progress_.remove(key);
+        if (status.toInt() == 200 && !canceled) {
+            // Decoded off the window's thread; the address stays in flight
+            // until its picture is kept.
+            decodes_.start([this, source, key, body = reply->readAll()] {
+                const QImage decoded = decodeBounded(body);
+                QMetaObject::invokeMethod(
+                    this, [this, source, key, body, decoded] { takeFetched(source, key, body, decoded); },
+                    Qt::QueuedConnection);
+            });
+            return;
+        }
         QImage decoded;
         if (status.toInt() == 404) {
             if (notFound_.add(source.location))
                 scheduleNotFoundSave();
             decoded = notFoundPlaceholder();
-        } else if (status.toInt() == 200 && !canceled) {
-            const QByteArray body = reply->readAll();
-            decoded = decodeBounded(body);
-            if (!decoded.isNull())
-                writeCache(source.location, body);
         }
-        if (decoded.isNull())
-            logInfo(QStringLiteral("Failed to load ") + source.location + QLatin1Char('.'), QStringLiteral("image"));
-        keep(key, decoded);
-        Q_EMIT imageReady(key);
+        takeFetched(source, key, QByteArray(), decoded);
     });
+}
+
+void ImageLoader::takeFetched(const ImageSource &source, const QString &key, const QByteArray &body,
+                              const QImage &decoded)
+{
+    inFlight_.remove(key);
+    if (!decoded.isNull() && !body.isEmpty())
+        writeCache(source.location, body);
+    if (decoded.isNull())
+        logInfo(QStringLiteral("Failed to load ") + source.location + QLatin1Char('.'), QStringLiteral("image"));
+    keep(key, decoded);
+    Q_EMIT imageReady(key);
 }

@@ -10,7 +10,9 @@
 #include <QImage>
 #include <QObject>
 #include <QSet>
+#include <QSize>
 #include <QString>
+#include <QThreadPool>
 
 class QNetworkAccessManager;
 class QTimer;
@@ -22,8 +24,8 @@ class QUrl;
 // pictures are drawn straight from their vectors at the painted size; files
 // of the picture store and inline base64 pictures decode on first use; web
 // pictures (http and https only) load in the background, one request per
-// address at a time, and announce themselves with `imageReady` when they
-// arrive or fail. Their raw bytes are kept in "cacheimage" of the private
+// address at a time, are decoded off the window's thread, and announce
+// themselves with `imageReady` when they arrive or fail. Their raw bytes are kept in "cacheimage" of the private
 // temporary folder under the MD5 of the address (written as ".tmp" and
 // renamed; at most 256 MiB, the oldest going first, trimmed at the first use
 // and every 100 writes). Only failures without an answer are tried again,
@@ -40,6 +42,24 @@ public:
     // The picture, or a null image while a web picture is on its way or when
     // the source cannot be loaded. Asking starts the load of a web picture.
     QImage image(const ImageSource &source);
+    // The same picture without decoding it on the window's thread: the
+    // picture when it is at hand (decoded before, packaged, or known to
+    // fail), else a null image while the bytes it needs (a local file, the
+    // disk cache of a web picture, a cached WebDAV photo) are decoded on the
+    // loader's own threads, or while a web picture is fetched as `image`
+    // fetches it; `imageReady` tells when it is there. For views that show
+    // many pictures at once, together with `naturalSize`.
+    QImage request(const ImageSource &source);
+    // True while `request` decodes the source's bytes on another thread: the
+    // picture is there within moments, so a view need not show its loading
+    // state for it.
+    bool isDecoding(const ImageSource &source) const;
+    // The picture's width and height as decoded, or as its file's header
+    // gives them without decoding it, so that a view can lay out before the
+    // picture is there; none when the bytes are not at hand (a web picture
+    // not yet fetched, a packaged picture), the header is unreadable, the
+    // picture is beyond what the loader decodes, or it failed.
+    std::optional<QSize> naturalSize(const ImageSource &source);
     // Where the source stands; asking starts nothing.
     ImageLoadState state(const ImageSource &source) const;
     // The share of a web picture's bytes received so far (0…1), once the
@@ -49,10 +69,15 @@ public:
     // "data:image/png;base64," reference); null when it is no picture.
     QImage base64Image(const QString &base64);
 
+    // How `paint` reaches a picture not yet decoded: through `image`, on the
+    // window's thread, or through `request`, painting nothing until it is
+    // there.
+    enum class Reading { now, offThread };
     // Paints the source into `box` with `fit`, clipped to the box: packaged
     // pictures from their vectors, the rest from the decoded picture. False,
     // painting nothing, while the picture is not there (loading or failed).
-    bool paint(QPainter &painter, const QRectF &box, const ImageSource &source, ImageFit fit);
+    bool paint(QPainter &painter, const QRectF &box, const ImageSource &source, ImageFit fit,
+               Reading reading = Reading::now);
     // The same for a decoded picture.
     static void paintImage(QPainter &painter, const QRectF &box, const QImage &picture, ImageFit fit);
 
@@ -60,6 +85,9 @@ public:
     // paint reads them afresh: after a restore replaced the picture store,
     // or once the network is back. The disk cache stays.
     void clear();
+    // Waits until every decode started by `request` has finished on its
+    // thread (their pictures still arrive through the event loop).
+    void waitForDecodes();
 
     static QString keyOf(const ImageSource &source);
 
@@ -96,6 +124,9 @@ Q_SIGNALS:
 private:
     ImageLoader();
     void fetch(const ImageSource &source, int attempt);
+    // Ends a fetch: the body cached when it decoded, the picture (or the
+    // failure) kept and announced.
+    void takeFetched(const ImageSource &source, const QString &key, const QByteArray &body, const QImage &decoded);
     void writeCache(const QString &address, const QByteArray &bytes);
     void fetchWebDav(const ImageSource &source);
     std::optional<QImage> fromCache(const QString &address);
@@ -111,10 +142,28 @@ private:
     std::optional<QImage> known(const QString &key) const;
     // Caches a decoded picture, or remembers a null one as a failure.
     QImage keep(const QString &key, const QImage &decoded);
+    // The file whose bytes `request` decodes for the source, when it is at
+    // hand; with the bound of its size (none for local files, which `image`
+    // reads whole too).
+    struct LocalBytes
+    {
+        QString path;
+        std::optional<qint64> limit;
+    };
+    std::optional<LocalBytes> localBytes(const ImageSource &source);
+    void decodeOffThread(const QString &key, const ImageSource &source, const LocalBytes &bytes);
+    void takeDecoded(const QString &key, const ImageSource &source, const LocalBytes &bytes, const QImage &decoded,
+                     quint64 generation);
 
     QCache<QString, QImage> images_;
     QSet<QString> failed_;
     QSet<QString> inFlight_;
+    QSet<QString> decoding_;
+    // Header sizes read by `naturalSize`, by key.
+    QCache<QString, QSize> sizes_;
+    // Counts `clear` calls: a decode started before one is dropped.
+    quint64 generation_ = 0;
+    QThreadPool decodes_;
     QHash<QString, double> progress_;
     QNetworkAccessManager *network_ = nullptr;
     NotFoundList notFound_;

@@ -1,5 +1,6 @@
 #include "common/file_util_fixture.h"
 #include "support/fake_server.h"
+#include "support/oversized_png.h"
 #include "support/test_environment.h"
 #include "support/widget_pixels.h"
 #include "widgets/image_loader.h"
@@ -13,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 
 #include "common/digests.h"
 
@@ -323,3 +325,83 @@ TEST(ImageLoader, PackagedPicturesDrawFromTheirVectors)
 }
 
 } // namespace
+
+// Requested pictures decode on the loader's threads and arrive through
+// `imageReady`; their sizes read from the header before that. A broken, an
+// oversized and a missing file fail as `image` fails them, and a decode
+// begun before a clear is dropped.
+TEST(ImageLoader, RequestedPicturesDecodeOffTheWindowsThreadWithTheirHeaderSizeFirst)
+{
+    ImageLoader &loader = ImageLoader::instance();
+    loader.clear();
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QImage wide(40, 10, QImage::Format_ARGB32);
+    wide.fill(Qt::blue);
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        std::optional<QSize> header;
+        bool decodes;
+    } cases[] = {
+        {"wide.png", encodedImage(wide), QSize(40, 10), true},
+        {"wide.jpg", encodedImage(wide, "JPEG"), QSize(40, 10), true},
+        {"garbage.png", QByteArray("not a picture at all"), std::nullopt, false},
+        {"oversized.png", oversizedPng(), std::nullopt, false},
+        {"missing.png", QByteArray(), std::nullopt, false},
+    };
+    QSignalSpy ready(&loader, &ImageLoader::imageReady);
+    QSet<QString> waiting;
+    for (const auto &c : cases) {
+        const QString path = folder.filePath(QLatin1String(c.name));
+        if (!c.bytes.isEmpty()) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.bytes);
+        }
+        const ImageSource source {ImageSource::Kind::file, path};
+        EXPECT_EQ(loader.naturalSize(source), c.header) << c.name;
+        EXPECT_TRUE(loader.request(source).isNull()) << c.name;
+        EXPECT_TRUE(loader.isDecoding(source)) << c.name;
+        EXPECT_TRUE(loader.request(source).isNull()) << c.name << ": asked again while decoding";
+        waiting.insert(ImageLoader::keyOf(source));
+    }
+    ASSERT_TRUE(processEventsUntil([&] { return ready.size() >= qsizetype(std::size(cases)); }));
+    QSet<QString> arrived;
+    for (const QList<QVariant> &signal : std::as_const(ready))
+        arrived.insert(signal.at(0).toString());
+    EXPECT_EQ(arrived, waiting) << "each picture announced once";
+
+    for (const auto &c : cases) {
+        const ImageSource source {ImageSource::Kind::file, folder.filePath(QLatin1String(c.name))};
+        EXPECT_FALSE(loader.isDecoding(source)) << c.name;
+        EXPECT_EQ(loader.state(source), c.decodes ? ImageLoadState::loaded : ImageLoadState::failed) << c.name;
+        const QImage picture = loader.request(source);
+        EXPECT_EQ(picture.isNull(), !c.decodes) << c.name;
+        if (c.decodes) {
+            EXPECT_EQ(picture.size(), QSize(40, 10)) << c.name;
+            EXPECT_EQ(loader.naturalSize(source), QSize(40, 10)) << c.name;
+        }
+    }
+    // The window's thread reads the same: the picture, or the failure.
+    loader.clear();
+    for (const auto &c : cases) {
+        const ImageSource source {ImageSource::Kind::file, folder.filePath(QLatin1String(c.name))};
+        EXPECT_EQ(loader.image(source).isNull(), !c.decodes) << c.name;
+    }
+
+    // A decode under way when the pictures are forgotten is not kept; asking
+    // again reads the file afresh.
+    loader.clear();
+    const ImageSource wideSource {ImageSource::Kind::file, folder.filePath(QStringLiteral("wide.png"))};
+    ready.clear();
+    EXPECT_TRUE(loader.request(wideSource).isNull());
+    loader.waitForDecodes();
+    loader.clear();
+    ASSERT_TRUE(processEventsUntil([&] { return !ready.isEmpty(); }));
+    EXPECT_EQ(loader.state(wideSource), ImageLoadState::loading);
+    EXPECT_TRUE(loader.request(wideSource).isNull());
+    ASSERT_TRUE(processEventsUntil([&] { return loader.state(wideSource) == ImageLoadState::loaded; }));
+    EXPECT_EQ(loader.request(wideSource).pixelColor(20, 5), QColor(Qt::blue));
+}

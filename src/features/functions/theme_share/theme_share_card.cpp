@@ -65,9 +65,12 @@ public:
             trailing_ = like_;
         }
         connect(&ImageLoader::instance(), &ImageLoader::imageReady, this, [this](const QString &key) {
-            if (key == pictureKey_)
+            if (key == pictureKey_) {
                 refreshPicture();
-            else if (key == avatarKey_)
+                // Also when the state stays: a paint that found the picture
+                // gone from the cache drew nothing while it decoded again.
+                update();
+            } else if (key == avatarKey_)
                 update();
         });
         apply();
@@ -103,6 +106,10 @@ public:
             source_ = address.isEmpty() ? ImageSource() : AppNetworkImageProvider::source(address, kPictureRetries);
             pictureKey_ = address.isEmpty() ? QString() : ImageLoader::keyOf(source_);
             naturalRatio_.reset();
+            // The proportions from the picture's header, so that the grid
+            // lays out once, before the picture is decoded.
+            if (!address.isEmpty())
+                takeRatio(ImageLoader::instance().naturalSize(source_));
             shownState_.reset();
             delete overlay_;
         }
@@ -161,7 +168,7 @@ protected:
         else if (address_.isEmpty())
             AssetPicture::paint(painter, preview, kCardEmptyPicture, ImageFit::contain);
         else
-            ImageLoader::instance().paint(painter, preview, source_, ImageFit::cover);
+            ImageLoader::instance().paint(painter, preview, source_, ImageFit::cover, ImageLoader::Reading::offThread);
         const QRectF footer(kCardFooterPadding, previewBottom, trailing_->x() - kCardFooterPadding - kCardAuthorGap,
                             height() - previewBottom);
         if (owner_->options_.onDelete)
@@ -223,15 +230,17 @@ private:
     {
         if (address_.isEmpty())
             return;
-        const QImage picture = ImageLoader::instance().image(source_);
-        if (!picture.isNull() && picture.height() > 0) {
-            const double ratio = double(picture.width()) / picture.height();
-            if (!naturalRatio_ || std::abs(*naturalRatio_ - ratio) > 1e-6) {
-                naturalRatio_ = ratio;
-                owner_->updateGeometry();
-            }
-        }
-        const ImageLoadState state = ImageLoader::instance().state(source_);
+        ImageLoader &loader = ImageLoader::instance();
+        const QImage picture = loader.request(source_);
+        if (!picture.isNull())
+            takeRatio(picture.size());
+        else if (!naturalRatio_)
+            takeRatio(loader.naturalSize(source_));
+        // A picture decoded from bytes at hand is there within moments: no
+        // loading state comes and goes for it.
+        if (loader.isDecoding(source_))
+            return;
+        const ImageLoadState state = loader.state(source_);
         if (shownState_ == state && (state == ImageLoadState::loaded || overlay_))
             return;
         shownState_ = state;
@@ -243,6 +252,18 @@ private:
         }
         placeChildren();
         update();
+    }
+
+    // Takes the picture's proportions; a change lays the grid out again.
+    void takeRatio(const std::optional<QSize> &size)
+    {
+        if (!size || size->height() <= 0 || size->width() <= 0)
+            return;
+        const double ratio = double(size->width()) / size->height();
+        if (!naturalRatio_ || std::abs(*naturalRatio_ - ratio) > 1e-6) {
+            naturalRatio_ = ratio;
+            owner_->updateGeometry();
+        }
     }
 
     void placeChildren()

@@ -29,6 +29,7 @@
 #include "support/dictionary_builders.h"
 #include "support/local_times.h"
 #include "support/manager_test_support.h"
+#include "support/paint_counter.h"
 #include "support/recording_toasts.h"
 #include "widgets/budget_widget.h"
 #include "widgets/zy_cupertino_switch.h"
@@ -193,31 +194,6 @@ TEST_F(BudgetPagesTest, FirstOpeningShowsThisMonthAsListAndTheTotalKindHasNoPeri
     EXPECT_TRUE(shown->cards().isEmpty()) << "the total kind lists the undated rows only";
 }
 
-// Counts the paint passes that reach a widget or anything inside it.
-class BudgetPaintCounter : public QObject
-{
-public:
-    explicit BudgetPaintCounter(QWidget *root)
-        : root_(root)
-    {
-        qApp->installEventFilter(this);
-    }
-    ~BudgetPaintCounter() override { qApp->removeEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        auto *widget = qobject_cast<QWidget *>(watched);
-        if (event->type() == QEvent::Paint && widget && root_ && (widget == root_ || root_->isAncestorOf(widget)))
-            ++count;
-        return false;
-    }
-
-private:
-    QPointer<QWidget> root_;
-};
-
 TEST_F(BudgetPagesTest, ASavedBillMovesTheBudgetsItReachesAloneAndEveryWriteEndsUpInTheFigures)
 {
     ScopedFixedClock clock(at(2024, 3, 15));
@@ -234,8 +210,8 @@ TEST_F(BudgetPagesTest, ASavedBillMovesTheBudgetsItReachesAloneAndEveryWriteEnds
         processEventsUntil([&] { return alone->statistics().payout == 30 && family->statistics().amount == 500; }));
     drainEvents();
 
-    BudgetPaintCounter familyPaints(family);
-    BudgetPaintCounter alonePaints(alone);
+    PaintCounter familyPaints(family);
+    PaintCounter alonePaints(alone);
     // A sub-category's bill counts in its own budget and in its parent's.
     spend(at(2024, 3, 9), 12, 101);
     ASSERT_TRUE(processEventsUntil(
