@@ -32,4 +32,7 @@ protected:
     // the way a restore does, with `rebind` as the managers' rebinder.
     void replaceFileAndReopen(const std::function<void(SqlConnection &)> &editFile,
                               std::function<QCoro::Task<>()> rebind);
+    // Copies the open file to a backup, rebuilds a file from that backup as
+    // a restore does, and reopens the database on it.
+    void restoreFromBackupOfFile(std::function<QCoro::Task<>()> rebind);
 };

@@ -5,7 +5,6 @@
 #include "core/db/bill_account_sums.h"
 #include "core/db/db.h"
 #include "core/db/db_repair.h"
-#include "core/db/restored_database.h"
 #include "core/db/sql_connection.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/bill_multi_edit_writes.h"
@@ -17,8 +16,6 @@
 #include "support/dao_test_support.h"
 #include "support/scoped_time_zone.h"
 #include "support/test_environment.h"
-
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -239,22 +236,7 @@ TEST_F(KeptBalancesTest, EveryKindOfWriteLeavesTheKeptTotalsAsSummedOverEveryBil
                                           "bill_record WHERE extend3 = '1')"));
              sql().execute(QStringLiteral("UPDATE loan SET reckon = 1 WHERE lid = 2"));
          }},
-        {"a restore of a backup of the file",
-         [&] {
-             drainEvents();
-             const QString path = DB::instance().dbPath();
-             const QString backup = path + QStringLiteral(".backup");
-             const QString restored = path + QStringLiteral(".restored");
-             DB::instance().copyDatabaseTo(backup);
-             ASSERT_GT(RestoredDatabase::rebuild(backup, restored).copiedRows, 0);
-             replaceFileAndReopen(
-                 [&](SqlConnection &) {
-                     QFile::remove(path);
-                     QFile::rename(restored, path);
-                 },
-                 [] { return rebindManagers(); });
-             QFile::remove(backup);
-         }},
+        {"a restore of a backup of the file", [&] { restoreFromBackupOfFile([] { return rebindManagers(); }); }},
         {"a repair",
          [&] { ASSERT_EQ(DBRepair::fixDatabase(sql(), DB::instance().database().changeListener()), std::nullopt); }},
         {"an open under another time zone",
