@@ -46,12 +46,15 @@ QString nullKey()
 }
 
 // The bills that are kept, whatever their tab: `prefix` is "NEW.", "OLD.",
-// "B." or empty.
-QString memberSql(const QString &prefix)
+// "B." or empty. With `byRow`, the terms cannot be read through an index,
+// so that a statement over named bills reads those bills by id rather than
+// every reimbursable bill (or every bill of the time range) for each name.
+QString memberSql(const QString &prefix, bool byRow = false)
 {
+    const QString plus = byRow ? QStringLiteral("+") : QString();
     return QStringLiteral("(%1 = 1 AND %2 IS NULL AND %3 IS NULL AND %4 BETWEEN %5 AND %6)")
-        .arg(column(prefix, "canReimbursement"), column(prefix, "combine"), column(prefix, "reimburseGroup"),
-             column(prefix, "billTime"))
+        .arg(plus + column(prefix, "canReimbursement"), plus + column(prefix, "combine"),
+             plus + column(prefix, "reimburseGroup"), plus + column(prefix, "billTime"))
         .arg(kFirstKeptMs)
         .arg(kLastKeptMs);
 }
@@ -142,7 +145,7 @@ QString groupedSql(const QString &from, int sign)
     return QStringLiteral("INSERT INTO bill_reimburse_month_sum (%1) SELECT %2, %3 FROM (SELECT %4 %5 WHERE %6 LIMIT "
                           "-1) AS T WHERE T.month IS NOT NULL GROUP BY %2%7")
         .arg(kColumns, keyColumnsOf(QStringLiteral("T")), valuesSql(sign, true), termsSql(QStringLiteral("B.")), from,
-             memberSql(QStringLiteral("B.")), kAddToRow);
+             memberSql(QStringLiteral("B."), true), kAddToRow);
 }
 
 QString changedSql()
