@@ -167,7 +167,11 @@ QString outsideTerms(const QString &prefix)
 
 QString indexSql()
 {
-    return QStringLiteral("CREATE INDEX IF NOT EXISTS `%1` ON `bill_record` (`billTime`, `rid`) WHERE %2")
+    // The two columns the term holds equal lead, so that a query of these
+    // bills reads this index by them rather than every reimbursable bill's
+    // entry of the months' index by the first.
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS `%1` ON `bill_record` (`canReimbursement`, `reimburseGroup`, "
+                          "`billTime`, `rid`) WHERE %2")
         .arg(QLatin1String(kOutsideIndex), outsideTerms(QString()));
 }
 
