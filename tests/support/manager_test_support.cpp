@@ -84,3 +84,21 @@ void ManagerDatabaseTest::restoreFromBackupOfFile(std::function<QCoro::Task<>()>
         std::move(rebind));
     QFile::remove(backup);
 }
+
+void ManagerDatabaseTest::reopenAfterEachDamage(const QList<KeptFiguresDamage> &damages, const QString &spoil,
+                                                const std::function<void()> &expect,
+                                                const std::function<QCoro::Task<>()> &rebind)
+{
+    for (const KeptFiguresDamage &damage : damages) {
+        SCOPED_TRACE(damage.name);
+        replaceFileAndReopen(
+            [&](SqlConnection &file) {
+                file.execute(spoil);
+                for (const QString &statement : QString::fromLatin1(damage.statements).split(QLatin1Char('|')))
+                    file.execute(statement);
+                file.execute(QStringLiteral("UPDATE bill_record SET amount = amount + 1 WHERE cid = 1"));
+            },
+            rebind);
+        expect();
+    }
+}

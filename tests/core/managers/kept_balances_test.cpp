@@ -269,11 +269,7 @@ TEST_F(KeptBalancesTest, AnOpenFillsAgainWhatNoLongerMatchesItsBills)
 {
     arrange();
     startManager();
-    const struct
-    {
-        const char *name;
-        const char *damage;
-    } cases[] = {
+    const QList<KeptFiguresDamage> damages {
         {"another fingerprint", "UPDATE bill_account_sum_key SET key = 'earlier'"},
         {"a lost trigger", "DROP TRIGGER bill_account_sum_update_new"},
         {"a changed trigger",
@@ -285,19 +281,10 @@ TEST_F(KeptBalancesTest, AnOpenFillsAgainWhatNoLongerMatchesItsBills)
          "bill_account_sum_update_old|DROP TRIGGER bill_account_sum_update_new|DROP TABLE bill_account_sum|DROP "
          "TABLE bill_loan_sum"},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        replaceFileAndReopen(
-            [&](SqlConnection &file) {
-                // Totals gone wrong, then the damage, and a write while it stood.
-                file.execute(QStringLiteral("UPDATE bill_account_sum SET cents = cents + 100"));
-                for (const QString &statement : QString::fromLatin1(c.damage).split(QLatin1Char('|')))
-                    file.execute(statement);
-                file.execute(QStringLiteral("UPDATE bill_record SET amount = amount + 1 WHERE cid = 1"));
-            },
-            [] { return rebindManagers(); });
-        expectKeptAsSummed();
-    }
+    // The figures gone wrong, then the damage, and a write while it stood.
+    reopenAfterEachDamage(
+        damages, QStringLiteral("UPDATE bill_account_sum SET cents = cents + 100"), [this] { expectKeptAsSummed(); },
+        [] { return rebindManagers(); });
     // In order: the open leaves the rows as they are (here wrong on purpose,
     // which only a fill would put right).
     replaceFileAndReopen(

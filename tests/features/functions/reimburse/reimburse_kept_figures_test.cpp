@@ -341,11 +341,7 @@ TEST_F(ReimburseKeptFiguresTest, AnOpenFillsAgainWhatNoLongerMatchesItsBills)
 {
     arrange();
     startManager();
-    const struct
-    {
-        const char *name;
-        const char *damage;
-    } cases[] = {
+    const QList<KeptFiguresDamage> damages {
         {"another fingerprint", "UPDATE bill_reimburse_month_sum_key SET key = 'earlier'"},
         {"a lost trigger", "DROP TRIGGER bill_reimburse_month_sum_update_new"},
         {"a changed trigger",
@@ -357,19 +353,10 @@ TEST_F(ReimburseKeptFiguresTest, AnOpenFillsAgainWhatNoLongerMatchesItsBills)
          "bill_reimburse_month_sum_update_old|DROP TRIGGER bill_reimburse_month_sum_update_new|DROP TABLE "
          "bill_reimburse_month_sum"},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        replaceFileAndReopen(
-            [&](SqlConnection &file) {
-                // Figures gone wrong, then the damage, and a write while it stood.
-                file.execute(QStringLiteral("UPDATE bill_reimburse_month_sum SET amountCents = amountCents + 100"));
-                for (const QString &statement : QString::fromLatin1(c.damage).split(QLatin1Char('|')))
-                    file.execute(statement);
-                file.execute(QStringLiteral("UPDATE bill_record SET amount = amount + 1 WHERE cid = 1"));
-            },
-            [] { return rebindManagers(); });
-        expectKeptAsSummed();
-    }
+    // The figures gone wrong, then the damage, and a write while it stood.
+    reopenAfterEachDamage(
+        damages, QStringLiteral("UPDATE bill_reimburse_month_sum SET amountCents = amountCents + 100"),
+        [this] { expectKeptAsSummed(); }, [] { return rebindManagers(); });
     // In order: the open leaves the rows as they are (here wrong on purpose,
     // which only a fill would put right).
     replaceFileAndReopen(
