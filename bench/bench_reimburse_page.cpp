@@ -270,9 +270,9 @@ void BM_ReimbursePendingRead(benchmark::State &state)
 }
 BENCHMARK(BM_ReimbursePendingRead)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// The pending tab's month figures (one statement grouped by month, the few
-// combined payments read whole) and its first reading of rows (the newest
-// months up to a hundred bills), as the page's refresh runs them.
+// The pending tab's month figures (the kept per-month reimbursement figures
+// grouped by month, the few combined payments and bills without a plain time
+// read whole), as the page's refresh runs them.
 void BM_ReimbursePendingMonths(benchmark::State &state)
 {
     reimburseSeeded();

@@ -9,7 +9,8 @@
 #include <utility>
 
 // Every figure kept beside the bills (the month sums, the account and loan
-// totals and the account day sums) as one text in a fixed order.
+// totals, the account day sums and the reimbursement month figures) as one
+// text in a fixed order.
 inline QString keptSumsText(SqlConnection &sql)
 {
     const QList<SqlRow> rows = sql.rawQuery(QStringLiteral(
@@ -17,7 +18,10 @@ inline QString keptSumsText(SqlConnection &sql)
         "|| ':' || inCents || ':' || payCents AS r FROM bill_month_sum UNION ALL SELECT 'account:' || cid || ':' || "
         "bills || ':' || cents FROM bill_account_sum UNION ALL SELECT 'loan:' || lid || ':' || bills || ':' || "
         "inCents || ':' || outCents FROM bill_loan_sum UNION ALL SELECT 'day:' || cid || ':' || day || ':' || bills "
-        "|| ':' || inCents || ':' || outCents FROM bill_account_day_sum ORDER BY 1)"));
+        "|| ':' || inCents || ':' || outCents FROM bill_account_day_sum UNION ALL SELECT 'reimburse:' || month || ':' "
+        "|| cid || ':' || toCid || ':' || income || ':' || preCid || ':' || settled || ':' || covered || ':' || bills "
+        "|| ':' || CAST(round((amountCents / 100.0 + amountRest) * 100) AS INTEGER) || ':' || CAST(round((backCents "
+        "/ 100.0 + backRest) * 100) AS INTEGER) FROM bill_reimburse_month_sum ORDER BY 1)"));
     return rows.isEmpty() ? QString() : rows.first().optText(QStringLiteral("t")).value_or(QString());
 }
 

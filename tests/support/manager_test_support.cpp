@@ -4,6 +4,7 @@
 
 #include "common/file_logger.h"
 #include "core/db/db.h"
+#include "core/db/restored_database.h"
 #include "core/db/sql_connection.h"
 
 #include <QFile>
@@ -65,4 +66,39 @@ void ManagerDatabaseTest::replaceFileAndReopen(const std::function<void(SqlConne
     db.setManagersRebinder(std::move(rebind));
     ASSERT_TRUE(awaitTask(db.reopenDB()));
     db.setManagersRebinder({});
+}
+
+void ManagerDatabaseTest::restoreFromBackupOfFile(std::function<QCoro::Task<>()> rebind)
+{
+    drainEvents();
+    const QString path = DB::instance().dbPath();
+    const QString backup = path + QStringLiteral(".backup");
+    const QString restored = path + QStringLiteral(".restored");
+    DB::instance().copyDatabaseTo(backup);
+    ASSERT_GT(RestoredDatabase::rebuild(backup, restored).copiedRows, 0);
+    replaceFileAndReopen(
+        [&](SqlConnection &) {
+            QFile::remove(path);
+            QFile::rename(restored, path);
+        },
+        std::move(rebind));
+    QFile::remove(backup);
+}
+
+void ManagerDatabaseTest::reopenAfterEachDamage(const QList<KeptFiguresDamage> &damages, const QString &spoil,
+                                                const std::function<void()> &expect,
+                                                const std::function<QCoro::Task<>()> &rebind)
+{
+    for (const KeptFiguresDamage &damage : damages) {
+        SCOPED_TRACE(damage.name);
+        replaceFileAndReopen(
+            [&](SqlConnection &file) {
+                file.execute(spoil);
+                for (const QString &statement : QString::fromLatin1(damage.statements).split(QLatin1Char('|')))
+                    file.execute(statement);
+                file.execute(QStringLiteral("UPDATE bill_record SET amount = amount + 1 WHERE cid = 1"));
+            },
+            rebind);
+        expect();
+    }
 }

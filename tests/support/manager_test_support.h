@@ -32,4 +32,20 @@ protected:
     // the way a restore does, with `rebind` as the managers' rebinder.
     void replaceFileAndReopen(const std::function<void(SqlConnection &)> &editFile,
                               std::function<QCoro::Task<>()> rebind);
+    // Copies the open file to a backup, rebuilds a file from that backup as
+    // a restore does, and reopens the database on it.
+    void restoreFromBackupOfFile(std::function<QCoro::Task<>()> rebind);
+
+    // One way a file's kept figures can stop matching its bills: its name
+    // and its statements, separated by "|".
+    struct KeptFiguresDamage
+    {
+        const char *name;
+        const char *statements;
+    };
+    // For each damage, reopens the database on the file after `spoil` (the
+    // figures gone wrong), the damage and a write of bills while it stood,
+    // then runs `expect`.
+    void reopenAfterEachDamage(const QList<KeptFiguresDamage> &damages, const QString &spoil,
+                               const std::function<void()> &expect, const std::function<QCoro::Task<>()> &rebind);
 };

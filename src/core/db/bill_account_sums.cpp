@@ -2,9 +2,9 @@
 
 #include "common/file_logger.h"
 #include "core/db/countable_amount.h"
+#include "core/db/kept_schema.h"
 #include "core/db/sql_connection.h"
 
-#include <QCryptographicHash>
 #include <QDate>
 #include <QRegularExpression>
 #include <QTimeZone>
@@ -355,25 +355,14 @@ QStringList schemaStatements()
     };
 }
 
-QString asStored(QString statement)
-{
-    statement.replace(QStringLiteral(" IF NOT EXISTS"), QString());
-    return statement;
-}
+using KeptSchema::asStored;
 
 QString fingerprint()
 {
-    return QString::fromLatin1(
-        QCryptographicHash::hash(schemaStatements().join(QLatin1Char('\n')).toUtf8(), QCryptographicHash::Sha1)
-            .toHex());
+    return KeptSchema::fingerprintOf(schemaStatements());
 }
 
-bool hasSchemaObject(SqlConnection &connection, const QString &type, const QString &name)
-{
-    return !connection
-                .rawQuery(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = ?1 AND name = ?2"), {type, name})
-                .isEmpty();
-}
+constexpr auto hasSchemaObject = &KeptSchema::hasObject;
 
 } // namespace
 

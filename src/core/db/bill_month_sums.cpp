@@ -2,8 +2,10 @@
 
 #include "common/file_logger.h"
 #include "core/db/bill_account_sums.h"
+#include "core/db/bill_reimburse_sums.h"
 #include "core/db/countable_amount.h"
 #include "core/db/daos/placeholders.h"
+#include "core/db/kept_schema.h"
 #include "core/db/sql_connection.h"
 
 #include <QCryptographicHash>
@@ -201,19 +203,9 @@ QStringList schemaStatements()
     };
 }
 
-// A definition as sqlite_master keeps it.
-QString asStored(QString statement)
-{
-    statement.replace(QStringLiteral(" IF NOT EXISTS"), QString());
-    return statement;
-}
+using KeptSchema::asStored;
 
-bool hasSchemaObject(SqlConnection &connection, const QString &type, const QString &name)
-{
-    return !connection
-                .rawQuery(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = ?1 AND name = ?2"), {type, name})
-                .isEmpty();
-}
+constexpr auto hasSchemaObject = &KeptSchema::hasObject;
 
 // How this process's local time reads the first of every month from 1970
 // to 2037: months worked out under another zone (a move, a changed rule)
@@ -284,8 +276,15 @@ void addInserted(SqlConnection &connection, const QList<qint64> &rids)
                                       "(month) DO UPDATE SET writes = writes + excluded.writes")
                            .arg(monthSql(QStringLiteral("B.")), bills),
                        args);
-    // The account and loan totals' insert trigger waits on the same pause.
+    // The account and loan totals' insert trigger waits on the same pause,
+    // and so does the reimbursement figures'.
     BillAccountSums::addInserted(connection, idRunsJson(rids));
+    if (BillReimburseSums::present(connection))
+        BillReimburseSums::addBills(
+            connection,
+            QStringLiteral(
+                "FROM json_each(?1) AS R JOIN bill_record AS B ON B.rid BETWEEN R.value ->> 0 AND R.value ->> 1"),
+            args, 1);
 }
 
 } // namespace
@@ -377,6 +376,7 @@ void rewriteWithoutTriggers(SqlConnection &connection, const QList<qint64> &rids
     const SqlArgs args {idListJson(rids)};
     const QString from = QStringLiteral("FROM json_each(?1) AS R JOIN bill_record AS B ON B.rid = R.value");
     const QString members = QStringLiteral("%1 WHERE %2 LIMIT -1").arg(from, memberSql(QStringLiteral("B.")));
+    const bool reimburseSums = BillReimburseSums::present(connection);
     // What each update trigger does a bill, for all of them at once: the
     // old row's weight and write count before, the new row's after.
     const auto apply = [&](int sign) {
@@ -392,6 +392,8 @@ void rewriteWithoutTriggers(SqlConnection &connection, const QList<qint64> &rids
                                .arg(monthSql(QStringLiteral("B.")), members),
                            args);
         BillAccountSums::addBills(connection, from, args, sign);
+        if (reimburseSums)
+            BillReimburseSums::addBills(connection, from, args, sign);
     };
     connection.transaction([&] {
         apply(-1);
@@ -404,7 +406,7 @@ void rewriteWithoutTriggers(SqlConnection &connection, const QList<qint64> &rids
 
 QStringList definitions()
 {
-    return schemaStatements() + BillAccountSums::definitions();
+    return schemaStatements() + BillAccountSums::definitions() + BillReimburseSums::definitions();
 }
 
 void create(SqlConnection &connection)
@@ -413,12 +415,17 @@ void create(SqlConnection &connection)
         connection.execute(statement);
     rebuild(connection);
     BillAccountSums::create(connection);
+    BillReimburseSums::create(connection);
 }
 
 void rebuild(SqlConnection &connection)
 {
     connection.execute(QStringLiteral("DELETE FROM bill_month_sum"));
     fill(connection);
+    // The reimbursement figures' months are local months too, and whatever
+    // bypassed the month sums' triggers bypassed theirs.
+    if (BillReimburseSums::present(connection))
+        BillReimburseSums::rebuild(connection);
 }
 
 void ensure(SqlConnection &connection, QStringList *deferredIndexes)
@@ -436,6 +443,7 @@ void ensure(SqlConnection &connection, QStringList *deferredIndexes)
             connection.execute(statement);
         rebuild(connection);
         BillAccountSums::ensure(connection, false, deferredIndexes);
+        BillReimburseSums::ensure(connection, false, deferredIndexes);
         return;
     }
     // A missing trigger or index is made again; the sums are then rebuilt,
@@ -485,6 +493,7 @@ void ensure(SqlConnection &connection, QStringList *deferredIndexes)
     const bool leftPaused
         = !connection.rawQuery(QStringLiteral("SELECT 1 FROM `%1` LIMIT 1").arg(kPauseTable)).isEmpty();
     BillAccountSums::ensure(connection, leftPaused, deferredIndexes);
+    BillReimburseSums::ensure(connection, leftPaused, deferredIndexes);
     if (leftPaused)
         connection.execute(QStringLiteral("DELETE FROM `%1`").arg(kPauseTable));
     const QList<SqlRow> stored = connection.rawQuery(QStringLiteral("SELECT zone FROM bill_month_sum_zone"));

@@ -6,6 +6,7 @@
 #include "core/db/app_database.h"
 #include "core/db/bill_account_sums.h"
 #include "core/db/bill_month_sums.h"
+#include "core/db/bill_reimburse_sums.h"
 #include "core/db/countable_amount.h"
 #include "core/db/db.h"
 #include "core/db/schema.h"
@@ -151,7 +152,8 @@ TEST_F(SchemaTest, EveryTableHasExactlyItsColumns)
                   << QStringLiteral("bill_month_sum_stamp") << QStringLiteral("bill_month_sum_pause")
                   << QLatin1String(BillAccountSums::kAccountTable) << QLatin1String(BillAccountSums::kLoanTable)
                   << QStringLiteral("bill_account_sum_key") << QLatin1String(BillAccountSums::kDayTable)
-                  << QStringLiteral("bill_account_day_sum_filled") << QStringLiteral("bill_account_day_sum_pending");
+                  << QStringLiteral("bill_account_day_sum_filled") << QStringLiteral("bill_account_day_sum_pending")
+                  << QLatin1String(BillReimburseSums::kTable) << QStringLiteral("bill_reimburse_month_sum_key");
     expectedNames.sort();
     actualNames.sort();
     EXPECT_EQ(actualNames, expectedNames);
@@ -192,6 +194,7 @@ TEST_F(SchemaTest, TheBillIndexesAreMadeAtEveryOpen)
         defined.append(index.createSql.section(u'`', 1, 1));
     defined.append(QLatin1String(BillMonthSums::kOutsideIndex));
     defined.append(QLatin1String(BillMonthSums::kNamedIndex));
+    defined.append(QLatin1String(BillReimburseSums::kOutsideIndex));
     defined.sort();
     EXPECT_EQ(indexes(), defined);
 

@@ -5,7 +5,6 @@
 #include "core/db/bill_account_sums.h"
 #include "core/db/db.h"
 #include "core/db/db_repair.h"
-#include "core/db/restored_database.h"
 #include "core/db/sql_connection.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/bill_multi_edit_writes.h"
@@ -17,8 +16,6 @@
 #include "support/dao_test_support.h"
 #include "support/scoped_time_zone.h"
 #include "support/test_environment.h"
-
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -239,22 +236,7 @@ TEST_F(KeptBalancesTest, EveryKindOfWriteLeavesTheKeptTotalsAsSummedOverEveryBil
                                           "bill_record WHERE extend3 = '1')"));
              sql().execute(QStringLiteral("UPDATE loan SET reckon = 1 WHERE lid = 2"));
          }},
-        {"a restore of a backup of the file",
-         [&] {
-             drainEvents();
-             const QString path = DB::instance().dbPath();
-             const QString backup = path + QStringLiteral(".backup");
-             const QString restored = path + QStringLiteral(".restored");
-             DB::instance().copyDatabaseTo(backup);
-             ASSERT_GT(RestoredDatabase::rebuild(backup, restored).copiedRows, 0);
-             replaceFileAndReopen(
-                 [&](SqlConnection &) {
-                     QFile::remove(path);
-                     QFile::rename(restored, path);
-                 },
-                 [] { return rebindManagers(); });
-             QFile::remove(backup);
-         }},
+        {"a restore of a backup of the file", [&] { restoreFromBackupOfFile([] { return rebindManagers(); }); }},
         {"a repair",
          [&] { ASSERT_EQ(DBRepair::fixDatabase(sql(), DB::instance().database().changeListener()), std::nullopt); }},
         {"an open under another time zone",
@@ -287,11 +269,7 @@ TEST_F(KeptBalancesTest, AnOpenFillsAgainWhatNoLongerMatchesItsBills)
 {
     arrange();
     startManager();
-    const struct
-    {
-        const char *name;
-        const char *damage;
-    } cases[] = {
+    const QList<KeptFiguresDamage> damages {
         {"another fingerprint", "UPDATE bill_account_sum_key SET key = 'earlier'"},
         {"a lost trigger", "DROP TRIGGER bill_account_sum_update_new"},
         {"a changed trigger",
@@ -303,19 +281,10 @@ TEST_F(KeptBalancesTest, AnOpenFillsAgainWhatNoLongerMatchesItsBills)
          "bill_account_sum_update_old|DROP TRIGGER bill_account_sum_update_new|DROP TABLE bill_account_sum|DROP "
          "TABLE bill_loan_sum"},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        replaceFileAndReopen(
-            [&](SqlConnection &file) {
-                // Totals gone wrong, then the damage, and a write while it stood.
-                file.execute(QStringLiteral("UPDATE bill_account_sum SET cents = cents + 100"));
-                for (const QString &statement : QString::fromLatin1(c.damage).split(QLatin1Char('|')))
-                    file.execute(statement);
-                file.execute(QStringLiteral("UPDATE bill_record SET amount = amount + 1 WHERE cid = 1"));
-            },
-            [] { return rebindManagers(); });
-        expectKeptAsSummed();
-    }
+    // The figures gone wrong, then the damage, and a write while it stood.
+    reopenAfterEachDamage(
+        damages, QStringLiteral("UPDATE bill_account_sum SET cents = cents + 100"), [this] { expectKeptAsSummed(); },
+        [] { return rebindManagers(); });
     // In order: the open leaves the rows as they are (here wrong on purpose,
     // which only a fill would put right).
     replaceFileAndReopen(

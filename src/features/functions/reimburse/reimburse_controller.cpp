@@ -12,6 +12,7 @@
 #include "core/db/beans/book_type_records.h"
 #include "core/db/beans/json_kinds.h"
 #include "core/db/bill_month_sums.h"
+#include "core/db/bill_reimburse_sums.h"
 #include "core/db/change_stream.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
@@ -492,6 +493,136 @@ QString reimburseMonthFiguresSql(const SqlCondition &condition, const QList<Reim
         + QStringLiteral(" GROUP BY M.i");
 }
 
+// The months of a tab as their figures are added up, not read to their
+// ends (no bills held).
+struct ReimburseMonthTally
+{
+    QList<ReimburseBillMonthStats> months;
+    QHash<QDateTime, qsizetype> at;
+
+    ReimburseBillMonthStats &operator[](const QDateTime &key)
+    {
+        auto found = at.constFind(key);
+        if (found == at.cend()) {
+            found = at.insert(key, months.size());
+            ReimburseBillMonthStats month;
+            month.month = key;
+            month.loaded = false;
+            months.append(std::move(month));
+        }
+        return months[*found];
+    }
+
+    // A bill read whole (a combined payment, one without a plain time) in
+    // its month, weighed as a month of its rows weighs it.
+    void addWhole(BillBean &&bill)
+    {
+        ReimburseBillMonthStats &month = (*this)[reimburseMonthOf(bill)];
+        ReimburseBillMonthStats alone;
+        alone.bills.append(std::move(bill));
+        sumReimburseMonth(alone);
+        month.count += 1;
+        month.total += alone.total;
+        month.reimbursed += alone.reimbursed;
+    }
+
+    // The months with bills, newest first.
+    QList<ReimburseBillMonthStats> take()
+    {
+        months.removeIf([](const ReimburseBillMonthStats &month) { return month.count <= 0; });
+        std::sort(months.begin(), months.end(),
+                  [](const ReimburseBillMonthStats &a, const ReimburseBillMonthStats &b) { return a.month > b.month; });
+        return std::move(months);
+    }
+};
+
+// The months of a pending or reimbursed tab (see loadTabMonths) from the
+// kept reimbursement figures: their rows for the plain bills, the few others
+// read whole, the archived plain bills taken away one by one.
+QList<ReimburseBillMonthStats> loadKeptTabMonths(ReimburseTabContent &content, const BillQuery &query, int tab,
+                                                 std::optional<qint64> bookId, bool keepUnReimbursed,
+                                                 const QList<qint64> &archivedIds,
+                                                 const std::optional<QList<qint64>> &cids, const QSet<QDateTime> *only)
+{
+    SqlConnection &database = dbInstance().database();
+    ReimburseMonthTally months;
+    const auto wanted = [only](const QDateTime &month) { return !only || only->contains(month); };
+    // The account filter of the tab's query, over the rows' account columns.
+    BillQuery accounts;
+    if (bookId && *bookId != 0 && cids)
+        accounts.where.cids = *cids;
+    if (!bookId && cids && !cids->isEmpty())
+        accounts.where.extCondition.append(
+            SqlFragment("(A.cid is null or A.cid in (SELECT value FROM json_each(?)))", {reimburseIdsJson(*cids)}));
+    SqlCondition condition = BillController::billsCondition(accounts);
+    const QString column = keepUnReimbursed ? QStringLiteral("A.covered") : QStringLiteral("A.settled");
+    const QString state = QStringLiteral("%1 = %2").arg(column).arg(tab == ReimburseController::pending ? 0 : 1);
+    condition.text = condition.isEmpty() ? state : QStringLiteral("(%1) AND %2").arg(condition.text, state);
+    if (only) {
+        QStringList stored;
+        for (const QDateTime &month : *only)
+            stored.append(QString::number(month.date().year() * 100 + month.date().month()));
+        if (stored.isEmpty())
+            return {};
+        condition.text += QStringLiteral(" AND A.month IN (%1)").arg(stored.join(QLatin1Char(',')));
+    }
+    for (const SqlRow &row : database.rawQuery(
+             QStringLiteral("SELECT A.month AS month, total(A.bills) AS n, total(A.amount) AS total, total(A.back) AS "
+                            "back FROM %1 WHERE %2 GROUP BY A.month")
+                 .arg(BillReimburseSums::sourceSql(), condition.text),
+             condition.args)) {
+        const qint64 stored = row.optInteger(QStringLiteral("month")).value_or(0);
+        const int count = int(row.optReal(QStringLiteral("n")).value_or(0));
+        const QDate first(int(stored / 100), int(stored % 100), 1);
+        if (!first.isValid() || count == 0)
+            continue;
+        ReimburseBillMonthStats &month = months[QDateTime(first, QTime(0, 0))];
+        month.count += count;
+        month.total += row.optReal(QStringLiteral("total")).value_or(0);
+        month.reimbursed += row.optReal(QStringLiteral("back")).value_or(0);
+    }
+    const QSet<qint64> archivedSet(archivedIds.cbegin(), archivedIds.cend());
+    if (!archivedIds.isEmpty()) {
+        // The archived bills the tab would list: found whatever the months
+        // asked, counted out of the rows that hold the plain ones.
+        BillQuery archivedQuery;
+        reimburseTabQuery(archivedQuery, tab, bookId, keepUnReimbursed, archivedIds, cids, &archivedSet);
+        QSet<qint64> kept;
+        for (const SqlRow &row : database.rawQuery(
+                 QStringLiteral("SELECT rid FROM bill_record AS A WHERE A.rid IN (SELECT value FROM json_each(?1)) AND "
+                                "NOT ")
+                     + BillReimburseSums::outsideSql(QStringLiteral("A")),
+                 {reimburseIdsJson(archivedIds)}))
+            kept.insert(row.integer(QStringLiteral("rid")));
+        for (const BillBean &bill : readReimburseRows(archivedQuery)) {
+            const qint64 rid = bill.rid.value_or(0);
+            if (!only)
+                content.archivedBills.insert(rid);
+            const QDateTime key = reimburseMonthOf(bill);
+            if (!kept.contains(rid) || !months.at.contains(key))
+                continue;
+            ReimburseBillMonthStats &month = months[key];
+            month.count -= 1;
+            month.total -= bill.amount.value_or(0);
+            month.reimbursed -= bill.refundAmount.value_or(0);
+        }
+        content.hasArchived = content.archivedGroup || !content.archivedBills.isEmpty();
+    }
+    BillQuery outside = query;
+    // Word for word the kept figures' term, so that their index of these
+    // bills answers it.
+    static const SqlFragment outsideTerm(
+        "(A.canReimbursement = 1 AND A.reimburseGroup IS NULL AND (A.combine IS NOT NULL OR A.billTime IS NULL OR "
+        "A.billTime NOT BETWEEN 86400000 AND 2145744000000))");
+    Q_ASSERT(outsideTerm.text() == BillReimburseSums::outsideSql(QStringLiteral("A")));
+    outside.where.extCondition.append(outsideTerm);
+    for (BillBean &bill : readReimburseRows(outside)) {
+        if (!(bill.rid && archivedSet.contains(*bill.rid)) && wanted(reimburseMonthOf(bill)))
+            months.addWhole(std::move(bill));
+    }
+    return months.take();
+}
+
 } // namespace
 
 void ReimburseController::loadTabBills(ReimburseTabContent &content, int tab, std::optional<qint64> bookId,
@@ -528,6 +659,8 @@ QList<ReimburseBillMonthStats> ReimburseController::loadTabMonths(ReimburseTabCo
     BillQuery query;
     if (!reimburseTabQuery(query, tab, bookId, keepUnReimbursed, archivedIds, cids, nullptr))
         return months;
+    if (tab != archived && BillReimburseSums::present(dbInstance().database()))
+        return loadKeptTabMonths(content, query, tab, bookId, keepUnReimbursed, archivedIds, cids, only);
     // Whether an archived bill would be listed: the same query over those
     // bills only.
     if (!only && tab != archived && !archivedIds.isEmpty()) {
@@ -559,18 +692,7 @@ QList<ReimburseBillMonthStats> ReimburseController::loadTabMonths(ReimburseTabCo
         ranges = reimburseRangesOf(reimburseMonthBounds());
     }
     const QString text = reimburseMonthFiguresSql(condition, ranges);
-    QHash<QDateTime, qsizetype> at;
-    const auto monthAt = [&](const QDateTime &key) -> ReimburseBillMonthStats & {
-        auto found = at.constFind(key);
-        if (found == at.cend()) {
-            found = at.insert(key, months.size());
-            ReimburseBillMonthStats month;
-            month.month = key;
-            month.loaded = false;
-            months.append(std::move(month));
-        }
-        return months[*found];
-    };
+    ReimburseMonthTally tally;
     QList<qint64> combined;
     for (const SqlRow &row : dbInstance().database().rawQuery(text, condition.args)) {
         for (const QString &rid :
@@ -589,7 +711,7 @@ QList<ReimburseBillMonthStats> ReimburseController::loadTabMonths(ReimburseTabCo
         }
         if (!key.isValid() || count == 0)
             continue;
-        ReimburseBillMonthStats &month = monthAt(key);
+        ReimburseBillMonthStats &month = tally[key];
         month.count += count;
         month.total += row.optReal(QStringLiteral("total")).value_or(0);
         month.reimbursed += row.optReal(QStringLiteral("back")).value_or(0);
@@ -608,19 +730,10 @@ QList<ReimburseBillMonthStats> ReimburseController::loadTabMonths(ReimburseTabCo
         others.append(readReimburseRows(untimed));
     }
     for (BillBean &bill : others) {
-        if (tab != archived && bill.rid && archivedIds.contains(*bill.rid))
-            continue;
-        ReimburseBillMonthStats &month = monthAt(reimburseMonthOf(bill));
-        ReimburseBillMonthStats alone;
-        alone.bills.append(std::move(bill));
-        sumReimburseMonth(alone);
-        month.count += 1;
-        month.total += alone.total;
-        month.reimbursed += alone.reimbursed;
+        if (!(tab != archived && bill.rid && archivedIds.contains(*bill.rid)))
+            tally.addWhole(std::move(bill));
     }
-    std::sort(months.begin(), months.end(),
-              [](const ReimburseBillMonthStats &a, const ReimburseBillMonthStats &b) { return a.month > b.month; });
-    return months;
+    return tally.take();
 }
 
 QList<BillBean> ReimburseController::loadMonthBills(const QDateTime &month, int tab, std::optional<qint64> bookId,
