@@ -14,6 +14,7 @@
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
 #include "features/functions/invoice/invoice_manager_page.h"
+#include "features/functions/invoice/widgets/invoice_card_list.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -59,7 +60,11 @@ bool invoicePageOpened(InvoiceManagerPage &page)
     page.resize(1280, 860);
     page.setAttribute(Qt::WA_DontShowOnScreen);
     page.show();
-    return processEventsUntil([&page] { return page.controller().invoiceCount() == kBenchInvoices / 2; });
+    // The tab's invoices held and their rows shown.
+    return processEventsUntil([&page] {
+        const InvoiceCardList *rows = page.findChild<InvoiceCardList *>();
+        return page.controller().invoiceCount() == kBenchInvoices / 2 && rows && rows->isVisible();
+    });
 }
 
 void BM_InvoicePageFirstPaint(benchmark::State &state)
@@ -113,8 +118,8 @@ void BM_InvoicePageRowSaved(benchmark::State &state)
         if (!processEventsUntil([&page, &invoice, wanted] {
                 const QList<InvoiceMonthStats> &months = page.controller().monthStats.get();
                 return !months.isEmpty() && !months.first().invoices.isEmpty()
-                       && months.first().invoices.first().invId == invoice.invId
-                       && months.first().invoices.first().amount == wanted;
+                    && months.first().invoices.first().invId == invoice.invId
+                    && months.first().invoices.first().amount == wanted;
             })) {
             state.SkipWithError("the saved row never arrived");
             break;
