@@ -339,9 +339,10 @@ void InvoiceManagerPage::showMonths()
         translateArgs(QStringLiteral("合计: %s 张 · %s"),
                       {QString::number(controller_->invoiceCount()), InvoiceController::formatInvoicesAmountSum(all)}));
     if (filling) {
-        // The empty state goes first: a column put in among shown pieces
-        // shows once the page has laid it out at its width.
-        frame_->showEmptyState(false, {});
+        // Laid out at the page's width before it shows: its lists are
+        // measured once, rather than at a new column's width first.
+        const QMargins margins = frame_->body()->layout()->contentsMargins();
+        months_->resize(frame_->body()->width() - margins.left() - margins.right(), months_->height());
         frame_->setRows(months_);
     }
 }
