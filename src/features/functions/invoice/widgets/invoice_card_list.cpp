@@ -232,7 +232,9 @@ int InvoiceCardDelegate::tagWidthOf(const InvoiceTag &tag) const
 const std::vector<int> &InvoiceCardDelegate::topsFor(int width) const
 {
     // A layout asks at the least width and at the list's own, over and over
-    // as labels around the list change: the tops of a few widths are kept.
+    // as labels around the list change, and the page's layouts around it
+    // each at the least widths of their own and with and without the page's
+    // scroll bar: the tops of several widths are kept.
     for (const Tops &kept : tops_) {
         if (kept.width == width)
             return kept.tops;

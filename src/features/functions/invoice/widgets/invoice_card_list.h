@@ -156,7 +156,7 @@ private:
         int width = -1;
         std::vector<int> tops;
     };
-    mutable std::array<Tops, 3> tops_;
+    mutable std::array<Tops, 8> tops_;
     mutable int nextTops_ = 0;
     mutable int minimumWidth_ = -1;
     // The rows with the widest amount, labels and date.
