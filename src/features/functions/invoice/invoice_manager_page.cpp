@@ -339,10 +339,11 @@ void InvoiceManagerPage::showMonths()
         translateArgs(QStringLiteral("合计: %s 张 · %s"),
                       {QString::number(controller_->invoiceCount()), InvoiceController::formatInvoicesAmountSum(all)}));
     if (filling) {
-        // Laid out at the page's width before it shows: its lists are
-        // measured once, rather than at a new column's width first.
+        // The column shows once, at the page's width: its lists are not
+        // measured at a new column's width first, nor again once shown.
         const QMargins margins = frame_->body()->layout()->contentsMargins();
         months_->resize(frame_->body()->width() - margins.left() - margins.right(), months_->height());
+        frame_->showEmptyState(false, {});
         frame_->setRows(months_);
     }
 }
