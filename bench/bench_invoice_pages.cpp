@@ -1,9 +1,9 @@
 // The invoice list over the generated 100,000-bill database with 5,000
 // invoices (half issued, over two years): from a new page until the pending
-// tab shows its month blocks, painted once; and one invoice saved until the
-// open page shows it again, painted. Both are set against the bare delivery
-// of the same rows through the watched query of the live invoices in the
-// same run ("ratio").
+// tab shows its month blocks, painted once, set against the bare delivery of
+// the same rows through the watched query of the live invoices in the same
+// run ("ratio"); and one invoice saved until the open page has repainted
+// what changed (or, as before, rendered itself whole).
 #include "support/bench_events.h"
 #include "support/bench_home.h"
 #include "support/bench_main.h"
@@ -14,6 +14,7 @@
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
 #include "features/functions/invoice/invoice_manager_page.h"
+#include "features/functions/invoice/widgets/invoice_card_list.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -59,7 +60,11 @@ bool invoicePageOpened(InvoiceManagerPage &page)
     page.resize(1280, 860);
     page.setAttribute(Qt::WA_DontShowOnScreen);
     page.show();
-    return processEventsUntil([&page] { return page.controller().invoiceCount() == kBenchInvoices / 2; });
+    // The tab's invoices held and their rows shown.
+    return processEventsUntil([&page] {
+        const InvoiceCardList *rows = page.findChild<InvoiceCardList *>();
+        return page.controller().invoiceCount() == kBenchInvoices / 2 && rows && rows->isVisible();
+    });
 }
 
 void BM_InvoicePageFirstPaint(benchmark::State &state)
@@ -82,47 +87,61 @@ void BM_InvoicePageFirstPaint(benchmark::State &state)
 }
 BENCHMARK(BM_InvoicePageFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Arg 0: the page is a window on screen, and a run ends with the first
+// paint pass after the saved invoice reached its months (what a window
+// repaints, as it would on screen). Arg 1: the whole page is rendered
+// afresh after it arrived.
 void BM_InvoicePageRowSaved(benchmark::State &state)
 {
     invoicePagesSeeded();
     const double bare = medianBareDelivery([] { return dbInstance().dao<InvoiceDao>().allStream(); });
-    InvoiceManagerPage page;
-    if (!invoicePageOpened(page)) {
+    const bool repaintsItself = state.range(0) == 0;
+    ShownPage<InvoiceManagerPage> shown(std::make_unique<InvoiceManagerPage>(), QSize(1280, 860), repaintsItself);
+    InvoiceManagerPage &page = *shown.page;
+    PaintsBelow paints(&page);
+    SaveUntilShownRuns runs(paints, repaintsItself);
+    if (!runs.settle(shown, [&page] { return page.controller().invoiceCount() == kBenchInvoices / 2; })) {
         state.SkipWithError("the invoices never arrived");
         return;
     }
     drainInvoicePosted();
-    QImage frame(page.size(), QImage::Format_ARGB32_Premultiplied);
     InvoiceBean invoice = page.controller().monthStats.get().value(0).invoices.value(0);
-    std::vector<double> times;
     std::vector<double> arrivals;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        state.PauseTiming();
         invoice.amount = invoice.amount.value_or(0) + 1;
-        dbInstance().dao<InvoiceDao>().updateInvoice(invoice);
         const double wanted = *invoice.amount;
+        runs.prepare();
+        state.ResumeTiming();
+        runs.start();
+        dbInstance().dao<InvoiceDao>().updateInvoice(invoice);
         if (!processEventsUntil([&page, &invoice, wanted] {
                 const QList<InvoiceMonthStats> &months = page.controller().monthStats.get();
                 return !months.isEmpty() && !months.first().invoices.isEmpty()
-                       && months.first().invoices.first().invId == invoice.invId
-                       && months.first().invoices.first().amount == wanted;
+                    && months.first().invoices.first().invId == invoice.invId
+                    && months.first().invoices.first().amount == wanted;
             })) {
             state.SkipWithError("the saved row never arrived");
             break;
         }
-        arrivals.push_back(millisecondsSince(start));
-        drainInvoicePosted();
-        page.render(&frame);
-        times.push_back(millisecondsSince(start));
+        arrivals.push_back(runs.elapsed());
+        if (!runs.finish([&shown] {
+                drainInvoicePosted();
+                shown.render();
+            })) {
+            state.SkipWithError("the page never repainted");
+            break;
+        }
     }
     std::sort(arrivals.begin(), arrivals.end());
     if (!arrivals.empty())
         // Where the time goes: the saved invoice in the page's months, then
-        // the page's layout and paint.
+        // the page's own patch and paint.
         state.counters["arrived_median_ms"] = arrivals[arrivals.size() / 2];
-    reportAgainstBare(state, times, bare);
+    state.counters["bare_ms"] = bare;
+    runs.report(state);
 }
-BENCHMARK(BM_InvoicePageRowSaved)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_InvoicePageRowSaved)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 } // namespace
 

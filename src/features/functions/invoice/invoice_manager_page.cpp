@@ -14,10 +14,10 @@
 #include "features/functions/invoice/invoice_share.h"
 #include "features/functions/invoice/widgets/invoice_card.h"
 #include "features/functions/invoice/widgets/invoice_card_list.h"
+#include "features/functions/ledger_frame/manager_frame.h"
 #include "features/home/home_shell_controller.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/empty_view.h"
-#include "widgets/response_layouts/adaptive_scaffold.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_icon_button.h"
@@ -30,8 +30,6 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPropertyAnimation>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -66,13 +64,35 @@ protected:
     }
 };
 
-// Whether two readings of an invoice show the same row.
-bool sameInvoiceRow(const InvoiceBean &a, const InvoiceBean &b)
+// The rows' hooks of the page's month blocks.
+InvoiceCardList::Hooks invoiceMonthRowHooks(QPointer<InvoiceManagerPage> self)
 {
-    return a.invId == b.invId && a.billId == b.billId && a.rgId == b.rgId && a.merchantId == b.merchantId
-        && a.taxNumber == b.taxNumber && a.number == b.number && a.amount == b.amount && a.currency == b.currency
-        && a.invoiceTime == b.invoiceTime && a.status == b.status && a.del == b.del && a.files == b.files
-        && a.createTime == b.createTime;
+    InvoiceCardList::Hooks hooks;
+    hooks.isSelected = [self](qint64 id) { return self && self->controller().selectedIds.get().contains(id); };
+    hooks.onOpen = [self](const InvoiceBean &invoice) {
+        if (self) {
+            QCoro::Task<> opening = self->openEditor(invoice);
+            Q_UNUSED(opening);
+        }
+    };
+    hooks.onChecked = [self](const InvoiceBean &invoice, bool on) {
+        if (!self || !invoice.invId)
+            return;
+        QSet<qint64> ids = self->controller().selectedIds.get();
+        if (on)
+            ids.insert(*invoice.invId);
+        else
+            ids.remove(*invoice.invId);
+        self->controller().selectedIds.set(ids);
+    };
+    return hooks;
+}
+
+// Around the list: the bottom keeps room under the last block, more while
+// a selection's bar shows.
+QMargins invoiceListMargins(bool selecting)
+{
+    return QMargins(10, 8, 10, selecting ? 100 : 20);
 }
 
 } // namespace
@@ -104,16 +124,6 @@ InvoiceManagerPage::InvoiceManagerPage(QWidget *parent)
     QPointer<InvoiceManagerPage> self(this);
     tabs_ = statusTabs(
         this, [this](qint64 tab) { setTab(tab); }, QStringLiteral("invoiceTabs"));
-
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    scroll_ = new QScrollArea;
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    column->addWidget(scroll_, 1);
 
     // The bar of a selection.
     bottom_ = new QWidget;
@@ -161,7 +171,6 @@ InvoiceManagerPage::InvoiceManagerPage(QWidget *parent)
                                             step(&InvoiceManagerPage::deleteSelected));
     remove->setObjectName(QStringLiteral("invoiceDeleteButton"));
     bar->addWidget(remove);
-    column->addWidget(bottom_);
     bottom_->setVisible(false);
 
     auto *search = new ZyIconButton(AppIcon::search, [self] {
@@ -175,33 +184,33 @@ InvoiceManagerPage::InvoiceManagerPage(QWidget *parent)
     fab->setAccessibleName(translate(QStringLiteral("新建发票")));
     fab_ = fab;
 
-    AdaptiveScaffoldOptions scaffold;
-    scaffold.title = tabs_;
-    scaffold.centerTitle = true;
-    scaffold.showBack = false;
-    scaffold.actions = {search};
-    scaffold.floatingButton = fab;
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AdaptiveScaffold(body, scaffold));
+    LedgerFrame::ManagerFrameOptions options;
+    options.title = tabs_;
+    options.actions = {search};
+    options.floatingButton = fab;
+    options.showBack = false;
+    options.margins = invoiceListMargins(false);
+    options.spacing = 12;
+    options.bottomBar = bottom_;
+    options.emptyFills = true;
+    frame_ = new LedgerFrame::ManagerFrame(this, std::move(options));
+    newMonthColumn();
+    frame_->setRows(months_);
 
-    controller_->monthStats.listen(this, [this](const QList<InvoiceMonthStats> &months) {
-        // A saved invoice changes its row only: the rows stay when the months
-        // and their invoices do.
-        if (!patchBody(months))
-            rebuildBody();
+    controller_->monthStats.listen(this, [this](const QList<InvoiceMonthStats> &) {
+        showMonths();
+        showEmptyAndLink();
     });
-    controller_->hasArchived.listen(this, [this](bool) { rebuildBody(); });
-    controller_->selectedIds.listen(this, [this](const QSet<qint64> &ids) {
-        // The rows stay; only their boxes and the spacer for the bar follow.
+    controller_->hasArchived.listen(this, [this](bool) { showEmptyAndLink(); });
+    controller_->selectedIds.listen(this, [this](const QSet<qint64> &) {
+        // The rows stay; only their boxes and the bar follow.
         for (const ShownMonth &shown : std::as_const(shownMonths_))
             shown.rows->checksChanged();
-        if (spacer_)
-            spacer_->setFixedHeight(ids.isEmpty() ? 0 : 80);
         rebuildBottom();
     });
     controller_->startListening();
-    rebuildBody();
+    showMonths();
+    showEmptyAndLink();
     rebuildBottom();
 }
 
@@ -256,67 +265,99 @@ void InvoiceManagerPage::toggleSelectAll()
     controller_->selectedIds.set(all);
 }
 
-void InvoiceManagerPage::rebuildBody()
+void InvoiceManagerPage::newMonthColumn()
+{
+    months_ = new QWidget;
+    months_->setObjectName(QStringLiteral("invoiceMonths"));
+    monthColumn_ = new QVBoxLayout(months_);
+    monthColumn_->setContentsMargins(0, 0, 0, 0);
+    monthColumn_->setSpacing(12);
+    total_ = PageKit::text(QString(), PageKit::TextLook {.size = 13});
+    total_->setObjectName(QStringLiteral("invoiceTotalLine"));
+    total_->setAlignment(Qt::AlignCenter);
+    monthColumn_->addWidget(total_);
+}
+
+QWidget *InvoiceManagerPage::makeMonthBlock(const InvoiceMonthStats &month)
+{
+    auto *rows = new InvoiceCardList(month.invoices, invoiceMonthRowHooks(this));
+    QWidget *block = invoiceMonthBlock(month, month.totalDisplay(), rows);
+    shownMonths_.append({month.month, block, rows, block->findChild<QLabel *>(QStringLiteral("invoiceMonthSummary"))});
+    return block;
+}
+
+QWidget *InvoiceManagerPage::makeArchivedLink()
 {
     QPointer<InvoiceManagerPage> self(this);
-    const int scrolled = scroll_->verticalScrollBar() ? scroll_->verticalScrollBar()->value() : 0;
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(10, 8, 10, 8);
-    column->setSpacing(12);
+    return invoiceArchivedLink(this, [self] {
+        if (self) {
+            QCoro::Task<> opening = self->openArchivedPage();
+            Q_UNUSED(opening);
+        }
+    });
+}
+
+void InvoiceManagerPage::showMonths()
+{
     const QList<InvoiceMonthStats> &months = controller_->monthStats.get();
-    const QSet<qint64> &selected = controller_->selectedIds.get();
-    const auto archivedLink = [self, this] {
-        return invoiceArchivedLink(this, [self] {
-            if (self) {
-                QCoro::Task<> opening = self->openArchivedPage();
-                Q_UNUSED(opening);
-            }
-        });
-    };
+    QSet<QDateTime> now;
+    for (const InvoiceMonthStats &month : months)
+        now.insert(month.month);
+    // Months that went first, so that the kept blocks stand in order.
+    QList<ShownMonth> kept;
+    for (const ShownMonth &shown : std::as_const(shownMonths_)) {
+        if (now.contains(shown.month)) {
+            kept.append(shown);
+            continue;
+        }
+        monthColumn_->removeWidget(shown.block);
+        shown.block->hide();
+        shown.block->deleteLater();
+    }
     shownMonths_.clear();
-    total_ = nullptr;
-    shownArchived_ = controller_->hasArchived.get();
-    if (!months.isEmpty()) {
-        QList<InvoiceBean> all;
-        InvoiceCardList::Hooks hooks;
-        hooks.isSelected = [self](qint64 id) { return self && self->controller_->selectedIds.get().contains(id); };
-        hooks.onOpen = [self](const InvoiceBean &invoice) {
-            if (self) {
-                QCoro::Task<> opening = self->openEditor(invoice);
-                Q_UNUSED(opening);
-            }
-        };
-        hooks.onChecked = [self](const InvoiceBean &invoice, bool on) {
-            if (!self || !invoice.invId)
-                return;
-            QSet<qint64> ids = self->controller_->selectedIds.get();
-            if (on)
-                ids.insert(*invoice.invId);
-            else
-                ids.remove(*invoice.invId);
-            self->controller_->selectedIds.set(ids);
-        };
-        for (const InvoiceMonthStats &month : months) {
-            all += month.invoices;
-            auto *rows = new InvoiceCardList(month.invoices, hooks);
-            QWidget *block = invoiceMonthBlock(month, month.totalDisplay(), rows);
-            shownMonths_.append({month.month, rows, block->findChild<QLabel *>(QStringLiteral("invoiceMonthSummary"))});
-            column->addWidget(block);
+    const bool filling = kept.isEmpty() && !months.isEmpty();
+    // A column filled afresh is built off the page and put in whole: its
+    // lists are measured once, at the page's width, rather than as each
+    // block joins the page.
+    if (filling)
+        newMonthColumn();
+    QList<InvoiceBean> all;
+    for (int at = 0; at < months.size(); ++at) {
+        const InvoiceMonthStats &month = months.at(at);
+        all += month.invoices;
+        if (kept.isEmpty() || kept.first().month != month.month) {
+            monthColumn_->insertWidget(at, makeMonthBlock(month));
+            continue;
         }
-        if (controller_->invoiceCount() > 0) {
-            total_ = PageKit::text(translateArgs(QStringLiteral("合计: %s 张 · %s"),
-                                                 {QString::number(controller_->invoiceCount()),
-                                                  InvoiceController::formatInvoicesAmountSum(all)}),
-                                   PageKit::TextLook {.size = 13});
-            total_->setObjectName(QStringLiteral("invoiceTotalLine"));
-            total_->setAlignment(Qt::AlignCenter);
-            column->addWidget(total_);
-        }
-        if (controller_->hasArchived.get())
-            column->addWidget(archivedLink(), 0, Qt::AlignHCenter);
-        column->addStretch(1);
-    } else {
+        const ShownMonth shown = kept.takeFirst();
+        shown.rows->setInvoices(month.invoices);
+        if (shown.summary)
+            shown.summary->setText(invoiceMonthSummaryText(int(month.invoices.size()), month.totalDisplay()));
+        shownMonths_.append(shown);
+    }
+    total_->setText(
+        translateArgs(QStringLiteral("合计: %s 张 · %s"),
+                      {QString::number(controller_->invoiceCount()), InvoiceController::formatInvoicesAmountSum(all)}));
+    if (filling) {
+        // The column shows once, at the page's width: its lists are not
+        // measured at a new column's width first, nor again once shown.
+        const QMargins margins = frame_->body()->layout()->contentsMargins();
+        months_->resize(frame_->body()->width() - margins.left() - margins.right(), months_->height());
+        frame_->showEmptyState(false, {});
+        frame_->setRows(months_);
+    }
+}
+
+void InvoiceManagerPage::showEmptyAndLink()
+{
+    const bool empty = controller_->monthStats.get().isEmpty();
+    const bool archived = controller_->hasArchived.get();
+    // The empty card holds the link: it is made again when the link comes
+    // or goes.
+    if (empty && frame_->emptyState() && emptyHasLink_ != archived)
+        frame_->showEmptyState(false, {});
+    frame_->showEmptyState(empty, [this, archived]() -> QWidget * {
+        emptyHasLink_ = archived;
         auto *emptyBox = new QWidget;
         auto *emptyColumn = new QVBoxLayout(emptyBox);
         EmptyViewOptions emptyOptions;
@@ -324,60 +365,19 @@ void InvoiceManagerPage::rebuildBody()
         auto *empty = new EmptyView(emptyOptions);
         empty->setObjectName(QStringLiteral("invoiceEmpty"));
         emptyColumn->addWidget(empty);
-        if (controller_->hasArchived.get()) {
+        if (archived) {
             emptyColumn->addSpacing(16);
-            emptyColumn->addWidget(archivedLink(), 0, Qt::AlignHCenter);
+            emptyColumn->addWidget(makeArchivedLink(), 0, Qt::AlignHCenter);
         }
-        column->addWidget(new ZyCard(emptyBox), 1);
-    }
-    // Room for the bar while a selection exists.
-    spacer_ = new QWidget;
-    spacer_->setFixedHeight(selected.isEmpty() ? 0 : 80);
-    column->addWidget(spacer_);
-    QWidget *old = scroll_->takeWidget();
-    scroll_->setWidget(content);
-    if (old)
-        old->deleteLater();
-    if (scroll_->verticalScrollBar())
-        scroll_->verticalScrollBar()->setValue(scrolled);
-}
-
-bool InvoiceManagerPage::patchBody(const QList<InvoiceMonthStats> &months)
-{
-    if (months.isEmpty() || months.size() != shownMonths_.size() || !total_
-        || shownArchived_ != controller_->hasArchived.get())
-        return false;
-    for (int m = 0; m < months.size(); ++m) {
-        const InvoiceMonthStats &month = months.at(m);
-        const ShownMonth &shown = shownMonths_.at(m);
-        if (month.month != shown.month || month.invoices.size() != shown.rows->count())
-            return false;
-        for (int row = 0; row < month.invoices.size(); ++row) {
-            if (month.invoices.at(row).invId != shown.rows->invoiceAt(row).invId)
-                return false;
-        }
-    }
-    QList<InvoiceBean> all;
-    for (int m = 0; m < months.size(); ++m) {
-        const InvoiceMonthStats &month = months.at(m);
-        const ShownMonth &shown = shownMonths_.at(m);
-        all += month.invoices;
-        for (int row = 0; row < month.invoices.size(); ++row) {
-            if (!sameInvoiceRow(month.invoices.at(row), shown.rows->invoiceAt(row)))
-                shown.rows->setInvoice(row, month.invoices.at(row));
-        }
-        if (shown.summary)
-            shown.summary->setText(invoiceMonthSummaryText(int(month.invoices.size()), month.totalDisplay()));
-    }
-    total_->setText(
-        translateArgs(QStringLiteral("合计: %s 张 · %s"),
-                      {QString::number(controller_->invoiceCount()), InvoiceController::formatInvoicesAmountSum(all)}));
-    return true;
+        return new ZyCard(emptyBox);
+    });
+    frame_->showArchiveLink(!empty && archived, [this] { return makeArchivedLink(); });
 }
 
 void InvoiceManagerPage::rebuildBottom()
 {
     const bool any = !controller_->selectedIds.get().isEmpty();
+    frame_->body()->layout()->setContentsMargins(invoiceListMargins(any));
     fab_->setVisible(!any);
     share_->setVisible(controller_->statusFilter.get() == 1);
     selection_->setText(selectionText());

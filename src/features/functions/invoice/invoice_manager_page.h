@@ -14,9 +14,12 @@ class InvoiceCardList;
 class InvoiceController;
 struct InvoiceMonthStats;
 class QLabel;
-class QScrollArea;
 class QVBoxLayout;
 class ZySlidingControl;
+
+namespace LedgerFrame {
+class ManagerFrame;
+}
 
 // The invoice list of the More page: pending or issued invoices by month
 // with their totals, selection with archive, delete and sharing, and the way
@@ -33,6 +36,7 @@ public:
     static ZySlidingControl *statusTabs(QObject *owner, std::function<void(qint64)> onPick, const QString &name);
 
     InvoiceController &controller() const { return *controller_; }
+    LedgerFrame::ManagerFrame &frame() const { return *frame_; }
     ZySlidingControl *tabs() const { return tabs_; }
     // "全选 (%s)" / "已选 (%s)" and "发票总额 %s" while the bar shows.
     QString selectionText() const;
@@ -53,31 +57,40 @@ public:
     void onSearchTap();
 
 private:
-    void rebuildBody();
-    // Shows changed invoices in their rows when the months and their
-    // invoices are the same as shown; false when the list must be rebuilt.
-    bool patchBody(const QList<InvoiceMonthStats> &months);
+    // Shows the months as they are now: a month shown before keeps its
+    // block and its rows' model, which takes only the rows that changed,
+    // came or went; only months that came or went are built or dropped.
+    void showMonths();
+    // The empty state and the link to the archived invoices.
+    void showEmptyAndLink();
+    // A new column for the month blocks, not yet on the page.
+    void newMonthColumn();
+    QWidget *makeMonthBlock(const InvoiceMonthStats &month);
+    QWidget *makeArchivedLink();
     void rebuildBottom();
 
     std::unique_ptr<InvoiceController> controller_;
+    LedgerFrame::ManagerFrame *frame_ = nullptr;
     ZySlidingControl *tabs_ = nullptr;
-    QScrollArea *scroll_ = nullptr;
+    // The month blocks and, under them, the total line.
+    QWidget *months_ = nullptr;
+    QVBoxLayout *monthColumn_ = nullptr;
     QWidget *bottom_ = nullptr;
     QLabel *selection_ = nullptr;
     QLabel *selectionAmount_ = nullptr;
     QLabel *selectionBox_ = nullptr;
     QWidget *share_ = nullptr;
     QWidget *fab_ = nullptr;
-    QWidget *spacer_ = nullptr;
-    // What the list shows: a block per month, the total line and whether
-    // the archived link is there.
+    // What the list shows: a block per month, in order.
     struct ShownMonth
     {
         QDateTime month;
+        QWidget *block = nullptr;
         InvoiceCardList *rows = nullptr;
         QLabel *summary = nullptr;
     };
     QList<ShownMonth> shownMonths_;
     QLabel *total_ = nullptr;
-    bool shownArchived_ = false;
+    // Whether the empty state shown has the archived link in it.
+    bool emptyHasLink_ = false;
 };

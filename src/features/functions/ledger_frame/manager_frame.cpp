@@ -54,6 +54,8 @@ ManagerFrame::ManagerFrame(QWidget *page, ManagerFrameOptions options)
     column_->setContentsMargins(options.margins);
     column_->setSpacing(options.spacing);
     auto *list = new QWidget;
+    list_ = list;
+    emptyFills_ = options.emptyFills;
     listColumn_ = new QVBoxLayout(list);
     listColumn_->setContentsMargins(0, 0, 0, 0);
     listColumn_->setSpacing(options.spacing);
@@ -68,6 +70,15 @@ ManagerFrame::ManagerFrame(QWidget *page, ManagerFrameOptions options)
         shown = scroll_;
     } else {
         column_->addWidget(list, 1);
+    }
+    if (options.bottomBar) {
+        auto *withBar = new QWidget;
+        auto *stack = new QVBoxLayout(withBar);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->setSpacing(0);
+        stack->addWidget(shown, 1);
+        stack->addWidget(options.bottomBar);
+        shown = withBar;
     }
 
     AdaptiveScaffoldOptions scaffold;
@@ -107,12 +118,17 @@ void ManagerFrame::showEmptyState(bool empty, const std::function<QWidget *()> &
         rows_->setVisible(!empty);
     if (empty == bool(empty_))
         return;
+    if (emptyFills_ && scrolls_) {
+        // The list takes the room the stretch under it kept while empty.
+        column_->setStretchFactor(list_, empty ? 1 : 0);
+        column_->setStretch(column_->count() - 1, empty ? 0 : 1);
+    }
     if (!empty) {
         drop(empty_);
         return;
     }
     empty_ = make();
-    listColumn_->insertWidget(0, empty_);
+    listColumn_->insertWidget(0, empty_, emptyFills_ ? 1 : 0);
 }
 
 void ManagerFrame::showArchiveLink(bool shown, const std::function<QWidget *()> &make)

@@ -39,6 +39,12 @@ struct ManagerFrameOptions
     // The column scrolls as a whole; else it fills the page and the rows
     // take its room (a list that scrolls or pages by itself).
     bool scrolls = true;
+    // Under the column, outside its scrolling (a selection's actions); the
+    // frame takes it.
+    QWidget *bottomBar = nullptr;
+    // The empty state takes the column's free height, as a card filling the
+    // page; else it is as tall as it needs.
+    bool emptyFills = false;
 };
 
 // The frame a ledger's manager page is built in: the title bar with its
@@ -81,7 +87,9 @@ private:
     QVBoxLayout *column_ = nullptr;
     QVBoxLayout *listColumn_ = nullptr;
     QScrollArea *scroll_ = nullptr;
+    QWidget *list_ = nullptr;
     bool scrolls_ = true;
+    bool emptyFills_ = false;
     QPointer<QWidget> header_;
     QPointer<QWidget> tabs_;
     QPointer<QWidget> rows_;

@@ -7,6 +7,7 @@
 #include "features/functions/invoice/invoice_share.h"
 #include "features/functions/invoice/widgets/invoice_card.h"
 #include "features/functions/invoice/widgets/invoice_card_list.h"
+#include "features/functions/ledger_frame/manager_frame.h"
 
 #include "common/toast.h"
 #include "core/controllers/invoice_controller.h"
@@ -28,6 +29,7 @@
 #include "support/signed_in_user.h"
 #include "support/swipe_rows.h"
 #include "support/test_environment.h"
+#include "support/theme_appearance.h"
 #include "support/xlsx_reader.h"
 
 #include <QAccessible>
@@ -39,6 +41,8 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -913,6 +917,205 @@ TEST_F(InvoicePagesTest, ASavedInvoiceChangesItsRowAndTheTotalsOnly)
     ASSERT_TRUE(processEventsUntil([&] { return page.controller().monthStats.get().size() == 3; }));
     drainEvents();
     EXPECT_EQ(page.findChildren<InvoiceCardList *>().size(), 3);
+}
+
+// The page's month lists by their month, and the list of `month`.
+InvoiceCardList *invoiceListOfMonth(const QWidget &page, int month)
+{
+    for (InvoiceCardList *list : page.findChildren<InvoiceCardList *>()) {
+        if (list->count() > 0 && list->invoiceAt(0).invoiceTime->date().month() == month)
+            return list;
+    }
+    return nullptr;
+}
+
+QString invoiceSummaryOf(const InvoiceCardList *list)
+{
+    const auto *summary = list->parentWidget()->findChild<QLabel *>(QStringLiteral("invoiceMonthSummary"));
+    return summary ? summary->text() : QString();
+}
+
+// What a model told its views, by kind.
+struct InvoiceModelSignals
+{
+    explicit InvoiceModelSignals(QAbstractItemModel *model)
+        : resets(model, &QAbstractItemModel::modelReset)
+        , layouts(model, &QAbstractItemModel::layoutChanged)
+        , changes(model, &QAbstractItemModel::dataChanged)
+        , inserted(model, &QAbstractItemModel::rowsInserted)
+        , removed(model, &QAbstractItemModel::rowsRemoved)
+    {
+    }
+    int total() const
+    {
+        return int(resets.count() + layouts.count() + changes.count() + inserted.count() + removed.count());
+    }
+    QSignalSpy resets;
+    QSignalSpy layouts;
+    QSignalSpy changes;
+    QSignalSpy inserted;
+    QSignalSpy removed;
+};
+
+TEST_F(InvoicePagesTest, WritesElsewhereReachTheirMonthAloneAndTheOtherRowsStay)
+{
+    const auto on = [this](QDate date, double amount) {
+        InvoiceBean invoice;
+        invoice.amount = amount;
+        invoice.invoiceTime = QDateTime(date, QTime(9, 30));
+        return stored(invoice);
+    };
+    QList<InvoiceBean> may {on(QDate(2024, 5, 3), 10), on(QDate(2024, 5, 5), 10), on(QDate(2024, 5, 7), 10)};
+    QList<InvoiceBean> april {on(QDate(2024, 4, 10), 20), on(QDate(2024, 4, 20), 20)};
+    InvoiceManagerPage page;
+    page.resize(480, 700);
+    page.show();
+    ASSERT_TRUE(processEventsUntil([&] { return page.controller().invoiceCount() == 5; }));
+    drainEvents();
+    QPointer<InvoiceCardList> mayList = invoiceListOfMonth(page, 5);
+    QPointer<InvoiceCardList> aprilList = invoiceListOfMonth(page, 4);
+    ASSERT_TRUE(mayList && aprilList);
+    const QString aprilSummary = invoiceSummaryOf(aprilList);
+    QPersistentModelIndex aprilFirst(aprilList->model()->index(0, 0));
+    const qint64 aprilFirstId = *aprilList->invoiceAt(0).invId;
+    QPersistentModelIndex mayLast(mayList->model()->index(2, 0));
+    const qint64 mayLastId = *mayList->invoiceAt(2).invId;
+    InvoiceModelSignals mayTold(mayList->model());
+    InvoiceModelSignals aprilTold(aprilList->model());
+
+    // A new invoice saved elsewhere in May goes in as one row of May.
+    const InvoiceBean added = on(QDate(2024, 5, 4), 5);
+    ASSERT_TRUE(processEventsUntil([&] { return page.controller().invoiceCount() == 6; }));
+    drainEvents();
+    EXPECT_EQ(invoiceListOfMonth(page, 5), mayList.data()) << "May's rows were built again";
+    EXPECT_EQ(mayList->count(), 4);
+    EXPECT_EQ(mayTold.inserted.count(), 1);
+    EXPECT_EQ(mayTold.resets.count(), 0);
+    EXPECT_EQ(mayTold.layouts.count(), 0);
+    ASSERT_TRUE(mayLast.isValid());
+    EXPECT_EQ(mayList->invoiceAt(mayLast.row()).invId, mayLastId) << "a kept row lost its index";
+    EXPECT_TRUE(invoiceSummaryOf(mayList).startsWith(QStringLiteral("4 ")));
+    EXPECT_TRUE(invoiceSummaryOf(mayList).contains(QStringLiteral("35"))) << invoiceSummaryOf(mayList).toStdString();
+    EXPECT_TRUE(page.findChild<QLabel *>(QStringLiteral("invoiceTotalLine"))->text().contains(QStringLiteral("75")));
+
+    // Deleted elsewhere: its row goes alone.
+    dbInstance().dao<InvoiceDao>().deleteInvoice(added);
+    ASSERT_TRUE(processEventsUntil([&] { return page.controller().invoiceCount() == 5; }));
+    drainEvents();
+    EXPECT_EQ(mayList->count(), 3);
+    EXPECT_EQ(mayTold.removed.count(), 1);
+    EXPECT_EQ(mayTold.resets.count(), 0);
+    EXPECT_EQ(mayList->invoiceAt(mayLast.row()).invId, mayLastId);
+    EXPECT_TRUE(invoiceSummaryOf(mayList).startsWith(QStringLiteral("3 ")));
+    // April was not touched by any of it.
+    EXPECT_EQ(aprilTold.total(), 0);
+    EXPECT_EQ(invoiceSummaryOf(aprilList), aprilSummary);
+    EXPECT_EQ(aprilFirst.row(), 0);
+    EXPECT_EQ(aprilList->invoiceAt(0).invId, aprilFirstId);
+
+    // April's invoices deleted elsewhere: its block goes, May's stays.
+    dbInstance().dao<InvoiceDao>().deleteInvoices(april);
+    ASSERT_TRUE(processEventsUntil([&] { return page.controller().invoiceCount() == 3; }));
+    drainEvents();
+    EXPECT_TRUE(aprilList.isNull());
+    EXPECT_EQ(page.findChildren<InvoiceCardList *>(), QList<InvoiceCardList *> {mayList.data()});
+    EXPECT_EQ(mayTold.resets.count(), 0);
+    EXPECT_EQ(page.frame().emptyState(), nullptr);
+
+    // All gone: the empty card in place of the list, filling the page.
+    dbInstance().dao<InvoiceDao>().deleteInvoices(may);
+    ASSERT_TRUE(processEventsUntil([&] { return page.frame().emptyState() != nullptr; }));
+    drainEvents();
+    EXPECT_TRUE(mayList.isNull());
+    EXPECT_TRUE(page.frame().emptyState()->isVisible());
+    EXPECT_FALSE(page.frame().rows()->isVisible());
+    EXPECT_GT(page.frame().emptyState()->height(), page.frame().scroll()->viewport()->height() - 40);
+}
+
+TEST_F(InvoicePagesTest, TheOpenPageFollowsTheTheme)
+{
+    InvoiceBean invoice;
+    invoice.amount = 12;
+    stored(invoice);
+    InvoiceManagerPage page;
+    page.resize(480, 700);
+    page.show();
+    ASSERT_TRUE(processEventsUntil([&] { return page.controller().invoiceCount() == 1; }));
+    drainEvents();
+    InvoiceCardList *list = page.findChild<InvoiceCardList *>();
+    QWidget *header = page.findChild<QWidget *>(QStringLiteral("invoiceMonthHeader"));
+    ASSERT_TRUE(list && header);
+    const auto rowColour = [&] {
+        const QImage shot = page.grab().toImage();
+        return shot.pixelColor(list->mapTo(&page, list->rowRect(0).topLeft() + QPoint(list->width() - 30, 6)));
+    };
+    const auto headerColour = [&] {
+        const QImage shot = page.grab().toImage();
+        return shot.pixelColor(header->mapTo(&page, QPoint(header->width() / 2, 3)));
+    };
+    const QColor lightRow = rowColour();
+    const QColor lightHeader = headerColour();
+
+    useDarkAppearance(true);
+    ASSERT_TRUE(processEventsUntil([&] { return rowColour() != lightRow && headerColour() != lightHeader; }));
+    EXPECT_LT(rowColour().lightness(), lightRow.lightness());
+    EXPECT_LT(headerColour().lightness(), lightHeader.lightness());
+    useDarkAppearance(false);
+    EXPECT_TRUE(processEventsUntil([&] { return rowColour() == lightRow && headerColour() == lightHeader; }));
+}
+
+TEST_F(InvoicePagesTest, KeysWalkThePageTickAndOpenTheRows)
+{
+    const auto on = [this](QDate date) {
+        InvoiceBean invoice;
+        invoice.amount = 10;
+        invoice.invoiceTime = QDateTime(date, QTime(9, 30));
+        return stored(invoice);
+    };
+    on(QDate(2024, 5, 3));
+    on(QDate(2024, 5, 5));
+    on(QDate(2024, 4, 10));
+    DialogTestWindow window(QSize(480, 800));
+    auto *page = new InvoiceManagerPage;
+    static_cast<QVBoxLayout *>(window.get()->layout())->insertWidget(1, page, 1);
+    ASSERT_TRUE(processEventsUntil([&] { return page->controller().invoiceCount() == 3; }));
+    drainEvents();
+    InvoiceCardList *may = invoiceListOfMonth(*page, 5);
+    InvoiceCardList *april = invoiceListOfMonth(*page, 4);
+    ASSERT_TRUE(may && april);
+
+    // Tab from the field above reaches May's rows, at their first.
+    for (int step = 0; step < 12 && !may->hasFocus(); ++step)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(may->hasFocus());
+    EXPECT_EQ(may->currentRow(), 0);
+    QTest::keyClick(may, Qt::Key_End);
+    EXPECT_EQ(may->currentRow(), 1);
+    QTest::keyClick(may, Qt::Key_Home);
+    EXPECT_EQ(may->currentRow(), 0);
+    QTest::keyClick(may, Qt::Key_Down);
+    EXPECT_EQ(may->currentRow(), 1);
+
+    // Space ticks the row: the bar of the selection shows.
+    QTest::keyClick(may, Qt::Key_Space);
+    EXPECT_EQ(page->controller().selectedIds.get(), (QSet<qint64> {*may->invoiceAt(1).invId}));
+    EXPECT_TRUE(may->isChecked(1));
+    EXPECT_TRUE(page->isBottomBarShown());
+    EXPECT_EQ(page->selectionText(), QStringLiteral("已选 (1)"));
+
+    // Tab past May's last row goes on to April's, Backtab comes back.
+    QTest::keyClick(may, Qt::Key_Tab);
+    EXPECT_TRUE(april->hasFocus());
+    EXPECT_EQ(april->currentRow(), 0);
+    QTest::keyClick(april, Qt::Key_Backtab);
+    EXPECT_TRUE(may->hasFocus());
+    EXPECT_EQ(may->currentRow(), 1);
+
+    // Enter opens the current invoice's details; the selection ends.
+    QTest::keyClick(may, Qt::Key_Return);
+    auto *sheet = window.settledView<InvoiceDetailSheet>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->invoice().invId, may->invoiceAt(1).invId);
 }
 
 } // namespace

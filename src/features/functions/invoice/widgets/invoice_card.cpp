@@ -1,5 +1,4 @@
 #include "features/functions/invoice/widgets/invoice_card.h"
-#include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
 #include "app/data_center.h"
@@ -14,6 +13,7 @@
 #include "core/managers/common_group_manager.h"
 #include "widgets/bill_photo_preview.h"
 #include "widgets/bill_type_icon.h"
+#include "widgets/theme_follow.h"
 #include "widgets/wrap_layout.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_checkbox.h"
@@ -360,11 +360,14 @@ QWidget *invoiceMonthBlock(const InvoiceMonthStats &month, const QString &totalT
     auto *header = new QWidget;
     header->setObjectName(QStringLiteral("invoiceMonthHeader"));
     header->setAttribute(Qt::WA_StyledBackground);
-    QColor tint = header->palette().color(QPalette::Highlight);
-    tint.setAlphaF(0.15);
-    header->setStyleSheet(QStringLiteral("QWidget#invoiceMonthHeader { background: %1; border-top-left-radius: 10px; "
-                                         "border-top-right-radius: 10px; }")
-                              .arg(tint.name(QColor::HexArgb)));
+    // The theme's tint, read again when the theme changes under the page.
+    ThemeFollow::setStyleSheet(header, [](const QWidget *place) {
+        QColor tint = place->palette().color(QPalette::Highlight);
+        tint.setAlphaF(0.15);
+        return QStringLiteral("QWidget#invoiceMonthHeader { background: %1; border-top-left-radius: 10px; "
+                              "border-top-right-radius: 10px; }")
+            .arg(tint.name(QColor::HexArgb));
+    });
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(12, 8, 12, 8);
     auto *monthLabel = new QLabel(

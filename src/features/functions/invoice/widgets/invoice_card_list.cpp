@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -111,6 +112,73 @@ void InvoiceCardModel::setInvoice(int row, InvoiceBean invoice)
     emit dataChanged(index(row), index(row));
 }
 
+bool InvoiceCardModel::showsSameRow(const InvoiceBean &a, const InvoiceBean &b)
+{
+    return a.invId == b.invId && a.billId == b.billId && a.rgId == b.rgId && a.merchantId == b.merchantId
+        && a.taxNumber == b.taxNumber && a.number == b.number && a.amount == b.amount && a.currency == b.currency
+        && a.invoiceTime == b.invoiceTime && a.status == b.status && a.del == b.del && a.files == b.files
+        && a.createTime == b.createTime;
+}
+
+namespace {
+
+// The rows of `longer` that are not in `shorter`, when `shorter` is
+// `longer` with only those rows left out (by invoice, in order); none else.
+std::optional<QList<int>> invoiceRowsLeftOut(const QList<InvoiceBean> &longer, const QList<InvoiceBean> &shorter)
+{
+    QList<int> out;
+    int kept = 0;
+    for (int row = 0; row < longer.size(); ++row) {
+        if (kept < shorter.size() && longer.at(row).invId == shorter.at(kept).invId)
+            ++kept;
+        else
+            out.append(row);
+    }
+    if (kept != shorter.size())
+        return std::nullopt;
+    return out;
+}
+
+} // namespace
+
+void InvoiceCardModel::setInvoices(QList<InvoiceBean> invoices)
+{
+    if (invoices.size() <= invoices_.size()) {
+        if (const std::optional<QList<int>> gone = invoiceRowsLeftOut(invoices_, invoices)) {
+            // From the last, so that the rows before keep their places.
+            for (auto row = gone->crbegin(); row != gone->crend(); ++row) {
+                beginRemoveRows({}, *row, *row);
+                invoices_.removeAt(*row);
+                if (*row < int(texts_.size()))
+                    texts_.erase(texts_.begin() + *row);
+                endRemoveRows();
+            }
+        }
+    } else if (const std::optional<QList<int>> come = invoiceRowsLeftOut(invoices, invoices_)) {
+        // From the first: each goes where it stands in the new list.
+        for (int row : *come) {
+            beginInsertRows({}, row, row);
+            invoices_.insert(row, invoices.at(row));
+            if (row <= int(texts_.size()))
+                texts_.insert(texts_.begin() + row, InvoiceRowTexts());
+            endInsertRows();
+        }
+    }
+    if (invoices_.size() != invoices.size()
+        || !std::equal(invoices_.cbegin(), invoices_.cend(), invoices.cbegin(),
+                       [](const InvoiceBean &a, const InvoiceBean &b) { return a.invId == b.invId; })) {
+        beginResetModel();
+        invoices_ = std::move(invoices);
+        texts_.clear();
+        endResetModel();
+        return;
+    }
+    for (int row = 0; row < invoices.size(); ++row) {
+        if (!showsSameRow(invoices_.at(row), invoices.at(row)))
+            setInvoice(row, invoices.at(row));
+    }
+}
+
 void InvoiceCardModel::checksChanged()
 {
     if (!invoices_.isEmpty())
@@ -164,7 +232,9 @@ int InvoiceCardDelegate::tagWidthOf(const InvoiceTag &tag) const
 const std::vector<int> &InvoiceCardDelegate::topsFor(int width) const
 {
     // A layout asks at the least width and at the list's own, over and over
-    // as labels around the list change: the tops of a few widths are kept.
+    // as labels around the list change, and the page's layouts around it
+    // each at the least widths of their own and with and without the page's
+    // scroll bar: the tops of several widths are kept.
     for (const Tops &kept : tops_) {
         if (kept.width == width)
             return kept.tops;
@@ -515,6 +585,14 @@ void InvoiceCardDelegate::forgetTops()
         kept.width = -1;
 }
 
+void InvoiceCardDelegate::forgetRows()
+{
+    shapes_.clear();
+    forgetTops();
+    minimumWidth_ = -1;
+    changedRows_.clear();
+}
+
 void InvoiceCardDelegate::forgetAll()
 {
     shapes_.clear();
@@ -558,6 +636,26 @@ void InvoiceCardList::setInvoice(int row, InvoiceBean invoice)
     // Only a row that grew or shrank moves the rows after it.
     if (rowsHeight(width()) != height)
         relayoutRows();
+}
+
+void InvoiceCardList::setInvoices(QList<InvoiceBean> invoices)
+{
+    const bool sameRows = invoices.size() == count()
+        && std::equal(invoices.cbegin(), invoices.cend(), model_->invoices().cbegin(),
+                      [](const InvoiceBean &a, const InvoiceBean &b) { return a.invId == b.invId; });
+    if (sameRows) {
+        for (int row = 0; row < invoices.size(); ++row) {
+            if (!InvoiceCardModel::showsSameRow(invoices.at(row), invoiceAt(row)))
+                setInvoice(row, invoices.at(row));
+        }
+        return;
+    }
+    delegate_->forgetRows();
+    model_->setInvoices(std::move(invoices));
+    delegate_->forgetRows();
+    // The rows after a new or gone one move, and the last row's look may
+    // have passed to another.
+    relayoutRows();
 }
 
 void InvoiceCardList::checksChanged()
@@ -606,6 +704,14 @@ void InvoiceCardList::currentChanged(const QModelIndex &current, const QModelInd
     onThumbnails_ = false;
     thumbnail_ = 0;
     PaintedListView::currentChanged(current, previous);
+}
+
+void InvoiceCardList::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
+{
+    // A changed row repaints alone. The list view would lay out and repaint
+    // every row for it; the rows' heights are the delegate's, and a row that
+    // grew or shrank lays the rows out again itself (setInvoice()).
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
 }
 
 void InvoiceCardList::toggle(int row)

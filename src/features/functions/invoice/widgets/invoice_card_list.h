@@ -44,12 +44,19 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
     const InvoiceBean &invoiceAt(int row) const { return invoices_.at(row); }
+    const QList<InvoiceBean> &invoices() const { return invoices_; }
+    // Whether two readings of an invoice show the same row.
+    static bool showsSameRow(const InvoiceBean &a, const InvoiceBean &b);
     const InvoiceRowTexts &textsAt(int row) const;
     bool isChecked(int row) const;
     // Keeps the reckoned width of the row's labels with its texts.
     void setTagsReckoned(int row, int width) const { texts_[row].tagsReckoned = width; }
     // A changed invoice in its row: only that row changes.
     void setInvoice(int row, InvoiceBean invoice);
+    // The month's invoices from now on. Rows that came or went, the others
+    // in their order, are inserted or removed and changed rows patched, so
+    // that the rows kept keep their indices; any other change resets.
+    void setInvoices(QList<InvoiceBean> invoices);
     // The ticks may have changed.
     void checksChanged();
 
@@ -103,6 +110,9 @@ public:
     void forget(int row);
     // Every row measures again (a new font or style).
     void forgetAll();
+    // Rows came or went: what is kept by row is worked out again, the
+    // heights of the rows' shapes stay.
+    void forgetRows();
 
 private:
     const InvoiceCardModel &model() const;
@@ -146,7 +156,7 @@ private:
         int width = -1;
         std::vector<int> tops;
     };
-    mutable std::array<Tops, 3> tops_;
+    mutable std::array<Tops, 8> tops_;
     mutable int nextTops_ = 0;
     mutable int minimumWidth_ = -1;
     // The rows with the widest amount, labels and date.
@@ -182,6 +192,8 @@ public:
     const InvoiceBean &invoiceAt(int row) const { return model_->invoiceAt(row); }
     // Shows a changed invoice in its row; only that row is measured again.
     void setInvoice(int row, InvoiceBean invoice);
+    // Shows the month's invoices from now on (see InvoiceCardModel).
+    void setInvoices(QList<InvoiceBean> invoices);
     // Repaints the boxes after a change of the selection.
     void checksChanged();
     QString accessibleNameAt(int row) const;
@@ -211,6 +223,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QList<int> &roles = QList<int>()) override;
 
 private:
     bool rowHasThumbnails(int row) const;
