@@ -3,16 +3,15 @@
 #include "widgets/sheet/cash_choose_list.h"
 
 #include "common/num_extension.h"
+#include "support/between_buttons.h"
 #include "support/keyboard_flow.h"
 
 #include <gtest/gtest.h>
 
 #include <QAccessible>
 #include <QApplication>
-#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -41,30 +40,20 @@ QList<CashChooseSection> cashChooseListSections()
         {loose, {cashChooseListAccount(4, QStringLiteral("钱包"), 40)}}};
 }
 
-// The list between two buttons in a shown window, "no account" first.
+// The list between two buttons, "no account" first.
 class CashChooseListViewTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        auto *column = new QVBoxLayout(&window);
-        before = new QPushButton(QStringLiteral("before"));
-        column->addWidget(before);
         CashChooseList::Options options;
         options.showNoAccount = true;
         options.onPick = [this](const CashBean &cash) { picked.append(cash.cid.value_or(-1)); };
         options.onToggleLayout = [this] { ++toggles; };
         list = new CashChooseList(options);
         list->setSections(cashChooseListSections());
-        column->addWidget(list);
-        after = new QPushButton(QStringLiteral("after"));
-        column->addWidget(after);
-        window.resize(380, list->heightForWidth(360) + 100);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        QApplication::setActiveWindow(&window);
-        before->setFocus();
-        QApplication::processEvents();
+        form = std::make_unique<BetweenButtons>(list, QSize(380, list->heightForWidth(380) + 100));
+        ASSERT_TRUE(form->shown());
     }
 
     void hoverAt(const QPoint &point)
@@ -75,9 +64,7 @@ protected:
 
     QImage picture() { return list->grab().toImage(); }
 
-    QWidget window;
-    QPushButton *before = nullptr;
-    QPushButton *after = nullptr;
+    std::unique_ptr<BetweenButtons> form;
     CashChooseList *list = nullptr;
     QList<qint64> picked;
     int toggles = 0;
@@ -107,7 +94,7 @@ TEST_F(CashChooseListViewTest, TheKeyboardWalksTheAccountsPicksAndLeaves)
     key(Qt::Key_Space);
     EXPECT_EQ(picked, (QList<qint64> {3, -1}));
     key(Qt::Key_Tab);
-    EXPECT_EQ(focused(), after) << "Tab leaves the list";
+    EXPECT_EQ(focused(), form->after) << "Tab leaves the list";
 
     // In the grid Down steps a line of cells; a short line lands on the last.
     list->setGridLayout(true);

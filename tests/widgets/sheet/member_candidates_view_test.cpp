@@ -3,16 +3,15 @@
 // member.
 #include "widgets/sheet/multi_members_choose.h"
 
+#include "support/between_buttons.h"
 #include "support/keyboard_flow.h"
 
 #include <gtest/gtest.h>
 
 #include <QAccessible>
 #include <QApplication>
-#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -34,28 +33,15 @@ class MemberCandidatesViewTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        auto *column = new QVBoxLayout(&window);
-        column->setContentsMargins(0, 0, 0, 0);
-        before = new QPushButton(QStringLiteral("before"));
-        column->addWidget(before);
         view = new MemberCandidatesView;
         view->setMembers(memberCandidatesViewMembers(7));
-        column->addWidget(view);
-        after = new QPushButton(QStringLiteral("after"));
-        column->addWidget(after);
         QObject::connect(view, &MemberCandidatesView::memberTapped, [this](qint64 mid) { tapped.append(mid); });
         QObject::connect(view, &MemberCandidatesView::addTapped, [this] { tapped.append(0); });
-        window.resize(340, 200);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        QApplication::setActiveWindow(&window);
-        before->setFocus();
-        QApplication::processEvents();
+        form = std::make_unique<BetweenButtons>(view, QSize(340, 200));
+        ASSERT_TRUE(form->shown());
     }
 
-    QWidget window;
-    QPushButton *before = nullptr;
-    QPushButton *after = nullptr;
+    std::unique_ptr<BetweenButtons> form;
     MemberCandidatesView *view = nullptr;
     QList<qint64> tapped;
 };
@@ -83,7 +69,7 @@ TEST_F(MemberCandidatesViewTest, TheKeyboardWalksTheStripTapsAndLeaves)
     EXPECT_GE(view->cellRect(0).left(), 0) << "and back";
     EXPECT_EQ(tapped, (QList<qint64> {101, 0}));
     key(Qt::Key_Tab);
-    EXPECT_EQ(focused(), after);
+    EXPECT_EQ(focused(), form->after);
 }
 
 TEST_F(MemberCandidatesViewTest, AClickTapsTheCellUnderItAndHoverWashesItAlone)
