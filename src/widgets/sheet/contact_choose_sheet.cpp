@@ -9,6 +9,7 @@
 #include "widgets/color_palette.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
+#include "widgets/painted_cells.h"
 #include "widgets/sheet/group_az_list.h"
 #include "widgets/zy_icon_button.h"
 #include "widgets/zy_image.h"
@@ -326,43 +327,35 @@ QCoro::Task<std::optional<CommonGroupBean>> ContactChooseSheet::show(QWidget *co
 }
 
 // The contacts of the grid, one row each.
-class ContactGridView::Model : public PaintedCellModel
+class ContactGridView::Model : public PaintedCellsModel<Contact>
 {
 public:
-    using PaintedCellModel::PaintedCellModel;
+    using PaintedCellsModel<Contact>::PaintedCellsModel;
 
-    const QList<Contact> &entries() const { return entries_; }
-    // Patches the rows in `changed` when the contacts are the same ones in
-    // the same order, else makes the rows anew.
-    void setEntries(QList<Contact> entries, const QList<int> &alsoChanged)
+    const QList<Contact> &entries() const { return rows(); }
+    // The same contacts in the same order: the renamed ones and those in
+    // `recoloured` change alone, else the rows are made anew.
+    void setEntries(QList<Contact> entries, const QList<int> &recoloured)
     {
-        const bool same = entries.size() == entries_.size()
-            && std::equal(entries.cbegin(), entries.cend(), entries_.cbegin(),
-                          [](const Contact &a, const Contact &b) { return a.group().cmgid == b.group().cmgid; });
-        if (!same) {
-            beginResetModel();
-            entries_ = std::move(entries);
-            endResetModel();
+        const bool patched = updateRows(
+            std::move(entries),
+            [](const Contact &now, const Contact &was) { return now.group().cmgid == was.group().cmgid; },
+            [](const Contact &now, const Contact &was) {
+                return now.group().name == was.group().name && now.group().icon == was.group().icon;
+            });
+        if (!patched)
             return;
-        }
-        QList<int> changed = alsoChanged;
-        for (int i = 0; i < entries.size(); ++i) {
-            const CommonGroupBean &now = entries[i].group();
-            const CommonGroupBean &was = entries_[i].group();
-            if (now.name != was.name || now.icon != was.icon)
-                changed.append(i);
-        }
-        entries_ = std::move(entries);
-        for (const int row : std::as_const(changed))
-            rowsChanged(row, row);
+        for (const int row : recoloured)
+            Q_EMIT dataChanged(index(row), index(row));
     }
 
-protected:
-    int rows() const override { return int(entries_.size()); }
-    Texts textsAt(int row) const override { return {entries_.at(row).group().name, {}, std::nullopt}; }
-
-private:
-    QList<Contact> entries_;
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= rows_.size()
+            || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
+            return {};
+        return rows_.at(index.row()).group().name;
+    }
 };
 
 namespace {

@@ -19,6 +19,7 @@
 #include "widgets/number_input.h"
 #include "widgets/numeric_keyboard.h"
 #include "widgets/page_kit/page_kit.h"
+#include "widgets/painted_cells.h"
 #include "widgets/place_theme.h"
 #include "widgets/sheet/chooser_pages.h"
 #include "widgets/styled_font.h"
@@ -844,47 +845,33 @@ QCoro::Task<std::optional<BillMembers>> MultiMembersChoose::show(QWidget *contex
 }
 
 // The candidates, then the add tile.
-class MemberCandidatesView::Model : public PaintedCellModel
+class MemberCandidatesView::Model : public PaintedCellsModel<MemberBean>
 {
 public:
-    using PaintedCellModel::PaintedCellModel;
+    using PaintedCellsModel<MemberBean>::PaintedCellsModel;
 
-    const QList<MemberBean> &members() const { return members_; }
+    const QList<MemberBean> &members() const { return rows(); }
+    // The same members in the same order: the cells of those that read or
+    // look otherwise change alone.
     void setMembers(QList<MemberBean> members)
     {
-        const bool same = members.size() == members_.size()
-            && std::equal(members.cbegin(), members.cend(), members_.cbegin(),
-                          [](const MemberBean &a, const MemberBean &b) { return a.mid == b.mid; });
-        if (!same) {
-            beginResetModel();
-            members_ = std::move(members);
-            endResetModel();
-            return;
-        }
-        // The same members: the cells of those that read or look otherwise.
-        QList<int> changed;
-        for (int i = 0; i < members.size(); ++i) {
-            const MemberBean &now = members[i];
-            const MemberBean &was = members_[i];
-            if (now.name != was.name || now.image != was.image || now.sName != was.sName || now.sImage != was.sImage)
-                changed.append(i);
-        }
-        members_ = std::move(members);
-        for (const int row : std::as_const(changed))
-            rowsChanged(row, row);
+        updateRows(
+            std::move(members), [](const MemberBean &now, const MemberBean &was) { return now.mid == was.mid; },
+            [](const MemberBean &now, const MemberBean &was) {
+                return now.name == was.name && now.image == was.image && now.sName == was.sName
+                    && now.sImage == was.sImage;
+            });
     }
 
-protected:
-    int rows() const override { return int(members_.size()) + 1; }
-    Texts textsAt(int row) const override
+    // The add tile follows the members.
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()) + 1; }
+    QVariant data(const QModelIndex &index, int role) const override
     {
-        if (row == members_.size())
-            return {translate(QStringLiteral("添加")), {}, std::nullopt};
-        return {members_.at(row).name, {}, std::nullopt};
+        if (!index.isValid() || index.row() > rows_.size()
+            || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
+            return {};
+        return index.row() == rows_.size() ? translate(QStringLiteral("添加")) : rows_.at(index.row()).name;
     }
-
-private:
-    QList<MemberBean> members_;
 };
 
 namespace {
