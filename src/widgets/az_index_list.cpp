@@ -30,16 +30,11 @@ bool letterBefore(const QString &left, const QString &right, bool hashLast)
 
 } // namespace
 
-int AzIndexModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(items_.size());
-}
-
 QVariant AzIndexModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const AzIndexItem &item = items_.at(index.row());
+    const AzIndexItem &item = rows_.at(index.row());
     switch (role) {
     case Qt::AccessibleTextRole:
         return item.title;
@@ -52,32 +47,20 @@ QVariant AzIndexModel::data(const QModelIndex &index, int role) const
 
 bool AzIndexModel::showsHeader(int index) const
 {
-    if (index < 0 || index >= items_.size())
+    if (index < 0 || index >= rows_.size())
         return false;
-    return index == 0 || letterOf(items_.at(index)) != letterOf(items_.at(index - 1));
+    return index == 0 || letterOf(rows_.at(index)) != letterOf(rows_.at(index - 1));
 }
 
 void AzIndexModel::setItems(QList<AzIndexItem> items)
 {
-    bool sameRows = items.size() == items_.size();
-    for (qsizetype at = 0; sameRows && at < items.size(); ++at)
-        sameRows = letterOf(items.at(at)) == letterOf(items_.at(at));
-    if (!sameRows) {
-        beginResetModel();
-        items_ = std::move(items);
-        endResetModel();
-        return;
-    }
-    QList<int> changed;
-    for (int at = 0; at < int(items.size()); ++at) {
-        if (items.at(at).title != items_.at(at).title || items.at(at).trailing != items_.at(at).trailing)
-            changed.append(at);
-    }
     // Pictures and actions cannot be told apart: they are taken as they
     // come, and the rows shown paint them afresh.
-    items_ = std::move(items);
-    for (const int row : changed)
-        emit dataChanged(index(row), index(row));
+    updateRows(
+        std::move(items), [](const AzIndexItem &now, const AzIndexItem &was) { return letterOf(now) == letterOf(was); },
+        [](const AzIndexItem &now, const AzIndexItem &was) {
+            return now.title == was.title && now.trailing == was.trailing;
+        });
 }
 
 AzIndexList::AzIndexList(std::function<void(int index)> onTap, QWidget *parent)

@@ -2,6 +2,7 @@
 
 #include "common/image_source.h"
 #include "widgets/letter_list_view.h"
+#include "widgets/painted_cells.h"
 #include "widgets/swipe_action_cell.h"
 
 #include <QAbstractListModel>
@@ -31,16 +32,15 @@ struct AzIndexItem
 
 // The rows of an A-Z list, sorted by letter. A row is named for assistive
 // tools by its title and described by its letter and its trailing text.
-class AzIndexModel : public QAbstractListModel
+class AzIndexModel : public PaintedCellsModel<AzIndexItem>
 {
     Q_OBJECT
 public:
-    using QAbstractListModel::QAbstractListModel;
+    using PaintedCellsModel<AzIndexItem>::PaintedCellsModel;
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 
-    const QList<AzIndexItem> &items() const { return items_; }
+    const QList<AzIndexItem> &items() const { return rows(); }
     // Sorted items in place of the shown ones; rows filed as before (the
     // same letters in the same places) change in place, each changed title
     // or trailing text patching its row alone.
@@ -48,9 +48,6 @@ public:
     // Whether the row starts a new letter and so shows a header.
     bool showsHeader(int index) const;
     static QString letterOf(const AzIndexItem &item) { return item.letter.toUpper(); }
-
-private:
-    QList<AzIndexItem> items_;
 };
 
 // A list filed under index letters: a bold header line where a new letter

@@ -35,6 +35,30 @@ public:
         rows_[row] = std::move(value);
         emit dataChanged(index(row), index(row));
     }
+    // New rows that may be the same records in the same places (`sameRecord`
+    // holds for each pair in order): then only the rows that `looksTheSame`
+    // tells apart from what they were change, each alone, else the model is
+    // reset. True when the rows were patched.
+    template<typename SameRecord, typename LooksTheSame>
+    bool updateRows(QList<Row> rows, SameRecord sameRecord, LooksTheSame looksTheSame)
+    {
+        bool same = rows.size() == rows_.size();
+        for (qsizetype at = 0; same && at < rows.size(); ++at)
+            same = sameRecord(rows.at(at), rows_.at(at));
+        if (!same) {
+            setRows(std::move(rows));
+            return false;
+        }
+        QList<int> changed;
+        for (int at = 0; at < int(rows.size()); ++at) {
+            if (!looksTheSame(rows.at(at), rows_.at(at)))
+                changed.append(at);
+        }
+        rows_ = std::move(rows);
+        for (const int row : std::as_const(changed))
+            emit dataChanged(index(row), index(row));
+        return true;
+    }
 
 protected:
     QList<Row> rows_;

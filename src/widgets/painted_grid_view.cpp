@@ -225,8 +225,10 @@ void PaintedGridView::paintBackdrop(QPainter &, const QRect &) { }
 void PaintedGridView::relayoutCells()
 {
     placedWidth_ = -1;
-    hoveredRow_ = -1;
     pressedRow_ = -1;
+    // The pointer stays where it was: the hover goes to the cell now under
+    // it (a folded section's header, the next cell of a strip turned).
+    hoveredRow_ = pointer_ ? rowAt(*pointer_) : -1;
     updateGeometry();
     viewport()->update();
 }
@@ -416,6 +418,7 @@ void PaintedGridView::mousePressEvent(QMouseEvent *event)
 
 void PaintedGridView::mouseMoveEvent(QMouseEvent *event)
 {
+    pointer_ = event->position();
     setHovered(rowAt(event->position()));
     QListView::mouseMoveEvent(event);
 }
@@ -441,8 +444,10 @@ void PaintedGridView::wheelEvent(QWheelEvent *event)
 
 bool PaintedGridView::viewportEvent(QEvent *event)
 {
-    if (event->type() == QEvent::Leave)
+    if (event->type() == QEvent::Leave) {
+        pointer_.reset();
         setHovered(-1);
+    }
     return QListView::viewportEvent(event);
 }
 

@@ -190,6 +190,8 @@ private:
     mutable Placement placement_;
     mutable double placedWidth_ = -1;
     int hoveredRow_ = -1;
+    // Where the pointer is over the view, none while it is elsewhere.
+    std::optional<QPointF> pointer_;
     int pressedRow_ = -1;
     bool enterActivates_ = true;
     bool showsCurrentWithoutFocus_ = false;

@@ -17,6 +17,7 @@
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/focus_ring.h"
 #include "widgets/image_loader.h"
+#include "widgets/painted_grid_view.h"
 #include "widgets/sheet/bill_photo_viewer.h"
 #include "widgets/tip_view.h"
 #include "widgets/zy_text_button.h"
@@ -46,23 +47,152 @@ constexpr int kPhotoPrefixLength = 8;
 constexpr int kPhotoSheetWidth = 400;
 constexpr int kPhotoSheetPadding = 16;
 
-// The tile area: paints the sheet's tiles and hands its input to the sheet.
-class PhotoTileArea : public QWidget
+// The tiles as assistive tools read them: each photo, then the add tile.
+class PhotoTileModel : public PaintedCellModel
+{
+public:
+    explicit PhotoTileModel(BillImageChooseSheet *sheet, QObject *parent)
+        : PaintedCellModel(parent)
+        , sheet_(sheet)
+    {
+    }
+
+    // The photos changed: the tiles are made anew.
+    void reset()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+
+protected:
+    int rows() const override { return int(sheet_->photos().size()) + (sheet_->hasAddTile() ? 1 : 0); }
+    Texts textsAt(int row) const override
+    {
+        if (row >= sheet_->photos().size())
+            return {translate(QStringLiteral("选择图片")), {}, std::nullopt};
+        return {translate(QStringLiteral("图片")), QStringLiteral("%1/%2").arg(row + 1).arg(sheet_->photos().size()),
+                std::nullopt};
+    }
+
+private:
+    BillImageChooseSheet *sheet_;
+};
+
+// A photo's tile: its thumbnail with the crop and remove buttons, or, while
+// it is lifted, the outline of the place it left.
+class PhotoTileDelegate : public PaintedGridDelegate
+{
+public:
+    explicit PhotoTileDelegate(BillImageChooseSheet *sheet, QObject *parent)
+        : PaintedGridDelegate(parent)
+        , sheet_(sheet)
+    {
+    }
+
+    void paintCell(QPainter &painter, const QRectF &tile, const QModelIndex &index, PaintedCellState) const override
+    {
+        const int i = index.row();
+        if (i == sheet_->liftedTile()) {
+            QPainterPath place;
+            place.addRoundedRect(tile.adjusted(0.5, 0.5, -0.5, -0.5), kPhotoTileRadius, kPhotoTileRadius);
+            painter.setPen(QPen(ZyContextExtensions::color24(sheet_), 1));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(place);
+            return;
+        }
+        paintBillPhotoThumbnail(painter, tile, sheet_->photos().at(i), kPhotoTileRadius, sheet_);
+        if (sheet_->hasCropButton(i)) {
+            const QRectF crop = sheet_->cropButtonRect(i);
+            QPainterPath pill;
+            pill.addRoundedRect(crop, crop.height() / 2, crop.height() / 2);
+            painter.fillPath(pill, QColor::fromRgba(0x8A000000));
+            QFont font = painter.font();
+            font.setPixelSize(11);
+            painter.setFont(font);
+            painter.setPen(Qt::white);
+            painter.drawText(crop, Qt::AlignCenter, translate(QStringLiteral("裁剪")));
+        }
+        const QRectF remove = sheet_->removeButtonRect(i);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(remove.adjusted(2, 2, -2, -2));
+        AppIcons::paint(painter, remove, AppIcon::removeCircle, AppTheme::googleRed(), kPhotoRemoveIcon);
+    }
+
+private:
+    BillImageChooseSheet *sheet_;
+};
+
+// The add tile: a dashed square with a plus.
+class AddTileDelegate : public PaintedGridDelegate
+{
+public:
+    explicit AddTileDelegate(BillImageChooseSheet *sheet, QObject *parent)
+        : PaintedGridDelegate(parent)
+        , sheet_(sheet)
+    {
+    }
+
+    void paintCell(QPainter &painter, const QRectF &tile, const QModelIndex &, PaintedCellState) const override
+    {
+        const QColor dim = ZyContextExtensions::color54(sheet_);
+        const QRectF add = tile.adjusted(0.5, 0.5, -0.5, -0.5);
+        QPen dashed(dim, 1);
+        dashed.setDashPattern({8, 4});
+        painter.setPen(dashed);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(add, kPhotoTileRadius, kPhotoTileRadius);
+        AppIcons::paint(painter, add, AppIcon::add, dim, kPhotoPlusIcon);
+    }
+
+private:
+    BillImageChooseSheet *sheet_;
+};
+
+// The tile area: a view of the tiles, placed and handled by the sheet (the
+// press, the drag that reorders, the keys); the lifted photo and the
+// keyboard's ring are drawn over the tiles.
+class PhotoTileArea : public PaintedGridView
 {
 public:
     explicit PhotoTileArea(BillImageChooseSheet *sheet)
-        : QWidget(sheet)
+        : PaintedGridView(sheet)
         , sheet_(sheet)
+        , model_(new PhotoTileModel(sheet, this))
+        , photo_(new PhotoTileDelegate(sheet, this))
+        , add_(new AddTileDelegate(sheet, this))
     {
         setObjectName(QStringLiteral("BillImageTiles"));
-        setFocusPolicy(Qt::StrongFocus);
-        setMouseTracking(false);
         QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
+        setModel(model_);
     }
 
-    bool hasHeightForWidth() const override { return true; }
+    // The photos changed.
+    void resetTiles()
+    {
+        model_->reset();
+        showState();
+    }
+    // The tiles' side changed.
+    void replaceTiles()
+    {
+        relayoutCells();
+        showState();
+    }
+    // The keyboard's tile or the lifted one moved.
+    void showState()
+    {
+        if (sheet_->focusedTile() != currentRow())
+            setCurrentRow(sheet_->focusedTile() < count() ? sheet_->focusedTile() : -1);
+        viewport()->update();
+    }
+
+    QAbstractItemDelegate *itemDelegateForIndex(const QModelIndex &index) const override
+    {
+        return index.row() < sheet_->photos().size() ? static_cast<QAbstractItemDelegate *>(photo_) : add_;
+    }
     int heightForWidth(int width) const override { return sheet_->tileAreaHeight(width); }
     QSize sizeHint() const override
     {
@@ -72,11 +202,34 @@ public:
     QSize minimumSizeHint() const override { return QSize(sheet_->tileSize(), heightForWidth(width())); }
 
 protected:
-    void paintEvent(QPaintEvent *) override
+    Placement place(double width) const override
     {
-        QPainter painter(this);
-        sheet_->paintTiles(painter);
+        Placement placement;
+        for (int i = 0; i < count(); ++i)
+            placement.cells.append(sheet_->tileRect(i));
+        placement.height = sheet_->tileAreaHeight(int(width));
+        return placement;
     }
+    void paintEvent(QPaintEvent *event) override
+    {
+        PaintedGridView::paintEvent(event);
+        QPainter painter(viewport());
+        painter.setRenderHint(QPainter::Antialiasing);
+        const int lifted = sheet_->liftedTile();
+        if (lifted >= 0) {
+            painter.save();
+            painter.setOpacity(0.85);
+            paintBillPhotoThumbnail(painter, sheet_->liftedRect(), sheet_->photos().at(lifted), kPhotoTileRadius,
+                                    sheet_);
+            painter.restore();
+        }
+        if (hasFocus() && keyboardFocus_ && sheet_->focusedTile() < count()) {
+            QPainterPath ring;
+            ring.addRoundedRect(sheet_->tileRect(sheet_->focusedTile()), kPhotoTileRadius, kPhotoTileRadius);
+            FocusRing::paint(painter, ring, this);
+        }
+    }
+    // The sheet tells a tap from a drag and the buttons on a tile.
     void mousePressEvent(QMouseEvent *event) override
     {
         if (event->button() == Qt::LeftButton)
@@ -99,27 +252,33 @@ protected:
         if (sheet_->tileKey(event->key(), event->modifiers()))
             event->accept();
         else
-            QWidget::keyPressEvent(event);
+            event->ignore();
     }
     void focusInEvent(QFocusEvent *event) override
     {
         keyboardFocus_ = FocusRing::isKeyboardReason(event->reason());
-        update();
-        QWidget::focusInEvent(event);
+        PaintedGridView::focusInEvent(event);
+        showState();
     }
     void focusOutEvent(QFocusEvent *event) override
     {
         keyboardFocus_ = false;
-        update();
-        QWidget::focusOutEvent(event);
+        PaintedGridView::focusOutEvent(event);
+        viewport()->update();
     }
-
-public:
-    bool keyboardFocus_ = false;
 
 private:
     BillImageChooseSheet *sheet_;
+    PhotoTileModel *model_;
+    PhotoTileDelegate *photo_;
+    AddTileDelegate *add_;
+    bool keyboardFocus_ = false;
 };
+
+PhotoTileArea *tileView(QWidget *tiles)
+{
+    return static_cast<PhotoTileArea *>(tiles);
+}
 
 QStringList freshPhotoPrefixes(qsizetype count)
 {
@@ -160,7 +319,7 @@ BillImageChooseSheet::BillImageChooseSheet(QStringList photos, QWidget *parent)
     tiles_ = new PhotoTileArea(this);
     column->addWidget(tiles_);
     column->addStretch(1);
-    connect(&ImageLoader::instance(), &ImageLoader::imageReady, tiles_, [this] { tiles_->update(); });
+    connect(&ImageLoader::instance(), &ImageLoader::imageReady, tiles_, [this] { tiles_->viewport()->update(); });
     changed();
 }
 
@@ -202,7 +361,7 @@ void BillImageChooseSheet::changed()
     focused_ = std::clamp(focused_, 0, std::max(0, tileCount() - 1));
     tip_->setVisible(photos_.size() >= 2);
     tiles_->updateGeometry();
-    tiles_->update();
+    tileView(tiles_)->resetTiles();
     Q_EMIT photosChanged();
 }
 
@@ -217,7 +376,7 @@ void BillImageChooseSheet::resizeEvent(QResizeEvent *event)
     if (next != tileSize_) {
         tileSize_ = next;
         tiles_->updateGeometry();
-        tiles_->update();
+        tileView(tiles_)->replaceTiles();
     }
 }
 
@@ -383,7 +542,7 @@ void BillImageChooseSheet::tilePressed(const QPointF &point)
     dragging_ = false;
     if (pressed_ >= 0)
         focused_ = pressed_;
-    tiles_->update();
+    tileView(tiles_)->showState();
 }
 
 void BillImageChooseSheet::tileMoved(const QPointF &point)
@@ -394,7 +553,7 @@ void BillImageChooseSheet::tileMoved(const QPointF &point)
     if (!dragging_ && photos_.size() >= 2 && (point - pressAt_).manhattanLength() >= QApplication::startDragDistance())
         dragging_ = true;
     if (dragging_)
-        tiles_->update();
+        tileView(tiles_)->showState();
 }
 
 void BillImageChooseSheet::tileReleased(const QPointF &point)
@@ -403,7 +562,7 @@ void BillImageChooseSheet::tileReleased(const QPointF &point)
     const bool dragged = dragging_;
     pressed_ = -1;
     dragging_ = false;
-    tiles_->update();
+    tileView(tiles_)->showState();
     if (pressed < 0)
         return;
     if (dragged) {
@@ -427,7 +586,16 @@ bool BillImageChooseSheet::tileKey(int key, Qt::KeyboardModifiers modifiers)
 {
     const bool move = modifiers.testFlag(Qt::ControlModifier) || modifiers.testFlag(Qt::AltModifier);
     const int step = gridArrowStep(key, columns());
-    if (step == 0) {
+    // The arrows step to a neighbour, Home and End go to the first or the
+    // last tile; with Ctrl or Alt the photo moves there.
+    int target = -1;
+    if (key == Qt::Key_Home)
+        target = 0;
+    else if (key == Qt::Key_End)
+        target = tileCount() - 1;
+    else if (step != 0)
+        target = std::clamp(focused_ + step, 0, tileCount() - 1);
+    if (target < 0) {
         switch (key) {
         case Qt::Key_Delete:
         case Qt::Key_Backspace:
@@ -443,70 +611,22 @@ bool BillImageChooseSheet::tileKey(int key, Qt::KeyboardModifiers modifiers)
             return false;
         }
     }
-    const int target = std::clamp(focused_ + step, 0, tileCount() - 1);
     if (move) {
         if (photos_.size() >= 2)
             drop(focused_, target);
     } else {
         focused_ = target;
-        tiles_->update();
+        tileView(tiles_)->showState();
     }
     return true;
 }
 
-void BillImageChooseSheet::paintTiles(QPainter &painter) const
+int BillImageChooseSheet::liftedTile() const
 {
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor dim = ZyContextExtensions::color54(this);
-    for (int i = 0; i < photos_.size(); ++i) {
-        const QRectF tile = tileRect(i);
-        if (dragging_ && i == pressed_) {
-            // The lifted tile leaves its place outlined.
-            QPainterPath place;
-            place.addRoundedRect(tile.adjusted(0.5, 0.5, -0.5, -0.5), kPhotoTileRadius, kPhotoTileRadius);
-            painter.setPen(QPen(ZyContextExtensions::color24(this), 1));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawPath(place);
-            continue;
-        }
-        paintBillPhotoThumbnail(painter, tile, photos_.at(i), kPhotoTileRadius, this);
-        if (hasCropButton(i)) {
-            const QRectF crop = cropButtonRect(i);
-            QPainterPath pill;
-            pill.addRoundedRect(crop, crop.height() / 2, crop.height() / 2);
-            painter.fillPath(pill, QColor::fromRgba(0x8A000000));
-            QFont font = painter.font();
-            font.setPixelSize(11);
-            painter.setFont(font);
-            painter.setPen(Qt::white);
-            painter.drawText(crop, Qt::AlignCenter, translate(QStringLiteral("裁剪")));
-        }
-        const QRectF remove = removeButtonRect(i);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::white);
-        painter.drawEllipse(remove.adjusted(2, 2, -2, -2));
-        AppIcons::paint(painter, remove, AppIcon::removeCircle, AppTheme::googleRed(), kPhotoRemoveIcon);
-    }
-    if (hasAddTile()) {
-        const QRectF add = tileRect(int(photos_.size())).adjusted(0.5, 0.5, -0.5, -0.5);
-        QPen dashed(dim, 1);
-        dashed.setDashPattern({8, 4});
-        painter.setPen(dashed);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(add, kPhotoTileRadius, kPhotoTileRadius);
-        AppIcons::paint(painter, add, AppIcon::add, dim, kPhotoPlusIcon);
-    }
-    if (dragging_ && pressed_ >= 0 && pressed_ < photos_.size()) {
-        const QRectF lifted = tileRect(pressed_).translated(dragAt_ - pressAt_);
-        painter.save();
-        painter.setOpacity(0.85);
-        paintBillPhotoThumbnail(painter, lifted, photos_.at(pressed_), kPhotoTileRadius, this);
-        painter.restore();
-    }
-    const auto *area = static_cast<const PhotoTileArea *>(tiles_);
-    if (area->hasFocus() && area->keyboardFocus_ && focused_ < tileCount()) {
-        QPainterPath ring;
-        ring.addRoundedRect(tileRect(focused_), kPhotoTileRadius, kPhotoTileRadius);
-        FocusRing::paint(painter, ring, tiles_);
-    }
+    return dragging_ && pressed_ >= 0 && pressed_ < photos_.size() ? pressed_ : -1;
+}
+
+QRectF BillImageChooseSheet::liftedRect() const
+{
+    return liftedTile() < 0 ? QRectF() : tileRect(pressed_).translated(dragAt_ - pressAt_);
 }

@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class QAbstractItemView;
 class TipView;
 
 // The photo sheet of a bill or another record: the pictures and PDF
@@ -43,7 +44,7 @@ public:
     QRectF tileRect(int index) const;
     QRectF removeButtonRect(int index) const;
     QRectF cropButtonRect(int index) const;
-    QWidget *tileArea() const { return tiles_; }
+    QAbstractItemView *tileArea() const { return tiles_; }
     TipView *reorderTip() const { return tip_; }
     int focusedTile() const { return focused_; }
     QString prefixTagOf(int index) const;
@@ -64,8 +65,10 @@ public:
     void tileMoved(const QPointF &point);
     void tileReleased(const QPointF &point);
     bool tileKey(int key, Qt::KeyboardModifiers modifiers);
-    void paintTiles(QPainter &painter) const;
     int tileAreaHeight(int width) const;
+    // The photo being dragged, -1 for none, and where it is drawn now.
+    int liftedTile() const;
+    QRectF liftedRect() const;
 
 Q_SIGNALS:
     void photosChanged();
@@ -85,7 +88,7 @@ private:
     std::function<void(const QString &)> picked_;
     int tileSize_ = 120;
     TipView *tip_ = nullptr;
-    QWidget *tiles_ = nullptr;
+    QAbstractItemView *tiles_ = nullptr;
     int focused_ = 0;
     int pressed_ = -1;
     QPointF pressAt_;

@@ -2,6 +2,7 @@
 
 #include "core/db/beans/cash_bean.h"
 #include "core/db/beans/cash_group_bean.h"
+#include "widgets/painted_grid_view.h"
 
 #include <QList>
 #include <QSet>
@@ -33,17 +34,18 @@ struct CashChooseListOptions
     std::function<void()> onToggleLayout;
 };
 
-// The accounts to pick from, painted in one view: a card per group with a
+// The accounts to pick from, as rows of one view: a card per group with a
 // header that folds it, its accounts as rows or as a grid of icons, the
 // optional "no account" row first and the layout switch last. A filter
 // narrows the accounts by name (groups left without one are not shown);
-// the current entry moves with the arrow keys and Enter picks it.
-class CashChooseList;
+// the current entry moves with the arrow keys and Enter picks it. Every part
+// is a row of the view's model, named to assistive tools; a changed account
+// repaints its row alone.
 class EmptyView;
 class QScrollArea;
 class SearchBarWidget;
 
-class CashChooseList : public QWidget
+class CashChooseList : public PaintedGridView
 {
     Q_OBJECT
 public:
@@ -59,6 +61,9 @@ public:
     static constexpr double kNoAccountHeight = 50;
     static constexpr double kSwitchHeight = 36;
 
+    // A new set of groups and accounts; when only the accounts' or groups'
+    // contents changed (the same ones in the same order), their rows are
+    // patched in place.
     void setSections(QList<CashChooseSection> sections);
     const QList<CashChooseSection> &sections() const { return sections_; }
     void setGridLayout(bool grid);
@@ -96,55 +101,76 @@ public:
     QString balanceText(const CashBean &cash) const;
     int gridColumns() const;
 
-    bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    // The delegate of the row's kind.
+    QAbstractItemDelegate *itemDelegateForIndex(const QModelIndex &index) const override;
 
 Q_SIGNALS:
     // The current entry moved to `rect` (for the scroll area around).
     void currentRectChanged(const QRect &rect);
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    Placement place(double width) const override;
+    void paintBackdrop(QPainter &painter, const QRect &exposed) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    enum class PartKind { noAccount, card, header, cash, layoutSwitch };
-    struct Part
+    enum class RowKind { noAccount, header, cash, layoutSwitch };
+    struct Row
     {
-        PartKind kind;
-        QRectF rect;
+        RowKind kind = RowKind::cash;
         int section = -1;
-        // Into pickable(), for the picking parts.
-        int pickIndex = -1;
         CashBean cash;
-        bool lastInCard = false;
     };
-    QList<Part> layoutFor(double width) const;
+    class Model;
+    class RowDelegate;
+    class NoAccountDelegate;
+    class HeaderDelegate;
+    class CashDelegate;
+    class SwitchDelegate;
+    struct Layout
+    {
+        QList<QRectF> cells;
+        QList<QRectF> cards;
+        double height = 0;
+    };
+
+    Layout layoutFor(double width) const;
+    QList<Row> rowsFor(const QList<CashChooseSection> &sections) const;
     void relayout();
+    bool isOpen(int section) const;
     bool matches(const CashBean &cash) const;
     QList<CashBean> shownCashes(const CashChooseSection &section) const;
+    // The model rows of pickable(), in its order.
+    QList<int> pickableRows() const;
+    // Whether no account of the row's group is shown below it.
+    bool isLastShownOfSection(int row) const;
+    // The book's name shown under the account's, empty for none.
+    QString bookOf(const CashBean &cash) const;
+    // What assistive tools read after an account's name.
+    QString cashDescription(const CashBean &cash) const;
+    // Where the key moves the current entry; none for another key or no
+    // entry.
+    std::optional<int> steppedIndex(int key) const;
+    // Puts the view's current row on the current entry, without scrolling.
+    void syncCurrentRow();
+    void activateRow(int row);
     static QString groupKey(const CashGroupBean &group);
-    void paintCash(QPainter &painter, const Part &part) const;
-    void paintHeader(QPainter &painter, const Part &part) const;
-    void paintNoAccount(QPainter &painter, const Part &part) const;
-    void paintSwitch(QPainter &painter, const Part &part) const;
-    void paintHighlight(QPainter &painter, const Part &part) const;
-    int partAt(const QPointF &point) const;
-    void announceCurrent();
 
     Options options_;
     QList<CashChooseSection> sections_;
+    Model *model_ = nullptr;
+    QList<RowDelegate *> delegates_;
     bool grid_ = false;
     QString filter_;
     QSet<QString> collapsed_;
-    QList<Part> parts_;
     int current_ = 0;
-    int hovered_ = -1;
+    bool syncing_ = false;
 };
 
 struct CashChoosePanelOptions

@@ -9,6 +9,7 @@
 #include "widgets/color_palette.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
+#include "widgets/painted_cells.h"
 #include "widgets/sheet/group_az_list.h"
 #include "widgets/zy_icon_button.h"
 #include "widgets/zy_image.h"
@@ -325,20 +326,128 @@ QCoro::Task<std::optional<CommonGroupBean>> ContactChooseSheet::show(QWidget *co
     co_return chosen->group();
 }
 
-ContactGridView::ContactGridView(QWidget *parent)
-    : QWidget(parent)
+// The contacts of the grid, one row each.
+class ContactGridView::Model : public PaintedCellsModel<Contact>
 {
-    setFocusPolicy(Qt::StrongFocus);
+public:
+    using PaintedCellsModel<Contact>::PaintedCellsModel;
+
+    const QList<Contact> &entries() const { return rows(); }
+    // The same contacts in the same order: the renamed ones and those in
+    // `recoloured` change alone, else the rows are made anew.
+    void setEntries(QList<Contact> entries, const QList<int> &recoloured)
+    {
+        const bool patched = updateRows(
+            std::move(entries),
+            [](const Contact &now, const Contact &was) { return now.group().cmgid == was.group().cmgid; },
+            [](const Contact &now, const Contact &was) {
+                return now.group().name == was.group().name && now.group().icon == was.group().icon;
+            });
+        if (!patched)
+            return;
+        for (const int row : recoloured)
+            Q_EMIT dataChanged(index(row), index(row));
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= rows_.size()
+            || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
+            return {};
+        return rows_.at(index.row()).group().name;
+    }
+};
+
+namespace {
+
+// A contact's cell: the keyboard's ring, the avatar in its ring, the name
+// under it in two lines at most; the current contact in the primary colour.
+class ContactCellDelegate : public PaintedGridDelegate
+{
+public:
+    explicit ContactCellDelegate(ContactGridView *grid)
+        : PaintedGridDelegate(grid)
+        , grid_(grid)
+    {
+    }
+
+    void paintCell(QPainter &painter, const QRectF &cell, const QModelIndex &index,
+                   PaintedCellState state) const override
+    {
+        const QColor primary = ZyContextExtensions::tintColor(grid_);
+        const bool chosen = grid_->isHighlighted(index.row());
+        if (state.focused) {
+            painter.setPen(QPen(primary, 1.5));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(cell.adjusted(1, 1, -1, -1), 8, 8);
+        }
+        const Contact &contact = grid_->entryAt(index.row());
+        const QRectF avatar(cell.center().x() - 22, cell.top() + 6, 44, 44);
+        painter.setPen(QPen(chosen ? primary : ZyContextExtensions::color12(grid_), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(avatar.adjusted(1, 1, -1, -1));
+        ZyImage::paint(painter, avatar.adjusted(2, 2, -2, -2), avatarOf(contact, 40));
+        QFont nameFont = grid_->font();
+        nameFont.setPixelSize(12);
+        nameFont.setWeight(chosen ? QFont::DemiBold : QFont::Normal);
+        painter.setFont(nameFont);
+        painter.setPen(chosen ? primary : ZyContextExtensions::color87(grid_));
+        const QRectF nameBox(cell.left() + 2, avatar.bottom() + 4, cell.width() - 4,
+                             cell.bottom() - avatar.bottom() - 4);
+        const QFontMetricsF metrics(nameFont);
+        QString name = contact.group().name;
+        // Two lines at most, the second cut with an ellipsis.
+        if (metrics.horizontalAdvance(name) > nameBox.width() * 2)
+            name = metrics.elidedText(name, Qt::ElideRight, nameBox.width() * 2 - metrics.averageCharWidth());
+        painter.drawText(nameBox, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWrapAnywhere, name);
+    }
+
+private:
+    ContactGridView *grid_;
+};
+
+} // namespace
+
+ContactGridView::ContactGridView(QWidget *parent)
+    : PaintedGridView(parent)
+    , model_(new Model(this))
+{
     setObjectName(QStringLiteral("ContactGrid"));
+    // The scroll area that resizes the grid makes it as high as its cells
+    // at its width, so that the last ones scroll into view.
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setItemDelegate(new ContactCellDelegate(this));
+    setModel(model_);
+    connect(this, &PaintedGridView::cellActivated, this, [this](int index) {
+        if (onTap)
+            onTap(index);
+    });
 }
 
 void ContactGridView::setEntries(QList<Contact> entries, std::optional<qint64> current)
 {
-    entries_ = std::move(entries);
-    current_ = current;
-    focused_ = entries_.isEmpty() ? -1 : std::clamp(focused_, -1, int(entries_.size()) - 1);
-    updateGeometry();
-    update();
+    // The cells that lose or gain the current contact's colour.
+    QList<int> recoloured;
+    if (current != current_) {
+        for (int i = 0; i < model_->entries().size(); ++i) {
+            const std::optional<qint64> id = model_->entries().at(i).group().cmgid.value_or(0);
+            if (id == current_ || id == current)
+                recoloured.append(i);
+        }
+        current_ = current;
+    }
+    const int keyboard = currentRow();
+    model_->setEntries(std::move(entries), recoloured);
+    // A new set of contacts keeps the keyboard cell where it was.
+    if (currentRow() < 0 && keyboard >= 0 && count() > 0)
+        setCurrentRow(std::min(keyboard, count() - 1));
+}
+
+const Contact &ContactGridView::entryAt(int index) const
+{
+    return model_->entries().at(index);
 }
 
 int ContactGridView::columnsFor(int width) const
@@ -351,116 +460,37 @@ int ContactGridView::columns() const
     return columnsFor(width());
 }
 
-QRectF ContactGridView::cellRect(int index) const
+PaintedGridView::Placement ContactGridView::place(double width) const
 {
-    const int count = columns();
-    const double cellWidth = (width() - 2.0 * kSpacing - (count - 1) * kSpacing) / count;
+    Placement placement;
+    const int count = columnsFor(int(width));
+    const double cellWidth = (width - 2.0 * kSpacing - (count - 1) * kSpacing) / count;
     const double cellHeight = cellWidth / 0.7;
-    const int row = index / count;
-    const int column = index % count;
-    return QRectF(kSpacing + column * (cellWidth + kSpacing), kSpacing + row * (cellHeight + kSpacing), cellWidth,
-                  cellHeight);
+    for (int index = 0; index < model_->entries().size(); ++index) {
+        const int row = index / count;
+        const int column = index % count;
+        placement.cells.append(QRectF(kSpacing + column * (cellWidth + kSpacing),
+                                      kSpacing + row * (cellHeight + kSpacing), cellWidth, cellHeight));
+    }
+    placement.height = heightForWidth(int(width));
+    return placement;
 }
 
 bool ContactGridView::isHighlighted(int index) const
 {
-    return index >= 0 && index < entries_.size() && current_
-        && entries_.at(index).group().cmgid.value_or(0) == *current_;
+    return index >= 0 && index < model_->entries().size() && current_
+        && model_->entries().at(index).group().cmgid.value_or(0) == *current_;
 }
 
 int ContactGridView::heightForWidth(int width) const
 {
     const int count = columnsFor(width);
     const double cellWidth = (width - 2.0 * kSpacing - (count - 1) * kSpacing) / count;
-    const int rows = int((entries_.size() + count - 1) / count);
+    const int rows = int((model_->entries().size() + count - 1) / count);
     return std::max(300, int(kSpacing + rows * (cellWidth / 0.7 + kSpacing)));
 }
 
 QSize ContactGridView::sizeHint() const
 {
     return QSize(400, heightForWidth(400));
-}
-
-void ContactGridView::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor primary = ZyContextExtensions::tintColor(this);
-    const QColor text = ZyContextExtensions::color87(this);
-    const QColor ring = ZyContextExtensions::color12(this);
-    for (int i = 0; i < entries_.size(); ++i) {
-        const QRectF cell = cellRect(i);
-        const bool chosen = isHighlighted(i);
-        if (i == focused_ && hasFocus()) {
-            painter.setPen(QPen(primary, 1.5));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(cell.adjusted(1, 1, -1, -1), 8, 8);
-        }
-        const QRectF avatar(cell.center().x() - 22, cell.top() + 6, 44, 44);
-        painter.setPen(QPen(chosen ? primary : ring, 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(avatar.adjusted(1, 1, -1, -1));
-        ZyImage::paint(painter, avatar.adjusted(2, 2, -2, -2), avatarOf(entries_.at(i), 40));
-        QFont nameFont = font();
-        nameFont.setPixelSize(12);
-        nameFont.setWeight(chosen ? QFont::DemiBold : QFont::Normal);
-        painter.setFont(nameFont);
-        painter.setPen(chosen ? primary : text);
-        const QRectF nameBox(cell.left() + 2, avatar.bottom() + 4, cell.width() - 4, cell.bottom() - avatar.bottom() - 4);
-        const QFontMetricsF metrics(nameFont);
-        QString name = entries_.at(i).group().name;
-        // Two lines at most, the second cut with an ellipsis.
-        if (metrics.horizontalAdvance(name) > nameBox.width() * 2)
-            name = metrics.elidedText(name, Qt::ElideRight, nameBox.width() * 2 - metrics.averageCharWidth());
-        painter.drawText(nameBox, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWrapAnywhere, name);
-    }
-}
-
-void ContactGridView::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    for (int i = 0; i < entries_.size(); ++i) {
-        if (cellRect(i).contains(event->position())) {
-            focused_ = i;
-            if (onTap)
-                onTap(i);
-            return;
-        }
-    }
-}
-
-void ContactGridView::keyPressEvent(QKeyEvent *event)
-{
-    const int count = int(entries_.size());
-    if (count == 0)
-        return QWidget::keyPressEvent(event);
-    const int cols = columns();
-    int next = focused_ < 0 ? 0 : focused_;
-    switch (event->key()) {
-    case Qt::Key_Left:
-        next -= 1;
-        break;
-    case Qt::Key_Right:
-        next += 1;
-        break;
-    case Qt::Key_Up:
-        next -= cols;
-        break;
-    case Qt::Key_Down:
-        next += cols;
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-        if (focused_ >= 0 && onTap)
-            onTap(focused_);
-        return;
-    default:
-        return QWidget::keyPressEvent(event);
-    }
-    if (focused_ < 0)
-        next = 0;
-    focused_ = std::clamp(next, 0, count - 1);
-    update();
 }

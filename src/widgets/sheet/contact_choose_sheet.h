@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/beans/contact.h"
+#include "widgets/painted_grid_view.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -91,9 +92,10 @@ private:
 };
 
 // The grid of the contact chooser: avatars in a ring with the name under
-// them, the current contact in the primary colour. Arrow keys move the
-// keyboard cell, Enter or Space chooses it.
-class ContactGridView : public QWidget
+// them, the current contact in the primary colour, each cell a row of the
+// view's model named by its contact. Arrow keys move the keyboard cell,
+// Enter or Space chooses it.
+class ContactGridView : public PaintedGridView
 {
     Q_OBJECT
 public:
@@ -102,27 +104,26 @@ public:
 
     explicit ContactGridView(QWidget *parent = nullptr);
 
+    // New entries; the same contacts in the same order (a rename, a new
+    // avatar, another current one) patch the cells that changed.
     void setEntries(QList<Contact> entries, std::optional<qint64> current);
     std::function<void(int index)> onTap;
 
     int columns() const;
-    QRectF cellRect(int index) const;
     bool isHighlighted(int index) const;
-    int keyboardCell() const { return focused_; }
+    int keyboardCell() const { return currentRow(); }
+    const Contact &entryAt(int index) const;
 
     QSize sizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    Placement place(double width) const override;
 
 private:
+    class Model;
     int columnsFor(int width) const;
 
-    QList<Contact> entries_;
+    Model *model_;
     std::optional<qint64> current_;
-    int focused_ = -1;
 };

@@ -29,11 +29,6 @@ QColor disc(const GroupAzRow &row)
 
 } // namespace
 
-int GroupAzModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(rows_.size());
-}
-
 QVariant GroupAzModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
@@ -52,27 +47,19 @@ bool GroupAzModel::showsHeader(int row) const
 
 void GroupAzModel::setRows(QList<GroupAzRow> rows, bool headers)
 {
-    bool same = headers == headers_ && rows.size() == rows_.size();
-    for (qsizetype at = 0; same && at < rows.size(); ++at)
-        same = rows.at(at).id == rows_.at(at).id && rows.at(at).letter == rows_.at(at).letter;
-    if (!same) {
-        beginResetModel();
-        rows_ = std::move(rows);
+    if (headers != headers_) {
+        // Every row gains or loses its header's room.
         headers_ = headers;
-        endResetModel();
+        PaintedCellsModel<GroupAzRow>::setRows(std::move(rows));
         return;
     }
-    QList<int> changed;
-    for (int at = 0; at < int(rows.size()); ++at) {
-        const GroupAzRow &now = rows.at(at);
-        const GroupAzRow &was = rows_.at(at);
-        if (now.title != was.title || now.icon != was.icon || now.defaultImage != was.defaultImage
-            || now.discColor != was.discColor || now.ticked != was.ticked)
-            changed.append(at);
-    }
-    rows_ = std::move(rows);
-    for (const int row : changed)
-        emit dataChanged(index(row), index(row));
+    updateRows(
+        std::move(rows),
+        [](const GroupAzRow &now, const GroupAzRow &was) { return now.id == was.id && now.letter == was.letter; },
+        [](const GroupAzRow &now, const GroupAzRow &was) {
+            return now.title == was.title && now.icon == was.icon && now.defaultImage == was.defaultImage
+                && now.discColor == was.discColor && now.ticked == was.ticked;
+        });
 }
 
 GroupAzList::GroupAzList(QWidget *parent)

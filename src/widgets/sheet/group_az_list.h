@@ -2,6 +2,7 @@
 
 #include "widgets/app_icons.h"
 #include "widgets/letter_list_view.h"
+#include "widgets/painted_cells.h"
 
 #include <QAbstractListModel>
 #include <QColor>
@@ -37,16 +38,14 @@ struct GroupAzAction
 
 // The rows of a GroupAzList in the order given. A row is named for
 // assistive tools by its title.
-class GroupAzModel : public QAbstractListModel
+class GroupAzModel : public PaintedCellsModel<GroupAzRow>
 {
     Q_OBJECT
 public:
-    using QAbstractListModel::QAbstractListModel;
+    using PaintedCellsModel<GroupAzRow>::PaintedCellsModel;
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 
-    const QList<GroupAzRow> &rows() const { return rows_; }
     bool headers() const { return headers_; }
     // The same records in the same places (by id and letter) change in
     // place, each changed row patched alone; other rows reset the model.
@@ -54,7 +53,6 @@ public:
     bool showsHeader(int row) const;
 
 private:
-    QList<GroupAzRow> rows_;
     bool headers_ = true;
 };
 

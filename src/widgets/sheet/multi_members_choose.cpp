@@ -19,6 +19,7 @@
 #include "widgets/number_input.h"
 #include "widgets/numeric_keyboard.h"
 #include "widgets/page_kit/page_kit.h"
+#include "widgets/painted_cells.h"
 #include "widgets/place_theme.h"
 #include "widgets/sheet/chooser_pages.h"
 #include "widgets/styled_font.h"
@@ -843,24 +844,145 @@ QCoro::Task<std::optional<BillMembers>> MultiMembersChoose::show(QWidget *contex
     co_return result->value<BillMembers>();
 }
 
-MemberCandidatesView::MemberCandidatesView(QWidget *parent)
-    : QWidget(parent)
+// The candidates, then the add tile.
+class MemberCandidatesView::Model : public PaintedCellsModel<MemberBean>
 {
-    setMouseTracking(true);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+public:
+    using PaintedCellsModel<MemberBean>::PaintedCellsModel;
+
+    const QList<MemberBean> &members() const { return rows(); }
+    // The same members in the same order: the cells of those that read or
+    // look otherwise change alone.
+    void setMembers(QList<MemberBean> members)
+    {
+        updateRows(
+            std::move(members), [](const MemberBean &now, const MemberBean &was) { return now.mid == was.mid; },
+            [](const MemberBean &now, const MemberBean &was) {
+                return now.name == was.name && now.image == was.image && now.sName == was.sName
+                    && now.sImage == was.sImage;
+            });
+    }
+
+    // The add tile follows the members.
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()) + 1; }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() > rows_.size()
+            || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
+            return {};
+        return index.row() == rows_.size() ? translate(QStringLiteral("添加")) : rows_.at(index.row()).name;
+    }
+};
+
+namespace {
+
+// A candidate's cell, or the add tile: the wash of the pointer (full while
+// pressed) and the keyboard's ring around what each draws.
+class MemberCellDelegate : public PaintedGridDelegate
+{
+public:
+    explicit MemberCellDelegate(MemberCandidatesView *view)
+        : PaintedGridDelegate(view)
+        , view_(view)
+    {
+    }
+
+    void paintCell(QPainter &painter, const QRectF &cell, const QModelIndex &index,
+                   PaintedCellState state) const override
+    {
+        const bool pressed = index.row() == view_->pressedCell();
+        if (state.hovered || pressed) {
+            painter.setPen(Qt::NoPen);
+            QColor wash = ZyContextExtensions::color12(view_);
+            wash.setAlphaF(wash.alphaF() * (pressed ? 1.0 : 0.5));
+            painter.setBrush(wash);
+            painter.drawRoundedRect(cell, 8, 8);
+        }
+        const QRectF avatar(cell.center().x() - kSplitCandidateAvatar / 2, cell.top() + 6, kSplitCandidateAvatar,
+                            kSplitCandidateAvatar);
+        const Name name = paintFace(painter, avatar, index.row());
+        QFont font = view_->font();
+        font.setPixelSize(12);
+        painter.setFont(font);
+        painter.setPen(name.color);
+        const QFontMetricsF metrics(font);
+        const QRectF text(cell.left() + 2, avatar.bottom() + 6, cell.width() - 4, metrics.height());
+        painter.drawText(text, Qt::AlignCenter, metrics.elidedText(name.text, Qt::ElideRight, text.width()));
+        if (!state.focused)
+            return;
+        QColor ring = ZyContextExtensions::foregroundColor(view_);
+        ring.setAlphaF(0.7);
+        painter.setPen(QPen(ring, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(cell.adjusted(1, 1, -1, -1), 7, 7);
+    }
+
+protected:
+    struct Name
+    {
+        QString text;
+        QColor color;
+    };
+    // Draws the cell's picture; the name under it and its colour.
+    virtual Name paintFace(QPainter &painter, const QRectF &avatar, int row) const
+    {
+        const MemberBean &member = view_->members().at(row);
+        ZyImage::paint(painter, avatar, splitAvatarLook(member, kSplitCandidateAvatar));
+        return {member.name, ZyContextExtensions::color87(view_)};
+    }
+
+    MemberCandidatesView *view_;
+};
+
+class MemberAddTileDelegate : public MemberCellDelegate
+{
+public:
+    using MemberCellDelegate::MemberCellDelegate;
+
+protected:
+    Name paintFace(QPainter &painter, const QRectF &avatar, int) const override
+    {
+        QPen dotted(ZyContextExtensions::color38(view_), 1.5, Qt::DotLine);
+        dotted.setCapStyle(Qt::RoundCap);
+        painter.setPen(dotted);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(avatar.adjusted(1, 1, -1, -1));
+        AppIcons::paint(painter, avatar, AppIcon::add, ZyContextExtensions::color54(view_), 22);
+        return {translate(QStringLiteral("添加")), ZyContextExtensions::color54(view_)};
+    }
+};
+
+} // namespace
+
+MemberCandidatesView::MemberCandidatesView(QWidget *parent)
+    : PaintedGridView(parent)
+    , model_(new Model(this))
+    , memberDelegate_(new MemberCellDelegate(this))
+    , addDelegate_(new MemberAddTileDelegate(this))
+{
     setFixedHeight(kStripHeight);
+    setModel(model_);
+    connect(this, &PaintedGridView::cellActivated, this, &MemberCandidatesView::tap);
+}
+
+const QList<MemberBean> &MemberCandidatesView::members() const
+{
+    return model_->members();
+}
+
+QAbstractItemDelegate *MemberCandidatesView::itemDelegateForIndex(const QModelIndex &index) const
+{
+    return index.isValid() && index.row() == addTileIndex() ? addDelegate_ : memberDelegate_;
 }
 
 void MemberCandidatesView::setMembers(QList<MemberBean> members)
 {
-    members_ = std::move(members);
-    hovered_ = -1;
     pressed_ = -1;
+    model_->setMembers(std::move(members));
     offset_ = std::clamp(offset_, 0.0, maxOffset());
     if (expanded_)
         setFixedHeight(heightForWidth(width()));
-    updateGeometry();
-    update();
+    relayoutCells();
 }
 
 void MemberCandidatesView::setExpanded(bool expanded)
@@ -870,8 +992,7 @@ void MemberCandidatesView::setExpanded(bool expanded)
     expanded_ = expanded;
     offset_ = 0;
     setFixedHeight(expanded_ ? heightForWidth(width()) : kStripHeight);
-    updateGeometry();
-    update();
+    relayoutCells();
 }
 
 int MemberCandidatesView::columnsFor(int width) const
@@ -898,27 +1019,24 @@ QSize MemberCandidatesView::sizeHint() const
     return QSize(kCellWidth * 5 + kSpacing * 4, expanded_ ? heightForWidth(width()) : kStripHeight);
 }
 
-QRectF MemberCandidatesView::cellRect(int index) const
+PaintedGridView::Placement MemberCandidatesView::place(double width) const
 {
-    if (index < 0 || index >= cellCount())
-        return {};
-    if (!expanded_)
-        return QRectF(index * (kCellWidth + kSpacing) - offset_, (kStripHeight - kCellHeight) / 2.0, kCellWidth,
-                      kCellHeight);
-    const int columns = columnsFor(width());
-    // The columns spread over the whole width, 8 apart at the least.
-    const double gap = columns > 1 ? (width() - columns * kCellWidth) / double(columns - 1) : 0;
-    return QRectF((index % columns) * (kCellWidth + gap), (index / columns) * (kCellHeight + kSpacing), kCellWidth,
-                  kCellHeight);
-}
-
-int MemberCandidatesView::cellAt(const QPointF &point) const
-{
-    for (int index = 0; index < cellCount(); ++index) {
-        if (cellRect(index).contains(point))
-            return index;
+    Placement placement;
+    const int count = cellCount();
+    placement.height = heightForWidth(int(width));
+    if (!expanded_) {
+        for (int index = 0; index < count; ++index)
+            placement.cells.append(QRectF(index * (kCellWidth + kSpacing) - offset_, (kStripHeight - kCellHeight) / 2.0,
+                                          kCellWidth, kCellHeight));
+        return placement;
     }
-    return -1;
+    const int columns = columnsFor(int(width));
+    // The columns spread over the whole width, 8 apart at the least.
+    const double gap = columns > 1 ? (width - columns * kCellWidth) / double(columns - 1) : 0;
+    for (int index = 0; index < count; ++index)
+        placement.cells.append(QRectF((index % columns) * (kCellWidth + gap),
+                                      (index / columns) * (kCellHeight + kSpacing), kCellWidth, kCellHeight));
+    return placement;
 }
 
 double MemberCandidatesView::maxOffset() const
@@ -927,12 +1045,44 @@ double MemberCandidatesView::maxOffset() const
     return std::max(0.0, content - width());
 }
 
+void MemberCandidatesView::setOffset(double offset)
+{
+    const double clamped = std::clamp(offset, 0.0, maxOffset());
+    if (clamped == offset_)
+        return;
+    offset_ = clamped;
+    relayoutCells();
+}
+
+void MemberCandidatesView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    if (expanded_ || !index.isValid()) {
+        PaintedGridView::scrollTo(index, hint);
+        return;
+    }
+    // The strip turns until the cell shows whole.
+    const QRectF cell = cellRect(index.row());
+    if (cell.left() < 0)
+        setOffset(offset_ + cell.left());
+    else if (cell.right() > width())
+        setOffset(offset_ + cell.right() - width());
+}
+
+void MemberCandidatesView::tap(int index)
+{
+    if (index == addTileIndex())
+        Q_EMIT addTapped();
+    else if (index >= 0 && index < addTileIndex())
+        Q_EMIT memberTapped(members().at(index).mid.value_or(0));
+}
+
 void MemberCandidatesView::resizeEvent(QResizeEvent *event)
 {
-    QWidget::resizeEvent(event);
+    PaintedGridView::resizeEvent(event);
     offset_ = std::clamp(offset_, 0.0, maxOffset());
     if (expanded_)
         setFixedHeight(heightForWidth(width()));
+    relayoutCells();
 }
 
 void MemberCandidatesView::wheelEvent(QWheelEvent *event)
@@ -943,107 +1093,51 @@ void MemberCandidatesView::wheelEvent(QWheelEvent *event)
     }
     const QPoint delta = event->angleDelta();
     const int steps = std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y();
-    offset_ = std::clamp(offset_ - steps / 2.0, 0.0, maxOffset());
-    update();
+    setOffset(offset_ - steps / 2.0);
     event->accept();
 }
 
 void MemberCandidatesView::mousePressEvent(QMouseEvent *event)
 {
-    pressed_ = event->button() == Qt::LeftButton ? cellAt(event->position()) : -1;
-    update();
+    pressed_ = event->button() == Qt::LeftButton ? rowAt(event->position()) : -1;
+    updateCell(pressed_);
+    PaintedGridView::mousePressEvent(event);
 }
 
 void MemberCandidatesView::mouseReleaseEvent(QMouseEvent *event)
 {
     const int pressed = pressed_;
     pressed_ = -1;
-    update();
-    if (pressed < 0 || cellAt(event->position()) != pressed)
-        return;
-    if (pressed == addTileIndex())
-        Q_EMIT addTapped();
-    else
-        Q_EMIT memberTapped(members_.at(pressed).mid.value_or(0));
+    updateCell(pressed);
+    // The tap itself comes from the view (cellActivated).
+    PaintedGridView::mouseReleaseEvent(event);
 }
 
 void MemberCandidatesView::mouseMoveEvent(QMouseEvent *event)
 {
-    const int hovered = cellAt(event->position());
-    if (hovered != hovered_) {
-        hovered_ = hovered;
-        setCursor(hovered >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        update();
-    }
+    PaintedGridView::mouseMoveEvent(event);
+    viewport()->setCursor(hoveredRow() >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
-void MemberCandidatesView::leaveEvent(QEvent *)
+void MemberCandidatesView::paintEvent(QPaintEvent *event)
 {
-    hovered_ = -1;
-    update();
-}
-
-void MemberCandidatesView::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    for (int index = 0; index < cellCount(); ++index) {
-        const QRectF cell = cellRect(index);
-        if (cell.right() < 0 || cell.left() > width())
-            continue;
-        paintCell(painter, cell, index);
-    }
+    PaintedGridView::paintEvent(event);
     // Cells cut by the strip's ends fade out there.
-    if (!expanded_ && maxOffset() > 0) {
-        const QColor fill = ZyCard::themeAt(this).cardFill;
-        const auto fade = [&](double from, double to) {
-            QLinearGradient shade(from, 0, to, 0);
-            QColor clear = fill;
-            clear.setAlpha(0);
-            shade.setColorAt(0, fill);
-            shade.setColorAt(1, clear);
-            painter.fillRect(QRectF(std::min(from, to), 0, std::abs(to - from), height()), shade);
-        };
-        if (offset_ > 0)
-            fade(0, 16);
-        if (offset_ < maxOffset())
-            fade(width(), width() - 16);
-    }
-}
-
-void MemberCandidatesView::paintCell(QPainter &painter, const QRectF &cell, int index) const
-{
-    const QRectF avatar(cell.center().x() - kSplitCandidateAvatar / 2, cell.top() + 6, kSplitCandidateAvatar,
-                        kSplitCandidateAvatar);
-    if (index == hovered_ || index == pressed_) {
-        painter.setPen(Qt::NoPen);
-        QColor wash = ZyContextExtensions::color12(this);
-        wash.setAlphaF(wash.alphaF() * (index == pressed_ ? 1.0 : 0.5));
-        painter.setBrush(wash);
-        painter.drawRoundedRect(cell, 8, 8);
-    }
-    QString name;
-    QColor nameColor = ZyContextExtensions::color87(this);
-    if (index == addTileIndex()) {
-        const QColor line = ZyContextExtensions::color38(this);
-        QPen dotted(line, 1.5, Qt::DotLine);
-        dotted.setCapStyle(Qt::RoundCap);
-        painter.setPen(dotted);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(avatar.adjusted(1, 1, -1, -1));
-        AppIcons::paint(painter, avatar, AppIcon::add, ZyContextExtensions::color54(this), 22);
-        name = translate(QStringLiteral("添加"));
-        nameColor = ZyContextExtensions::color54(this);
-    } else {
-        const MemberBean &member = members_.at(index);
-        ZyImage::paint(painter, avatar, splitAvatarLook(member, kSplitCandidateAvatar));
-        name = member.name;
-    }
-    QFont font = this->font();
-    font.setPixelSize(12);
-    painter.setFont(font);
-    painter.setPen(nameColor);
-    const QFontMetricsF metrics(font);
-    const QRectF text(cell.left() + 2, avatar.bottom() + 6, cell.width() - 4, metrics.height());
-    painter.drawText(text, Qt::AlignCenter, metrics.elidedText(name, Qt::ElideRight, text.width()));
+    if (expanded_ || maxOffset() <= 0)
+        return;
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor fill = ZyCard::themeAt(this).cardFill;
+    const auto fade = [&](double from, double to) {
+        QLinearGradient shade(from, 0, to, 0);
+        QColor clear = fill;
+        clear.setAlpha(0);
+        shade.setColorAt(0, fill);
+        shade.setColorAt(1, clear);
+        painter.fillRect(QRectF(std::min(from, to), 0, std::abs(to - from), height()), shade);
+    };
+    if (offset_ > 0)
+        fade(0, 16);
+    if (offset_ < maxOffset())
+        fade(width(), width() - 16);
 }

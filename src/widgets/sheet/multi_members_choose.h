@@ -3,6 +3,7 @@
 #include "common/observable.h"
 #include "core/db/beans/bill_members.h"
 #include "core/db/watched_query.h"
+#include "widgets/painted_grid_view.h"
 
 #include <QList>
 #include <QPointer>
@@ -167,9 +168,11 @@ private:
 // empty view, 300 high, with "添加成员" that opens the member manager.
 QWidget *noMembersPage(QWidget *owner, EmptyView **view);
 
-// The candidates of the split dialog and its add tile, painted: one strip 80
-// high that scrolls sideways, or, expanded, a grid of 64-wide cells 8 apart.
-class MemberCandidatesView : public QWidget
+// The candidates of the split dialog and its add tile, as rows of one view:
+// one strip 80 high that scrolls sideways, or, expanded, a grid of 64-wide
+// cells 8 apart. The arrows walk the cells, Enter or Space taps the current
+// one; each is named to assistive tools by its member's name.
+class MemberCandidatesView : public PaintedGridView
 {
     Q_OBJECT
 public:
@@ -180,43 +183,50 @@ public:
     static constexpr int kStripHeight = 80;
     static constexpr int kCellHeight = 76;
 
+    // New candidates; when they are the same members in the same order, the
+    // cells of those that changed are patched in place.
     void setMembers(QList<MemberBean> members);
-    const QList<MemberBean> &members() const { return members_; }
+    const QList<MemberBean> &members() const;
     void setExpanded(bool expanded);
     bool isExpanded() const { return expanded_; }
     // Cells: the members, then the add tile.
-    int cellCount() const { return int(members_.size()) + 1; }
-    int addTileIndex() const { return int(members_.size()); }
+    int cellCount() const { return int(members().size()) + 1; }
+    int addTileIndex() const { return int(members().size()); }
     int columns() const;
-    // Where a cell is drawn now, in this view.
-    QRectF cellRect(int index) const;
-    int cellAt(const QPointF &point) const;
+    // Where a cell is drawn now (cellRect()), the cell under a point.
+    int cellAt(const QPointF &point) const { return rowAt(point); }
+    // The cell pressed and not yet released, -1 for none.
+    int pressedCell() const { return pressed_; }
 
-    bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    QAbstractItemDelegate *itemDelegateForIndex(const QModelIndex &index) const override;
 
 Q_SIGNALS:
     void memberTapped(qint64 mid);
     void addTapped();
 
 protected:
+    Placement place(double width) const override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
-    void leaveEvent(QEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    class Model;
     int columnsFor(int width) const;
     double maxOffset() const;
-    void paintCell(QPainter &painter, const QRectF &cell, int index) const;
+    void setOffset(double offset);
+    void tap(int index);
 
-    QList<MemberBean> members_;
+    Model *model_;
+    QAbstractItemDelegate *memberDelegate_;
+    QAbstractItemDelegate *addDelegate_;
     bool expanded_ = false;
     double offset_ = 0;
-    int hovered_ = -1;
     int pressed_ = -1;
 };

@@ -159,9 +159,9 @@ TEST_F(BillCashChooseSheetTest, TheSingleViewOffersTheBooksUsableAccountsByGroup
     EXPECT_EQ(list->balanceText(manager().cashOf(3)), QString());
 
     // Folding a group takes its accounts out of the keyboard's way.
-    QTest::mouseClick(list, Qt::LeftButton, {}, list->headerRect(1).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->headerRect(1).center());
     EXPECT_EQ(idsOf(list->pickable()), (QList<qint64> {-1, 2, 5}));
-    QTest::mouseClick(list, Qt::LeftButton, {}, list->pickableRect(0).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->pickableRect(0).center());
     ASSERT_EQ(answers.size(), 1);
     EXPECT_FALSE(answers[0].isCombined());
     EXPECT_FALSE(answers[0].cash.cid);
@@ -218,15 +218,15 @@ TEST_F(BillCashChooseSheetTest, TheLayoutSwitchTogglesTheStoredLayout)
     CashChooseList *list = sheet->singleView()->list();
     ASSERT_FALSE(list->isGridLayout());
     EXPECT_EQ(list->layoutSwitchText(), QStringLiteral("网格视图"));
-    QTest::mouseClick(list, Qt::LeftButton, {}, list->layoutSwitchRect().center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->layoutSwitchRect().center());
     ASSERT_TRUE(processEventsUntil([list] { return list->isGridLayout(); }));
     EXPECT_EQ(KVManager::instance().read<bool>(QString::fromLatin1(KVManager::kCashChooseLayoutKey)), true);
     EXPECT_EQ(list->layoutSwitchText(), QStringLiteral("列表视图"));
     // A grid cell picks its account like a row.
-    QTest::mouseClick(list, Qt::LeftButton, {}, list->pickableRect(3).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->pickableRect(3).center());
     ASSERT_EQ(answers.size(), 1);
     EXPECT_EQ(answers[0].cash.cid, 1);
-    QTest::mouseClick(list, Qt::LeftButton, {}, list->layoutSwitchRect().center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->layoutSwitchRect().center());
     ASSERT_TRUE(processEventsUntil([list] { return !list->isGridLayout(); }));
 }
 

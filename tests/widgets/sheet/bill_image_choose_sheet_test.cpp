@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -183,14 +185,14 @@ TEST_F(BillImageChooseSheetTest, DraggingATileWithTheMouseReorders)
     BillImageChooseSheet sheet(photos);
     sheet.resize(400, 300);
     sheet.QWidget::show();
-    QWidget *tiles = sheet.tileArea();
+    QAbstractItemView *tiles = sheet.tileArea();
     const QPoint from = sheet.tileRect(0).center().toPoint();
     const QPoint to = sheet.tileRect(2).center().toPoint();
-    QTest::mousePress(tiles, Qt::LeftButton, {}, from);
+    QTest::mousePress(tiles->viewport(), Qt::LeftButton, {}, from);
     QMouseEvent move(QEvent::MouseMove, QPointF(to), tiles->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
                      Qt::NoModifier);
-    QApplication::sendEvent(tiles, &move);
-    QTest::mouseRelease(tiles, Qt::LeftButton, {}, to);
+    QApplication::sendEvent(tiles->viewport(), &move);
+    QTest::mouseRelease(tiles->viewport(), Qt::LeftButton, {}, to);
     EXPECT_EQ(sheet.photos(), (QStringList {photos[1], photos[2], photos[0]}));
 }
 
@@ -200,7 +202,7 @@ TEST_F(BillImageChooseSheetTest, KeysMoveRemoveAndOpen)
     BillImageChooseSheet sheet(photos);
     sheet.resize(400, 300);
     sheet.QWidget::show();
-    QWidget *tiles = sheet.tileArea();
+    QAbstractItemView *tiles = sheet.tileArea();
     tiles->setFocus(Qt::TabFocusReason);
     QTest::keyClick(tiles, Qt::Key_Right, Qt::ControlModifier);
     EXPECT_EQ(sheet.photos(), (QStringList {photos[1], photos[0], photos[2]}));
@@ -211,6 +213,26 @@ TEST_F(BillImageChooseSheetTest, KeysMoveRemoveAndOpen)
     QTest::keyClick(tiles, Qt::Key_Right, Qt::ControlModifier);
     EXPECT_EQ(sheet.photos(), (QStringList {photos[1], photos[0]})) << "the add tile is no place for a photo";
     EXPECT_EQ(toasts.messages, QStringList {QStringLiteral("这是添加按钮~")});
+
+    // Home and End go to the ends, the view's current tile with them; Ctrl
+    // takes the photo there.
+    QTest::keyClick(tiles, Qt::Key_Home);
+    EXPECT_EQ(sheet.focusedTile(), 0);
+    QTest::keyClick(tiles, Qt::Key_End);
+    EXPECT_EQ(sheet.focusedTile(), 2) << "the add tile";
+    EXPECT_EQ(tiles->currentIndex().row(), 2);
+    QTest::keyClick(tiles, Qt::Key_Home);
+    QTest::keyClick(tiles, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(sheet.photos(), (QStringList {photos[0], photos[1]}));
+    EXPECT_EQ(sheet.focusedTile(), 1);
+
+    // Assistive tools read each photo by its place, and the add tile.
+    QAccessibleInterface *shown = QAccessible::queryAccessibleInterface(tiles);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->childCount(), 3);
+    EXPECT_EQ(shown->child(0)->text(QAccessible::Name), QStringLiteral("图片"));
+    EXPECT_EQ(shown->child(0)->text(QAccessible::Description), QStringLiteral("1/2"));
+    EXPECT_EQ(shown->child(2)->text(QAccessible::Name), QStringLiteral("选择图片"));
 }
 
 TEST_F(BillImageChooseSheetTest, RemovingADuplicateTakesTheFirstEntry)
@@ -220,7 +242,7 @@ TEST_F(BillImageChooseSheetTest, RemovingADuplicateTakesTheFirstEntry)
     BillImageChooseSheet sheet({a, b, a});
     sheet.resize(400, 300);
     sheet.QWidget::show();
-    QTest::mouseClick(sheet.tileArea(), Qt::LeftButton, {}, sheet.removeButtonRect(2).center().toPoint());
+    QTest::mouseClick(sheet.tileArea()->viewport(), Qt::LeftButton, {}, sheet.removeButtonRect(2).center().toPoint());
     EXPECT_EQ(sheet.photos(), (QStringList {b, a}));
 }
 
@@ -257,7 +279,7 @@ TEST_F(BillImageChooseSheetTest, AClickOnAPhotoOpensTheViewerThere)
     ASSERT_NE(sheet, nullptr);
     const QString tag = sheet->prefixTagOf(1);
     EXPECT_EQ(tag.size(), 8);
-    QTest::mouseClick(sheet->tileArea(), Qt::LeftButton, {}, sheet->tileRect(1).center().toPoint());
+    QTest::mouseClick(sheet->tileArea()->viewport(), Qt::LeftButton, {}, sheet->tileRect(1).center().toPoint());
     processEventsUntil([this] { return window.top() && window.top()->findChild<BillPhotoViewer *>(); });
     auto *viewer = window.top()->findChild<BillPhotoViewer *>();
     ASSERT_NE(viewer, nullptr);

@@ -74,7 +74,7 @@ protected:
                                      [mid](const MemberBean &member) { return member.mid == mid; });
         ASSERT_NE(at, offered.end()) << "member " << mid << " is no candidate";
         const QRectF cell = view->cellRect(int(at - offered.begin()));
-        QTest::mouseClick(view, Qt::LeftButton, {}, cell.center().toPoint());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center().toPoint());
         QApplication::processEvents();
     }
 
@@ -420,7 +420,8 @@ TEST_F(MultiMembersChooseTest, TheAddTileTheSearchAndTheCardArrow)
         EXPECT_EQ(window->top()->findChild<QWidget *>(QStringLiteral("MemberManagerButton")) != nullptr,
                   sample.managerButton);
         MemberCandidatesView *view = editor->candidatesView();
-        QTest::mouseClick(view, Qt::LeftButton, {}, view->cellRect(view->addTileIndex()).center().toPoint());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->cellRect(view->addTileIndex()).center().toPoint());
         drainEvents();
         EXPECT_EQ(edits, sample.edits);
         EXPECT_EQ(toasts.messages, sample.toasts);

@@ -955,7 +955,7 @@ TEST_F(BillEditFlow, AFixedSplitChosenBeforeAnyAmountIsSavedWithItsTotal)
     ASSERT_EQ(split->members().calcType, 2);
     MemberCandidatesView *candidates = split->candidatesView();
     for (int tap = 0; tap < 2; ++tap) {
-        QTest::mouseClick(candidates, Qt::LeftButton, {}, candidates->cellRect(0).center().toPoint());
+        QTest::mouseClick(candidates->viewport(), Qt::LeftButton, {}, candidates->cellRect(0).center().toPoint());
         QApplication::processEvents();
     }
     ASSERT_EQ(split->members().members.size(), 2);

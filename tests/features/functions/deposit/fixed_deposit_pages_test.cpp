@@ -11,6 +11,7 @@
 #include "core/controllers/page_controller_registry.h"
 #include "core/controllers/recycle_controller.h"
 #include "core/db/app_database.h"
+#include "core/db/db.h"
 #include "core/db/beans/fixed_deposit_calculator.h"
 #include "core/db/daos/recycle_bill_dao.h"
 #include "core/managers/bill_controller.h"
@@ -39,6 +40,7 @@
 #include "widgets/sheet/chooser_grid.h"
 #include "widgets/zy_cupertino_button.h"
 #include "widgets/zy_icon_button.h"
+#include "widgets/zy_text_button.h"
 
 #include <nlohmann/json.hpp>
 

@@ -27,6 +27,7 @@
 #include "widgets/empty_view.h"
 #include "widgets/pull_down_menu.h"
 #include "widgets/pull_down_menu_custom_item.h"
+#include "widgets/zy_tap_surface.h"
 
 #include <gtest/gtest.h>
 
