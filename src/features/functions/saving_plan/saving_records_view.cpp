@@ -320,7 +320,9 @@ QSize SavingRecordsView::minimumSizeHint() const
 
 void SavingRecordsView::doItemsLayout()
 {
-    QAbstractItemView::doItemsLayout();
+    // Nothing to lay out, and setRecords() repaints what changed: Qt's view
+    // would repaint every shown record once more after each new set.
+    updateGeometries();
 }
 
 void SavingRecordsView::updateGeometries()
