@@ -315,12 +315,7 @@ public:
         , view_(view)
     {
     }
-    template<typename Change> void replaceRows(Change change)
-    {
-        beginResetModel();
-        change();
-        endResetModel();
-    }
+    using PaintedCellModel::replaceRows;
     void rowChanged(int row) { rowsChanged(row, row); }
 
 protected:

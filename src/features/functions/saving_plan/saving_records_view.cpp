@@ -11,6 +11,7 @@
 #include "core/managers/cash_manager.h"
 #include "core/managers/saving_plan_records.h"
 #include "widgets/app_icons.h"
+#include "widgets/painted_grid_view.h"
 
 #include <QAbstractItemDelegate>
 #include <QKeyEvent>
@@ -72,56 +73,33 @@ QFont fittedAmount(const QString &text, int pixels, int width)
 // The records as rows. Assistive tools read a record's state and amount
 // (the add cell's action), and its date with the remark; a list row reads
 // its title first. The texts are worked out only when asked.
-class SavingRecordsView::Model : public QAbstractListModel
+class SavingRecordsView::Model : public PaintedCellModel
 {
 public:
     explicit Model(SavingRecordsView *view)
-        : QAbstractListModel(view)
+        : PaintedCellModel(view)
         , view_(view)
     {
     }
-    template<typename Change> void replaceRows(Change change)
-    {
-        beginResetModel();
-        change();
-        endResetModel();
-    }
-    void rowChanged(int row) { Q_EMIT dataChanged(index(row), index(row)); }
+    using PaintedCellModel::replaceRows;
+    void rowChanged(int row) { rowsChanged(row, row); }
 
-    int rowCount(const QModelIndex &parent = {}) const override
+protected:
+    int rows() const override { return int(view_->records_.size()); }
+    Texts textsAt(int row) const override
     {
-        return parent.isValid() ? 0 : int(view_->records_.size());
-    }
-    Qt::ItemFlags flags(const QModelIndex &index) const override
-    {
-        return index.isValid() ? Qt::ItemIsEnabled : Qt::NoItemFlags;
-    }
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (!index.isValid() || index.row() >= view_->records_.size())
-            return {};
-        const SavingRecord &record = view_->records_.at(index.row());
-        switch (role) {
-        case Qt::DisplayRole:
-        case Qt::AccessibleTextRole: {
-            if (SavingPlans::isAddPlaceholder(record))
-                return translate(record.withdraw ? QStringLiteral("取一笔") : QStringLiteral("存一笔"));
-            const QString state
-                = translate(lookOf(record).chip) + QLatin1Char(' ') + NumExtension::numCurrencyWithCode(record.money);
-            return view_->grid_ ? state : view_->rowTitle(index.row()) + QLatin1Char(' ') + state;
-        }
-        case Qt::AccessibleDescriptionRole: {
-            if (SavingPlans::isAddPlaceholder(record))
-                return QString();
-            const QString remark = record.remark.value_or(QString());
-            const QString date = record.withdraw && view_->grid_
-                ? record.date.value_or(Clock::now()).toString(QStringLiteral("yyyy.MM.dd"))
-                : view_->dateText(record);
-            return remark.isEmpty() ? date : date + QLatin1Char(' ') + remark;
-        }
-        default:
-            return {};
-        }
+        const SavingRecord &record = view_->records_.at(row);
+        if (SavingPlans::isAddPlaceholder(record))
+            return {translate(record.withdraw ? QStringLiteral("取一笔") : QStringLiteral("存一笔")), QString(),
+                    std::nullopt};
+        const QString state
+            = translate(lookOf(record).chip) + QLatin1Char(' ') + NumExtension::numCurrencyWithCode(record.money);
+        const QString remark = record.remark.value_or(QString());
+        const QString date = record.withdraw && view_->grid_
+            ? record.date.value_or(Clock::now()).toString(QStringLiteral("yyyy.MM.dd"))
+            : view_->dateText(record);
+        return {view_->grid_ ? state : view_->rowTitle(row) + QLatin1Char(' ') + state,
+                remark.isEmpty() ? date : date + QLatin1Char(' ') + remark, std::nullopt};
     }
 
 private:
