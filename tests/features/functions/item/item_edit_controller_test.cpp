@@ -267,6 +267,17 @@ TEST_F(ItemEditControllerTest, PhotoTilesByKeysAndClicksNameThemselvesAndACutOut
     EXPECT_EQ(changes.first().at(1).toModelIndex().row(), 0);
     EXPECT_EQ(grid->model()->index(0, 0).data(Qt::AccessibleDescriptionRole).toString(), QStringLiteral("Ai抠图"));
     EXPECT_FALSE(grid->offersCutout(0));
+
+    // Dragging the first tile onto the third moves that photo there.
+    const QList<ItemEditPhoto> order = c.photos.get();
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, grid->tileRect(0).center().toPoint());
+    QTest::mouseMove(grid->viewport(), grid->tileRect(1).center().toPoint());
+    QTest::mouseMove(grid->viewport(), grid->tileRect(2).center().toPoint());
+    EXPECT_EQ(grid->draggedTile(), 0);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, grid->tileRect(2).center().toPoint());
+    EXPECT_EQ(grid->draggedTile(), -1);
+    ASSERT_EQ(c.photos.get().size(), order.size());
+    EXPECT_EQ(c.photos.get().at(2), order.at(0));
 }
 
 TEST_F(ItemEditControllerTest, TheValidityStartMovesTheEndByTheStoredPeriod)
