@@ -83,6 +83,12 @@ public:
     }
     using PaintedCellModel::replaceRows;
     void rowChanged(int row) { rowsChanged(row, row); }
+    // Asked often by Qt's view: without working out a record's texts (a
+    // list row's title reads its bill).
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        return index.isValid() ? Qt::ItemIsEnabled : Qt::NoItemFlags;
+    }
 
 protected:
     int rows() const override { return int(view_->records_.size()); }
