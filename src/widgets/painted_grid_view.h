@@ -62,6 +62,13 @@ protected:
     virtual Texts textsAt(int row) const = 0;
     // Tells the views that rows `first` to `last` read otherwise.
     void rowsChanged(int first, int last, const QList<int> &roles = {});
+    // Makes the rows anew through `change`, one reset of the model.
+    template<typename Change> void replaceRows(Change change)
+    {
+        beginResetModel();
+        change();
+        endResetModel();
+    }
 };
 
 // A grid of painted cells over a model (a QListView, so that assistive

@@ -15,10 +15,7 @@
 #include "widgets/zy_card.h"
 #include "widgets/zy_scroll_configuration.h"
 
-#include <QFocusEvent>
 #include <QFontMetricsF>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -306,20 +303,136 @@ QCoro::Task<std::optional<QList<qint64>>> FilterBillTypeChooseSheet::show(QWidge
     co_return result;
 }
 
-// ---- the painted grid ----
+// ---- the grid ----
+
+// The grid's rows as assistive tools read them: the type's name, its card
+// (or, for an entry of the panel, its parent) and whether it is ticked.
+class FilterBillTypeGridView::Model : public PaintedCellModel
+{
+public:
+    explicit Model(FilterBillTypeGridView *view)
+        : PaintedCellModel(view)
+        , view_(view)
+    {
+    }
+    using PaintedCellModel::replaceRows;
+    void rowChanged(int row) { rowsChanged(row, row); }
+
+protected:
+    int rows() const override { return int(view_->cells_.size()); }
+    Texts textsAt(int row) const override
+    {
+        const Cell &cell = view_->cells_.at(row);
+        QString description;
+        if (cell.isParent) {
+            description = translate(cell.income == 2 ? QStringLiteral("支出") : QStringLiteral("收入"));
+        } else {
+            for (const Cell &parent : std::as_const(view_->cells_)) {
+                if (parent.isParent && parent.type.tid == cell.type.fatherTid)
+                    description = filterTypeName(parent.type);
+            }
+            // The panel's first entry is its parent itself.
+            if (description.isEmpty())
+                description = filterTypeName(cell.type);
+        }
+        return {filterTypeName(cell.type), description, cell.ticked};
+    }
+
+private:
+    FilterBillTypeGridView *view_;
+};
+
+namespace {
+
+// A cell of a card (icon 28 over a name of 12, the sub-type mark and the
+// ticked count) or an entry of the panel (icon 24 over a name of 10 that
+// shrinks before it is cut), washed under the pointer, with the keyboard's
+// ring.
+class FilterTypeCellDelegate : public PaintedGridDelegate
+{
+public:
+    explicit FilterTypeCellDelegate(FilterBillTypeGridView *view)
+        : PaintedGridDelegate(view)
+        , view_(view)
+    {
+    }
+
+    void paintCell(QPainter &painter, const QRectF &, const QModelIndex &index, PaintedCellState state) const override
+    {
+        const FilterBillTypeGridView::Cell &cell = view_->cells().at(index.row());
+        if (state.hovered) {
+            QColor wash = ZyContextExtensions::color87(view_);
+            wash.setAlphaF(0.04);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(wash);
+            painter.drawRoundedRect(cell.rect.adjusted(1, 0, -1, 0), 8, 8);
+        }
+        BillTypeIconOptions icon;
+        icon.type = cell.type;
+        icon.selected = cell.ticked;
+        icon.size = cell.isParent ? kParentIcon : kSubIcon;
+        const QSizeF outer = BillTypeIcon::outerSize(icon);
+        const QRectF iconBox(cell.rect.center().x() - outer.width() / 2, cell.rect.top() + 4, outer.width(),
+                             outer.height());
+        BillTypeIcon::paint(painter, iconBox, icon, view_);
+        if (cell.isParent && cell.hasSubTypes) {
+            const QRectF mark(iconBox.right() - 10, iconBox.bottom() - 10, 12, 12);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(0x9E, 0x9E, 0x9E));
+            painter.drawEllipse(mark);
+            AppIcons::paint(painter, mark, AppIcon::moreHoriz, Qt::white, 10);
+            if (cell.badge >= 1) {
+                const QRectF badge(iconBox.right() - 6, iconBox.top() - 6, 14, 14);
+                painter.setBrush(ZyContextExtensions::tintColor(view_));
+                painter.drawEllipse(badge);
+                painter.setFont(styledFont(view_->font(), 10, QFont::DemiBold));
+                painter.setPen(ZyContextExtensions::blackOrWhiteOnTintColor(view_));
+                painter.drawText(badge, Qt::AlignCenter, QString::number(cell.badge));
+            }
+        }
+        const QRectF text(cell.rect.left() + 2, iconBox.bottom() + (cell.isParent ? 4 : 2), cell.rect.width() - 4,
+                          cell.isParent ? 16 : 14);
+        QFont font = styledFont(view_->font(), cell.isParent ? 12 : 10, cell.ticked ? QFont::Medium : QFont::Normal);
+        const QString name = filterTypeName(cell.type);
+        if (!cell.isParent) {
+            // Long names shrink down to 6 before they are cut.
+            int size = 10;
+            while (size > 6 && QFontMetricsF(font).horizontalAdvance(name) > text.width())
+                font.setPixelSize(--size);
+        }
+        painter.setFont(font);
+        painter.setPen(cell.ticked ? ZyContextExtensions::foregroundColor(view_) : ZyContextExtensions::color87(view_));
+        painter.drawText(text, Qt::AlignCenter, QFontMetricsF(font).elidedText(name, Qt::ElideRight, text.width()));
+        if (state.focused) {
+            QPainterPath ring;
+            ring.addRoundedRect(cell.rect.adjusted(2, 1, -2, -1), 6, 6);
+            FocusRing::paint(painter, ring, view_);
+        }
+    }
+
+private:
+    FilterBillTypeGridView *view_;
+};
+
+} // namespace
 
 FilterBillTypeGridView::FilterBillTypeGridView(FilterBillTypeChooseSheet *sheet, QWidget *parent)
-    : QWidget(parent)
+    : PaintedGridView(parent)
     , sheet_(sheet)
+    , model_(new Model(this))
 {
     setObjectName(QStringLiteral("FilterBillTypeGridView"));
-    setFocusPolicy(Qt::StrongFocus);
-    setAutoFillBackground(false);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    // The mark shows once reached by Tab or a key, a click hides it.
+    setMark(Mark::followsKeys);
+    setItemDelegate(new FilterTypeCellDelegate(this));
+    setModel(model_);
+    connect(this, &PaintedGridView::cellActivated, this, &FilterBillTypeGridView::tapCell);
 }
 
-double FilterBillTypeGridView::place(double width, QList<Cell> *cells, QList<Card> *cards, QRectF *panel,
-                                     double *arrow) const
+FilterBillTypeGridView::Layout FilterBillTypeGridView::layoutFor(double width) const
 {
+    Layout layout;
     double y = 0;
     const std::optional<qint64> expanded = sheet_->expandedParent();
     for (const int income : {2, 1}) {
@@ -341,7 +454,7 @@ double FilterBillTypeGridView::place(double width, QList<Cell> *cells, QList<Car
                 parents.append(type);
         }
         // The open parent's panel goes in as a line of its own after the
-        // parent's row.
+        // parent's row; its entries are the card's last rows.
         int panelAfter = -1;
         QList<BillTypeBean> panelList;
         double arrowX = 0;
@@ -358,6 +471,7 @@ double FilterBillTypeGridView::place(double width, QList<Cell> *cells, QList<Car
                 break;
             }
         }
+        QList<Cell> entries;
         const auto placePanel = [&] {
             const FilterSubPanelGeometry geometry
                 = FilterBillTypeChooseSheet::subPanelGeometry(gridWidth, arrowX, int(panelList.size()));
@@ -378,10 +492,11 @@ double FilterBillTypeGridView::place(double width, QList<Cell> *cells, QList<Car
                                    FilterBillTypeChooseSheet::kSubItemWidth, kSubItemHeight);
                 cell.isParent = false;
                 cell.income = income;
-                cells->append(cell);
+                cell.ticked = sheet_->isTicked(cell.type.tid.value_or(0));
+                entries.append(cell);
             }
-            *panel = box;
-            *arrow = geometry.arrowOffset;
+            layout.panel = box;
+            layout.arrow = geometry.arrowOffset;
             lineTop += height + kTypeLineGap;
         };
         for (int i = 0; i < parents.size(); ++i) {
@@ -395,37 +510,88 @@ double FilterBillTypeGridView::place(double width, QList<Cell> *cells, QList<Car
             cell.rect = QRectF(gridLeft + (i % metrics.columns) * metrics.cellWidth, lineTop, metrics.cellWidth,
                                kTypeCellHeight);
             cell.income = income;
+            cell.ticked = sheet_->isTicked(parent.tid.value_or(0));
             cell.hasSubTypes = FilterBillTypeChooseSheet::hasChilds(types, parent.tid.value_or(0));
             if (cell.hasSubTypes) {
-                cell.badge = sheet_->isTicked(parent.tid.value_or(0)) ? 1 : 0;
+                cell.badge = cell.ticked ? 1 : 0;
                 for (const BillTypeBean &sub : filterSubTypesIn(types, parent.tid.value_or(0))) {
                     if (sheet_->isTicked(sub.tid.value_or(0)))
                         ++cell.badge;
                 }
             }
-            cells->append(cell);
+            layout.cells.append(cell);
         }
         lineTop += kTypeCellHeight + kTypeLineGap;
         if (panelAfter == parents.size() && !panelList.isEmpty())
             placePanel();
+        layout.cells.append(entries);
         card.rect = QRectF(cardLeft, top, cardWidth, lineTop - kTypeLineGap + kTypeCardPadding - top);
-        cards->append(card);
+        layout.cards.append(card);
         y = card.rect.bottom() + kTypeCardMargin;
     }
-    return y;
+    layout.height = y;
+    return layout;
+}
+
+double FilterBillTypeGridView::layoutWidth() const
+{
+    return width() > 0 ? width() : 384;
 }
 
 void FilterBillTypeGridView::relayout()
 {
-    cells_.clear();
-    cards_.clear();
-    panel_ = QRectF();
-    panelArrow_ = 0;
-    place(width() > 0 ? width() : 384, &cells_, &cards_, &panel_, &panelArrow_);
-    if (focused_ >= cells_.size())
-        focused_ = int(cells_.size()) - 1;
-    updateGeometry();
-    update();
+    Layout next = layoutFor(layoutWidth());
+    const auto sameCell = [](const Cell &a, const Cell &b) {
+        return a.type.tid == b.type.tid && a.isParent == b.isParent && a.income == b.income;
+    };
+    const bool sameRows = std::equal(cells_.cbegin(), cells_.cend(), next.cells.cbegin(), next.cells.cend(), sameCell);
+    cards_ = std::move(next.cards);
+    panel_ = next.panel;
+    panelArrow_ = next.arrow;
+    height_ = next.height;
+    if (sameRows) {
+        // Other ticks: the changed cells repaint alone.
+        QList<int> changed;
+        for (int row = 0; row < cells_.size(); ++row) {
+            const Cell &was = cells_.at(row);
+            const Cell &now = next.cells.at(row);
+            if (was.ticked != now.ticked || was.badge != now.badge || was.hasSubTypes != now.hasSubTypes
+                || was.type.shortname() != now.type.shortname() || was.type.icon != now.type.icon)
+                changed.append(row);
+        }
+        cells_ = std::move(next.cells);
+        for (const int row : std::as_const(changed))
+            model_->rowChanged(row);
+        return;
+    }
+    // The keyboard stays on its type when its cell stays.
+    std::optional<Cell> current;
+    if (currentRow() >= 0 && currentRow() < cells_.size())
+        current = cells_.at(currentRow());
+    model_->replaceRows([&] { cells_ = std::move(next.cells); });
+    if (current) {
+        for (int row = 0; row < cells_.size(); ++row) {
+            if (sameCell(cells_.at(row), *current))
+                setCurrentRow(row);
+        }
+    }
+    relayoutCells();
+}
+
+PaintedGridView::Placement FilterBillTypeGridView::place(double width) const
+{
+    Placement placement;
+    if (width == this->width() || (this->width() <= 0 && width == layoutWidth())) {
+        for (const Cell &cell : cells_)
+            placement.cells.append(cell.rect);
+        placement.height = height_;
+        return placement;
+    }
+    const Layout layout = layoutFor(width);
+    for (const Cell &cell : layout.cells)
+        placement.cells.append(cell.rect);
+    placement.height = layout.height;
+    return placement;
 }
 
 std::optional<QRectF> FilterBillTypeGridView::cellRect(qint64 tid, bool parentCell) const
@@ -437,24 +603,27 @@ std::optional<QRectF> FilterBillTypeGridView::cellRect(qint64 tid, bool parentCe
     return std::nullopt;
 }
 
-int FilterBillTypeGridView::heightForWidth(int width) const
-{
-    QList<Cell> cells;
-    QList<Card> cards;
-    QRectF panel;
-    double arrow = 0;
-    return int(std::ceil(place(width, &cells, &cards, &panel, &arrow)));
-}
-
 QSize FilterBillTypeGridView::sizeHint() const
 {
-    const int w = width() > 0 ? width() : 384;
+    const int w = int(layoutWidth());
     return QSize(w, heightForWidth(w));
 }
 
-void FilterBillTypeGridView::resizeEvent(QResizeEvent *)
+void FilterBillTypeGridView::resizeEvent(QResizeEvent *event)
 {
-    relayout();
+    PaintedGridView::resizeEvent(event);
+    // The same rows at another width.
+    Layout next = layoutFor(layoutWidth());
+    if (next.cells.size() == cells_.size()) {
+        cells_ = std::move(next.cells);
+        cards_ = std::move(next.cards);
+        panel_ = next.panel;
+        panelArrow_ = next.arrow;
+        height_ = next.height;
+        relayoutCells();
+    } else {
+        relayout();
+    }
 }
 
 void FilterBillTypeGridView::tapCell(int index)
@@ -462,25 +631,16 @@ void FilterBillTypeGridView::tapCell(int index)
     if (index < 0 || index >= cells_.size())
         return;
     const Cell cell = cells_.at(index);
-    focused_ = index;
+    setCurrentRow(index);
     if (cell.isParent)
         sheet_->tapParent(cell.type, sheet_->cardTypes(cell.income));
     else
         sheet_->tapSubType(cell.type.tid.value_or(0));
-    // The cells moved; keep the keyboard on the same type.
-    for (int i = 0; i < cells_.size(); ++i) {
-        if (cells_.at(i).type.tid == cell.type.tid && cells_.at(i).isParent == cell.isParent)
-            focused_ = i;
-    }
-    update();
 }
 
-void FilterBillTypeGridView::paintEvent(QPaintEvent *)
+void FilterBillTypeGridView::paintBackdrop(QPainter &painter, const QRect &)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const StandardThemeData theme = ZyCard::themeAt(this);
-    const QColor tint = ZyContextExtensions::tintColor(this);
     for (const Card &card : std::as_const(cards_)) {
         QPainterPath path;
         path.addRoundedRect(card.rect, 8, 8);
@@ -495,115 +655,4 @@ void FilterBillTypeGridView::paintEvent(QPaintEvent *)
         const QPainterPath outline = clipper.getClip(panel_.size()).translated(panel_.topLeft());
         painter.fillPath(outline, theme.pageBackground);
     }
-    for (int i = 0; i < cells_.size(); ++i) {
-        const Cell &cell = cells_.at(i);
-        const bool ticked = sheet_->isTicked(cell.type.tid.value_or(0));
-        BillTypeIconOptions icon;
-        icon.type = cell.type;
-        icon.selected = ticked;
-        icon.size = cell.isParent ? kParentIcon : kSubIcon;
-        const QSizeF outer = BillTypeIcon::outerSize(icon);
-        const QRectF iconBox(cell.rect.center().x() - outer.width() / 2, cell.rect.top() + 4, outer.width(),
-                             outer.height());
-        BillTypeIcon::paint(painter, iconBox, icon, this);
-        if (cell.isParent && cell.hasSubTypes) {
-            const QRectF mark(iconBox.right() - 10, iconBox.bottom() - 10, 12, 12);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor(0x9E, 0x9E, 0x9E));
-            painter.drawEllipse(mark);
-            AppIcons::paint(painter, mark, AppIcon::moreHoriz, Qt::white, 10);
-            if (cell.badge >= 1) {
-                const QRectF badge(iconBox.right() - 6, iconBox.top() - 6, 14, 14);
-                painter.setBrush(tint);
-                painter.drawEllipse(badge);
-                painter.setFont(styledFont(font(), 10, QFont::DemiBold));
-                painter.setPen(ZyContextExtensions::blackOrWhiteOnTintColor(this));
-                painter.drawText(badge, Qt::AlignCenter, QString::number(cell.badge));
-            }
-        }
-        const QRectF text(cell.rect.left() + 2, iconBox.bottom() + (cell.isParent ? 4 : 2), cell.rect.width() - 4,
-                          cell.isParent ? 16 : 14);
-        QFont font = styledFont(this->font(), cell.isParent ? 12 : 10, ticked ? QFont::Medium : QFont::Normal);
-        const QString name = filterTypeName(cell.type);
-        if (!cell.isParent) {
-            // Long names shrink down to 6 before they are cut.
-            int size = 10;
-            while (size > 6 && QFontMetricsF(font).horizontalAdvance(name) > text.width())
-                font.setPixelSize(--size);
-        }
-        painter.setFont(font);
-        painter.setPen(ticked ? ZyContextExtensions::foregroundColor(this) : ZyContextExtensions::color87(this));
-        painter.drawText(text, Qt::AlignCenter, QFontMetricsF(font).elidedText(name, Qt::ElideRight, text.width()));
-        if (keyboardFocus_ && hasFocus() && i == focused_) {
-            QPainterPath ring;
-            ring.addRoundedRect(cell.rect.adjusted(2, 1, -2, -1), 6, 6);
-            FocusRing::paint(painter, ring, this);
-        }
-    }
-}
-
-void FilterBillTypeGridView::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    for (int i = 0; i < cells_.size(); ++i) {
-        if (cells_.at(i).rect.contains(event->position())) {
-            keyboardFocus_ = false;
-            tapCell(i);
-            return;
-        }
-    }
-}
-
-void FilterBillTypeGridView::keyPressEvent(QKeyEvent *event)
-{
-    if (cells_.isEmpty()) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    const int last = int(cells_.size()) - 1;
-    switch (event->key()) {
-    case Qt::Key_Right:
-        focused_ = std::min(last, focused_ + 1);
-        break;
-    case Qt::Key_Left:
-        focused_ = std::max(0, focused_ - 1);
-        break;
-    case Qt::Key_Down:
-    case Qt::Key_Up: {
-        const QRectF from = cells_.at(std::max(0, focused_)).rect;
-        const bool down = event->key() == Qt::Key_Down;
-        double best = std::numeric_limits<double>::max();
-        for (int i = 0; i <= last; ++i) {
-            const QRectF to = cells_.at(i).rect;
-            if (down ? to.top() <= from.bottom() - 1 : to.bottom() >= from.top() + 1)
-                continue;
-            const double distance = std::abs(to.top() - from.top()) * 4 + std::abs(to.center().x() - from.center().x());
-            if (distance < best) {
-                best = distance;
-                focused_ = i;
-            }
-        }
-        break;
-    }
-    case Qt::Key_Space:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        keyboardFocus_ = true;
-        tapCell(std::max(0, focused_));
-        return;
-    default:
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    keyboardFocus_ = true;
-    update();
-}
-
-void FilterBillTypeGridView::focusInEvent(QFocusEvent *event)
-{
-    keyboardFocus_ = FocusRing::isKeyboardReason(event->reason());
-    if (focused_ < 0 && !cells_.isEmpty())
-        focused_ = 0;
-    update();
 }

@@ -3,6 +3,7 @@
 #include "common/observable.h"
 #include "core/db/beans/bill_type_bean.h"
 #include "widgets/bill_list_filter/filter_chooses_sheet.h"
+#include "widgets/painted_grid_view.h"
 
 #include <QCoro/QCoroTask>
 
@@ -86,9 +87,11 @@ private:
     FilterBillTypeGridView *grid_;
 };
 
-// The painted cards of the type sheet ("支出", then "收入"), with the open
-// parent's sub-type panel. Arrows, Space and Enter reach every cell.
-class FilterBillTypeGridView : public QWidget
+// The cards of the type sheet ("支出", then "收入"), with the open parent's
+// sub-type panel. Each cell is a row of its model: per card its parents,
+// then the open panel's entries; each names its type and reads whether it
+// is ticked. Arrows, Home, End, Space and Enter reach every cell.
+class FilterBillTypeGridView : public PaintedGridView
 {
     Q_OBJECT
 public:
@@ -103,8 +106,12 @@ public:
         int income = 2;
         int badge = 0;
         bool hasSubTypes = false;
+        bool ticked = false;
     };
+    // Lays the cells out again after the types, the ticks or the open panel
+    // changed: the same cells with other ticks change their rows alone.
     void relayout();
+    // By row.
     const QList<Cell> &cells() const { return cells_; }
     // The panel's box (arrow included); empty while none is open.
     QRectF panelRect() const { return panel_; }
@@ -113,15 +120,12 @@ public:
     bool showsEmpty() const { return cards_.isEmpty(); }
     void tapCell(int index);
 
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
     QSize sizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
+    Placement place(double width) const override;
+    void paintBackdrop(QPainter &painter, const QRect &exposed) override;
+    int cellOverhang() const override { return 2; }
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -130,13 +134,23 @@ private:
         QString title;
         QRectF rect;
     };
-    double place(double width, QList<Cell> *cells, QList<Card> *cards, QRectF *panel, double *arrow) const;
+    struct Layout
+    {
+        QList<Cell> cells;
+        QList<Card> cards;
+        QRectF panel;
+        double arrow = 0;
+        double height = 0;
+    };
+    Layout layoutFor(double width) const;
+    double layoutWidth() const;
 
+    class Model;
     FilterBillTypeChooseSheet *sheet_;
+    Model *model_;
     QList<Cell> cells_;
     QList<Card> cards_;
     QRectF panel_;
     double panelArrow_ = 0;
-    int focused_ = -1;
-    bool keyboardFocus_ = false;
+    double height_ = 0;
 };

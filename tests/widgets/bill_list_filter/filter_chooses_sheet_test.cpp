@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -222,7 +223,7 @@ protected:
     {
         const std::optional<QRectF> rect = sheet.gridView()->cellRect(tid, parentCell);
         ASSERT_TRUE(rect) << tid;
-        QTest::mouseClick(sheet.gridView(), Qt::LeftButton, {}, rect->center().toPoint());
+        QTest::mouseClick(sheet.gridView()->viewport(), Qt::LeftButton, {}, rect->center().toPoint());
     }
 
     DialogTestWindow window;
@@ -313,6 +314,97 @@ TEST_F(FilterBillTypeChooseSheetTest, ASearchForASubTypeKeepsItsParent)
     // Ticks the search hides stay and are returned.
     sheet->setSearchText(QStringLiteral("工资"));
     EXPECT_TRUE(sheet->cardTypes(2).isEmpty());
+}
+
+TEST_F(FilterBillTypeChooseSheetTest, TheKeysWalkTheCardsAndThePanelAndTabLeaves)
+{
+    auto sheet = embedded();
+    auto *after = new QLineEdit(window.get());
+    after->show();
+    window.get()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    FilterBillTypeGridView *grid = sheet->gridView();
+    const auto currentTid = [grid] {
+        const int row = grid->currentRow();
+        return row >= 0 ? grid->cells().at(row).type.tid.value_or(0) : -1;
+    };
+    grid->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(grid->hasFocus());
+    EXPECT_EQ(currentTid(), 10) << "Tab lands on the first cell";
+    QTest::keyClick(grid, Qt::Key_End);
+    EXPECT_EQ(currentTid(), 40) << "the income card's last cell";
+    QTest::keyClick(grid, Qt::Key_Home);
+    EXPECT_EQ(currentTid(), 10);
+    QTest::keyClick(grid, Qt::Key_Right);
+    EXPECT_EQ(currentTid(), 20);
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_EQ(sheet->selectedValues(), (QList<qint64> {20}));
+    QTest::keyClick(grid, Qt::Key_Left);
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(sheet->expandedParent(), 10) << "Enter opens the parent's panel";
+    EXPECT_EQ(currentTid(), 10) << "the keyboard stays on the parent";
+    // Down goes into the panel under the row, Right along it.
+    QTest::keyClick(grid, Qt::Key_Down);
+    ASSERT_GE(grid->currentRow(), 0);
+    EXPECT_FALSE(grid->cells().at(grid->currentRow()).isParent);
+    QTest::keyClick(grid, Qt::Key_Right);
+    EXPECT_EQ(currentTid(), 11);
+    QTest::keyClick(grid, Qt::Key_Enter);
+    EXPECT_EQ(sheet->selectedValues(), (QList<qint64> {20, 11}));
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_FALSE(grid->hasFocus());
+}
+
+TEST_F(FilterBillTypeChooseSheetTest, CellsNameThemselvesAndATickPatchesItsCellsWithoutANewList)
+{
+    auto sheet = embedded();
+    tapParent(*sheet, 10);
+    FilterBillTypeGridView *grid = sheet->gridView();
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(grid);
+    ASSERT_NE(face, nullptr);
+    // Per card its parents, then the open panel's entries (the parent
+    // itself first), each described by its card or its parent.
+    const struct
+    {
+        QString name;
+        QString description;
+    } rows[] = {{QStringLiteral("餐饮"), QStringLiteral("支出")}, {QStringLiteral("交通"), QStringLiteral("支出")},
+                {QStringLiteral("餐饮"), QStringLiteral("餐饮")}, {QStringLiteral("午餐"), QStringLiteral("餐饮")},
+                {QStringLiteral("晚餐"), QStringLiteral("餐饮")}, {QStringLiteral("工资"), QStringLiteral("收入")}};
+    ASSERT_EQ(face->childCount(), 6);
+    for (int row = 0; row < 6; ++row) {
+        ASSERT_NE(face->child(row), nullptr);
+        EXPECT_EQ(face->child(row)->text(QAccessible::Name), rows[row].name) << row;
+        EXPECT_EQ(face->child(row)->text(QAccessible::Description), rows[row].description) << row;
+        EXPECT_FALSE(face->child(row)->state().checked) << row;
+    }
+
+    // Ticking a sub-type changes its entry and its parent's count alone.
+    QSignalSpy resets(grid->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy changes(grid->model(), &QAbstractItemModel::dataChanged);
+    const QImage before = grid->grab().toImage();
+    tapParent(*sheet, 11, false);
+    EXPECT_EQ(resets.count(), 0);
+    QList<int> changed;
+    for (const QList<QVariant> &change : changes)
+        changed.append(change.at(0).toModelIndex().row());
+    EXPECT_EQ(changed, (QList<int> {0, 3}));
+    EXPECT_TRUE(face->child(3)->state().checked);
+    EXPECT_EQ(grid->cells().at(0).badge, 1);
+    const QImage after = grid->grab().toImage();
+    const QRect parent = grid->cells().at(0).rect.toAlignedRect();
+    const QRect untouched = grid->cells().at(1).rect.toAlignedRect();
+    EXPECT_NE(after.copy(parent), before.copy(parent)) << "the parent shows the count";
+    EXPECT_EQ(after.copy(untouched), before.copy(untouched));
+
+    // The pointer washes the cell under it alone.
+    QTest::mouseMove(grid->viewport(), grid->cells().at(5).rect.center().toPoint());
+    drainEvents();
+    EXPECT_EQ(grid->hoveredRow(), 5);
+    const QImage hovered = grid->grab().toImage();
+    const QRect wage = grid->cells().at(5).rect.toAlignedRect();
+    EXPECT_NE(hovered.copy(wage), after.copy(wage));
+    EXPECT_EQ(hovered.copy(untouched), after.copy(untouched));
 }
 
 TEST_F(FilterBillTypeChooseSheetTest, TheDialogCountsTheTicks)

@@ -4,28 +4,23 @@
 #include "common/date_time_utils.h"
 #include "common/file_logger.h"
 #include "common/num_extension.h"
-#include "common/random_id.h"
 #include "common/translation_service.h"
 #include "core/db/beans/asset_extra.h"
 #include "core/db/beans/bill_bean.h"
 #include "core/db/watched_query.h"
 #include "core/managers/bill_controller.h"
-#include "core/managers/sound_manager.h"
 #include "features/functions/item/item_edit_controller.h"
 #include "features/functions/item/item_form_rows.h"
 #include "features/functions/item/validity_period_dialog.h"
 #include "widgets/app_icons.h"
-#include "widgets/bill_photo_preview.h"
 #include "widgets/dialogs/full_screen_input_dialog.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/editor_leave.h"
 #include "widgets/page_kit/page_kit.h"
 #include "widgets/record_presence_watch.h"
-#include "widgets/reorder_feedback.h"
 #include "widgets/response_layouts/adaptive_scaffold.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
-#include "widgets/sheet/bill_photo_viewer.h"
 #include "widgets/styled_font.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_cupertino_button.h"
@@ -34,12 +29,8 @@
 #include "widgets/zy_text_button.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
@@ -47,256 +38,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-
-namespace {
-
-bool isLocalItemPhoto(const QString &path)
-{
-    return !path.startsWith(QLatin1String("http:/")) && !path.startsWith(QLatin1String("https:/"))
-        && !path.startsWith(QLatin1String("webdav://"));
-}
-
-} // namespace
-
-// ---- ItemPhotoGrid ----
-
-ItemPhotoGrid::ItemPhotoGrid(ItemEditController *controller, QWidget *parent)
-    : QWidget(parent)
-    , controller_(controller)
-{
-    setObjectName(QStringLiteral("ItemPhotoGrid"));
-    setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(translate(QStringLiteral("附图")));
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-    connect(&controller_->photos, &ObservableBase::changed, this, [this] {
-        focused_ = std::clamp(focused_, 0, std::max(0, tileCount() - 1));
-        updateGeometry();
-        update();
-    });
-}
-
-int ItemPhotoGrid::tileSizeFor(int windowWidth)
-{
-    return std::min(80, int(std::floor((windowWidth - 64) / 4.0)));
-}
-
-int ItemPhotoGrid::tileSize() const
-{
-    const QWidget *top = window();
-    return std::max(24, tileSizeFor(top ? top->width() : 400));
-}
-
-bool ItemPhotoGrid::hasAddTile() const
-{
-    return controller_->photos.get().size() < ItemEditController::kMaxPhotos;
-}
-
-int ItemPhotoGrid::tileCount() const
-{
-    return int(controller_->photos.get().size()) + (hasAddTile() ? 1 : 0);
-}
-
-int ItemPhotoGrid::columns(int width) const
-{
-    return std::max(1, (width + kGap) / (tileSize() + kGap));
-}
-
-QRectF ItemPhotoGrid::tileRect(int index) const
-{
-    const int side = tileSize();
-    const int perRow = columns(width());
-    return QRectF((index % perRow) * (side + kGap), (index / perRow) * (side + kGap), side, side);
-}
-
-QRectF ItemPhotoGrid::removeRect(int index) const
-{
-    const QRectF tile = tileRect(index);
-    return QRectF(tile.right() - 20, tile.top(), 20, 20);
-}
-
-QRectF ItemPhotoGrid::cutoutRect(int index) const
-{
-    const QRectF tile = tileRect(index);
-    return QRectF(tile.left(), tile.bottom() - 20, tile.width(), 20);
-}
-
-bool ItemPhotoGrid::offersCutout(int index) const
-{
-    const QList<ItemEditPhoto> &list = controller_->photos.get();
-    return index >= 0 && index < list.size() && !list.at(index).isCutout && isLocalItemPhoto(list.at(index).path);
-}
-
-int ItemPhotoGrid::heightForWidth(int width) const
-{
-    const int rows = (tileCount() + columns(width) - 1) / columns(width);
-    return rows * tileSize() + std::max(0, rows - 1) * kGap;
-}
-
-QSize ItemPhotoGrid::sizeHint() const
-{
-    return QSize(4 * (tileSize() + kGap), heightForWidth(std::max(width(), 4 * (tileSize() + kGap))));
-}
-
-int ItemPhotoGrid::indexAt(const QPointF &point) const
-{
-    for (int index = 0; index < tileCount(); ++index)
-        if (tileRect(index).contains(point))
-            return index;
-    return -1;
-}
-
-void ItemPhotoGrid::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QList<ItemEditPhoto> &list = controller_->photos.get();
-    const QColor tint = ZyContextExtensions::tintColor(this);
-    for (int index = 0; index < tileCount(); ++index) {
-        QRectF box = tileRect(index);
-        if (dragging_ && index == pressed_)
-            box.translate(dragAt_ - pressAt_);
-        if (index < list.size()) {
-            paintBillPhotoThumbnail(painter, box, list.at(index).path, 8, this);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor(0xE5, 0x39, 0x35));
-            const QRectF badge = removeRect(index).translated(box.topLeft() - tileRect(index).topLeft());
-            painter.drawEllipse(badge.adjusted(3, 3, -3, -3));
-            painter.setPen(QPen(Qt::white, 1.6));
-            const QPointF c = badge.center();
-            painter.drawLine(c + QPointF(-3, -3), c + QPointF(3, 3));
-            painter.drawLine(c + QPointF(-3, 3), c + QPointF(3, -3));
-            if (offersCutout(index)) {
-                const QRectF bar = cutoutRect(index).translated(box.topLeft() - tileRect(index).topLeft());
-                QPainterPath path;
-                path.addRoundedRect(bar, 8, 8);
-                painter.fillPath(path, QColor(0, 0, 0, 140));
-                painter.setPen(Qt::white);
-                QFont font = painter.font();
-                font.setPixelSize(11);
-                painter.setFont(font);
-                painter.drawText(bar, Qt::AlignCenter, QStringLiteral("Ai抠图"));
-            }
-        } else {
-            QPen pen(ZyContextExtensions::color38(this), 1.2, Qt::DashLine);
-            painter.setPen(pen);
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 8, 8);
-            painter.setPen(QPen(ZyContextExtensions::color54(this), 2));
-            const QPointF c = box.center();
-            painter.drawLine(c + QPointF(-10, 0), c + QPointF(10, 0));
-            painter.drawLine(c + QPointF(0, -10), c + QPointF(0, 10));
-        }
-        if (hasFocus() && index == focused_) {
-            painter.setPen(QPen(tint, 2));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 8, 8);
-        }
-    }
-}
-
-void ItemPhotoGrid::activate(int index)
-{
-    const QList<ItemEditPhoto> &list = controller_->photos.get();
-    if (index >= 0 && index < list.size()) {
-        QStringList paths;
-        for (const ItemEditPhoto &photo : list)
-            paths << photo.path;
-        // A fresh 8-character prefix each time; the viewer adds the
-        // picture's digest to it, so two openings never share a tag.
-        BillPhotoViewer::open(this, index, paths, randomId(8));
-    } else if (hasAddTile()) {
-        QCoro::Task<> adding = controller_->onPhotoAdd(this);
-        Q_UNUSED(adding);
-    }
-}
-
-void ItemPhotoGrid::mousePressEvent(QMouseEvent *event)
-{
-    pressed_ = indexAt(event->position());
-    pressAt_ = event->position();
-    dragAt_ = pressAt_;
-    dragging_ = false;
-    if (pressed_ >= 0)
-        focused_ = pressed_;
-    update();
-}
-
-void ItemPhotoGrid::mouseMoveEvent(QMouseEvent *event)
-{
-    if (pressed_ < 0 || controller_->photos.get().size() < 2)
-        return;
-    dragAt_ = event->position();
-    if (!dragging_ && (dragAt_ - pressAt_).manhattanLength() > 8) {
-        dragging_ = true;
-        playReorderGrabFeedback();
-    }
-    update();
-}
-
-void ItemPhotoGrid::mouseReleaseEvent(QMouseEvent *event)
-{
-    const int from = pressed_;
-    pressed_ = -1;
-    const QList<ItemEditPhoto> list = controller_->photos.get();
-    if (dragging_) {
-        dragging_ = false;
-        QCoro::Task<> sound = SoundManager::instance().play();
-        Q_UNUSED(sound);
-        int to = indexAt(event->position());
-        if (to < 0)
-            to = int(list.size());
-        controller_->onPhotoReorder(from, std::min<int>(to, int(list.size()) - 1));
-        update();
-        return;
-    }
-    if (from < 0 || indexAt(event->position()) != from)
-        return;
-    if (from < list.size() && removeRect(from).contains(event->position())) {
-        controller_->onPhotoDelete(list.at(from));
-        return;
-    }
-    if (offersCutout(from) && cutoutRect(from).contains(event->position())) {
-        QCoro::Task<> cutting = controller_->onPhotoAiCutout(this, list.at(from));
-        Q_UNUSED(cutting);
-        return;
-    }
-    activate(from);
-}
-
-void ItemPhotoGrid::keyPressEvent(QKeyEvent *event)
-{
-    const QList<ItemEditPhoto> list = controller_->photos.get();
-    const bool control = event->modifiers().testFlag(Qt::ControlModifier);
-    switch (event->key()) {
-    case Qt::Key_Left:
-    case Qt::Key_Right: {
-        const int step = event->key() == Qt::Key_Left ? -1 : 1;
-        if (control && focused_ < list.size() && list.size() >= 2) {
-            const int to = std::clamp(focused_ + step, 0, int(list.size()) - 1);
-            controller_->onPhotoReorder(focused_, to);
-            focused_ = to;
-        } else {
-            focused_ = std::clamp(focused_ + step, 0, tileCount() - 1);
-        }
-        update();
-        return;
-    }
-    case Qt::Key_Delete:
-    case Qt::Key_Backspace:
-        if (focused_ < list.size())
-            controller_->onPhotoDelete(list.at(focused_));
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-        activate(focused_);
-        return;
-    default:
-        QWidget::keyPressEvent(event);
-    }
-}
 
 // ---- ItemEditPage ----
 

@@ -11,12 +11,15 @@
 #include "core/managers/cash_manager.h"
 #include "core/managers/saving_plan_records.h"
 #include "widgets/app_icons.h"
+#include "widgets/painted_grid_view.h"
 
+#include <QAbstractItemDelegate>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -67,27 +70,175 @@ QFont fittedAmount(const QString &text, int pixels, int width)
 
 } // namespace
 
+// The records as rows. Assistive tools read a record's state and amount
+// (the add cell's action), and its date with the remark; a list row reads
+// its title first. The texts are worked out only when asked.
+class SavingRecordsView::Model : public PaintedCellModel
+{
+public:
+    explicit Model(SavingRecordsView *view)
+        : PaintedCellModel(view)
+        , view_(view)
+    {
+    }
+    using PaintedCellModel::replaceRows;
+    void rowChanged(int row) { rowsChanged(row, row); }
+    // Asked often by Qt's view: without working out a record's texts (a
+    // list row's title reads its bill).
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        return index.isValid() ? Qt::ItemIsEnabled : Qt::NoItemFlags;
+    }
+
+protected:
+    int rows() const override { return int(view_->records_.size()); }
+    Texts textsAt(int row) const override
+    {
+        const SavingRecord &record = view_->records_.at(row);
+        if (SavingPlans::isAddPlaceholder(record))
+            return {translate(record.withdraw ? QStringLiteral("取一笔") : QStringLiteral("存一笔")), QString(),
+                    std::nullopt};
+        const QString state
+            = translate(lookOf(record).chip) + QLatin1Char(' ') + NumExtension::numCurrencyWithCode(record.money);
+        const QString remark = record.remark.value_or(QString());
+        const QString date = record.withdraw && view_->grid_
+            ? record.date.value_or(Clock::now()).toString(QStringLiteral("yyyy.MM.dd"))
+            : view_->dateText(record);
+        return {view_->grid_ ? state : view_->rowTitle(row) + QLatin1Char(' ') + state,
+                remark.isEmpty() ? date : date + QLatin1Char(' ') + remark, std::nullopt};
+    }
+
+private:
+    SavingRecordsView *view_;
+};
+
+// A kind of record of the view: it paints into the room the view gives it.
+class SavingRecordsView::RecordDelegate : public QAbstractItemDelegate
+{
+public:
+    explicit RecordDelegate(SavingRecordsView *view)
+        : QAbstractItemDelegate(view)
+        , view_(view)
+    {
+    }
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        return option.rect.size();
+    }
+
+protected:
+    SavingRecordsView *view_;
+};
+
+// A square cell of the grid: its state's chip, the amount and the date, or
+// the add cell's sign; the focus ring on the current cell.
+class SavingRecordsView::CellDelegate : public RecordDelegate
+{
+public:
+    using RecordDelegate::RecordDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    // The state's chip, the amount and the date of a record's cell.
+    void paintState(QPainter &painter, const QRect &box, const QRectF &inner, const SavingRecord &record) const;
+
+    // Every cell of the grid has the same rounded ground: it is drawn once
+    // and copied, as a redrawn grid holds dozens of cells.
+    mutable QPixmap ground_;
+    mutable QColor groundColor_;
+};
+
+// A row of the list: its state's badge, title and remark, the amount and the
+// date, under the year's divider for the first record of a year; the tint of
+// the current row.
+class SavingRecordsView::RowDelegate : public RecordDelegate
+{
+public:
+    using RecordDelegate::RecordDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+};
+
 SavingRecordsView::SavingRecordsView(QWidget *parent)
-    : QWidget(parent)
+    : QListView(parent)
+    , model_(new Model(this))
+    , cellDelegate_(new CellDelegate(this))
+    , rowDelegate_(new RowDelegate(this))
 {
     setObjectName(QStringLiteral("savingRecordsView"));
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSelectionMode(NoSelection);
+    setEditTriggers(NoEditTriggers);
+    // The page brings the current record into view (currentMoved).
+    setAutoScroll(false);
+    // The records sit on the page behind the view, in the view's colours.
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    viewport()->setBackgroundRole(backgroundRole());
+    viewport()->setForegroundRole(foregroundRole());
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setItemDelegate(cellDelegate_);
+    setModel(model_);
 }
 
 void SavingRecordsView::setRecords(const SavingBankBean &plan, QList<SavingRecord> records, int kind, bool grid)
 {
-    plan_ = plan;
-    records_ = std::move(records);
-    kind_ = kind;
-    grid_ = grid;
-    bills_.clear();
-    current_ = std::clamp(current_, 0, std::max(0, int(records_.size()) - 1));
-    layoutList();
+    const int current = this->current();
+    // The same records in the same places, some of them changed: those rows
+    // change alone (in the list, with the dividers whose sums moved).
+    const bool samePlaces = plan.savingId == plan_.savingId && kind == kind_ && grid == grid_
+        && records.size() == records_.size() && !records_.isEmpty()
+        && std::equal(records.cbegin(), records.cend(), records_.cbegin(),
+                      [](const SavingRecord &a, const SavingRecord &b) { return a.index == b.index; });
+    QList<int> changed;
+    if (samePlaces) {
+        for (int row = 0; row < records.size(); ++row) {
+            const SavingRecord &a = records.at(row);
+            const SavingRecord &b = records_.at(row);
+            if (a.date != b.date || a.savedDate != b.savedDate || a.money != b.money || a.fromCid != b.fromCid
+                || a.toCid != b.toCid || a.rid != b.rid || a.remark != b.remark || a.withdraw != b.withdraw
+                || a.isTodo != b.isTodo)
+                changed.append(row);
+        }
+    }
+    const auto apply = [&] {
+        plan_ = plan;
+        records_ = std::move(records);
+        kind_ = kind;
+        grid_ = grid;
+        bills_.clear();
+        layoutList();
+    };
+    if (samePlaces) {
+        const QList<int> dividersBefore = dividerYears_;
+        const QHash<int, double> sumsBefore = yearSums_;
+        apply();
+        for (int row = 0; row < records_.size(); ++row) {
+            if (dividerYears_.at(row) != dividersBefore.at(row)
+                || (dividerYears_.at(row) != 0
+                    && yearSums_.value(dividerYears_.at(row)) != sumsBefore.value(dividerYears_.at(row))))
+                changed.append(row);
+        }
+        std::sort(changed.begin(), changed.end());
+        changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+        for (const int row : std::as_const(changed))
+            model_->rowChanged(row);
+    } else {
+        model_->replaceRows(apply);
+        QAbstractItemDelegate *delegate = grid_ ? static_cast<QAbstractItemDelegate *>(cellDelegate_)
+                                                : static_cast<QAbstractItemDelegate *>(rowDelegate_);
+        if (itemDelegate() != delegate)
+            setItemDelegate(delegate);
+    }
+    if (!records_.isEmpty() && selectionModel())
+        selectionModel()->setCurrentIndex(model_->index(std::clamp(current, 0, int(records_.size()) - 1)),
+                                          QItemSelectionModel::NoUpdate);
     updateGeometry();
     setFixedHeight(heightForWidth(width()));
-    update();
+    viewport()->update();
 }
 
 void SavingRecordsView::layoutList()
@@ -146,9 +297,27 @@ QSize SavingRecordsView::sizeHint() const
     return QSize(400, heightForWidth(std::max(width(), 100)));
 }
 
+QSize SavingRecordsView::minimumSizeHint() const
+{
+    return QSize(0, 0);
+}
+
+void SavingRecordsView::doItemsLayout()
+{
+    // Nothing to lay out, and setRecords() repaints what changed: Qt's view
+    // would repaint every shown record once more after each new set.
+    updateGeometries();
+}
+
+void SavingRecordsView::updateGeometries()
+{
+    QAbstractItemView::updateGeometries();
+}
+
 void SavingRecordsView::resizeEvent(QResizeEvent *event)
 {
-    QWidget::resizeEvent(event);
+    // Not Qt's list's, which lays its items out again.
+    QAbstractItemView::resizeEvent(event);
     const int wanted = heightForWidth(width());
     if (height() != wanted)
         setFixedHeight(wanted);
@@ -175,7 +344,31 @@ std::optional<std::pair<int, double>> SavingRecordsView::dividerOf(int index) co
     return std::make_pair(year, yearSums_.value(year));
 }
 
-int SavingRecordsView::indexAt(const QPoint &point) const
+QRect SavingRecordsView::visualRect(const QModelIndex &index) const
+{
+    return index.isValid() && index.model() == model_ ? itemRect(index.row()) : QRect();
+}
+
+QModelIndex SavingRecordsView::indexAt(const QPoint &point) const
+{
+    const int row = recordAt(point);
+    return row >= 0 ? model_->index(row) : QModelIndex();
+}
+
+void SavingRecordsView::scrollTo(const QModelIndex &index, ScrollHint)
+{
+    // The view shows all its records; the page holding it scrolls.
+    if (index.isValid())
+        Q_EMIT currentMoved(itemRect(index.row()));
+}
+
+int SavingRecordsView::current() const
+{
+    const QModelIndex index = currentIndex();
+    return index.isValid() ? index.row() : 0;
+}
+
+int SavingRecordsView::recordAt(const QPoint &point) const
 {
     if (grid_) {
         const int cols = columns();
@@ -229,19 +422,30 @@ void SavingRecordsView::setCurrent(int index)
 {
     if (records_.isEmpty())
         return;
-    current_ = std::clamp(index, 0, int(records_.size()) - 1);
+    int row = std::clamp(index, 0, int(records_.size()) - 1);
     // The list's add cell has no row; the keyboard passes over it.
-    if (!grid_ && SavingPlans::isAddPlaceholder(records_.at(current_)) && records_.size() > 1)
-        current_ = std::min(current_ + 1, int(records_.size()) - 1);
-    update();
-    Q_EMIT currentMoved(itemRect(current_));
+    if (!grid_ && SavingPlans::isAddPlaceholder(records_.at(row)) && records_.size() > 1)
+        row = std::min(row + 1, int(records_.size()) - 1);
+    const int was = current();
+    selectionModel()->setCurrentIndex(model_->index(row), QItemSelectionModel::NoUpdate);
+    viewport()->update(itemRect(was).adjusted(-1, -1, 1, 1));
+    viewport()->update(itemRect(row).adjusted(-1, -1, 1, 1));
+    Q_EMIT currentMoved(itemRect(row));
 }
 
 void SavingRecordsView::paintEvent(QPaintEvent *event)
 {
-    QPainter painter(this);
+    QPainter painter(viewport());
     painter.setRenderHint(QPainter::Antialiasing);
     const QRect exposed = event->rect();
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const int focused = hasFocus() ? current() : -1;
+    const auto paintRecord = [&](QAbstractItemDelegate *delegate, int index) {
+        option.rect = itemRect(index);
+        option.state.setFlag(QStyle::State_HasFocus, index == focused);
+        delegate->paint(&painter, option, model_->index(index));
+    };
     if (grid_) {
         const int cols = columns();
         const int cell = (width() - (cols - 1) * kCellGap) / cols;
@@ -253,12 +457,7 @@ void SavingRecordsView::paintEvent(QPaintEvent *event)
                 const int index = line * cols + column;
                 if (index >= records_.size())
                     return;
-                paintCell(painter, itemRect(index), records_.at(index));
-                if (hasFocus() && index == current_) {
-                    painter.setPen(QPen(ZyContextExtensions::tintColor(this), 2));
-                    painter.setBrush(Qt::NoBrush);
-                    painter.drawRoundedRect(QRectF(itemRect(index)).adjusted(1, 1, -1, -1), 8, 8);
-                }
+                paintRecord(cellDelegate_, index);
             }
         return;
     }
@@ -267,18 +466,20 @@ void SavingRecordsView::paintEvent(QPaintEvent *event)
         const int top = rowTops_.at(index);
         if (top - kDividerHeight > exposed.bottom())
             break;
-        paintRow(painter, itemRect(index), index);
+        paintRecord(rowDelegate_, index);
     }
 }
 
-void SavingRecordsView::paintCell(QPainter &painter, const QRect &box, const SavingRecord &record) const
+void SavingRecordsView::CellDelegate::paint(QPainter *on, const QStyleOptionViewItem &option,
+                                            const QModelIndex &index) const
 {
-    // Every cell of the grid has the same rounded ground: it is drawn once
-    // and copied, as a redrawn grid holds dozens of cells.
-    const QColor ground = palette().color(QPalette::Base);
+    QPainter &painter = *on;
+    const QRect box = option.rect;
+    const SavingRecord &record = view_->records_.at(index.row());
+    const QColor ground = view_->palette().color(QPalette::Base);
     const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    if (cellGround_.isNull() || cellGround_.deviceIndependentSize().toSize() != box.size()
-        || !qFuzzyCompare(cellGround_.devicePixelRatio(), scale) || cellGroundColor_ != ground) {
+    if (ground_.isNull() || ground_.deviceIndependentSize().toSize() != box.size()
+        || !qFuzzyCompare(ground_.devicePixelRatio(), scale) || groundColor_ != ground) {
         QPixmap fresh((QSizeF(box.size()) * scale).toSize());
         fresh.setDevicePixelRatio(scale);
         fresh.fill(Qt::transparent);
@@ -288,24 +489,35 @@ void SavingRecordsView::paintCell(QPainter &painter, const QRect &box, const Sav
         onGround.setBrush(ground);
         onGround.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(box.size())), 8, 8);
         onGround.end();
-        cellGround_ = fresh;
-        cellGroundColor_ = ground;
+        ground_ = fresh;
+        groundColor_ = ground;
     }
-    painter.drawPixmap(box.topLeft(), cellGround_);
+    painter.drawPixmap(box.topLeft(), ground_);
     const QRectF inner = QRectF(box).adjusted(6, 0, -6, 0);
     if (SavingPlans::isAddPlaceholder(record)) {
-        const QColor color = record.withdraw ? AppTheme::googleRed() : ZyContextExtensions::foregroundColor(this);
+        const QColor color = record.withdraw ? AppTheme::googleRed() : ZyContextExtensions::foregroundColor(view_);
         AppIcons::paint(painter, QRectF(inner.left(), box.center().y() - 30, inner.width(), 32),
                         record.withdraw ? AppIcon::removeCircleOutline : AppIcon::addCircleOutline, color, 32);
         painter.setPen(color);
-        painter.setFont(sized(font(), 13, QFont::DemiBold));
+        painter.setFont(sized(view_->font(), 13, QFont::DemiBold));
         painter.drawText(QRectF(inner.left(), box.center().y() + 8, inner.width(), 20), Qt::AlignCenter,
                          translate(record.withdraw ? QStringLiteral("取一笔") : QStringLiteral("存一笔")));
-        return;
+    } else {
+        paintState(painter, box, inner, record);
     }
+    if (option.state.testFlag(QStyle::State_HasFocus)) {
+        painter.setPen(QPen(ZyContextExtensions::tintColor(view_), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(box).adjusted(1, 1, -1, -1), 8, 8);
+    }
+}
+
+void SavingRecordsView::CellDelegate::paintState(QPainter &painter, const QRect &box, const QRectF &inner,
+                                                 const SavingRecord &record) const
+{
     const RecordLook look = lookOf(record);
     const QString chip = translate(look.chip);
-    const QFont chipFont = sized(font(), 10, QFont::DemiBold);
+    const QFont chipFont = sized(view_->font(), 10, QFont::DemiBold);
     const int chipWidth = QFontMetrics(chipFont).horizontalAdvance(chip) + 12;
     const QRectF chipBox(box.center().x() - chipWidth / 2.0, box.center().y() - 32, chipWidth, 18);
     painter.setPen(Qt::NoPen);
@@ -315,23 +527,27 @@ void SavingRecordsView::paintCell(QPainter &painter, const QRect &box, const Sav
     painter.setFont(chipFont);
     painter.drawText(chipBox, Qt::AlignCenter, chip);
     const QString amount = NumExtension::numCurrencyWithCode(record.money);
-    painter.setPen(ZyContextExtensions::color87(this));
+    painter.setPen(ZyContextExtensions::color87(view_));
     painter.setFont(fittedAmount(amount, 16, int(inner.width())));
     painter.drawText(QRectF(inner.left(), box.center().y() - 11, inner.width(), 22), Qt::AlignCenter, amount);
     const QString date = record.withdraw ? record.date.value_or(Clock::now()).toString(QStringLiteral("yyyy.MM.dd"))
-                                         : dateText(record);
-    painter.setPen(ZyContextExtensions::color54(this));
-    painter.setFont(sized(font(), 12, QFont::DemiBold));
+                                         : view_->dateText(record);
+    painter.setPen(ZyContextExtensions::color54(view_));
+    painter.setFont(sized(view_->font(), 12, QFont::DemiBold));
     painter.drawText(QRectF(inner.left(), box.center().y() + 14, inner.width(), 18), Qt::AlignCenter, date);
 }
 
-void SavingRecordsView::paintRow(QPainter &painter, const QRect &box, int index) const
+void SavingRecordsView::RowDelegate::paint(QPainter *on, const QStyleOptionViewItem &option,
+                                           const QModelIndex &modelIndex) const
 {
-    const SavingRecord &record = records_.at(index);
-    if (const auto divider = dividerOf(index)) {
-        const QRectF line(12, box.top() - kDividerHeight, width() - 24, kDividerHeight);
-        painter.setPen(ZyContextExtensions::color54(this));
-        painter.setFont(sized(font(), 12, QFont::DemiBold));
+    QPainter &painter = *on;
+    const QRect box = option.rect;
+    const int index = modelIndex.row();
+    const SavingRecord &record = view_->records_.at(index);
+    if (const auto divider = view_->dividerOf(index)) {
+        const QRectF line(12, box.top() - kDividerHeight, view_->width() - 24, kDividerHeight);
+        painter.setPen(ZyContextExtensions::color54(view_));
+        painter.setFont(sized(view_->font(), 12, QFont::DemiBold));
         const QDate yearDate(divider->first, 1, 1);
         painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
                          QLocale(DataCenter::instance().languageCode()).toString(yearDate, QStringLiteral("yyyy")));
@@ -340,10 +556,10 @@ void SavingRecordsView::paintRow(QPainter &painter, const QRect &box, int index)
     if (box.height() == 0)
         return;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(palette().color(QPalette::Base));
+    painter.setBrush(view_->palette().color(QPalette::Base));
     painter.drawRect(box);
-    if (hasFocus() && index == current_) {
-        painter.setBrush(recordTint(ZyContextExtensions::tintColor(this), 0.12));
+    if (option.state.testFlag(QStyle::State_HasFocus)) {
+        painter.setBrush(recordTint(ZyContextExtensions::tintColor(view_), 0.12));
         painter.drawRect(box);
     }
     const RecordLook look = lookOf(record);
@@ -351,71 +567,75 @@ void SavingRecordsView::paintRow(QPainter &painter, const QRect &box, int index)
     painter.setBrush(recordTint(look.color, 0.1));
     painter.drawRoundedRect(badge, 24, 24);
     AppIcons::paint(painter, badge, look.icon, look.color, 24);
-    const std::optional<BillBean> &bill = billOf(record);
+    const std::optional<BillBean> &bill = view_->billOf(record);
     const QString amount = NumExtension::numCurrencyWithCode(record.money);
     const QFont amountFont = sized(AppTheme::instance().numberStyle(), 15, QFont::DemiBold);
     const int amountWidth = QFontMetrics(amountFont).horizontalAdvance(amount) + 4;
-    const QRectF text(60, box.top(), width() - 60 - amountWidth - 24, box.height());
+    const QRectF text(60, box.top(), view_->width() - 60 - amountWidth - 24, box.height());
     const QString remark = record.remark.value_or(QString());
-    painter.setPen(ZyContextExtensions::color87(this));
-    painter.setFont(sized(font(), 15, QFont::DemiBold));
+    painter.setPen(ZyContextExtensions::color87(view_));
+    painter.setFont(sized(view_->font(), 15, QFont::DemiBold));
     const QRectF titleBox = remark.isEmpty() ? text : QRectF(text.left(), text.top() + 8, text.width(), 24);
-    painter.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(painter.font()).elidedText(rowTitle(index), Qt::ElideRight, int(text.width())));
+    painter.drawText(
+        titleBox, Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetrics(painter.font()).elidedText(view_->rowTitle(index), Qt::ElideRight, int(text.width())));
     if (!remark.isEmpty()) {
-        painter.setPen(ZyContextExtensions::color54(this));
-        painter.setFont(sized(font(), 12, QFont::Normal));
+        painter.setPen(ZyContextExtensions::color54(view_));
+        painter.setFont(sized(view_->font(), 12, QFont::Normal));
         painter.drawText(QRectF(text.left(), text.top() + 32, text.width(), 20), Qt::AlignLeft | Qt::AlignVCenter,
                          QFontMetrics(painter.font()).elidedText(remark, Qt::ElideRight, int(text.width())));
     }
-    const QRectF right(width() - amountWidth - 12, box.top(), amountWidth, box.height());
+    const QRectF right(view_->width() - amountWidth - 12, box.top(), amountWidth, box.height());
     painter.setPen(look.color);
     painter.setFont(amountFont);
     if (!bill) {
         painter.drawText(right, Qt::AlignRight | Qt::AlignVCenter, amount);
         return;
     }
-    painter.drawText(QRectF(right.left() - 40, box.top() + 8, right.width() + 40, 24), Qt::AlignRight | Qt::AlignVCenter,
-                     amount);
-    painter.setPen(ZyContextExtensions::color54(this));
-    painter.setFont(sized(font(), 12, QFont::Normal));
-    painter.drawText(QRectF(right.left() - 60, box.top() + 32, right.width() + 60, 20), Qt::AlignRight | Qt::AlignVCenter,
-                     dateText(record));
+    painter.drawText(QRectF(right.left() - 40, box.top() + 8, right.width() + 40, 24),
+                     Qt::AlignRight | Qt::AlignVCenter, amount);
+    painter.setPen(ZyContextExtensions::color54(view_));
+    painter.setFont(sized(view_->font(), 12, QFont::Normal));
+    painter.drawText(QRectF(right.left() - 60, box.top() + 32, right.width() + 60, 20),
+                     Qt::AlignRight | Qt::AlignVCenter, view_->dateText(record));
 }
 
 void SavingRecordsView::mouseReleaseEvent(QMouseEvent *event)
 {
-    const int index = indexAt(event->position().toPoint());
+    // Not Qt's click: the tap goes to the page.
+    QAbstractItemView::mouseReleaseEvent(event);
+    const int index = recordAt(event->position().toPoint());
     if (event->button() == Qt::LeftButton && index >= 0) {
-        current_ = index;
+        selectionModel()->setCurrentIndex(model_->index(index), QItemSelectionModel::NoUpdate);
         if (onTap_)
             onTap_(records_.at(index));
-        return;
     }
-    QWidget::mouseReleaseEvent(event);
 }
 
 void SavingRecordsView::keyPressEvent(QKeyEvent *event)
 {
-    if (records_.isEmpty())
-        return QWidget::keyPressEvent(event);
+    if (records_.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    const int current = this->current();
     const int step = grid_ ? columns() : 1;
     switch (event->key()) {
     case Qt::Key_Left:
         if (grid_)
-            return setCurrent(current_ - 1);
+            return setCurrent(current - 1);
         break;
     case Qt::Key_Right:
         if (grid_)
-            return setCurrent(current_ + 1);
+            return setCurrent(current + 1);
         break;
     case Qt::Key_Up:
-        if (current_ - step >= 0)
-            return setCurrent(current_ - step);
+        if (current - step >= 0)
+            return setCurrent(current - step);
         break;
     case Qt::Key_Down:
-        if (current_ + step < records_.size())
-            return setCurrent(current_ + step);
+        if (current + step < records_.size())
+            return setCurrent(current + step);
         break;
     case Qt::Key_Home:
         return setCurrent(0);
@@ -425,22 +645,65 @@ void SavingRecordsView::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Enter:
     case Qt::Key_Space:
         if (onTap_)
-            onTap_(records_.at(current_));
+            onTap_(records_.at(current));
         return;
     default:
         break;
     }
-    QWidget::keyPressEvent(event);
+    // At an edge, and any other key, go on to the page (it scrolls).
+    event->ignore();
+}
+
+QModelIndex SavingRecordsView::moveCursor(CursorAction action, Qt::KeyboardModifiers)
+{
+    if (records_.isEmpty())
+        return {};
+    const int current = this->current();
+    const int step = grid_ ? columns() : 1;
+    int row = current;
+    switch (action) {
+    case MoveLeft:
+    case MovePrevious:
+        row = current - 1;
+        break;
+    case MoveRight:
+    case MoveNext:
+        row = current + 1;
+        break;
+    case MoveUp:
+        row = current - step;
+        break;
+    case MoveDown:
+        row = current + step;
+        break;
+    case MoveHome:
+        row = 0;
+        break;
+    case MoveEnd:
+        row = int(records_.size()) - 1;
+        break;
+    case MovePageUp:
+    case MovePageDown:
+        break;
+    }
+    return model_->index(std::clamp(row, 0, int(records_.size()) - 1));
+}
+
+void SavingRecordsView::wheelEvent(QWheelEvent *event)
+{
+    // The view never scrolls itself: the wheel goes on to the page.
+    event->ignore();
 }
 
 void SavingRecordsView::focusInEvent(QFocusEvent *event)
 {
+    // Not Qt's view's, which would pick a record of its own.
     QWidget::focusInEvent(event);
-    setCurrent(current_);
+    setCurrent(current());
 }
 
 void SavingRecordsView::focusOutEvent(QFocusEvent *event)
 {
     QWidget::focusOutEvent(event);
-    update();
+    viewport()->update();
 }

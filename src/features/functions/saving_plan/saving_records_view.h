@@ -6,17 +6,22 @@
 #include <QColor>
 #include <QHash>
 #include <QList>
+#include <QListView>
 #include <QPixmap>
-#include <QWidget>
 
 #include <functional>
 #include <optional>
 
 // The records of one tab of a plan's page as square cells (grid) or as rows
-// with year dividers (list). It is as tall as all its records and paints
-// only the part that shows, so a plan of 73,001 pending slots costs no more
-// to draw than one of ten. Arrow keys move between cells, Enter opens one.
-class SavingRecordsView : public QWidget
+// with year dividers (list): a list view over a model of the records, one
+// delegate for the cells and one for the rows. It is as tall as all its
+// records (the page scrolls) and paints only the part that shows; where a
+// record lies is worked out from its index, never laid out record by record
+// as Qt's list does, so a plan of 73,001 pending slots costs no more to show
+// than one of ten. Arrow keys move between cells, Home and End to the ends,
+// Enter or Space opens one; assistive tools read each record's state, amount
+// and date.
+class SavingRecordsView : public QListView
 {
     Q_OBJECT
 public:
@@ -35,7 +40,7 @@ public:
     bool isGrid() const { return grid_; }
     int columns() const;
     static int columnsFor(int width);
-    int current() const { return current_; }
+    int current() const;
     void setCurrent(int index);
     // Where record `index` is drawn.
     QRect itemRect(int index) const;
@@ -50,6 +55,10 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    QRect visualRect(const QModelIndex &index) const override;
+    QModelIndex indexAt(const QPoint &point) const override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
 
 Q_SIGNALS:
     // The current cell moved; the page keeps it in view.
@@ -59,25 +68,37 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    int horizontalOffset() const override { return 0; }
+    int verticalOffset() const override { return 0; }
+    bool isIndexHidden(const QModelIndex &) const override { return false; }
+    void setSelection(const QRect &, QItemSelectionModel::SelectionFlags) override { }
+    QRegion visualRegionForSelection(const QItemSelection &) const override { return {}; }
+    // Not Qt's list layout: where a record lies follows from its index.
+    void doItemsLayout() override;
+    void updateGeometries() override;
 
 private:
-    mutable QPixmap cellGround_;
-    mutable QColor cellGroundColor_;
+    class Model;
+    class RecordDelegate;
+    class CellDelegate;
+    class RowDelegate;
     void layoutList();
-    int indexAt(const QPoint &point) const;
+    int recordAt(const QPoint &point) const;
     QString dateText(const SavingRecord &record) const;
     const std::optional<BillBean> &billOf(const SavingRecord &record) const;
-    void paintCell(QPainter &painter, const QRect &box, const SavingRecord &record) const;
-    void paintRow(QPainter &painter, const QRect &box, int index) const;
 
     SavingBankBean plan_;
     QList<SavingRecord> records_;
     int kind_ = 0;
     bool grid_ = true;
-    int current_ = 0;
+    Model *model_;
+    CellDelegate *cellDelegate_;
+    RowDelegate *rowDelegate_;
     // List form: where each row starts, with the divider above it.
     QList<int> rowTops_;
     QList<int> dividerYears_;

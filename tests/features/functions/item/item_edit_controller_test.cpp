@@ -33,11 +33,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QScrollArea>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 
@@ -189,6 +193,91 @@ TEST_F(ItemEditControllerTest, PhotosStopAtEightAndOnlyOwnFilesAreDeleted)
     }
     PageControllerRegistry::instance().remove<ItemEditController>();
     EXPECT_TRUE(QFile::exists(outside));
+}
+
+TEST_F(ItemEditControllerTest, PhotoTilesByKeysAndClicksNameThemselvesAndACutOutPatchesItsTile)
+{
+    ScopedFixedClock clock(kEditNow);
+    DialogTestWindow window;
+    for (int i = 0; i < 5; ++i)
+        library->picks << ownPicture(QStringLiteral("tile%1.png").arg(i));
+    ItemEditController &c = edit(ItemEditController::newItem(7, std::nullopt));
+    awaitTask(c.onPhotoAdd(window.get()));
+    ASSERT_EQ(c.photos.get().size(), 5);
+    auto *grid = new ItemPhotoGrid(&c, window.get());
+    auto *after = new QLineEdit(window.get());
+    after->move(0, 400);
+    // Four tiles a line: the add tile starts the second line.
+    const int side = grid->tileSize();
+    grid->resize(4 * side + 3 * ItemPhotoGrid::kGap, grid->heightForWidth(4 * side + 3 * ItemPhotoGrid::kGap));
+    grid->show();
+    after->show();
+    window.get()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(grid);
+    ASSERT_NE(face, nullptr);
+    ASSERT_EQ(face->childCount(), 6);
+    for (int row = 0; row < 5; ++row)
+        EXPECT_EQ(face->child(row)->text(QAccessible::Name), QStringLiteral("附图 %1").arg(row + 1));
+    EXPECT_EQ(face->child(5)->text(QAccessible::Name), QStringLiteral("添加"));
+
+    grid->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(grid->hasFocus());
+    struct Step
+    {
+        Qt::Key key;
+        int tile;
+    };
+    // Up and Down go to the nearest tile of the line above or below.
+    for (const Step &step : {Step {Qt::Key_End, 5}, Step {Qt::Key_Up, 1}, Step {Qt::Key_Right, 2},
+                             Step {Qt::Key_Down, 5}, Step {Qt::Key_Home, 0}, Step {Qt::Key_Left, 0}}) {
+        QTest::keyClick(grid, step.key);
+        EXPECT_EQ(grid->focusedTile(), step.tile) << step.key;
+    }
+    // Enter on the add tile adds what the picker gives.
+    library->picks = {ownPicture(QStringLiteral("tile-added.png"))};
+    QTest::keyClick(grid, Qt::Key_End);
+    QTest::keyClick(grid, Qt::Key_Return);
+    ASSERT_TRUE(processEventsUntil([&] { return c.photos.get().size() == 6; }));
+    EXPECT_EQ(face->childCount(), 7);
+    EXPECT_EQ(grid->focusedTile(), 5) << "the keyboard stays where it stood";
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_FALSE(grid->hasFocus());
+
+    // A click on the second tile's badge removes that photo, not another.
+    const QList<ItemEditPhoto> before = c.photos.get();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->removeRect(1).center().toPoint());
+    ASSERT_EQ(c.photos.get().size(), 5);
+    EXPECT_FALSE(c.photos.get().contains(before.at(1)));
+    EXPECT_EQ(c.photos.get().first(), before.first());
+
+    // The pointer stands on one tile.
+    QTest::mouseMove(grid->viewport(), grid->tileRect(2).center().toPoint());
+    drainEvents();
+    EXPECT_EQ(grid->hoveredRow(), 2);
+
+    // A cut-out replaces the first photo: its tile changes alone.
+    QSignalSpy resets(grid->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy changes(grid->model(), &QAbstractItemModel::dataChanged);
+    c.applyCutout(c.photos.get().first(), ownPicture(QStringLiteral("tile-cut.png")));
+    EXPECT_EQ(resets.count(), 0);
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes.first().at(0).toModelIndex().row(), 0);
+    EXPECT_EQ(changes.first().at(1).toModelIndex().row(), 0);
+    EXPECT_EQ(grid->model()->index(0, 0).data(Qt::AccessibleDescriptionRole).toString(), QStringLiteral("Ai抠图"));
+    EXPECT_FALSE(grid->offersCutout(0));
+
+    // Dragging the first tile onto the third moves that photo there.
+    const QList<ItemEditPhoto> order = c.photos.get();
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, grid->tileRect(0).center().toPoint());
+    QTest::mouseMove(grid->viewport(), grid->tileRect(1).center().toPoint());
+    QTest::mouseMove(grid->viewport(), grid->tileRect(2).center().toPoint());
+    EXPECT_EQ(grid->draggedTile(), 0);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, grid->tileRect(2).center().toPoint());
+    EXPECT_EQ(grid->draggedTile(), -1);
+    ASSERT_EQ(c.photos.get().size(), order.size());
+    EXPECT_EQ(c.photos.get().at(2), order.at(0));
 }
 
 TEST_F(ItemEditControllerTest, TheValidityStartMovesTheEndByTheStoredPeriod)
