@@ -15,6 +15,7 @@
 #include "core/managers/sound_manager.h"
 #include "features/functions/contact/contact_manager_page.h"
 #include "features/functions/ledger_frame/ledger_frame.h"
+#include "features/functions/ledger_frame/manager_frame.h"
 #include "features/functions/loan/loan_card.h"
 #include "features/functions/loan/loan_detail_page.h"
 #include "features/functions/loan/loan_edit_page.h"
@@ -236,39 +237,26 @@ LoanManagerPage::LoanManagerPage(qint64 bookId, bool isDialog, std::function<voi
     fab->setObjectName(QStringLiteral("LoanManagerAdd"));
     fab->setAccessibleName(translate(QStringLiteral("添加借款")));
 
-    auto *body = new QWidget;
-    auto *outer = new QVBoxLayout(body);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    TipViewOptions tip;
-    tip.dismissKey = QString::fromLatin1(kTipKey);
-    outer->addWidget(new TipView(translate(QStringLiteral("侧滑可对借款项进行归档、删除和排序")), tip));
-    scroll_ = new QScrollArea;
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
-    content_ = new QWidget;
-    content_->setObjectName(QStringLiteral("LoanManagerContent"));
-    column_ = new QVBoxLayout(content_);
-    column_->setContentsMargins(8, 0, 8, 0);
-    column_->setSpacing(0);
-    scroll_->setWidget(content_);
-    outer->addWidget(scroll_, 1);
-
-    AdaptiveScaffoldOptions scaffold;
-    scaffold.isDialog = isDialog_;
-    scaffold.title = tabs_;
-    scaffold.actions = {bookButton_, menuButton_};
-    scaffold.floatingButton = fab;
-    scaffold.showBack = bool(onClose_);
-    scaffold.onBack = [self] {
+    LedgerFrame::ManagerFrameOptions frame;
+    frame.title = tabs_;
+    frame.actions = {bookButton_, menuButton_};
+    frame.floatingButton = fab;
+    frame.isDialog = isDialog_;
+    frame.showBack = bool(onClose_);
+    frame.onBack = [self] {
         if (self && self->onClose_)
             self->onClose_();
     };
-    auto *page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->addWidget(new AdaptiveScaffold(body, scaffold));
+    frame.margins = QMargins(8, 0, 8, 0);
+    frame.spacing = 0;
+    frame.emptyPlace = LedgerFrame::ManagerFrameOptions::EmptyPlace::centre;
+    frame.bottomRoom = 90;
+    frame.pinned = true;
+    frame_ = new LedgerFrame::ManagerFrame(this, std::move(frame));
+    frame_->body()->setObjectName(QStringLiteral("LoanManagerContent"));
+    TipViewOptions tip;
+    tip.dismissKey = QString::fromLatin1(kTipKey);
+    frame_->setPinned(new TipView(translate(QStringLiteral("侧滑可对借款项进行归档、删除和排序")), tip));
 
     CashManager &manager = CashManager::instance();
     manager.observableLoans().listen(this, [self](const QList<LoanBean> &) {
@@ -314,14 +302,10 @@ void LoanManagerPage::refreshFigures()
         rebuild();
         return;
     }
-    QWidget *fresh = buildStatisticsCard(statisticsFor(loans));
-    QWidget *old = statisticsCard_;
-    delete column_->replaceWidget(old, fresh);
-    old->hide();
-    old->deleteLater();
-    statisticsCard_ = fresh;
-    fresh->show();
-    for (LoanCard *card : content_->findChildren<LoanCard *>()) {
+    statisticsCard_ = buildStatisticsCard(statisticsFor(loans));
+    frame_->setHeader(statisticsCard_);
+    statisticsCard_->show();
+    for (LoanCard *card : rows_->findChildren<LoanCard *>()) {
         const auto found = figures_.constFind(card->loan().lid.value_or(0));
         if (found != figures_.constEnd())
             card->setStatistics(*found);
@@ -406,7 +390,7 @@ LoanFigures::ListStatistics LoanManagerPage::statisticsFor(const QList<LoanBean>
 
 bool LoanManagerPage::isWide() const
 {
-    return scroll_->viewport()->width() >= kWideLayout;
+    return frame_->scroll()->viewport()->width() >= kWideLayout;
 }
 
 QList<SwipeActionCell *> LoanManagerPage::cells() const
@@ -414,8 +398,10 @@ QList<SwipeActionCell *> LoanManagerPage::cells() const
     if (!pendingLoans_.isEmpty())
         const_cast<LoanManagerPage *>(this)->finishBuild();
     QList<SwipeActionCell *> shown;
-    for (SwipeActionCell *cell : content_->findChildren<SwipeActionCell *>()) {
-        if (cell->isVisibleTo(content_))
+    if (!rows_)
+        return shown;
+    for (SwipeActionCell *cell : rows_->findChildren<SwipeActionCell *>()) {
+        if (cell->isVisibleTo(rows_))
             shown.append(cell);
     }
     return shown;
@@ -573,13 +559,21 @@ QWidget *LoanManagerPage::buildLoan(const LoanBean &loan, const QList<LoanBean> 
 
 void LoanManagerPage::rebuild()
 {
+    QWidget *content = frame_->body();
     QWidget *focused = QApplication::focusWidget();
-    const QString focusedName = focused && content_->isAncestorOf(focused) ? focused->objectName() : QString();
+    const QString focusedName = focused && content->isAncestorOf(focused) ? focused->objectName() : QString();
     bookButton_->setVisible(CashManager::instance().isMultiLoan());
-    PageKit::clearLayout(column_);
+    // The direction's words and the window's width change the empty state
+    // and the link: both are made again.
+    frame_->setHeader(nullptr);
+    frame_->setRows(nullptr);
+    frame_->showEmptyState(false, {});
+    frame_->showArchiveLink(false, {});
     statisticsCard_ = nullptr;
     emptyView_ = nullptr;
     archivedLink_ = nullptr;
+    rows_ = nullptr;
+    rowsColumn_ = nullptr;
     pendingLoans_.clear();
     lastCell_ = nullptr;
     flow_ = nullptr;
@@ -591,25 +585,14 @@ void LoanManagerPage::rebuild()
     const bool archived = LoanLists::hasArchived(loanType_, bookFilter_);
     const QString word = translate(LoanFigures::directionWord(loanType_));
     QPointer<LoanManagerPage> self(this);
-    if (archived) {
-        archivedLink_ = GroupManagerParts::archiveLink(translateArgs(QStringLiteral("查看已归档的%s >"), {word}), [self] {
-            if (self) {
-                QCoro::Task<> opening = self->openArchived();
-                Q_UNUSED(opening);
-            }
-        });
-        archivedLink_->setObjectName(QStringLiteral("LoanArchivedLink"));
-    }
     if (loans.isEmpty()) {
-        column_->addStretch(1);
-        emptyView_ = emptyLoans(translateArgs(QStringLiteral("还没有%s信息，赶紧添加试试吧~"), {word}), this);
-        column_->addWidget(emptyView_, 0, Qt::AlignHCenter);
-        if (archivedLink_)
-            column_->addWidget(archivedLink_, 0, Qt::AlignHCenter);
-        column_->addStretch(1);
+        frame_->showEmptyState(true, [&] {
+            return emptyLoans(translateArgs(QStringLiteral("还没有%s信息，赶紧添加试试吧~"), {word}), this);
+        });
+        emptyView_ = frame_->emptyState();
     } else {
         statisticsCard_ = buildStatisticsCard(statisticsFor(loans));
-        column_->addWidget(statisticsCard_);
+        frame_->setHeader(statisticsCard_);
         // The cards the window shows at once are made now, the others on the
         // next pass of the event loop, so the page paints without waiting for
         // a long list.
@@ -617,22 +600,43 @@ void LoanManagerPage::rebuild()
         pendingLoans_ = loans.mid(eager);
         pendingList_ = loans;
         lastCell_ = nullptr;
+        rows_ = new QWidget;
+        rowsColumn_ = new QVBoxLayout(rows_);
+        rowsColumn_->setContentsMargins(0, 0, 0, 0);
+        rowsColumn_->setSpacing(0);
         if (wasWide_) {
             flow_ = new QWidget;
             auto *wrap = new WrapLayout(flow_, 10, 0);
             wrap->setContentsMargins(0, 0, 0, 0);
-            column_->addWidget(flow_);
-        } else {
-            flow_ = nullptr;
+            rowsColumn_->addWidget(flow_);
         }
         for (qsizetype i = 0; i < eager; ++i)
             appendCell(loans.at(i));
-        if (archivedLink_)
-            column_->addWidget(archivedLink_, 0, Qt::AlignHCenter);
-        column_->addSpacing(90);
-        column_->addStretch(1);
+        frame_->setRows(rows_);
+        frame_->showEmptyState(false, {});
     }
-    showBuilt(column_);
+    if (archived) {
+        frame_->showArchiveLink(true, [&] {
+            QWidget *link
+                = GroupManagerParts::archiveLink(translateArgs(QStringLiteral("查看已归档的%s >"), {word}), [self] {
+                      if (self) {
+                          QCoro::Task<> opening = self->openArchived();
+                          Q_UNUSED(opening);
+                      }
+                  });
+            link->setObjectName(QStringLiteral("LoanArchivedLink"));
+            return link;
+        });
+        archivedLink_ = frame_->archiveLink();
+    }
+    // The views just laid out show now rather than on the next pass of the
+    // event loop, so that the keyboard reaches them at once.
+    for (QWidget *piece : {statisticsCard_, emptyView_, archivedLink_, rows_}) {
+        if (piece)
+            piece->show();
+    }
+    if (rowsColumn_)
+        showBuilt(rowsColumn_);
     const quint64 generation = ++buildGeneration_;
     if (!pendingLoans_.isEmpty()) {
         if (!focusedName.isEmpty()) {
@@ -646,7 +650,7 @@ void LoanManagerPage::rebuild()
         }
     }
     if (!focusedName.isEmpty()) {
-        if (auto *again = content_->findChild<QWidget *>(focusedName))
+        if (auto *again = content->findChild<QWidget *>(focusedName))
             again->setFocus(Qt::OtherFocusReason);
     }
 }
@@ -669,12 +673,10 @@ void LoanManagerPage::appendCell(const LoanBean &loan)
     QWidget *cell = buildLoan(loan, pendingList_);
     if (flow_) {
         cell->setMaximumWidth(kCardMaxWidth);
-        cell->setMinimumWidth(std::min(kCardMaxWidth, std::max(280, (scroll_->viewport()->width() - 30) / 2)));
+        cell->setMinimumWidth(std::min(kCardMaxWidth, std::max(280, (frame_->scroll()->viewport()->width() - 30) / 2)));
         flow_->layout()->addWidget(cell);
     } else {
-        // Below the cards already made, above the link and the spacing.
-        const int at = lastCell_ ? column_->indexOf(lastCell_) + 1 : column_->indexOf(statisticsCard_) + 1;
-        column_->insertWidget(at, cell);
+        rowsColumn_->addWidget(cell);
     }
     if (lastCell_)
         QWidget::setTabOrder(lastCell_, cell);

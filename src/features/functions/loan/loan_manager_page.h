@@ -12,7 +12,10 @@
 #include <functional>
 #include <optional>
 
-class QScrollArea;
+namespace LedgerFrame {
+class ManagerFrame;
+}
+
 class QVBoxLayout;
 class SwipeActionCell;
 class ZyIconButton;
@@ -123,9 +126,10 @@ private:
     ZySlidingControl *tabs_ = nullptr;
     ZyIconButton *menuButton_ = nullptr;
     QWidget *bookButton_ = nullptr;
-    QScrollArea *scroll_ = nullptr;
-    QWidget *content_ = nullptr;
-    QVBoxLayout *column_ = nullptr;
+    LedgerFrame::ManagerFrame *frame_ = nullptr;
+    // The cards, one under another or, from 900 wide, in `flow_`.
+    QWidget *rows_ = nullptr;
+    QVBoxLayout *rowsColumn_ = nullptr;
     QWidget *statisticsCard_ = nullptr;
     QWidget *emptyView_ = nullptr;
     QWidget *archivedLink_ = nullptr;
