@@ -540,7 +540,7 @@ QWidget *LoanManagerPage::buildLoan(const LoanBean &loan, const QList<LoanBean> 
         };
         actions.append(order);
     }
-    auto *cell = new LoanSwipeCell(
+    auto *cell = new SwipeActionCell(
         loanInCard(loan, false,
                    figures_.contains(loan.lid.value_or(0)) ? std::optional(figures_.value(loan.lid.value_or(0)))
                                                            : std::nullopt),
@@ -551,7 +551,7 @@ QWidget *LoanManagerPage::buildLoan(const LoanBean &loan, const QList<LoanBean> 
                 Q_UNUSED(opening);
             }
         },
-        SwipeActionCell::Keys {0, -1});
+        SwipeActionCell::Keys {.deleteAction = 0, .editAction = -1, .enterTaps = true});
     cell->setObjectName(QStringLiteral("LoanCell_%1").arg(loan.lid.value_or(0)));
     cell->setAccessibleName(LoanParts::contactOf(loan).name);
     return cell;
@@ -826,55 +826,72 @@ void LoanManagerPage::keyPressEvent(QKeyEvent *event)
 
 // ---- LoanHidePage ----
 
-LoanHidePage::LoanHidePage(qint64 loanType, std::optional<qint64> bookFilter, bool isDialog, QWidget *parent)
-    : QWidget(parent)
-    , loanType_(LoanFigures::isBorrowed(loanType) ? LoanFigures::kBorrowed : LoanFigures::kLent)
-    , bookFilter_(bookFilter)
-    , isDialog_(isDialog)
+namespace {
+
+QString loanHideTitle(qint64 loanType)
 {
-    setObjectName(pageKey(loanType_, bookFilter_));
-    QPointer<LoanHidePage> self(this);
+    return translate(LoanFigures::isBorrowed(loanType) ? QStringLiteral("已归档借入") : QStringLiteral("已归档借出"));
+}
+
+LedgerFrame::ArchivePageOptions loanHideOptions(const std::shared_ptr<QPointer<LoanHidePage>> &self, qint64 loanType,
+                                                std::optional<qint64> bookFilter, bool isDialog)
+{
     CashBookMenuOptions bookOptions;
-    bookOptions.bid = bookFilter_;
+    bookOptions.bid = bookFilter;
     bookOptions.isLoan = true;
     bookOptions.onChoose = [self](const BillBookBean &book) {
-        if (self) {
-            self->bookFilter_ = book.bid;
-            self->rebuild();
-        }
+        if (LoanHidePage *page = *self)
+            page->setBookFilter(book.bid);
     };
     auto *bookMenu = new CashBookMenu(bookOptions);
     bookMenu->setVisible(CashManager::instance().isMultiLoan());
 
-    content_ = new QWidget;
-    column_ = new QVBoxLayout(content_);
-    column_->setContentsMargins(0, 0, 0, 10);
-    column_->setSpacing(0);
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setWidget(content_);
-
-    AdaptiveScaffoldOptions scaffold;
-    scaffold.isDialog = isDialog_;
-    scaffold.title = LoanParts::pageTitle(title());
-    scaffold.actions = {bookMenu};
-    scaffold.onBack = [self] {
-        if (self)
-            zyPopRoute(self);
+    LedgerFrame::ArchivePageOptions options;
+    options.title = loanHideTitle(loanType);
+    options.inScaffold = true;
+    options.isDialog = isDialog;
+    options.barTitle = LoanParts::pageTitle(options.title);
+    options.actions = {bookMenu};
+    options.margins = QMargins(0, 0, 0, 10);
+    options.spacing = 0;
+    options.listSpacing = 0;
+    options.centreEmpty = true;
+    options.roomBelowEmpty = 1;
+    // The picture takes half the window's width.
+    options.makeEmpty = [self, loanType]() -> QWidget * {
+        LoanHidePage *page = *self;
+        if (!page)
+            return nullptr;
+        return emptyLoans(
+            translateArgs(QStringLiteral("还没有归档的%s信息~"), {translate(LoanFigures::directionWord(loanType))}),
+            page);
     };
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AdaptiveScaffold(scroll, scaffold));
+    return options;
+}
+
+} // namespace
+
+LoanHidePage::LoanHidePage(qint64 loanType, std::optional<qint64> bookFilter, bool isDialog, QWidget *parent)
+    : LoanHidePage(std::make_shared<QPointer<LoanHidePage>>(), loanType, bookFilter, isDialog, parent)
+{
+}
+
+LoanHidePage::LoanHidePage(std::shared_ptr<QPointer<LoanHidePage>> self, qint64 loanType,
+                           std::optional<qint64> bookFilter, bool isDialog, QWidget *parent)
+    : LedgerFrame::ArchivePage(loanHideOptions(self, loanType, bookFilter, isDialog), parent)
+    , loanType_(LoanFigures::isBorrowed(loanType) ? LoanFigures::kBorrowed : LoanFigures::kLent)
+    , bookFilter_(bookFilter)
+    , isDialog_(isDialog)
+{
+    *self = this;
+    setObjectName(pageKey(loanType_, bookFilter_));
     CashManager::instance().observableLoans().listen(this, [self](const QList<LoanBean> &) {
-        if (self)
-            self->rebuild();
+        if (LoanHidePage *page = *self)
+            page->rebuild();
     });
     followBillWrites(this, [self] {
-        if (self)
-            self->rebuild();
+        if (LoanHidePage *page = *self)
+            page->rebuild();
     });
     rebuild();
 }
@@ -893,7 +910,7 @@ QCoro::Task<> LoanHidePage::pushOrShow(QWidget *context, qint64 loanType, std::o
 
 QString LoanHidePage::title() const
 {
-    return translate(LoanFigures::isBorrowed(loanType_) ? QStringLiteral("已归档借入") : QStringLiteral("已归档借出"));
+    return loanHideTitle(loanType_);
 }
 
 QList<LoanBean> LoanHidePage::listed() const
@@ -901,14 +918,10 @@ QList<LoanBean> LoanHidePage::listed() const
     return LoanLists::loansOf(loanType_, bookFilter_, true);
 }
 
-QList<SwipeActionCell *> LoanHidePage::cells() const
+void LoanHidePage::setBookFilter(std::optional<qint64> bid)
 {
-    QList<SwipeActionCell *> shown;
-    for (SwipeActionCell *cell : content_->findChildren<SwipeActionCell *>()) {
-        if (cell->isVisibleTo(content_))
-            shown.append(cell);
-    }
-    return shown;
+    bookFilter_ = bid;
+    rebuild();
 }
 
 QCoro::Task<> LoanHidePage::unarchive(LoanBean loan)
@@ -922,21 +935,9 @@ QCoro::Task<> LoanHidePage::unarchive(LoanBean loan)
 
 void LoanHidePage::rebuild()
 {
-    PageKit::clearLayout(column_);
-    emptyView_ = nullptr;
-    const QList<LoanBean> loans = listed();
     QPointer<LoanHidePage> self(this);
-    if (loans.isEmpty()) {
-        column_->addStretch(1);
-        emptyView_ = emptyLoans(
-            translateArgs(QStringLiteral("还没有归档的%s信息~"), {translate(LoanFigures::directionWord(loanType_))}),
-            this);
-        column_->addWidget(emptyView_, 0, Qt::AlignHCenter);
-        column_->addStretch(1);
-        return;
-    }
-    QWidget *previous = nullptr;
-    for (const LoanBean &loan : loans) {
+    QList<LedgerFrame::ArchiveRow> rows;
+    for (const LoanBean &loan : listed()) {
         SwipeCellAction restore = LedgerFrame::rowAction(LedgerFrame::RowAction::restore);
         restore.onPress = [self, loan] {
             QTimer::singleShot(0, self, [self, loan] {
@@ -946,31 +947,19 @@ void LoanHidePage::rebuild()
                 }
             });
         };
-        auto *cell = new LoanSwipeCell(
-            loanInCard(loan, isDialog_), {restore},
-            [self, loan] {
-                if (self) {
-                    QCoro::Task<bool> opening = LoanDetailPage::pushOrShow(self, loan);
-                    Q_UNUSED(opening);
-                }
-            },
-            SwipeActionCell::Keys {-1, -1});
-        cell->setObjectName(QStringLiteral("LoanHideCell_%1").arg(loan.lid.value_or(0)));
-        cell->setAccessibleName(LoanParts::contactOf(loan).name);
-        column_->addWidget(cell);
-        if (previous)
-            QWidget::setTabOrder(previous, cell);
-        previous = cell;
+        LedgerFrame::ArchiveRow row;
+        row.content = loanInCard(loan, isDialog_);
+        row.actions = {restore};
+        row.open = [self, loan] {
+            if (self) {
+                QCoro::Task<bool> opening = LoanDetailPage::pushOrShow(self, loan);
+                Q_UNUSED(opening);
+            }
+        };
+        row.keys = SwipeActionCell::Keys {.deleteAction = -1, .editAction = -1, .enterTaps = true};
+        row.name = QStringLiteral("LoanHideCell_%1").arg(loan.lid.value_or(0));
+        row.spoken = LoanParts::contactOf(loan).name;
+        rows.append(std::move(row));
     }
-    column_->addStretch(1);
-    showBuilt(column_);
-}
-
-void LoanHidePage::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        zyPopRoute(this);
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    showRows(std::move(rows));
 }

@@ -1,14 +1,22 @@
-// The loan and target-day lists on the shared manager frame, each in a
+// The loan and target-day lists on the shared manager frame, and the
+// archived loans and subscriptions on the shared archive page, each in a
 // window of its own over a real database: the pinned piece above the rows
 // stays while they scroll, a record written elsewhere shows and one deleted
-// elsewhere goes, the keyboard walks the bar, the tabs and the rows, and a
-// theme switch paints the open page again.
+// or restored elsewhere goes, the keyboard walks the bar, the tabs and the
+// rows and Escape leaves, and a theme switch paints the open page again.
+#include "features/functions/ledger_frame/archive_page.h"
 #include "features/functions/ledger_frame/manager_frame.h"
 #include "features/functions/loan/loan_manager_page.h"
+#include "features/functions/subscription/subscription_manager_controller.h"
+#include "features/functions/subscription/subscription_manager_page.h"
 #include "features/functions/target_day/target_day_manager_page.h"
 
 #include "common/clock.h"
 #include "common/keyed_timers.h"
+#include "core/controllers/page_controller_registry.h"
+#include "core/db/app_database.h"
+#include "core/db/daos/asset_bean_dao.h"
+#include "core/db/db.h"
 #include "core/db/sql_connection.h"
 #include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
@@ -28,11 +36,13 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -48,15 +58,19 @@ protected:
         awaitTask(CommonGroupManager::instance().init());
         awaitTask(CashManager::instance().init());
         awaitTask(TargetDayManager::instance().init());
-        KeyValueStore::instance().remove(QString::fromLatin1(LoanManagerPage::kTabKey));
-        KeyValueStore::instance().remove(QString::fromLatin1(LoanManagerPage::kSortKey));
-        KeyValueStore::instance().remove(QString::fromLatin1(TargetDayManagerPage::kSortKey));
+        for (const char *key :
+             {LoanManagerPage::kTabKey, LoanManagerPage::kSortKey, TargetDayManagerPage::kSortKey,
+              SubscriptionManagerController::kTabIndexKey, SubscriptionManagerController::kSortTypeKey,
+              SubscriptionManagerController::kViewTypeKey})
+            KeyValueStore::instance().remove(QString::fromLatin1(key));
         sql().execute(QStringLiteral("INSERT INTO common_group (cmgid, type, name) VALUES (3, 2, '张三')"));
     }
     void TearDown() override
     {
         useDarkAppearance(false);
         window.reset();
+        SubscriptionPageHooks::instance().openDetail = {};
+        PageControllerRegistry::instance().clear();
         drainEvents();
         TargetDayManager::instance().clear();
         ManagerDatabaseTest::TearDown();
@@ -285,6 +299,186 @@ TEST_F(ManagerFramePagesTest, TheTargetDayListPinsItsHeaderAboveTheRowsAndFollow
     drainEvents();
     EXPECT_EQ(frame->pinned()->height(), 56);
     EXPECT_EQ(frame->emptyState()->height(), page->height() - 56);
+}
+
+// One ledger: its manager page, how a record is archived, brought back and
+// deleted elsewhere, and how the row's opening shows.
+struct ArchiveLedgerCase
+{
+    const char *name;
+    std::function<QWidget *()> managerPage;
+    // Writes an archived record; returns its id.
+    std::function<qint64()> archive;
+    std::function<void(qint64)> restore;
+    std::function<void(qint64)> remove;
+    QString rowName;
+    QString linkName;
+    // What the row is read out by.
+    QString spoken;
+    // Whether the row of `id` was opened since the last call.
+    std::function<bool(qint64)> opened;
+};
+
+LedgerFrame::ArchivePage *shownArchivePage()
+{
+    LedgerFrame::ArchivePage *found = nullptr;
+    processEventsUntil([&] {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            for (auto *page : widget->findChildren<LedgerFrame::ArchivePage *>())
+                if (page->isVisible())
+                    found = page;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *page = qobject_cast<LedgerFrame::ArchivePage *>(widget); page && page->isVisible())
+                found = page;
+        return found != nullptr;
+    });
+    return found;
+}
+
+TEST_F(ManagerFramePagesTest, ArchivedLoansAndSubscriptionsFollowTheirRecordsKeysAndTheTheme)
+{
+    ScopedFixedClock clock(QDateTime(QDate(2026, 5, 1), QTime(10, 0)));
+    qint64 openedLoan = 0;
+    qint64 openedSubscription = 0;
+    SubscriptionPageHooks::instance().openDetail
+        = [&](QWidget *, const AssetBean &row) { openedSubscription = row.aid.value_or(0); };
+    const auto loanOf = [](qint64 lid) {
+        for (const LoanBean &loan : CashManager::instance().loans())
+            if (loan.lid == lid)
+                return loan;
+        return LoanBean();
+    };
+    const ArchiveLedgerCase cases[] = {
+        {"loan", [] { return new LoanManagerPage(1, false, [] {}); },
+         [] {
+             LoanBean loan;
+             loan.name = QStringLiteral("3");
+             loan.loanType = LoanFigures::kBorrowed;
+             loan.amount = 100;
+             loan.bid = 1;
+             loan.date = QDateTime(QDate(2026, 3, 2), QTime(9, 30));
+             loan.del = 1;
+             return *CashManager::instance().updateLoan(loan).lid;
+         },
+         [&](qint64 lid) {
+             LoanBean loan = loanOf(lid);
+             loan.del.reset();
+             CashManager::instance().updateLoan(loan);
+         },
+         [&](qint64 lid) { EXPECT_TRUE(awaitTask(CashManager::instance().deleteLoan(loanOf(lid)))); },
+         QStringLiteral("LoanHideCell_%1"), QStringLiteral("LoanArchivedLink"), QStringLiteral("张三"),
+         [&](qint64 lid) {
+             // The loan's detail page stands open.
+             for (QWidget *widget : QApplication::allWidgets())
+                 if (widget->objectName() == QStringLiteral("LoanDetailBills") && widget->isVisible()) {
+                     openedLoan = lid;
+                     widget->window()->close();
+                 }
+             return std::exchange(openedLoan, 0) == lid;
+         }},
+        {"subscription", [] { return new SubscriptionManagerPage(); },
+         [] {
+             AssetBean row;
+             row.type = 3;
+             row.name = QStringLiteral("Trip");
+             row.unitPrice = 10;
+             row.date = QDateTime(QDate(2025, 4, 1), QTime(10, 0));
+             row.extra = QStringLiteral(R"({"type":1})");
+             row.del = 1;
+             return dbInstance().dao<AssetBeanDao>().insertFn(row);
+         },
+         [](qint64 aid) {
+             AssetBean row = *dbInstance().dao<AssetBeanDao>().assetOf(aid);
+             row.del.reset();
+             dbInstance().dao<AssetBeanDao>().updateFn(row);
+         },
+         [](qint64 aid) { dbInstance().dao<AssetBeanDao>().deleteFn(*dbInstance().dao<AssetBeanDao>().assetOf(aid)); },
+         QStringLiteral("ArchivedSubscriptionCell_%1"), QStringLiteral("SubscriptionArchivedLink"),
+         QStringLiteral("Trip"), [&](qint64 aid) { return std::exchange(openedSubscription, 0) == aid; }},
+    };
+    for (const ArchiveLedgerCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        useDarkAppearance(false);
+        auto shown = std::make_unique<QWidget>();
+        auto *column = new QVBoxLayout(shown.get());
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(c.managerPage());
+        shown->resize(500, 800);
+        shown->show();
+        drainEvents();
+
+        // Archived elsewhere: the manager's link opens the archive page.
+        const qint64 first = c.archive();
+        QWidget *link = nullptr;
+        ASSERT_TRUE(processEventsUntil([&] {
+            link = shown->findChild<QWidget *>(c.linkName);
+            return link && link->isVisible();
+        }));
+        clickCentre(link);
+        QPointer<LedgerFrame::ArchivePage> page = shownArchivePage();
+        ASSERT_NE(page, nullptr);
+        page->window()->activateWindow();
+        QApplication::setActiveWindow(page->window());
+        ASSERT_TRUE(processEventsUntil([&] { return page->cells().size() == 1 && page->cells().first()->isVisible(); }))
+            << page->objectName().toStdString() << " " << page->cells().size() << " " << page->isVisible() << " "
+            << page->window()->objectName().toStdString() << (page->emptyView() ? " empty" : "");
+        EXPECT_EQ(page->cells().first()->objectName(), c.rowName.arg(first));
+        EXPECT_EQ(page->cells().first()->accessibleName(), c.spoken);
+        EXPECT_EQ(page->emptyView(), nullptr);
+
+        // A second archived elsewhere joins; Tab reaches both rows in
+        // order, and Enter opens the focused one.
+        const qint64 second = c.archive();
+        ASSERT_TRUE(processEventsUntil([&] { return page->cells().size() == 2; }));
+        drainEvents();
+        QStringList names;
+        for (SwipeActionCell *cell : page->cells())
+            names.append(cell->objectName());
+        EXPECT_TRUE(names.contains(c.rowName.arg(second))) << names.join(u' ').toStdString();
+        SwipeActionCell *top = page->cells().first();
+        top->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(top, Qt::Key_Tab);
+        QWidget *next = QApplication::focusWidget();
+        ASSERT_NE(next, nullptr);
+        EXPECT_TRUE(next == page->cells().at(1) || top->isAncestorOf(next)) << next->objectName().toStdString();
+        const qint64 topId = top->objectName().section(u'_', -1).toLongLong();
+        top->setFocus();
+        QTest::keyClick(top, Qt::Key_Return);
+        EXPECT_TRUE(processEventsUntil([&] { return c.opened(topId); }));
+        if (page)
+            page->window()->activateWindow();
+        ASSERT_FALSE(page.isNull());
+
+        // The theme switched while the page is open paints the rows again.
+        // Near the card's foot, beside its texts.
+        SwipeActionCell *row = page->cells().first();
+        const QPoint inCard
+            = row->content()->mapTo(row, QPoint(row->content()->width() / 2, row->content()->height() - 4));
+        const QColor light = row->grab().toImage().pixelColor(inCard);
+        useDarkAppearance(true);
+        ASSERT_TRUE(processEventsUntil([&] {
+            return !page->cells().isEmpty() && page->cells().first()->grab().toImage().pixelColor(inCard) != light;
+        }));
+        EXPECT_LT(page->cells().first()->grab().toImage().pixelColor(inCard).lightness(), light.lightness())
+            << light.name().toStdString();
+
+        // Restored elsewhere and deleted elsewhere: each row goes, then the
+        // empty state stands in their place.
+        c.restore(first);
+        ASSERT_TRUE(processEventsUntil([&] { return page->cells().size() == 1; }));
+        EXPECT_EQ(page->cells().first()->objectName(), c.rowName.arg(second));
+        c.remove(second);
+        ASSERT_TRUE(processEventsUntil([&] { return page->cells().isEmpty() && page->emptyView(); }));
+
+        // Escape leaves the page.
+        page->setFocus();
+        QTest::keyClick(page, Qt::Key_Escape);
+        EXPECT_TRUE(processEventsUntil([&] { return page.isNull() || !page->isVisible(); }));
+        delete page.data();
+        shown.reset();
+        PageControllerRegistry::instance().clear();
+        drainEvents();
+    }
 }
 
 } // namespace
