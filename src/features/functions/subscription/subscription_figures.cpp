@@ -230,25 +230,12 @@ MonthWindow monthWindow(const QDateTime &now)
     return {QDateTime(first, QTime(0, 0)), QDateTime(first.addMonths(1), QTime(0, 0))};
 }
 
-int getRenewCountInMonth(const QDateTime &start, const SubscriptionExtra &extra, const QDateTime &now)
-{
-    if (!isRenewing(extra))
-        return 0;
-    const Cycle cycle = cycleOf(start, extra);
-    if (!cycle.valid())
-        return 0;
-    const MonthWindow window = monthWindow(now);
-    int count = 0;
-    for (QDateTime p = fastForward(start, cycle, window.start); p < window.end;) {
-        p = step(p, cycle);
-        if (p != start && window.contains(p))
-            ++count;
-    }
-    return count;
-}
+namespace {
 
-int getRenewCountInMonthBeforeStop(const QDateTime &start, const SubscriptionExtra &extra, const QDateTime &now,
-                                   const QDateTime &stop)
+// Renewals in the month of `now`, up to the stop when there is one (a
+// renewal at the stop counts).
+int renewalsInMonth(const QDateTime &start, const SubscriptionExtra &extra, const QDateTime &now,
+                    const std::optional<QDateTime> &stop)
 {
     if (!isRenewing(extra))
         return 0;
@@ -256,7 +243,7 @@ int getRenewCountInMonthBeforeStop(const QDateTime &start, const SubscriptionExt
     if (!cycle.valid())
         return 0;
     const MonthWindow window = monthWindow(now);
-    const QDateTime limit = stop < window.end ? stop : window.end;
+    const QDateTime limit = stop && *stop < window.end ? *stop : window.end;
     if (limit < window.start)
         return 0;
     int count = 0;
@@ -268,6 +255,19 @@ int getRenewCountInMonthBeforeStop(const QDateTime &start, const SubscriptionExt
             ++count;
     }
     return count;
+}
+
+} // namespace
+
+int getRenewCountInMonth(const QDateTime &start, const SubscriptionExtra &extra, const QDateTime &now)
+{
+    return renewalsInMonth(start, extra, now, std::nullopt);
+}
+
+int getRenewCountInMonthBeforeStop(const QDateTime &start, const SubscriptionExtra &extra, const QDateTime &now,
+                                   const QDateTime &stop)
+{
+    return renewalsInMonth(start, extra, now, stop);
 }
 
 double monthlyActualExpense(const QList<AssetBean> &subscriptions, const QDateTime &now, const RateOf &rate)
