@@ -850,10 +850,10 @@ ArchivedSubscriptionPage::~ArchivedSubscriptionPage()
 
 void ArchivedSubscriptionPage::rebuild()
 {
-    if (!controller_) {
-        showRows({});
+    // The controller goes with the pages that share it, this one among them:
+    // nothing is built for a page on its way out.
+    if (!controller_)
         return;
-    }
     const QDateTime now = Clock::now();
     QPointer<ArchivedSubscriptionPage> self(this);
     QList<LedgerFrame::ArchiveRow> rows;
