@@ -93,12 +93,14 @@ void subscriptionsSeeded()
 
 constexpr int kShown = kSubscriptions - kArchived;
 
-std::optional<double> pageShownOnce(SubscriptionManagerPage *&page)
+// `onScreen`: a window of the platform that paints what changes.
+std::optional<double> pageShownOnce(SubscriptionManagerPage *&page, bool onScreen = false)
 {
     const auto start = std::chrono::steady_clock::now();
     page = new SubscriptionManagerPage();
     page->resize(1280, 860);
-    page->setAttribute(Qt::WA_DontShowOnScreen);
+    if (!onScreen)
+        page->setAttribute(Qt::WA_DontShowOnScreen);
     page->show();
     SubscriptionManagerController &controller = page->controller();
     if (!processEventsUntil([&] { return controller.availables.get().size() == kShown; }))
@@ -145,15 +147,24 @@ void BM_SubscriptionPagePieShown(benchmark::State &state)
 BENCHMARK(BM_SubscriptionPagePieShown)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // One stop of a renewing subscription until the header and the list are
-// drawn again from the written row.
+// drawn again from the written row. Arg 0: the page is a window that repaints
+// what the stop changed, and the run ends with its first paint pass after
+// the card showed the stop. Arg 1: the whole page is rendered afresh then.
 void BM_SubscriptionStopRepainted(benchmark::State &state)
 {
     subscriptionsSeeded();
+    const bool repaintsItself = state.range(0) == 0;
     KeyValueStore::instance().write(QStringLiteral("subscription_tab_index"), 0);
     SubscriptionManagerPage *page = nullptr;
-    if (!pageShownOnce(page)) {
+    if (!pageShownOnce(page, repaintsItself)) {
         delete page;
         state.SkipWithError("the page never showed");
+        return;
+    }
+    PaintsBelow paints(page);
+    if (repaintsItself && !processEventsUntil([&] { return paints.count() > 0; })) {
+        delete page;
+        state.SkipWithError("the window never painted");
         return;
     }
     QImage frame(page->size(), QImage::Format_ARGB32_Premultiplied);
@@ -163,10 +174,33 @@ void BM_SubscriptionStopRepainted(benchmark::State &state)
     // for the disk and the query's worker.
     std::vector<double> writes;
     std::vector<double> cpu;
-    int next = kStopped + kRecurring;
+    qint64 painted = 0;
+    // The first card the window shows that has no stop yet: its stop
+    // changes what the window paints.
+    const auto shownUnstopped = [&]() -> std::optional<AssetBean> {
+        const SubscriptionCardView *view = page->cardView();
+        // The part of the view that lies inside the page (the page scrolls
+        // as a whole; one not on screen has no visible region of its own).
+        const QRect visible = view
+            ? QRect(view->viewport()->mapFrom(page, QPoint()), page->size()).intersected(view->viewport()->rect())
+            : QRect();
+        for (int i = 0; view && i < view->count(); ++i) {
+            const SubscriptionExtra &extra = SubscriptionFigures::extraOf(view->rowAt(i));
+            if (!extra.stopDate() && visible.intersects(view->cardRect(i)))
+                return view->rowAt(i);
+        }
+        return std::nullopt;
+    };
     for (auto _ : state) {
-        const AssetBean target = seededSubscriptions.at(next++);
+        const std::optional<AssetBean> shown = shownUnstopped();
+        if (!shown) {
+            state.SkipWithError("every shown card is stopped");
+            break;
+        }
+        const AssetBean target = *shown;
         const int revisionBefore = page->shownRevision();
+        QApplication::processEvents();
+        paints.reset();
         const auto start = std::chrono::steady_clock::now();
         const double startCpu = threadCpuMilliseconds();
         SubscriptionManagerController::stopRenewal(target, Clock::now());
@@ -184,9 +218,27 @@ void BM_SubscriptionStopRepainted(benchmark::State &state)
             state.SkipWithError("the page never drew the stop");
             break;
         }
-        page->render(&frame);
+        if (repaintsItself) {
+            const int paintsAtArrival = paints.count();
+            if (!processEventsUntil([&] { return paints.count() > paintsAtArrival; })) {
+                state.SkipWithError("the window never repainted");
+                break;
+            }
+        } else {
+            page->render(&frame);
+        }
         times.push_back(millisecondsSince(start));
         cpu.push_back(threadCpuMilliseconds() - startCpu);
+        painted += paints.area();
+        drainSubscriptionEvents();
+        // Untimed: the card's stop taken back, so that each run stops a card
+        // the window shows.
+        dbInstance().dao<AssetBeanDao>().updateFn(target);
+        processEventsUntil([&] {
+            const SubscriptionCardView *view = page->cardView();
+            const int index = view ? view->indexOf(target.aid.value_or(0)) : -1;
+            return index >= 0 && !SubscriptionFigures::extraOf(view->rowAt(index)).stopDate().has_value();
+        });
         drainSubscriptionEvents();
     }
     std::sort(writes.begin(), writes.end());
@@ -195,12 +247,14 @@ void BM_SubscriptionStopRepainted(benchmark::State &state)
         state.counters["write_median_ms"] = writes[writes.size() / 2];
         state.counters["cpu_median_ms"] = cpu[cpu.size() / 2];
         state.counters["cpu_worst_ms"] = cpu.back();
+        if (repaintsItself)
+            state.counters["painted_px_per_run"] = double(painted) / double(writes.size());
     }
     reportMedianAndWorst(state, times);
     delete page;
     drainSubscriptionEvents();
 }
-BENCHMARK(BM_SubscriptionStopRepainted)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_SubscriptionStopRepainted)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The base: the same rows by one plain statement.
 void BM_SubscriptionRowsByOneStatement(benchmark::State &state)

@@ -282,6 +282,10 @@ void SwipeActionCell::keyPressEvent(QKeyEvent *event)
             runAction(keys_.editAction);
             return;
         }
+        if (keys_.enterTaps && onTap_) {
+            onTap_();
+            return;
+        }
         break;
     case Qt::Key_Space:
         if (onTap_) {

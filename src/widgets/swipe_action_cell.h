@@ -43,6 +43,8 @@ public:
         // Positions in the action list; -1 for none.
         int deleteAction = 0;
         int editAction = 1;
+        // Enter opens the row, as Space does, when no action takes it.
+        bool enterTaps = false;
     };
 
     SwipeActionCell(QWidget *content, QList<SwipeCellAction> actions, std::function<void()> onTap, Keys keys,

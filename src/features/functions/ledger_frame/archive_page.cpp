@@ -4,6 +4,7 @@
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/page_kit/page_kit.h"
+#include "widgets/response_layouts/adaptive_scaffold.h"
 #include "widgets/tip_view.h"
 #include "widgets/zy_icon_button.h"
 #include "widgets/zy_pop_route.h"
@@ -20,27 +21,39 @@ ArchivePage::ArchivePage(ArchivePageOptions options, QWidget *parent)
 {
     auto *outer = bareColumn(this);
     const QPointer<ArchivePage> self(this);
-    auto *back = new ZyBackButton([self] {
+    const auto leaving = [self] {
         if (self)
             self->leave();
-    });
-    if (!options_.backName.isEmpty())
-        back->setObjectName(options_.backName);
-    CustomCupertinoPageBarOptions bar;
-    bar.title = options_.title;
-    bar.leading = back;
-    outer->addWidget(new CustomCupertinoPageBar(bar));
+    };
+    QVBoxLayout *page = outer;
+    if (options_.inScaffold) {
+        auto *body = new QWidget;
+        // A pinned tip stands the style's spacing above the rows.
+        page = new QVBoxLayout(body);
+        page->setContentsMargins(0, 0, 0, 0);
+        AdaptiveScaffoldOptions scaffold;
+        scaffold.isDialog = options_.isDialog;
+        scaffold.title = options_.barTitle;
+        scaffold.actions = options_.actions;
+        scaffold.onBack = leaving;
+        outer->addWidget(new AdaptiveScaffold(body, scaffold));
+    } else {
+        auto *back = new ZyBackButton(leaving);
+        if (!options_.backName.isEmpty())
+            back->setObjectName(options_.backName);
+        CustomCupertinoPageBarOptions bar;
+        bar.title = options_.title;
+        bar.leading = back;
+        outer->addWidget(new CustomCupertinoPageBar(bar));
+    }
 
     auto *body = new QWidget;
     column_ = new QVBoxLayout(body);
     column_->setContentsMargins(options_.margins);
     column_->setSpacing(options_.spacing);
-    if (!options_.tip.isEmpty() && !options_.tipWithRowsOnly) {
-        TipViewOptions tip;
-        tip.dismissKey = options_.tipKey;
-        tip_ = new TipView(options_.tip, tip);
-        column_->addWidget(tip_);
-    }
+    tipColumn_ = options_.tipPinned ? page : column_;
+    if (!options_.tip.isEmpty() && !options_.tipWithRowsOnly)
+        showTip(true);
     auto *list = new QWidget;
     list_ = new QVBoxLayout(list);
     list_->setContentsMargins(options_.listMargins);
@@ -48,14 +61,32 @@ ArchivePage::ArchivePage(ArchivePageOptions options, QWidget *parent)
     column_->addWidget(list);
     column_->addStretch(1);
     if (options_.fitted) {
-        outer->addWidget(new FittedScrollArea(body), 1);
+        page->addWidget(new FittedScrollArea(body), 1);
+    } else if (options_.inScaffold) {
+        page->addWidget(PageKit::scrollingBody(body), 1);
     } else {
         auto *scroll = new QScrollArea;
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         scroll->setWidget(body);
-        outer->addWidget(scroll, 1);
+        page->addWidget(scroll, 1);
     }
+}
+
+void ArchivePage::showTip(bool shown)
+{
+    if (shown == bool(tip_))
+        return;
+    if (!shown) {
+        tip_->hide();
+        tip_->deleteLater();
+        tip_ = nullptr;
+        return;
+    }
+    TipViewOptions tip;
+    tip.dismissKey = options_.tipKey;
+    tip_ = new TipView(options_.tip, tip);
+    tipColumn_->insertWidget(0, tip_);
 }
 
 ArchivePage::~ArchivePage() = default;
@@ -65,18 +96,8 @@ void ArchivePage::showRows(QList<ArchiveRow> rows)
     PageKit::clearLayout(list_);
     cells_.clear();
     empty_ = nullptr;
-    if (options_.tipWithRowsOnly && !options_.tip.isEmpty()) {
-        if (rows.isEmpty() && tip_) {
-            tip_->hide();
-            tip_->deleteLater();
-            tip_ = nullptr;
-        } else if (!rows.isEmpty() && !tip_) {
-            TipViewOptions tip;
-            tip.dismissKey = options_.tipKey;
-            tip_ = new TipView(options_.tip, tip);
-            column_->insertWidget(0, tip_);
-        }
-    }
+    if (options_.tipWithRowsOnly && !options_.tip.isEmpty())
+        showTip(!rows.isEmpty());
     // A centred empty state takes the column's free room above and below it.
     const bool centred = options_.centreEmpty && rows.isEmpty();
     column_->setStretch(column_->count() - 2, centred ? 1 : 0);
@@ -88,7 +109,7 @@ void ArchivePage::showRows(QList<ArchiveRow> rows)
         if (centred) {
             list_->addStretch(1);
             list_->addWidget(empty_, 0, Qt::AlignHCenter);
-            list_->addStretch(2);
+            list_->addStretch(options_.roomBelowEmpty);
         } else {
             list_->addWidget(empty_);
         }

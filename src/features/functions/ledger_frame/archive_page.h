@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QVBoxLayout;
 
@@ -39,6 +40,19 @@ struct ArchivePageOptions
     // The empty state stands in the middle of the page; else at the top of
     // the list.
     bool centreEmpty = false;
+    // A centred empty state's share of the free room below it, against one
+    // share above.
+    int roomBelowEmpty = 2;
+    // The page stands in the scaffold its ledger's manager page uses (a
+    // dialog, or a route's bar with `barTitle` in the middle and `actions` at
+    // its end), its rows over the scaffold's surface; else under the plain
+    // page bar with `title`.
+    bool inScaffold = false;
+    std::optional<bool> isDialog;
+    QWidget *barTitle = nullptr;
+    QList<QWidget *> actions;
+    // The tip stays above the rows while they scroll.
+    bool tipPinned = false;
     // The empty state, built when the list becomes empty.
     std::function<QWidget *()> makeEmpty;
 };
@@ -76,7 +90,10 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void showTip(bool shown);
+
     ArchivePageOptions options_;
+    QVBoxLayout *tipColumn_ = nullptr;
     QVBoxLayout *column_ = nullptr;
     QVBoxLayout *list_ = nullptr;
     QPointer<QWidget> tip_;

@@ -10,6 +10,7 @@
 #include <optional>
 
 class QScrollArea;
+class QSpacerItem;
 class QVBoxLayout;
 class QWidget;
 
@@ -42,9 +43,18 @@ struct ManagerFrameOptions
     // Under the column, outside its scrolling (a selection's actions); the
     // frame takes it.
     QWidget *bottomBar = nullptr;
-    // The empty state takes the column's free height, as a card filling the
-    // page; else it is as tall as it needs.
-    bool emptyFills = false;
+    // Without one the page draws its own bar (see `setPinned`), and the add
+    // button, when there is one, is the page's to place.
+    bool titleBar = true;
+    // Where the empty state stands: at the top of the list, in the middle of
+    // the page with the archive link right under it, or filling the page.
+    enum class EmptyPlace { top, centre, fill };
+    EmptyPlace emptyPlace = EmptyPlace::top;
+    // Room under the archive link while rows show, so that the add button
+    // does not cover the last of them.
+    int bottomRoom = 0;
+    // Room above the scrolling column for `setPinned`.
+    bool pinned = false;
 };
 
 // The frame a ledger's manager page is built in: the title bar with its
@@ -64,6 +74,9 @@ public:
     void setHeader(QWidget *header);
     // Between the header and the list.
     void setTabs(QWidget *tabs);
+    // Above the scrolling column, staying while it scrolls (a tip, or a
+    // header that collapses into the page's bar).
+    void setPinned(QWidget *pinned);
     void setRows(QWidget *rows);
 
     // The empty state stands in place of the rows while `empty`; `make`
@@ -77,21 +90,31 @@ public:
     QWidget *archiveLink() const { return link_; }
     QWidget *header() const { return header_; }
     QWidget *tabs() const { return tabs_; }
+    QWidget *pinned() const { return pinned_; }
     QWidget *rows() const { return rows_; }
     QWidget *body() const { return body_; }
     // None when the column does not scroll.
     QScrollArea *scroll() const { return scroll_; }
 
 private:
+    // The stretches that keep a centred or filling empty state in its place.
+    void placeEmpty(bool empty);
+
+    ManagerFrameOptions::EmptyPlace emptyPlace_ = ManagerFrameOptions::EmptyPlace::top;
+    int bottomRoom_ = 0;
     QWidget *body_ = nullptr;
+    QWidget *list_ = nullptr;
+    QVBoxLayout *pinnedColumn_ = nullptr;
+    QSpacerItem *centreStretch_ = nullptr;
+    QSpacerItem *room_ = nullptr;
     QVBoxLayout *column_ = nullptr;
     QVBoxLayout *listColumn_ = nullptr;
     QScrollArea *scroll_ = nullptr;
     QWidget *list_ = nullptr;
     bool scrolls_ = true;
-    bool emptyFills_ = false;
     QPointer<QWidget> header_;
     QPointer<QWidget> tabs_;
+    QPointer<QWidget> pinned_;
     QPointer<QWidget> rows_;
     QPointer<QWidget> empty_;
     QPointer<QWidget> link_;

@@ -228,21 +228,6 @@ void LoanRowSlot::refresh()
         row_->setFocus(Qt::OtherFocusReason);
 }
 
-LoanSwipeCell::LoanSwipeCell(QWidget *content, QList<SwipeCellAction> actions, std::function<void()> onTap, Keys keys)
-    : SwipeActionCell(content, std::move(actions), onTap, keys)
-    , onTap_(std::move(onTap))
-{
-}
-
-void LoanSwipeCell::keyPressEvent(QKeyEvent *event)
-{
-    if (onTap_ && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        onTap_();
-        return;
-    }
-    SwipeActionCell::keyPressEvent(event);
-}
-
 StruckAmountLabel::StruckAmountLabel(QString text, QFont font, ThemeColor color, QWidget *parent)
     : QWidget(parent)
     , text_(std::move(text))

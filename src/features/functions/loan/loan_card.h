@@ -93,20 +93,6 @@ private:
     ThemeColor color_;
 };
 
-// A swipe row of the loan lists: Enter opens the loan as a click does.
-class LoanSwipeCell : public SwipeActionCell
-{
-    Q_OBJECT
-public:
-    LoanSwipeCell(QWidget *content, QList<SwipeCellAction> actions, std::function<void()> onTap, Keys keys);
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
-    std::function<void()> onTap_;
-};
-
 // One loan: the counterparty, the open amount (or the settled total struck
 // through), the date or repayment text and the account; a settled loan wears
 // the stamp. A click, Enter or Space runs `onTap`.

@@ -15,6 +15,7 @@
 #include "core/managers/sound_manager.h"
 #include "features/functions/contact/contact_manager_page.h"
 #include "features/functions/ledger_frame/ledger_frame.h"
+#include "features/functions/ledger_frame/manager_frame.h"
 #include "features/functions/loan/loan_card.h"
 #include "features/functions/loan/loan_detail_page.h"
 #include "features/functions/loan/loan_edit_page.h"
@@ -236,39 +237,26 @@ LoanManagerPage::LoanManagerPage(qint64 bookId, bool isDialog, std::function<voi
     fab->setObjectName(QStringLiteral("LoanManagerAdd"));
     fab->setAccessibleName(translate(QStringLiteral("添加借款")));
 
-    auto *body = new QWidget;
-    auto *outer = new QVBoxLayout(body);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    TipViewOptions tip;
-    tip.dismissKey = QString::fromLatin1(kTipKey);
-    outer->addWidget(new TipView(translate(QStringLiteral("侧滑可对借款项进行归档、删除和排序")), tip));
-    scroll_ = new QScrollArea;
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
-    content_ = new QWidget;
-    content_->setObjectName(QStringLiteral("LoanManagerContent"));
-    column_ = new QVBoxLayout(content_);
-    column_->setContentsMargins(8, 0, 8, 0);
-    column_->setSpacing(0);
-    scroll_->setWidget(content_);
-    outer->addWidget(scroll_, 1);
-
-    AdaptiveScaffoldOptions scaffold;
-    scaffold.isDialog = isDialog_;
-    scaffold.title = tabs_;
-    scaffold.actions = {bookButton_, menuButton_};
-    scaffold.floatingButton = fab;
-    scaffold.showBack = bool(onClose_);
-    scaffold.onBack = [self] {
+    LedgerFrame::ManagerFrameOptions frame;
+    frame.title = tabs_;
+    frame.actions = {bookButton_, menuButton_};
+    frame.floatingButton = fab;
+    frame.isDialog = isDialog_;
+    frame.showBack = bool(onClose_);
+    frame.onBack = [self] {
         if (self && self->onClose_)
             self->onClose_();
     };
-    auto *page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->addWidget(new AdaptiveScaffold(body, scaffold));
+    frame.margins = QMargins(8, 0, 8, 0);
+    frame.spacing = 0;
+    frame.emptyPlace = LedgerFrame::ManagerFrameOptions::EmptyPlace::centre;
+    frame.bottomRoom = 90;
+    frame.pinned = true;
+    frame_ = new LedgerFrame::ManagerFrame(this, std::move(frame));
+    frame_->body()->setObjectName(QStringLiteral("LoanManagerContent"));
+    TipViewOptions tip;
+    tip.dismissKey = QString::fromLatin1(kTipKey);
+    frame_->setPinned(new TipView(translate(QStringLiteral("侧滑可对借款项进行归档、删除和排序")), tip));
 
     CashManager &manager = CashManager::instance();
     manager.observableLoans().listen(this, [self](const QList<LoanBean> &) {
@@ -314,14 +302,10 @@ void LoanManagerPage::refreshFigures()
         rebuild();
         return;
     }
-    QWidget *fresh = buildStatisticsCard(statisticsFor(loans));
-    QWidget *old = statisticsCard_;
-    delete column_->replaceWidget(old, fresh);
-    old->hide();
-    old->deleteLater();
-    statisticsCard_ = fresh;
-    fresh->show();
-    for (LoanCard *card : content_->findChildren<LoanCard *>()) {
+    statisticsCard_ = buildStatisticsCard(statisticsFor(loans));
+    frame_->setHeader(statisticsCard_);
+    statisticsCard_->show();
+    for (LoanCard *card : rows_->findChildren<LoanCard *>()) {
         const auto found = figures_.constFind(card->loan().lid.value_or(0));
         if (found != figures_.constEnd())
             card->setStatistics(*found);
@@ -406,7 +390,7 @@ LoanFigures::ListStatistics LoanManagerPage::statisticsFor(const QList<LoanBean>
 
 bool LoanManagerPage::isWide() const
 {
-    return scroll_->viewport()->width() >= kWideLayout;
+    return frame_->scroll()->viewport()->width() >= kWideLayout;
 }
 
 QList<SwipeActionCell *> LoanManagerPage::cells() const
@@ -414,8 +398,10 @@ QList<SwipeActionCell *> LoanManagerPage::cells() const
     if (!pendingLoans_.isEmpty())
         const_cast<LoanManagerPage *>(this)->finishBuild();
     QList<SwipeActionCell *> shown;
-    for (SwipeActionCell *cell : content_->findChildren<SwipeActionCell *>()) {
-        if (cell->isVisibleTo(content_))
+    if (!rows_)
+        return shown;
+    for (SwipeActionCell *cell : rows_->findChildren<SwipeActionCell *>()) {
+        if (cell->isVisibleTo(rows_))
             shown.append(cell);
     }
     return shown;
@@ -554,7 +540,7 @@ QWidget *LoanManagerPage::buildLoan(const LoanBean &loan, const QList<LoanBean> 
         };
         actions.append(order);
     }
-    auto *cell = new LoanSwipeCell(
+    auto *cell = new SwipeActionCell(
         loanInCard(loan, false,
                    figures_.contains(loan.lid.value_or(0)) ? std::optional(figures_.value(loan.lid.value_or(0)))
                                                            : std::nullopt),
@@ -565,7 +551,7 @@ QWidget *LoanManagerPage::buildLoan(const LoanBean &loan, const QList<LoanBean> 
                 Q_UNUSED(opening);
             }
         },
-        SwipeActionCell::Keys {0, -1});
+        SwipeActionCell::Keys {.deleteAction = 0, .editAction = -1, .enterTaps = true});
     cell->setObjectName(QStringLiteral("LoanCell_%1").arg(loan.lid.value_or(0)));
     cell->setAccessibleName(LoanParts::contactOf(loan).name);
     return cell;
@@ -573,13 +559,21 @@ QWidget *LoanManagerPage::buildLoan(const LoanBean &loan, const QList<LoanBean> 
 
 void LoanManagerPage::rebuild()
 {
+    QWidget *content = frame_->body();
     QWidget *focused = QApplication::focusWidget();
-    const QString focusedName = focused && content_->isAncestorOf(focused) ? focused->objectName() : QString();
+    const QString focusedName = focused && content->isAncestorOf(focused) ? focused->objectName() : QString();
     bookButton_->setVisible(CashManager::instance().isMultiLoan());
-    PageKit::clearLayout(column_);
+    // The direction's words and the window's width change the empty state
+    // and the link: both are made again.
+    frame_->setHeader(nullptr);
+    frame_->setRows(nullptr);
+    frame_->showEmptyState(false, {});
+    frame_->showArchiveLink(false, {});
     statisticsCard_ = nullptr;
     emptyView_ = nullptr;
     archivedLink_ = nullptr;
+    rows_ = nullptr;
+    rowsColumn_ = nullptr;
     pendingLoans_.clear();
     lastCell_ = nullptr;
     flow_ = nullptr;
@@ -591,25 +585,14 @@ void LoanManagerPage::rebuild()
     const bool archived = LoanLists::hasArchived(loanType_, bookFilter_);
     const QString word = translate(LoanFigures::directionWord(loanType_));
     QPointer<LoanManagerPage> self(this);
-    if (archived) {
-        archivedLink_ = GroupManagerParts::archiveLink(translateArgs(QStringLiteral("查看已归档的%s >"), {word}), [self] {
-            if (self) {
-                QCoro::Task<> opening = self->openArchived();
-                Q_UNUSED(opening);
-            }
-        });
-        archivedLink_->setObjectName(QStringLiteral("LoanArchivedLink"));
-    }
     if (loans.isEmpty()) {
-        column_->addStretch(1);
-        emptyView_ = emptyLoans(translateArgs(QStringLiteral("还没有%s信息，赶紧添加试试吧~"), {word}), this);
-        column_->addWidget(emptyView_, 0, Qt::AlignHCenter);
-        if (archivedLink_)
-            column_->addWidget(archivedLink_, 0, Qt::AlignHCenter);
-        column_->addStretch(1);
+        frame_->showEmptyState(true, [&] {
+            return emptyLoans(translateArgs(QStringLiteral("还没有%s信息，赶紧添加试试吧~"), {word}), this);
+        });
+        emptyView_ = frame_->emptyState();
     } else {
         statisticsCard_ = buildStatisticsCard(statisticsFor(loans));
-        column_->addWidget(statisticsCard_);
+        frame_->setHeader(statisticsCard_);
         // The cards the window shows at once are made now, the others on the
         // next pass of the event loop, so the page paints without waiting for
         // a long list.
@@ -617,22 +600,43 @@ void LoanManagerPage::rebuild()
         pendingLoans_ = loans.mid(eager);
         pendingList_ = loans;
         lastCell_ = nullptr;
+        rows_ = new QWidget;
+        rowsColumn_ = new QVBoxLayout(rows_);
+        rowsColumn_->setContentsMargins(0, 0, 0, 0);
+        rowsColumn_->setSpacing(0);
         if (wasWide_) {
             flow_ = new QWidget;
             auto *wrap = new WrapLayout(flow_, 10, 0);
             wrap->setContentsMargins(0, 0, 0, 0);
-            column_->addWidget(flow_);
-        } else {
-            flow_ = nullptr;
+            rowsColumn_->addWidget(flow_);
         }
         for (qsizetype i = 0; i < eager; ++i)
             appendCell(loans.at(i));
-        if (archivedLink_)
-            column_->addWidget(archivedLink_, 0, Qt::AlignHCenter);
-        column_->addSpacing(90);
-        column_->addStretch(1);
+        frame_->setRows(rows_);
+        frame_->showEmptyState(false, {});
     }
-    showBuilt(column_);
+    if (archived) {
+        frame_->showArchiveLink(true, [&] {
+            QWidget *link
+                = GroupManagerParts::archiveLink(translateArgs(QStringLiteral("查看已归档的%s >"), {word}), [self] {
+                      if (self) {
+                          QCoro::Task<> opening = self->openArchived();
+                          Q_UNUSED(opening);
+                      }
+                  });
+            link->setObjectName(QStringLiteral("LoanArchivedLink"));
+            return link;
+        });
+        archivedLink_ = frame_->archiveLink();
+    }
+    // The views just laid out show now rather than on the next pass of the
+    // event loop, so that the keyboard reaches them at once.
+    for (QWidget *piece : {statisticsCard_, emptyView_, archivedLink_, rows_}) {
+        if (piece)
+            piece->show();
+    }
+    if (rowsColumn_)
+        showBuilt(rowsColumn_);
     const quint64 generation = ++buildGeneration_;
     if (!pendingLoans_.isEmpty()) {
         if (!focusedName.isEmpty()) {
@@ -646,7 +650,7 @@ void LoanManagerPage::rebuild()
         }
     }
     if (!focusedName.isEmpty()) {
-        if (auto *again = content_->findChild<QWidget *>(focusedName))
+        if (auto *again = content->findChild<QWidget *>(focusedName))
             again->setFocus(Qt::OtherFocusReason);
     }
 }
@@ -669,12 +673,10 @@ void LoanManagerPage::appendCell(const LoanBean &loan)
     QWidget *cell = buildLoan(loan, pendingList_);
     if (flow_) {
         cell->setMaximumWidth(kCardMaxWidth);
-        cell->setMinimumWidth(std::min(kCardMaxWidth, std::max(280, (scroll_->viewport()->width() - 30) / 2)));
+        cell->setMinimumWidth(std::min(kCardMaxWidth, std::max(280, (frame_->scroll()->viewport()->width() - 30) / 2)));
         flow_->layout()->addWidget(cell);
     } else {
-        // Below the cards already made, above the link and the spacing.
-        const int at = lastCell_ ? column_->indexOf(lastCell_) + 1 : column_->indexOf(statisticsCard_) + 1;
-        column_->insertWidget(at, cell);
+        rowsColumn_->addWidget(cell);
     }
     if (lastCell_)
         QWidget::setTabOrder(lastCell_, cell);
@@ -824,55 +826,72 @@ void LoanManagerPage::keyPressEvent(QKeyEvent *event)
 
 // ---- LoanHidePage ----
 
-LoanHidePage::LoanHidePage(qint64 loanType, std::optional<qint64> bookFilter, bool isDialog, QWidget *parent)
-    : QWidget(parent)
-    , loanType_(LoanFigures::isBorrowed(loanType) ? LoanFigures::kBorrowed : LoanFigures::kLent)
-    , bookFilter_(bookFilter)
-    , isDialog_(isDialog)
+namespace {
+
+QString loanHideTitle(qint64 loanType)
 {
-    setObjectName(pageKey(loanType_, bookFilter_));
-    QPointer<LoanHidePage> self(this);
+    return translate(LoanFigures::isBorrowed(loanType) ? QStringLiteral("已归档借入") : QStringLiteral("已归档借出"));
+}
+
+LedgerFrame::ArchivePageOptions loanHideOptions(const std::shared_ptr<QPointer<LoanHidePage>> &self, qint64 loanType,
+                                                std::optional<qint64> bookFilter, bool isDialog)
+{
     CashBookMenuOptions bookOptions;
-    bookOptions.bid = bookFilter_;
+    bookOptions.bid = bookFilter;
     bookOptions.isLoan = true;
     bookOptions.onChoose = [self](const BillBookBean &book) {
-        if (self) {
-            self->bookFilter_ = book.bid;
-            self->rebuild();
-        }
+        if (LoanHidePage *page = *self)
+            page->setBookFilter(book.bid);
     };
     auto *bookMenu = new CashBookMenu(bookOptions);
     bookMenu->setVisible(CashManager::instance().isMultiLoan());
 
-    content_ = new QWidget;
-    column_ = new QVBoxLayout(content_);
-    column_->setContentsMargins(0, 0, 0, 10);
-    column_->setSpacing(0);
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setWidget(content_);
-
-    AdaptiveScaffoldOptions scaffold;
-    scaffold.isDialog = isDialog_;
-    scaffold.title = LoanParts::pageTitle(title());
-    scaffold.actions = {bookMenu};
-    scaffold.onBack = [self] {
-        if (self)
-            zyPopRoute(self);
+    LedgerFrame::ArchivePageOptions options;
+    options.title = loanHideTitle(loanType);
+    options.inScaffold = true;
+    options.isDialog = isDialog;
+    options.barTitle = LoanParts::pageTitle(options.title);
+    options.actions = {bookMenu};
+    options.margins = QMargins(0, 0, 0, 10);
+    options.spacing = 0;
+    options.listSpacing = 0;
+    options.centreEmpty = true;
+    options.roomBelowEmpty = 1;
+    // The picture takes half the window's width.
+    options.makeEmpty = [self, loanType]() -> QWidget * {
+        LoanHidePage *page = *self;
+        if (!page)
+            return nullptr;
+        return emptyLoans(
+            translateArgs(QStringLiteral("还没有归档的%s信息~"), {translate(LoanFigures::directionWord(loanType))}),
+            page);
     };
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AdaptiveScaffold(scroll, scaffold));
+    return options;
+}
+
+} // namespace
+
+LoanHidePage::LoanHidePage(qint64 loanType, std::optional<qint64> bookFilter, bool isDialog, QWidget *parent)
+    : LoanHidePage(std::make_shared<QPointer<LoanHidePage>>(), loanType, bookFilter, isDialog, parent)
+{
+}
+
+LoanHidePage::LoanHidePage(std::shared_ptr<QPointer<LoanHidePage>> self, qint64 loanType,
+                           std::optional<qint64> bookFilter, bool isDialog, QWidget *parent)
+    : LedgerFrame::ArchivePage(loanHideOptions(self, loanType, bookFilter, isDialog), parent)
+    , loanType_(LoanFigures::isBorrowed(loanType) ? LoanFigures::kBorrowed : LoanFigures::kLent)
+    , bookFilter_(bookFilter)
+    , isDialog_(isDialog)
+{
+    *self = this;
+    setObjectName(pageKey(loanType_, bookFilter_));
     CashManager::instance().observableLoans().listen(this, [self](const QList<LoanBean> &) {
-        if (self)
-            self->rebuild();
+        if (LoanHidePage *page = *self)
+            page->rebuild();
     });
     followBillWrites(this, [self] {
-        if (self)
-            self->rebuild();
+        if (LoanHidePage *page = *self)
+            page->rebuild();
     });
     rebuild();
 }
@@ -891,7 +910,7 @@ QCoro::Task<> LoanHidePage::pushOrShow(QWidget *context, qint64 loanType, std::o
 
 QString LoanHidePage::title() const
 {
-    return translate(LoanFigures::isBorrowed(loanType_) ? QStringLiteral("已归档借入") : QStringLiteral("已归档借出"));
+    return loanHideTitle(loanType_);
 }
 
 QList<LoanBean> LoanHidePage::listed() const
@@ -899,14 +918,10 @@ QList<LoanBean> LoanHidePage::listed() const
     return LoanLists::loansOf(loanType_, bookFilter_, true);
 }
 
-QList<SwipeActionCell *> LoanHidePage::cells() const
+void LoanHidePage::setBookFilter(std::optional<qint64> bid)
 {
-    QList<SwipeActionCell *> shown;
-    for (SwipeActionCell *cell : content_->findChildren<SwipeActionCell *>()) {
-        if (cell->isVisibleTo(content_))
-            shown.append(cell);
-    }
-    return shown;
+    bookFilter_ = bid;
+    rebuild();
 }
 
 QCoro::Task<> LoanHidePage::unarchive(LoanBean loan)
@@ -920,21 +935,9 @@ QCoro::Task<> LoanHidePage::unarchive(LoanBean loan)
 
 void LoanHidePage::rebuild()
 {
-    PageKit::clearLayout(column_);
-    emptyView_ = nullptr;
-    const QList<LoanBean> loans = listed();
     QPointer<LoanHidePage> self(this);
-    if (loans.isEmpty()) {
-        column_->addStretch(1);
-        emptyView_ = emptyLoans(
-            translateArgs(QStringLiteral("还没有归档的%s信息~"), {translate(LoanFigures::directionWord(loanType_))}),
-            this);
-        column_->addWidget(emptyView_, 0, Qt::AlignHCenter);
-        column_->addStretch(1);
-        return;
-    }
-    QWidget *previous = nullptr;
-    for (const LoanBean &loan : loans) {
+    QList<LedgerFrame::ArchiveRow> rows;
+    for (const LoanBean &loan : listed()) {
         SwipeCellAction restore = LedgerFrame::rowAction(LedgerFrame::RowAction::restore);
         restore.onPress = [self, loan] {
             QTimer::singleShot(0, self, [self, loan] {
@@ -944,31 +947,19 @@ void LoanHidePage::rebuild()
                 }
             });
         };
-        auto *cell = new LoanSwipeCell(
-            loanInCard(loan, isDialog_), {restore},
-            [self, loan] {
-                if (self) {
-                    QCoro::Task<bool> opening = LoanDetailPage::pushOrShow(self, loan);
-                    Q_UNUSED(opening);
-                }
-            },
-            SwipeActionCell::Keys {-1, -1});
-        cell->setObjectName(QStringLiteral("LoanHideCell_%1").arg(loan.lid.value_or(0)));
-        cell->setAccessibleName(LoanParts::contactOf(loan).name);
-        column_->addWidget(cell);
-        if (previous)
-            QWidget::setTabOrder(previous, cell);
-        previous = cell;
+        LedgerFrame::ArchiveRow row;
+        row.content = loanInCard(loan, isDialog_);
+        row.actions = {restore};
+        row.open = [self, loan] {
+            if (self) {
+                QCoro::Task<bool> opening = LoanDetailPage::pushOrShow(self, loan);
+                Q_UNUSED(opening);
+            }
+        };
+        row.keys = SwipeActionCell::Keys {.deleteAction = -1, .editAction = -1, .enterTaps = true};
+        row.name = QStringLiteral("LoanHideCell_%1").arg(loan.lid.value_or(0));
+        row.spoken = LoanParts::contactOf(loan).name;
+        rows.append(std::move(row));
     }
-    column_->addStretch(1);
-    showBuilt(column_);
-}
-
-void LoanHidePage::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        zyPopRoute(this);
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    showRows(std::move(rows));
 }

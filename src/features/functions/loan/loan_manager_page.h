@@ -1,18 +1,24 @@
 #pragma once
 
 #include "core/db/beans/loan_bean.h"
+#include "features/functions/ledger_frame/archive_page.h"
 #include "features/functions/loan/loan_figures.h"
 
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
-class QScrollArea;
+namespace LedgerFrame {
+class ManagerFrame;
+}
+
 class QVBoxLayout;
 class SwipeActionCell;
 class ZyIconButton;
@@ -123,9 +129,10 @@ private:
     ZySlidingControl *tabs_ = nullptr;
     ZyIconButton *menuButton_ = nullptr;
     QWidget *bookButton_ = nullptr;
-    QScrollArea *scroll_ = nullptr;
-    QWidget *content_ = nullptr;
-    QVBoxLayout *column_ = nullptr;
+    LedgerFrame::ManagerFrame *frame_ = nullptr;
+    // The cards, one under another or, from 900 wide, in `flow_`.
+    QWidget *rows_ = nullptr;
+    QVBoxLayout *rowsColumn_ = nullptr;
     QWidget *statisticsCard_ = nullptr;
     QWidget *emptyView_ = nullptr;
     QWidget *archivedLink_ = nullptr;
@@ -133,7 +140,7 @@ private:
 
 // The archived loans of one direction; a swipe (or the row's action) brings
 // one back to the list.
-class LoanHidePage : public QWidget
+class LoanHidePage : public LedgerFrame::ArchivePage
 {
     Q_OBJECT
 public:
@@ -145,19 +152,16 @@ public:
 
     QString title() const;
     QList<LoanBean> listed() const;
-    QList<SwipeActionCell *> cells() const;
-    QWidget *emptyView() const { return emptyView_; }
+    void setBookFilter(std::optional<qint64> bid);
     QCoro::Task<> unarchive(LoanBean loan);
     void rebuild();
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
+    // `self` reaches the page from its book menu, which is made before it.
+    LoanHidePage(std::shared_ptr<QPointer<LoanHidePage>> self, qint64 loanType, std::optional<qint64> bookFilter,
+                 bool isDialog, QWidget *parent);
+
     qint64 loanType_;
     std::optional<qint64> bookFilter_;
     bool isDialog_;
-    QVBoxLayout *column_ = nullptr;
-    QWidget *content_ = nullptr;
-    QWidget *emptyView_ = nullptr;
 };

@@ -626,6 +626,17 @@ void SubscriptionCardView::openActionMenu(int index)
     SwipeActionCell::openActionMenu(menuAnchor_, std::move(closing));
 }
 
+void SubscriptionCardView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                                       const QList<int> &roles)
+{
+    // A card keeps its place and size whatever it shows: the changed cards
+    // are painted again, where a list view would lay out every row anew in
+    // case a row's height had changed, and paint the whole view.
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+    for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
+        updateCard(row);
+}
+
 void SubscriptionCardView::updateCard(int index)
 {
     if (index >= 0 && index < count())

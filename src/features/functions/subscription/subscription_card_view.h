@@ -168,6 +168,8 @@ public:
     int pressedAction(int index) const;
 
     QRect visualRect(const QModelIndex &index) const override;
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QList<int> &roles = QList<int>()) override;
     QModelIndex indexAt(const QPoint &point) const override;
     // The view is as tall as its rows of cards, whatever its width.
     bool hasHeightForWidth() const override { return false; }

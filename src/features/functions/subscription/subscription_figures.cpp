@@ -8,6 +8,7 @@
 #include "core/managers/cash_manager.h"
 
 #include <QHash>
+#include <QTimeZone>
 
 #include <algorithm>
 
@@ -88,6 +89,84 @@ double converted(const AssetBean &subscription, double amount, bool multiCurrenc
     return divisor > 0 ? amount / divisor : amount;
 }
 
+// What one subscription's renewals in one month are reckoned from: its start
+// and cycle as instants and as wall-clock times, its stop, the month and the
+// zone whose clock changes the walk steps over.
+struct RenewalInputs
+{
+    qint64 start = 0;
+    qint64 startWall = 0;
+    int recycle = 0;
+    qint64 end = 0;
+    qint64 endWall = 0;
+    bool stopped = false;
+    qint64 stop = 0;
+    qint64 month = 0;
+
+    friend bool operator==(const RenewalInputs &, const RenewalInputs &) = default;
+    friend size_t qHash(const RenewalInputs &key, size_t seed = 0)
+    {
+        return qHashMulti(seed, key.start, key.startWall, key.recycle, key.end, key.endWall, key.stopped, key.stop,
+                          key.month);
+    }
+};
+
+qint64 wallOf(const QDateTime &moment)
+{
+    return moment.date().toJulianDay() * 86'400'000 + moment.time().msecsSinceStartOfDay();
+}
+
+// The renewals counted in a month, kept for the subscriptions whose inputs
+// hold: a stop or an edit of one subscription walks that one's chain again,
+// not every other's from its start. Bounded; emptied when the zone changes.
+class RenewalCounts
+{
+public:
+    // Once for each figure: counts of another zone's clock are dropped.
+    void followZone()
+    {
+        const QByteArray zone = QTimeZone::systemTimeZoneId();
+        if (zone != zone_) {
+            counts_.clear();
+            zone_ = zone;
+        }
+    }
+    int countOf(const QDateTime &start, const SubscriptionExtra &extra, const QDateTime &now)
+    {
+        RenewalInputs key;
+        key.start = start.toMSecsSinceEpoch();
+        key.startWall = wallOf(start);
+        key.recycle = extra.recycle();
+        if (const std::optional<QDateTime> end = extra.endDate(); end && key.recycle == 0) {
+            key.end = end->toMSecsSinceEpoch();
+            key.endWall = wallOf(*end);
+        }
+        const std::optional<QDateTime> stop = extra.stopDate();
+        key.stopped = stop.has_value();
+        key.stop = stop ? stop->toMSecsSinceEpoch() : 0;
+        key.month = monthWindow(now).start.toMSecsSinceEpoch();
+        if (const auto found = counts_.constFind(key); found != counts_.cend())
+            return *found;
+        if (counts_.size() >= kMostKept)
+            counts_.clear();
+        const int count
+            = stop ? getRenewCountInMonthBeforeStop(start, extra, now, *stop) : getRenewCountInMonth(start, extra, now);
+        counts_.insert(key, count);
+        return count;
+    }
+
+private:
+    static constexpr qsizetype kMostKept = 8192;
+    QByteArray zone_;
+    QHash<RenewalInputs, int> counts_;
+};
+
+RenewalCounts &renewalCounts()
+{
+    thread_local RenewalCounts counts;
+    return counts;
+}
+
 const SubscriptionExtra &emptyExtra()
 {
     static const SubscriptionExtra empty;
@@ -151,25 +230,12 @@ MonthWindow monthWindow(const QDateTime &now)
     return {QDateTime(first, QTime(0, 0)), QDateTime(first.addMonths(1), QTime(0, 0))};
 }
 
-int getRenewCountInMonth(const QDateTime &start, const SubscriptionExtra &extra, const QDateTime &now)
-{
-    if (!isRenewing(extra))
-        return 0;
-    const Cycle cycle = cycleOf(start, extra);
-    if (!cycle.valid())
-        return 0;
-    const MonthWindow window = monthWindow(now);
-    int count = 0;
-    for (QDateTime p = fastForward(start, cycle, window.start); p < window.end;) {
-        p = step(p, cycle);
-        if (p != start && window.contains(p))
-            ++count;
-    }
-    return count;
-}
+namespace {
 
-int getRenewCountInMonthBeforeStop(const QDateTime &start, const SubscriptionExtra &extra, const QDateTime &now,
-                                   const QDateTime &stop)
+// Renewals in the month of `now`, up to the stop when there is one (a
+// renewal at the stop counts).
+int renewalsInMonth(const QDateTime &start, const SubscriptionExtra &extra, const QDateTime &now,
+                    const std::optional<QDateTime> &stop)
 {
     if (!isRenewing(extra))
         return 0;
@@ -177,7 +243,7 @@ int getRenewCountInMonthBeforeStop(const QDateTime &start, const SubscriptionExt
     if (!cycle.valid())
         return 0;
     const MonthWindow window = monthWindow(now);
-    const QDateTime limit = stop < window.end ? stop : window.end;
+    const QDateTime limit = stop && *stop < window.end ? *stop : window.end;
     if (limit < window.start)
         return 0;
     int count = 0;
@@ -191,9 +257,24 @@ int getRenewCountInMonthBeforeStop(const QDateTime &start, const SubscriptionExt
     return count;
 }
 
+} // namespace
+
+int getRenewCountInMonth(const QDateTime &start, const SubscriptionExtra &extra, const QDateTime &now)
+{
+    return renewalsInMonth(start, extra, now, std::nullopt);
+}
+
+int getRenewCountInMonthBeforeStop(const QDateTime &start, const SubscriptionExtra &extra, const QDateTime &now,
+                                   const QDateTime &stop)
+{
+    return renewalsInMonth(start, extra, now, stop);
+}
+
 double monthlyActualExpense(const QList<AssetBean> &subscriptions, const QDateTime &now, const RateOf &rate)
 {
     const bool multi = hasMultiCurrency(subscriptions);
+    RenewalCounts &counts = renewalCounts();
+    counts.followZone();
     double sum = 0;
     for (const AssetBean &subscription : subscriptions) {
         if (!subscription.date)
@@ -201,11 +282,8 @@ double monthlyActualExpense(const QList<AssetBean> &subscriptions, const QDateTi
         const QDateTime &start = *subscription.date;
         const SubscriptionExtra &extra = extraOf(subscription);
         int n = start.date().year() == now.date().year() && start.date().month() == now.date().month() ? 1 : 0;
-        if (isRenewing(extra)) {
-            const std::optional<QDateTime> stop = extra.stopDate();
-            n += stop ? getRenewCountInMonthBeforeStop(start, extra, now, *stop)
-                      : getRenewCountInMonth(start, extra, now);
-        }
+        if (isRenewing(extra))
+            n += counts.countOf(start, extra, now);
         sum += converted(subscription, subscription.unitPrice, multi, rate) * n;
     }
     return sum;

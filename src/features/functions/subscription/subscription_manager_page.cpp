@@ -136,30 +136,6 @@ QCoro::Task<> deleteRow(QPointer<SubscriptionManagerController> controller, QPoi
 
 QCoro::Task<> reorderRows(QPointer<SubscriptionManagerController> controller, QPointer<QWidget> context);
 
-// An archived card: Enter opens it as Space and a click do.
-class SubscriptionCell : public SwipeActionCell
-{
-public:
-    SubscriptionCell(QWidget *content, QList<SwipeCellAction> actions, std::function<void()> onTap)
-        : SwipeActionCell(content, std::move(actions), onTap, Keys {0, -1})
-        , onTap_(std::move(onTap))
-    {
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && onTap_) {
-            onTap_();
-            return;
-        }
-        SwipeActionCell::keyPressEvent(event);
-    }
-
-private:
-    std::function<void()> onTap_;
-};
-
 void openDetail(QWidget *context, const AssetBean &subscription)
 {
     if (const auto &open = SubscriptionPageHooks::instance().openDetail)
@@ -817,9 +793,33 @@ QCoro::Task<> SubscriptionManagerPage::openArchived()
         options);
 }
 
+namespace {
+
+LedgerFrame::ArchivePageOptions archivedSubscriptionOptions(bool isDialog)
+{
+    LedgerFrame::ArchivePageOptions options;
+    options.title = translate(QStringLiteral("已归档订阅"));
+    options.inScaffold = true;
+    options.isDialog = isDialog;
+    options.barTitle = LedgerFrame::pageTitle(options.title);
+    options.tip = translate(QStringLiteral("列表项侧滑可取消归档、删除"));
+    options.tipKey = QStringLiteral("_archived_subscription_page");
+    options.tipPinned = true;
+    const int inset = isDialog ? 16 : 8;
+    options.margins = QMargins(inset, 8, inset, 8);
+    options.makeEmpty = [] {
+        ZyCardOptions card;
+        auto *empty = new ZyCard(new EmptyView(), card);
+        empty->setObjectName(QStringLiteral("ArchivedSubscriptionEmpty"));
+        return empty;
+    };
+    return options;
+}
+
+} // namespace
+
 ArchivedSubscriptionPage::ArchivedSubscriptionPage(bool isDialog, QWidget *parent)
-    : QWidget(parent)
-    , isDialog_(isDialog)
+    : LedgerFrame::ArchivePage(archivedSubscriptionOptions(isDialog), parent)
 {
     setObjectName(QStringLiteral("ArchivedSubscriptionPage"));
     PageControllerRegistry &registry = PageControllerRegistry::instance();
@@ -829,23 +829,6 @@ ArchivedSubscriptionPage::ArchivedSubscriptionPage(bool isDialog, QWidget *paren
         ownsController_ = true;
     }
     connect(controller_, &QObject::destroyed, this, [this] { rebuild(); });
-    auto *body = new QWidget;
-    auto *outer = new QVBoxLayout(body);
-    outer->setContentsMargins(0, 0, 0, 0);
-    TipViewOptions tip;
-    tip.dismissKey = QStringLiteral("_archived_subscription_page");
-    outer->addWidget(new TipView(translate(QStringLiteral("列表项侧滑可取消归档、删除")), tip));
-    const int inset = isDialog_ ? 16 : 8;
-    QScrollArea *scroll = PageKit::scrollingColumn(column_, QMargins(inset, 8, inset, 8), 8);
-    content_ = scroll->widget();
-    outer->addWidget(scroll, 1);
-    AdaptiveScaffoldOptions scaffold;
-    scaffold.isDialog = isDialog_;
-    scaffold.title = PageKit::text(translate(QStringLiteral("已归档订阅")),
-                                   PageKit::TextLook {.size = 17, .weight = QFont::DemiBold});
-    auto *page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->addWidget(new AdaptiveScaffold(body, scaffold));
     QPointer<ArchivedSubscriptionPage> self(this);
     controller_->archiveds.listen(this, [self](const QList<AssetBean> &) {
         if (self)
@@ -867,21 +850,14 @@ ArchivedSubscriptionPage::~ArchivedSubscriptionPage()
 
 void ArchivedSubscriptionPage::rebuild()
 {
-    PageKit::clearLayout(column_);
-    emptyView_ = nullptr;
+    // The controller goes with the pages that share it, this one among them:
+    // nothing is built for a page on its way out.
     if (!controller_)
         return;
     const QDateTime now = Clock::now();
-    const QList<AssetBean> rows = controller_->archiveds.get();
-    if (rows.isEmpty()) {
-        ZyCardOptions card;
-        emptyView_ = new ZyCard(new EmptyView(), card);
-        emptyView_->setObjectName(QStringLiteral("ArchivedSubscriptionEmpty"));
-        column_->addWidget(emptyView_);
-    }
     QPointer<ArchivedSubscriptionPage> self(this);
-    for (const AssetBean &row : rows) {
-        QList<SwipeCellAction> actions;
+    QList<LedgerFrame::ArchiveRow> rows;
+    for (const AssetBean &row : controller_->archiveds.get()) {
         SwipeCellAction remove = LedgerFrame::rowAction(LedgerFrame::RowAction::remove);
         remove.onPress = [self, row] {
             playRecordSound();
@@ -892,7 +868,6 @@ void ArchivedSubscriptionPage::rebuild()
                 Q_UNUSED(deleting);
             });
         };
-        actions.append(remove);
         SwipeCellAction restore = LedgerFrame::rowAction(LedgerFrame::RowAction::restore);
         restore.onPress = [self, row] {
             if (!self)
@@ -901,19 +876,17 @@ void ArchivedSubscriptionPage::rebuild()
             self->controller_->onUnarchiveTap(row);
             showToast(translate(QStringLiteral("已取消归档")));
         };
-        actions.append(restore);
-        auto *cell = new SubscriptionCell(subscriptionCard(row, now), actions, [self, row] {
+        LedgerFrame::ArchiveRow archived;
+        archived.content = subscriptionCard(row, now);
+        archived.actions = {remove, restore};
+        archived.open = [self, row] {
             if (self)
                 openDetail(self, row);
-        });
-        cell->setObjectName(QStringLiteral("ArchivedSubscriptionCell_%1").arg(row.aid.value_or(0)));
-        cell->setAccessibleName(row.name);
-        column_->addWidget(cell);
+        };
+        archived.keys = SwipeActionCell::Keys {.deleteAction = 0, .editAction = -1, .enterTaps = true};
+        archived.name = QStringLiteral("ArchivedSubscriptionCell_%1").arg(row.aid.value_or(0));
+        archived.spoken = row.name;
+        rows.append(std::move(archived));
     }
-    column_->addStretch();
-}
-
-QList<SwipeActionCell *> ArchivedSubscriptionPage::cells() const
-{
-    return content_->findChildren<SwipeActionCell *>();
+    showRows(std::move(rows));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/beans/asset_bean.h"
+#include "features/functions/ledger_frame/archive_page.h"
 
 #include <QDateTime>
 #include <QList>
@@ -146,22 +147,16 @@ private:
 };
 
 // The archived subscriptions: a swipe brings one back or deletes it.
-class ArchivedSubscriptionPage : public QWidget
+class ArchivedSubscriptionPage : public LedgerFrame::ArchivePage
 {
     Q_OBJECT
 public:
     explicit ArchivedSubscriptionPage(bool isDialog, QWidget *parent = nullptr);
     ~ArchivedSubscriptionPage() override;
 
-    QList<SwipeActionCell *> cells() const;
-    QWidget *emptyView() const { return emptyView_; }
     void rebuild();
 
 private:
     QPointer<SubscriptionManagerController> controller_;
     bool ownsController_ = false;
-    bool isDialog_;
-    QVBoxLayout *column_ = nullptr;
-    QWidget *content_ = nullptr;
-    QWidget *emptyView_ = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "core/db/beans/side_ledger_computations.h"
 #include "core/managers/sound_manager.h"
 #include "core/managers/target_day_manager.h"
+#include "features/functions/ledger_frame/manager_frame.h"
 #include "features/functions/target_day/target_day_detail_page.h"
 #include "features/functions/target_day/target_day_edit_page.h"
 #include "features/functions/target_day/target_day_face_view.h"
@@ -16,7 +17,6 @@
 #include "widgets/dialogs/reorder_dialog.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/empty_view.h"
-#include "widgets/page_kit/page_kit.h"
 #include "widgets/pull_down_menu.h"
 #include "widgets/pull_down_menu_custom_item.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
@@ -272,9 +272,14 @@ TargetDayManagerPage::TargetDayManagerPage(bool isDialog, QWidget *parent)
     , isDialog_(isDialog)
 {
     setObjectName(QStringLiteral("TargetDayManagerPage"));
-    column_ = new QVBoxLayout(this);
-    column_->setContentsMargins(0, 0, 0, 0);
-    column_->setSpacing(0);
+    // The page draws its own bar: the first day's header collapses into it,
+    // and the empty page shows it plain.
+    LedgerFrame::ManagerFrameOptions frame;
+    frame.titleBar = false;
+    frame.pinned = true;
+    frame.spacing = 0;
+    frame.emptyPlace = LedgerFrame::ManagerFrameOptions::EmptyPlace::fill;
+    frame_ = new LedgerFrame::ManagerFrame(this, std::move(frame));
     TargetDayManager::instance().targetDays().listen(this, [this](const QList<TargetDayBean> &) { queueRedraw(); });
     connect(&KeyValueStore::instance(), &KeyValueStore::keyChanged, this, [this](const QString &key) {
         if (key == QLatin1String(kSortKey))
@@ -302,10 +307,9 @@ QList<SwipeActionCell *> TargetDayManagerPage::rows() const
 void TargetDayManagerPage::redraw()
 {
     const bool hadFocus = isAncestorOf(QApplication::focusWidget());
-    PageKit::clearLayout(column_);
+    frame_->setRows(nullptr);
     header_ = nullptr;
     body_ = nullptr;
-    scroll_ = nullptr;
     placeHeader_ = nullptr;
     shown_ = sorted(TargetDayManager::instance().targetDays().get(), sortMode());
     QPointer<TargetDayManagerPage> self(this);
@@ -314,10 +318,6 @@ void TargetDayManagerPage::redraw()
             self->openSortMenu(anchor);
     };
 
-    auto *stack = new QWidget;
-    auto *stackColumn = new QVBoxLayout(stack);
-    stackColumn->setContentsMargins(0, 0, 0, 0);
-    stackColumn->setSpacing(0);
     if (shown_.isEmpty()) {
         auto *bar = new QWidget;
         bar->setFixedHeight(kTargetDayBarHeight);
@@ -352,10 +352,12 @@ void TargetDayManagerPage::redraw()
         }, options);
         sort->setAccessibleName(translate(QStringLiteral("排序方式")));
         barRow->addWidget(sort);
-        stackColumn->addWidget(bar);
-        auto *empty = new EmptyView;
-        empty->setObjectName(QStringLiteral("targetDayEmpty"));
-        stackColumn->addWidget(empty, 1);
+        frame_->setPinned(bar);
+        frame_->showEmptyState(true, [] {
+            auto *empty = new EmptyView;
+            empty->setObjectName(QStringLiteral("targetDayEmpty"));
+            return empty;
+        });
     } else {
         auto *header = new TargetDayHeader(shown_.first(), onSort);
         header_ = header;
@@ -402,26 +404,28 @@ void TargetDayManagerPage::redraw()
             rowsColumn->addWidget(cell);
         }
         rowsColumn->addStretch(1);
-        scroll_ = PageKit::scrollingBody(body_);
+        frame_->setPinned(header);
+        frame_->setRows(body_);
+        frame_->showEmptyState(false, {});
+        QScrollArea *scroll = frame_->scroll();
         // The header shrinks from 0.75 of the width to the bar as the list
         // scrolls; its tint follows the share it has collapsed.
-        const auto place = [self, header] {
-            if (!self || !self->scroll_)
+        const auto place = [self, header, scroll] {
+            if (!self)
                 return;
             const int expanded = std::max(kTargetDayBarHeight, int(std::lround(self->width() * 0.75)));
-            const int scrolled = self->scroll_->verticalScrollBar()->value();
+            const int scrolled = scroll->verticalScrollBar()->value();
             const int height = std::max(kTargetDayBarHeight, expanded - scrolled);
             header->setFixedHeight(height);
             const double range = expanded - kTargetDayBarHeight;
             header->setProgress(range <= 0 ? 1.0 : double(expanded - height) / range);
         };
-        connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, header, place);
-        stackColumn->addWidget(header);
-        stackColumn->addWidget(scroll_, 1);
+        connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, header, place);
+        header->show();
+        body_->show();
         place();
         placeHeader_ = place;
     }
-    column_->addWidget(stack, 1);
 
     // The round add button at the bottom centre, over the list.
     if (!add_) {
@@ -554,8 +558,7 @@ void TargetDayManagerPage::keyPressEvent(QKeyEvent *event)
                 at = index;
         const qsizetype next = std::clamp<qsizetype>(at + (event->key() == Qt::Key_Down ? 1 : -1), 0, cells.size() - 1);
         cells[next]->setFocus(Qt::TabFocusReason);
-        if (scroll_)
-            scroll_->ensureWidgetVisible(cells[next]);
+        frame_->scroll()->ensureWidgetVisible(cells[next]);
         return;
     }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {

@@ -8,9 +8,11 @@
 
 #include <functional>
 
-class QScrollArea;
-class QVBoxLayout;
 class SwipeActionCell;
+
+namespace LedgerFrame {
+class ManagerFrame;
+}
 
 // The calendar leaf, the name with its date and the days line of one target
 // day: the list's rows and the reorder dialog's entries.
@@ -76,8 +78,7 @@ private:
     bool isDialog_ = false;
     bool redrawQueued_ = false;
     QList<TargetDayBean> shown_;
-    QVBoxLayout *column_ = nullptr;
-    QScrollArea *scroll_ = nullptr;
+    LedgerFrame::ManagerFrame *frame_ = nullptr;
     QWidget *header_ = nullptr;
     QWidget *body_ = nullptr;
     QWidget *add_ = nullptr;

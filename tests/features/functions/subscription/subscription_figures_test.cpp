@@ -8,6 +8,7 @@
 
 #include "common/date_time_utils.h"
 #include "core/db/beans/asset_extra.h"
+#include "core/db/beans/valid_period.h"
 #include "support/scoped_time_zone.h"
 
 #include <gtest/gtest.h>
@@ -202,6 +203,98 @@ TEST_F(SubscriptionFiguresTest, ChainsFromLongAgoEqualAPlainWalk)
                 next = DateTimeUtils::addMonths(*monthly.date, k * months);
             EXPECT_EQ(extra.getNextRenewDate(*monthly.date, view), next);
         }
+    }
+}
+
+// The month's renewals as a plain walk gives them: every renewal stepped
+// from the previous one from the start, up to the stop (a renewal at the
+// stop counts), the first payment in its own month.
+double walkedMonthly(const QList<AssetBean> &rows, const QDateTime &now)
+{
+    const MonthWindow window = monthWindow(now);
+    double sum = 0;
+    for (const AssetBean &row : rows) {
+        if (!row.date)
+            continue;
+        const QDateTime &start = *row.date;
+        const SubscriptionExtra &extra = subExtraOf(row);
+        int n = start.date().year() == now.date().year() && start.date().month() == now.date().month() ? 1 : 0;
+        const bool renewing = extra.type() == 0 && extra.autoRenew() == true;
+        const int months = extra.recycle() == 1 ? 12 : extra.recycle() == 2 ? 3 : extra.recycle() == 3 ? 1 : 0;
+        const qint64 days
+            = renewing && extra.recycle() == 0 && extra.endDate() ? wallClockDaysBetween(start, *extra.endDate()) : 0;
+        if (renewing && (months > 0 || days >= 1)) {
+            const std::optional<QDateTime> stop = extra.stopDate();
+            const QDateTime limit = stop && *stop < window.end ? *stop : window.end;
+            for (QDateTime p = start; p < limit;) {
+                p = months > 0 ? DateTimeUtils::addMonths(p, months) : DateTimeUtils::addDays(p, int(days));
+                if (p > limit)
+                    break;
+                if (p != start && window.contains(p))
+                    ++n;
+            }
+        }
+        sum += row.unitPrice * n;
+    }
+    return sum;
+}
+
+// A table of subscriptions (every cycle, month ends, leap days, custom
+// periods, stops before, in and after the month, at a renewal's minute, one
+// not renewing) seen in months around leap Februaries and the clock
+// changes: the header's figure is the plain walk's, also after a stop
+// written into one of them and under another time zone.
+TEST_F(SubscriptionFiguresTest, MonthlyFigureEqualsAWalkMonthByMonth)
+{
+    QList<SubSpec> specs;
+    int price = 1;
+    for (int recycle : {1, 2, 3}) {
+        for (const QDateTime &start : {figAt(2019, 1, 31, 9), figAt(2020, 2, 29, 23, 30), figAt(2023, 8, 31, 2, 30),
+                                       figAt(2024, 3, 30, 2, 30), figAt(2016, 5, 15), figAt(2025, 2, 28, 0)}) {
+            specs.append({.price = double(price++), .date = start, .recycle = recycle});
+            specs.append({.price = double(price++), .date = start, .recycle = recycle, .stop = figAt(2024, 2, 29, 9)});
+        }
+    }
+    specs.append({.price = 100, .date = figAt(2024, 1, 1, 8), .recycle = 0, .end = figAt(2024, 1, 8, 8)});
+    specs.append({.price = 200, .date = figAt(2023, 10, 29, 2, 30), .recycle = 0, .end = figAt(2023, 11, 12, 2, 30)});
+    specs.append({.price = 300,
+                  .date = figAt(2024, 2, 29),
+                  .recycle = 0,
+                  .end = figAt(2024, 3, 31),
+                  .stop = figAt(2025, 3, 30, 10)});
+    specs.append({.price = 400, .date = figAt(2024, 2, 1), .autoRenew = false, .end = figAt(2024, 3, 1)});
+    specs.append({.price = 500, .date = figAt(2024, 2, 10), .type = 1});
+    QList<AssetBean> rows;
+    for (const SubSpec &spec : specs)
+        rows.append(subOf(spec));
+
+    const QList<QDateTime> months {figAt(2024, 2, 29, 12), figAt(2024, 3, 31, 3),  figAt(2024, 10, 27, 4),
+                                   figAt(2025, 2, 1, 0),   figAt(2025, 3, 30, 12), figAt(2028, 2, 15),
+                                   figAt(2100, 2, 15)};
+    for (const QDateTime &now : months) {
+        SCOPED_TRACE(now.toString(Qt::ISODate).toStdString());
+        EXPECT_DOUBLE_EQ(monthlyActualExpense(rows, now), walkedMonthly(rows, now));
+    }
+
+    // A stop written into one renewing row reckons that row anew.
+    for (qsizetype i : {0, 5, 13}) {
+        SubSpec stopped = specs.at(i);
+        stopped.stop = figAt(2025, 3, 10, 9);
+        rows[i] = subOf(stopped);
+    }
+    for (const QDateTime &now : months) {
+        SCOPED_TRACE(now.toString(Qt::ISODate).toStdString());
+        EXPECT_DOUBLE_EQ(monthlyActualExpense(rows, now), walkedMonthly(rows, now));
+    }
+
+    // The same rows under another zone's clock changes.
+    ScopedTimeZone other("America/Santiago");
+    QList<AssetBean> local;
+    for (const SubSpec &spec : specs)
+        local.append(subOf(spec));
+    for (const QDateTime &now : months) {
+        SCOPED_TRACE(now.toString(Qt::ISODate).toStdString());
+        EXPECT_DOUBLE_EQ(monthlyActualExpense(local, now), walkedMonthly(local, now));
     }
 }
 

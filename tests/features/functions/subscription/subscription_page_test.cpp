@@ -25,8 +25,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegion>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -248,6 +250,28 @@ TEST_F(SubscriptionPageTest, ASecondPageLeavesTheFirstDrawingNothing)
     EXPECT_EQ(PageControllerRegistry::instance().find<SubscriptionManagerController>(), &second->controller());
 }
 
+// Adds every region `watched` paints to `painted`.
+class SubscriptionPaintRecorder : public QObject
+{
+public:
+    SubscriptionPaintRecorder(QWidget *watched, QRegion &painted)
+        : painted_(painted)
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted_ += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+
+private:
+    QRegion &painted_;
+};
+
 TEST_F(SubscriptionPageTest, AStopRedrawsItsCardAndTheHeaderAndKeepsTheOtherCards)
 {
     const ScopedFixedClock clock(pageAt(2025, 5, 20, 12));
@@ -268,11 +292,23 @@ TEST_F(SubscriptionPageTest, AStopRedrawsItsCardAndTheHeaderAndKeepsTheOtherCard
     };
     EXPECT_EQ(autoCount(), QStringLiteral("3"));
 
+    // What the view paints again: the stopped card alone, not its
+    // neighbours laid out anew.
+    QRegion repainted;
+    SubscriptionPaintRecorder recorder(cards->viewport(), repainted);
+    QCoreApplication::processEvents();
+    repainted = QRegion();
+
     const AssetBean stopped = page->controller().availables.get().at(1);
     const int revision = page->shownRevision();
     SubscriptionManagerController::stopRenewal(stopped, Clock::now());
     ASSERT_TRUE(processEventsUntil([&] { return page->shownRevision() != revision; }));
+    ASSERT_TRUE(processEventsUntil([&] { return !repainted.isEmpty(); }));
     QCoreApplication::processEvents();
+    EXPECT_TRUE(cards->cardRect(1).adjusted(-2, -2, 2, 2).contains(repainted.boundingRect()))
+        << repainted.boundingRect().y() << "+" << repainted.boundingRect().height();
+    EXPECT_FALSE(repainted.intersects(cards->cardRect(0)));
+    EXPECT_FALSE(repainted.intersects(cards->cardRect(2)));
     EXPECT_EQ(autoCount(), QStringLiteral("2")) << "the header counts the stop";
     EXPECT_EQ(page->header(), header.data()) << "the figures change in place";
     ASSERT_EQ(page->cardView(), cards.data()) << "the view stays";
