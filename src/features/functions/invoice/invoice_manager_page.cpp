@@ -192,7 +192,7 @@ InvoiceManagerPage::InvoiceManagerPage(QWidget *parent)
     options.margins = invoiceListMargins(false);
     options.spacing = 12;
     options.bottomBar = bottom_;
-    options.emptyPlace = ManagerFrameOptions::EmptyPlace::fill;
+    options.emptyPlace = LedgerFrame::ManagerFrameOptions::EmptyPlace::fill;
     frame_ = new LedgerFrame::ManagerFrame(this, std::move(options));
     newMonthColumn();
     frame_->setRows(months_);
