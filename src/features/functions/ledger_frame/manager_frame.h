@@ -110,7 +110,6 @@ private:
     QVBoxLayout *column_ = nullptr;
     QVBoxLayout *listColumn_ = nullptr;
     QScrollArea *scroll_ = nullptr;
-    QWidget *list_ = nullptr;
     bool scrolls_ = true;
     QPointer<QWidget> header_;
     QPointer<QWidget> tabs_;
