@@ -1340,6 +1340,15 @@ TEST_F(ReimbursePagesTest, BillRowsTakeKeysHoverAndAssistiveToolsAndATickPatches
     EXPECT_TRUE(row->state().checked);
     row->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(opened, (QList<qint64> {200, 201}));
+
+    // A click on a row opens that row's bill; a click on its box ticks it
+    // and opens nothing.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      QPoint(list->rowRect(2).center().x(), list->rowRect(2).center().y()));
+    EXPECT_EQ(opened, (QList<qint64> {200, 201, 202}));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->checkRect(3).center());
+    EXPECT_EQ(ticked, (QSet<qint64> {200, 201, 203}));
+    EXPECT_EQ(opened, (QList<qint64> {200, 201, 202}));
 }
 
 } // namespace ReimbursePagesTests
