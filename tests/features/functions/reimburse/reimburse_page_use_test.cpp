@@ -15,6 +15,7 @@
 #include "support/test_database.h"
 #include "support/test_environment.h"
 #include "support/theme_appearance.h"
+#include "widgets/empty_view.h"
 #include "widgets/zy_sliding_control.h"
 
 #include <QApplication>
@@ -229,6 +230,31 @@ TEST_F(ReimbursePageUseTest, MonthHeadersAndTheBillsSectionReadTheirFigures)
              page.listScroll()->widget()->findChildren<QLabel *>(QStringLiteral("reimburseSummary")))
             summary = label->text();
         EXPECT_EQ(summary, each.summary);
+    }
+}
+
+// With nothing to list each tab shows only the bills section with its empty
+// view, named for the tab, and no projects section.
+TEST_F(ReimbursePageUseTest, AnEmptyTabShowsTheBillsSectionAndItsEmptyView)
+{
+    const struct
+    {
+        int tab;
+        QString title;
+    } cases[] {{ReimburseController::pending, QStringLiteral("还没有待报销账单~")},
+               {ReimburseController::reimbursedTab, QStringLiteral("还没有已报销账单~")},
+               {ReimburseController::archived, QStringLiteral("还没有已归档的报销流水账单~")}};
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.tab);
+        ReimburseManagerPage page(std::nullopt, each.tab);
+        const auto *empty = page.findChild<EmptyView *>(QStringLiteral("reimburseEmpty"));
+        ASSERT_NE(empty, nullptr);
+        EXPECT_EQ(empty->titleText(), each.title);
+        QStringList sections;
+        for (const QLabel *label : page.listScroll()->widget()->findChildren<QLabel *>())
+            if (label->text().startsWith(QStringLiteral("报销")))
+                sections.append(label->text());
+        EXPECT_EQ(sections, QStringList {QStringLiteral("报销流水")});
     }
 }
 
