@@ -77,25 +77,16 @@ QString profitOrLoss(double x)
 }
 
 // The short bar in the theme's tint before a section's title.
-class ReimburseAccentBar : public QWidget
+QWidget *reimburseAccentBar()
 {
-public:
-    ReimburseAccentBar()
-    {
-        setFixedSize(3, 14);
-        ThemeFollow::apply(this, [this] { update(); });
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(ZyContextExtensions::tintColor(this));
-        painter.drawRoundedRect(QRectF(rect()), 1.5, 1.5);
-    }
-};
+    auto *bar = new QWidget;
+    bar->setFixedSize(3, 14);
+    bar->setAttribute(Qt::WA_StyledBackground);
+    ThemeFollow::setStyleSheet(bar, [](const QWidget *place) {
+        return QStringLiteral("background: %1; border-radius: 1px;").arg(ZyContextExtensions::tintColor(place).name());
+    });
+    return bar;
+}
 
 // A section row: the accent bar, the title and, at the right, the summary.
 QLabel *reimburseSection(const QString &title, const QString &summary, QWidget *&row)
@@ -104,7 +95,7 @@ QLabel *reimburseSection(const QString &title, const QString &summary, QWidget *
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(12, 10, 12, 6);
     layout->setSpacing(6);
-    layout->addWidget(new ReimburseAccentBar, 0, Qt::AlignVCenter);
+    layout->addWidget(reimburseAccentBar(), 0, Qt::AlignVCenter);
     layout->addWidget(PageKit::text(title, PageKit::TextLook {.size = 14, .weight = QFont::Bold}));
     layout->addStretch(1);
     QLabel *right = PageKit::text(summary,
