@@ -167,8 +167,7 @@ ReimburseBillList::ReimburseBillList(const QList<BillBean> &bills, bool checkabl
     ThemeFollow::apply(
         this,
         [this] {
-            measuredWidth_ = -1;
-            relayoutRows();
+            forgetHeights();
             viewport()->update();
         },
         QStringLiteral("reimburseRows"));
@@ -176,15 +175,25 @@ ReimburseBillList::ReimburseBillList(const QList<BillBean> &bills, bool checkabl
 
 ReimburseBillList::~ReimburseBillList() = default;
 
-void ReimburseBillList::measure(int width) const
+const std::vector<int> &ReimburseBillList::measure(int width) const
 {
     width = std::max(width, 1);
-    if (measuredWidth_ == width && heights_.size() == size_t(count()))
-        return;
-    measuredWidth_ = width;
-    heights_.assign(size_t(count()), 0);
+    auto found = heights_.find(width);
+    if (found != heights_.end())
+        return *found;
+    // A resize walks through many widths: only the latest few are kept.
+    if (heights_.size() >= 4)
+        heights_.clear();
+    std::vector<int> heights(size_t(count()), 0);
     for (int row = 0; row < count(); ++row)
-        heights_[size_t(row)] = int(std::ceil(BillRowPainter::height(*model_->cardAt(row), width, viewport())));
+        heights[size_t(row)] = int(std::ceil(BillRowPainter::height(*model_->cardAt(row), width, viewport())));
+    return *heights_.insert(width, std::move(heights));
+}
+
+void ReimburseBillList::forgetHeights()
+{
+    heights_.clear();
+    relayoutRows();
 }
 
 int ReimburseBillList::rowOf(qint64 rid) const
@@ -206,14 +215,13 @@ QStringList ReimburseBillList::textsAt(int row) const
 
 int ReimburseBillList::rowHeight(int row) const
 {
-    measure(viewport()->width());
-    return heights_.at(size_t(row));
+    return measure(viewport()->width()).at(size_t(row));
 }
 
 int ReimburseBillList::rowsHeight(int width) const
 {
-    measure(width);
-    return std::accumulate(heights_.cbegin(), heights_.cend(), 0);
+    const std::vector<int> &heights = measure(width);
+    return std::accumulate(heights.cbegin(), heights.cend(), 0);
 }
 
 QList<BillRowHitArea> ReimburseBillList::areasOf(int row, const QRect &rect) const
@@ -460,9 +468,7 @@ bool ReimburseBillList::focusNextPrevChild(bool next)
 bool ReimburseBillList::event(QEvent *event)
 {
     // A new font or style changes the rows' heights.
-    if (changesRowMeasures(event) && event->type() != QEvent::Show) {
-        measuredWidth_ = -1;
-        relayoutRows();
-    }
+    if (changesRowMeasures(event) && event->type() != QEvent::Show)
+        forgetHeights();
     return PaintedListView::event(event);
 }

@@ -7,6 +7,7 @@
 
 #include <QAbstractItemDelegate>
 #include <QAbstractListModel>
+#include <QHash>
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -142,14 +143,15 @@ protected:
 private:
     // The painter's places of `row` laid at `rect`.
     QList<BillRowHitArea> areasOf(int row, const QRect &rect) const;
-    // The heights of every row at `width`, measured once per width.
-    void measure(int width) const;
+    // The heights of every row at `width`, measured once per width (the
+    // view's layout and the page's column may ask at two widths in turn).
+    const std::vector<int> &measure(int width) const;
+    void forgetHeights();
 
     ReimburseBillModel *model_;
     bool checkable_;
     Hooks hooks_;
-    mutable std::vector<int> heights_;
-    mutable int measuredWidth_ = -1;
+    mutable QHash<int, std::vector<int>> heights_;
     // The row the pointer is over (its content) and the one pressed.
     int hoverRow_ = -1;
     int pressRow_ = -1;
