@@ -7,12 +7,12 @@
 #include "core/managers/bill_type_manager.h"
 #include "widgets/bill_card/check_bill_card.h"
 #include "widgets/focus_ring.h"
+#include "widgets/press_feedback.h"
 #include "widgets/theme_follow.h"
 
 #include <QAccessible>
 #include <QContextMenuEvent>
 #include <QHash>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -150,7 +150,7 @@ void ReimburseBillDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
 }
 
 ReimburseBillList::ReimburseBillList(const QList<BillBean> &bills, bool checkable, Hooks hooks, QWidget *parent)
-    : PaintedListView(parent)
+    : SwipeListView(parent)
     , model_(new ReimburseBillModel(bills, checkable, hooks.isSelected, hooks.onChecked, this))
     , checkable_(checkable)
     , hooks_(std::move(hooks))
@@ -248,8 +248,16 @@ void ReimburseBillList::paintRow(QPainter &painter, int row, const QRect &place)
     state.hovered = row == hoverRow_;
     state.pressed = row == pressRow_ && row == hoverRow_ && pressHit_ == BillRowHit::content;
     QList<BillRowHitArea> areas;
-    BillRowPainter::paint(painter, place, *card, state, viewport(), &areas);
-    if (!hasFocus() || row != currentRow())
+    // An open row slides aside for its button, as a swipe cell's content
+    // does, so that the button never covers the amount.
+    const int slide = slideOf(row);
+    painter.save();
+    if (slide > 0)
+        painter.setClipRect(place, Qt::IntersectClip);
+    BillRowPainter::paint(painter, place.translated(-slide, 0), *card, state, viewport(), &areas);
+    painter.restore();
+    paintActions(painter, row);
+    if (!hasFocus() || row != currentRow() || focusedAction() >= 0)
         return;
     // The keyboard's row: the ring around its content.
     QRectF content = place;
@@ -267,6 +275,20 @@ void ReimburseBillList::paintRow(QPainter &painter, int row, const QRect &place)
     painter.restore();
 }
 
+QStringList ReimburseBillList::accessibleRowActions(int row) const
+{
+    // A ticking row offers its tick and press; an archived one its button.
+    return swipes() ? SwipeListView::accessibleRowActions(row) : PaintedListView::accessibleRowActions(row);
+}
+
+void ReimburseBillList::doAccessibleRowAction(int row, const QString &name)
+{
+    if (swipes())
+        SwipeListView::doAccessibleRowAction(row, name);
+    else
+        PaintedListView::doAccessibleRowAction(row, name);
+}
+
 QAccessible::Role ReimburseBillList::accessibleRowRole() const
 {
     return checkable_ ? QAccessible::CheckBox : QAccessible::ListItem;
@@ -274,7 +296,38 @@ QAccessible::Role ReimburseBillList::accessibleRowRole() const
 
 void ReimburseBillList::setCurrentRow(int row)
 {
-    PaintedListView::setCurrentRow(row);
+    SwipeListView::setCurrentRow(row, -1);
+}
+
+void ReimburseBillList::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    // A click leaves the page where it stands: the row is in view already.
+    if (!swipes() || clicking_)
+        PaintedListView::currentChanged(current, previous);
+    else
+        SwipeListView::currentChanged(current, previous);
+}
+
+QList<SwipeCellAction> ReimburseBillList::actionsAt(int row) const
+{
+    if (!swipes() || row < 0 || row >= count())
+        return {};
+    SwipeCellAction back;
+    back.icon = AppIcon::restore;
+    back.color = QColor(0x21, 0x96, 0xF3);
+    back.label = translate(QStringLiteral("取消归档"));
+    const qint64 rid = ridAt(row);
+    QPointer<const ReimburseBillList> self(this);
+    back.onPress = [self, rid] {
+        if (!self)
+            return;
+        PressFeedback::playClickSound();
+        // The row leaves with the refresh that follows the stored list.
+        const int now = self->rowOf(rid);
+        if (now >= 0)
+            self->hooks_.onUnarchive(rid);
+    };
+    return {back};
 }
 
 void ReimburseBillList::toggle(int row)
@@ -299,19 +352,22 @@ void ReimburseBillList::open(int row)
 
 void ReimburseBillList::unarchive(int row)
 {
-    if (row >= 0 && row < count() && hooks_.onUnarchive)
-        hooks_.onUnarchive(ridAt(row));
+    if (swipes() && row >= 0 && row < count())
+        runAction(row, 0);
 }
 
 bool ReimburseBillList::hoverMoved(int row, const QPoint &point)
 {
     // The row shows the pointer over its content; the box shows none.
+    // The open row's button shows the pointer over it, and leaving the row
+    // closes it.
+    const bool buttons = swipes() && SwipeListView::hoverMoved(row, point);
     if (row >= 0 && BillRowPainter::hitAt(areasOf(row, rowRect(row)), point).hit != BillRowHit::content)
         row = -1;
     viewport()->setCursor(row >= 0 || checkRect(rowAt(point)).contains(point) ? Qt::PointingHandCursor
                                                                               : Qt::ArrowCursor);
     if (row == hoverRow_)
-        return false;
+        return buttons;
     const int was = std::exchange(hoverRow_, row);
     updateRow(was);
     return true;
@@ -331,6 +387,21 @@ void ReimburseBillList::mousePressEvent(QMouseEvent *event)
     const bool scrolls = hasAutoScroll();
     setAutoScroll(false);
     const auto restore = qScopeGuard([this, scrolls] { setAutoScroll(scrolls); });
+    if (swipes()) {
+        // The swipe decides between a tap, a drag that opens the row and a
+        // press of its button; the row shows itself pressed meanwhile.
+        const bool opened = actionsShown(row);
+        clicking_ = true;
+        SwipeListView::mousePressEvent(event);
+        clicking_ = false;
+        setFocus(Qt::MouseFocusReason);
+        if (event->button() == Qt::LeftButton && !opened) {
+            pressHit_ = BillRowPainter::hitAt(areasOf(row, rowRect(row)), at).hit;
+            pressRow_ = pressHit_ == BillRowHit::content ? row : -1;
+            updateRow(row);
+        }
+        return;
+    }
     setCurrentRow(row);
     setFocus(Qt::MouseFocusReason);
     if (event->button() != Qt::LeftButton)
@@ -344,6 +415,13 @@ void ReimburseBillList::mousePressEvent(QMouseEvent *event)
 
 void ReimburseBillList::mouseMoveEvent(QMouseEvent *event)
 {
+    if (swipes()) {
+        SwipeListView::mouseMoveEvent(event);
+        // A drag that opened the row is no press of its content.
+        if (pressRow_ >= 0 && actionsShown(pressRow_))
+            updateRow(std::exchange(pressRow_, -1));
+        return;
+    }
     // A held button neither drags a selection nor moves the current row.
     trackHover(event->position().toPoint());
     event->accept();
@@ -351,6 +429,12 @@ void ReimburseBillList::mouseMoveEvent(QMouseEvent *event)
 
 void ReimburseBillList::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (swipes()) {
+        pressHit_ = BillRowHit::none;
+        updateRow(std::exchange(pressRow_, -1));
+        SwipeListView::mouseReleaseEvent(event);
+        return;
+    }
     const int pressed = std::exchange(pressRow_, -1);
     const BillRowHit hit = std::exchange(pressHit_, BillRowHit::none);
     if (pressed < 0 || event->button() != Qt::LeftButton) {
@@ -376,12 +460,19 @@ void ReimburseBillList::mouseDoubleClickEvent(QMouseEvent *event)
     const int row = rowAt(at);
     if (row >= 0 && BillRowPainter::hitAt(areasOf(row, rowRect(row)), at).hit == BillRowHit::checkBox)
         mousePressEvent(event);
+    else if (swipes() && actionsShown(row))
+        // On an open row the second click presses its button or closes it.
+        mousePressEvent(event);
     else
         event->accept();
 }
 
 void ReimburseBillList::keyPressEvent(QKeyEvent *event)
 {
+    if (swipes()) {
+        SwipeListView::keyPressEvent(event);
+        return;
+    }
     const int row = currentRow();
     switch (event->key()) {
     case Qt::Key_Space:
@@ -394,12 +485,6 @@ void ReimburseBillList::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Enter:
         if (row >= 0 && hooks_.onOpen) {
             open(row);
-            return;
-        }
-        break;
-    case Qt::Key_Delete:
-        if (row >= 0 && hooks_.onUnarchive) {
-            unarchive(row);
             return;
         }
         break;
@@ -425,22 +510,17 @@ void ReimburseBillList::keyPressEvent(QKeyEvent *event)
 
 void ReimburseBillList::contextMenuEvent(QContextMenuEvent *event)
 {
-    const int row = event->reason() == QContextMenuEvent::Mouse ? rowAt(event->pos()) : currentRow();
-    if (!hooks_.onUnarchive || row < 0)
-        return;
-    const qint64 rid = ridAt(row);
-    QMenu menu(this);
-    QAction *back = menu.addAction(translate(QStringLiteral("取消归档")));
-    QPointer<ReimburseBillList> self(this);
-    if (menu.exec(event->globalPos()) == back && self) {
-        const int now = rowOf(rid);
-        if (now >= 0)
-            unarchive(now);
-    }
+    // Only an archived row has an action to offer.
+    if (swipes())
+        SwipeListView::contextMenuEvent(event);
 }
 
 void ReimburseBillList::focusInEvent(QFocusEvent *event)
 {
+    if (swipes()) {
+        SwipeListView::focusInEvent(event);
+        return;
+    }
     if (count() > 0) {
         if (event->reason() == Qt::TabFocusReason)
             setCurrentRow(0);
@@ -455,6 +535,9 @@ void ReimburseBillList::focusInEvent(QFocusEvent *event)
 
 bool ReimburseBillList::focusNextPrevChild(bool next)
 {
+    // An archived row is visited, then its button.
+    if (swipes())
+        return SwipeListView::focusNextPrevChild(next);
     if (hasFocus() && currentRow() >= 0) {
         const int row = currentRow() + (next ? 1 : -1);
         if (row >= 0 && row < count()) {

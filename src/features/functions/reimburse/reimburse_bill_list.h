@@ -3,7 +3,7 @@
 #include "core/db/beans/bill_bean.h"
 #include "widgets/bill_card/bill_row_painter.h"
 #include "widgets/bill_card/normal_bill_card.h"
-#include "widgets/painted_list_view.h"
+#include "widgets/swipe_list_view.h"
 
 #include <QAbstractItemDelegate>
 #include <QAbstractListModel>
@@ -83,10 +83,12 @@ private:
 // rows of the bill lists (a plain bill row on the archived tab); only the
 // rows in view are painted.
 // Pointer: a click on the box ticks it, on the rest of the row opens the
-// bill. Keyboard: Space ticks the current row, Enter opens its bill, Delete
-// brings an archived bill back; Tab, Left and Right walk the rows and leave
-// the list at its ends; Up, Down, Home and End move too.
-class ReimburseBillList : public PaintedListView
+// bill. Keyboard: Space ticks the current row, Enter opens its bill; Tab,
+// Left and Right walk the rows and leave the list at its ends; Up, Down,
+// Home and End move too. An archived bill keeps the button that brings it
+// back behind its row, as swiping lists do: a drag to the left, a right
+// click, the menu key or Tab show it, Delete presses it.
+class ReimburseBillList : public SwipeListView
 {
     Q_OBJECT
 public:
@@ -117,8 +119,10 @@ public:
 
     void setCurrentRow(int row);
     void toggle(int row);
-    void open(int row);
+    void open(int row) override;
     void unarchive(int row);
+    // The button that brings an archived bill back; none on the other tabs.
+    QList<SwipeCellAction> actionsAt(int row) const override;
 
     // The height of `row` at the list's width and, painted at `place`, the
     // row itself.
@@ -126,10 +130,13 @@ public:
     void paintRow(QPainter &painter, int row, const QRect &place) const;
 
     QAccessible::Role accessibleRowRole() const override;
+    QStringList accessibleRowActions(int row) const override;
+    void doAccessibleRowAction(int row, const QString &name) override;
 
 protected:
     int rowsHeight(int width) const override;
     bool hoverMoved(int row, const QPoint &point) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -141,6 +148,8 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    // The archived rows swipe as every swiping list does.
+    bool swipes() const { return bool(hooks_.onUnarchive); }
     // The painter's places of `row` laid at `rect`.
     QList<BillRowHitArea> areasOf(int row, const QRect &rect) const;
     // The heights of every row at `width`, measured once per width (the
@@ -156,4 +165,6 @@ private:
     int hoverRow_ = -1;
     int pressRow_ = -1;
     BillRowHit pressHit_ = BillRowHit::none;
+    // A click is making its row current.
+    bool clicking_ = false;
 };

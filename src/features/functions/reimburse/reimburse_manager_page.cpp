@@ -32,6 +32,7 @@
 #include "widgets/response_layouts/adaptive_scaffold.h"
 #include "widgets/sheet/bill_detail_sheet.h"
 #include "widgets/theme_follow.h"
+#include "widgets/tip_view.h"
 #include "widgets/zy_checkbox.h"
 #include "widgets/zy_icon_button.h"
 #include "widgets/zy_sliding_control.h"
@@ -40,7 +41,6 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -273,6 +273,14 @@ ReimburseManagerPage::ReimburseManagerPage(std::optional<qint64> bookId, int tab
     auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    if (tab_ == ReimburseController::archived) {
+        // Closed once, the hint stays closed on this device.
+        TipView::Options tip;
+        tip.dismissKey = QStringLiteral("archived_reimburse");
+        auto *band = new TipView(translate(QStringLiteral("侧滑可取消归档")), tip);
+        band->setObjectName(QStringLiteral("reimburseArchivedBillsTip"));
+        layout->addWidget(band);
+    }
     auto *scroll = new QScrollArea;
     scroll_ = scroll;
     scroll->setFrameShape(QFrame::NoFrame);
@@ -774,23 +782,26 @@ void ReimburseManagerPage::refreshBar()
 QWidget *ReimburseManagerPage::groupRow(const ReimburseGroup &group)
 {
     const int style = tab_ == ReimburseController::pending ? 1 : 0;
-    auto *row = new ReimburseGroupCard(group, style);
-    row->setObjectName(QStringLiteral("reimburseGroup_%1").arg(group.bean.cmgid.value_or(-1)));
-    row->setContextMenuPolicy(Qt::CustomContextMenu);
-    const ReimburseGroup held = group;
+    auto *card = new ReimburseGroupCard(group, style);
+    card->setObjectName(QStringLiteral("reimburseGroup_%1").arg(group.bean.cmgid.value_or(-1)));
+    // One button behind the row: archive it, or on the archived page bring
+    // it back; either way the row slides out at once, before the refresh
+    // that follows the stored change lays the list out without it.
     const bool archivedTab = tab_ == ReimburseController::archived;
-    connect(row, &QWidget::customContextMenuRequested, row, [row, held, archivedTab](const QPoint &at) {
-        QMenu menu(row);
-        QAction *action = menu.addAction(translate(archivedTab ? QStringLiteral("取消归档") : QStringLiteral("归档")));
-        if (menu.exec(row->mapToGlobal(at)) != action)
-            return;
-        ReimburseGroup changed = held;
-        if (archivedTab)
-            ReimburseController::unarchiveGroup(changed);
-        else
-            ReimburseController::archiveGroup(changed);
-    });
-    return row;
+    SwipeCellAction action = reimburseArchiveAction(group, !archivedTab, true);
+    SwipeActionCell::Keys keys;
+    keys.deleteAction = 0;
+    keys.editAction = -1;
+    // The cell is made with its action, which then folds that cell away.
+    auto row = std::make_shared<QPointer<QWidget>>();
+    const std::function<void()> change = action.onPress;
+    action.onPress = [row, change] {
+        change();
+        slideReimburseRowOut(*row);
+    };
+    SwipeActionCell *cell = reimburseGroupCell(card, {action}, keys);
+    *row = cell;
+    return cell;
 }
 
 QString ReimburseManagerPage::monthHeaderText(const ReimburseBillMonthStats &month) const

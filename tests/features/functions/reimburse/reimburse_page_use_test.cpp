@@ -12,6 +12,7 @@
 #include "support/await_task.h"
 #include "support/bill_fixture.h"
 #include "support/manual_timer_source.h"
+#include "support/reimburse_page_fixture.h"
 #include "support/test_database.h"
 #include "support/test_environment.h"
 #include "support/theme_appearance.h"
@@ -29,14 +30,9 @@
 
 namespace ReimbursePageUseTests {
 
-class ReimbursePageUseTest : public FreshDatabaseTest
+class ReimbursePageUseTest : public ReimbursePageFixture
 {
 protected:
-    void SetUp() override
-    {
-        FreshDatabaseTest::SetUp();
-        awaitTask(KVManager::instance().init());
-    }
     static qint64 reimbursePendingBill(double amount, int day, double refunded = 0)
     {
         BillBean bill;
@@ -49,14 +45,6 @@ protected:
             bill.refundAmount = refunded;
         }
         return saveBill(bill);
-    }
-    static void showInWindow(QWidget &page)
-    {
-        page.resize(420, 640);
-        page.show();
-        page.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
-        drainEvents();
     }
     // Presses Tab on whatever has the keyboard until `reached` holds; false
     // when it never does within a few rounds of the page.

@@ -28,6 +28,7 @@
 #include "support/dialog_test_window.h"
 #include "support/dictionary_builders.h"
 #include "support/manual_timer_source.h"
+#include "support/reimburse_page_fixture.h"
 #include "support/swipe_rows.h"
 #include "support/test_database.h"
 #include "support/test_environment.h"
@@ -56,28 +57,8 @@
 
 namespace ReimbursePagesTests {
 
-class ReimbursePagesTest : public FreshDatabaseTest
+class ReimbursePagesTest : public ReimbursePageFixture
 {
-protected:
-    void SetUp() override
-    {
-        FreshDatabaseTest::SetUp();
-        awaitTask(KVManager::instance().init());
-    }
-    void TearDown() override
-    {
-        CommonGroupManager::instance().setGroups({});
-        FreshDatabaseTest::TearDown();
-    }
-    static qint64 pendingBill(double amount, int day)
-    {
-        BillBean bill;
-        bill.tid = 20;
-        bill.amount = amount;
-        bill.canReimbursement = true;
-        bill.billTime = QDateTime(QDate(2026, 3, day), QTime(9, 0));
-        return saveBill(bill);
-    }
 };
 
 TEST_F(ReimbursePagesTest, SettingsShowWhatTheEngineCountsAndWriteThrough)
