@@ -9,13 +9,13 @@
 #include "common/optional_text.h"
 #include "common/translation_service.h"
 #include "core/controllers/invoice_controller.h"
-#include "core/db/db.h"
 #include "core/db/beans/bill_book_bean.h"
 #include "core/db/beans/bill_operations.h"
 #include "core/db/beans/cash_dates.h"
 #include "core/db/beans/common_group_bean.h"
 #include "core/db/beans/loan_bean.h"
 #include "core/db/beans/recycle_bill_bean.h"
+#include "core/db/db.h"
 #include "core/managers/bill_type_manager.h"
 #include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
@@ -265,7 +265,7 @@ BillSubTitle BaseBillCard::subTitleWith(const QString &datePiece, const BillSubT
             text += QLatin1Char(' ') + translateArgs(QStringLiteral("等%s人"), {QString::number(members.size())});
         pieces.append(text);
     }
-    if (bill_.canReimbursement == true && !bill_.hasBaoxiao())
+    if (base_.showReimurse && bill_.canReimbursement == true && !bill_.hasBaoxiao())
         pieces.append(translate(QStringLiteral("待报销")));
     pieces.removeIf([](const QString &piece) { return piece.trimmed().isEmpty(); });
 

@@ -143,6 +143,9 @@ struct BaseBillCardOptions
     std::optional<bool> showCashIcon;
     // None: the application's number style.
     std::optional<QFont> numStyle;
+    // Off: the sub-title leaves out "待报销" (a list of reimbursements says
+    // so already).
+    bool showReimurse = true;
 };
 
 // The view of one bill that every bill list shows, as the parts it is built

@@ -750,7 +750,6 @@ double drawBill(const Pass &pass, const NormalBillCard &card, const QRectF &fram
     std::optional<QRectF> checkBox;
     if (check && check->checkOptions().checkEnable) {
         checkBox = QRectF(frame.left() + kInset - 2, y, 24, kMinRowHeight);
-        pass.area(BillRowHit::checkBox, *checkBox);
         left = checkBox->right() + 6;
     }
     if (dayColumn)
@@ -770,6 +769,9 @@ double drawBill(const Pass &pass, const NormalBillCard &card, const QRectF &fram
     if (checkBox && pass.paints())
         ZyCheckbox::paint(*pass.painter, *checkBox, check->checkOptions().isChecked, 20, {}, pass.place);
     pass.area(BillRowHit::content, contentRect);
+    // The box lies on the content and answers before it.
+    if (checkBox)
+        pass.area(BillRowHit::checkBox, *checkBox);
     if (dayColumn && card.isDayStart()) {
         const BillDayColumn day = card.wDay();
         const double columnTop = y + (std::min(contentHeight, kMinRowHeight) - 30) / 2;

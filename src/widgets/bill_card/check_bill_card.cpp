@@ -20,6 +20,7 @@ NormalBillCardOptions rowOptions(const CheckBillCardOptions &check)
     options.margin = check.margin;
     options.showWeek = check.showWeek;
     options.showDay = false;
+    options.showReimurse = check.showReimurse;
     return options;
 }
 

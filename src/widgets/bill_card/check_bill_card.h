@@ -24,7 +24,7 @@ struct CheckBillCardOptions
     double iconSize = 24;
     std::optional<int> level;
     std::optional<QMargins> margin;
-    // Accepted for the callers; the row looks the same either way.
+    // Off: the row leaves out its "待报销" mark.
     bool showReimurse = true;
     bool showWeek = false;
     // On: a tap on the content opens the bill; off: it toggles the selection.

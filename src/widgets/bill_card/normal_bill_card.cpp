@@ -9,7 +9,8 @@ namespace {
 
 BaseBillCardOptions baseOf(const NormalBillCardOptions &options)
 {
-    return {options.level, options.filter, options.showTypeFullname, options.showCashIcon, options.numStyle};
+    return {options.level,        options.filter,   options.showTypeFullname,
+            options.showCashIcon, options.numStyle, options.showReimurse};
 }
 
 CornerRadii groupCorners(bool starts, bool ends)

@@ -46,6 +46,8 @@ struct NormalBillCardOptions
     double iconSize = 24;
     bool showWeek = false;
     bool showSplitFlag = true;
+    // Off: no "待报销" mark in the sub-title.
+    bool showReimurse = true;
 
     // The list form of the profile's bill settings: style, full type names,
     // weekdays and icon size.

@@ -1,13 +1,15 @@
 #pragma once
 
 #include "core/db/beans/bill_bean.h"
-#include "widgets/painted_list_view.h"
+#include "widgets/bill_card/bill_row_painter.h"
+#include "widgets/bill_card/normal_bill_card.h"
+#include "widgets/swipe_list_view.h"
 
 #include <QAbstractItemDelegate>
 #include <QAbstractListModel>
 #include <QHash>
 #include <QList>
-#include <QSize>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -15,42 +17,10 @@
 #include <memory>
 #include <vector>
 
-class ReimburseBillStamp;
+class CheckBillCard;
 
-// What the rows' texts measured, shared by the lists of one page so that a
-// month laid out again shapes only texts it has not met; it holds for one
-// style and set of fonts (`look`), and is dropped when that changes.
-struct ReimburseRowHints
-{
-    // One part of a row: the box's (or line's) text, the amount, or what was
-    // paid back.
-    struct Cell
-    {
-        // The size hint of each text shaped whole.
-        QHash<QString, QSize> hints;
-        // The height hint of each kind of text (see the list's measuring).
-        QHash<QString, int> heights;
-        // Per character of the basic plane, in blocks of 256 made when a
-        // text first holds one of theirs: its advance in the part's font
-        // (NaN until asked) and whether the font draws it itself (-1 until
-        // asked, 0 when a fallback font does).
-        struct Glyph
-        {
-            float advance;
-            signed char ownFont;
-        };
-        std::vector<std::unique_ptr<Glyph[]>> glyphs;
-        // What the part's hint adds to its text's width (-1 until known).
-        int overText = -1;
-    };
-    QString look;
-    Cell text;
-    Cell amount;
-    Cell back;
-};
-
-// What one bill row reads: its box's (or line's) text, the amount and, when
-// some was paid back, that.
+// What one bill row reads to assistive tools and tests: its category,
+// remark and day, the amount and, when some was paid back, that.
 struct ReimburseBillRow
 {
     qint64 rid = 0;
@@ -59,10 +29,11 @@ struct ReimburseBillRow
     QString back;
 };
 
-// One month's bills. A row is named for assistive tools as its box (or
-// line) reads, described by its amount and what was paid back, and ticked
-// (on the tabs that tick) as the selection says; ticking it through the
-// model tells the selection.
+// One month's bills. A row is named for assistive tools as it reads,
+// described by its amount and what was paid back, and ticked (on the tabs
+// that tick) as the selection says; ticking it through the model tells the
+// selection. Its card is the selectable bill row of the bill lists, with the
+// profile's bill-list settings and the month's neighbours.
 class ReimburseBillModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -76,9 +47,16 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
     const ReimburseBillRow &rowAt(int row) const { return rows_.at(size_t(row)); }
+    const BillBean &billAt(int row) const { return bills_.at(row); }
     bool isChecked(int row) const;
+    // The row's card: the bill between its neighbours of the month, its
+    // box (none on the archived tab), a divider unless it is the last.
+    std::unique_ptr<CheckBillCard> cardAt(int row) const;
 
 private:
+    QList<BillBean> bills_;
+    // The profile's bill-list settings as the list was made.
+    NormalBillCardOptions rowOptions_;
     std::vector<ReimburseBillRow> rows_;
     bool checkable_;
     std::function<bool(qint64 rid)> isSelected_;
@@ -87,8 +65,7 @@ private:
 
 class ReimburseBillList;
 
-// Draws and measures a bill row through one hidden row widget dressed for
-// it, so that the rows look exactly like a column of row widgets.
+// Paints a bill row through the shared bill row painter.
 class ReimburseBillDelegate : public QAbstractItemDelegate
 {
     Q_OBJECT
@@ -102,14 +79,16 @@ private:
     ReimburseBillList *list_;
 };
 
-// One month's bills on the reimbursement page. A bill row reads as a check
-// box with the bill's category, remark and date (a plain line on the
-// archived tab), its amount and what was paid back of it; only the rows in
-// view are painted.
-// Keyboard: Space ticks the current row, Enter opens its bill, Delete brings
-// an archived bill back; Tab, Left and Right walk the rows and leave the
-// list at its ends, as the boxes did; Up, Down, Home and End move too.
-class ReimburseBillList : public PaintedListView
+// One month's bills on the reimbursement page, drawn as the selectable bill
+// rows of the bill lists (a plain bill row on the archived tab); only the
+// rows in view are painted.
+// Pointer: a click on the box ticks it, on the rest of the row opens the
+// bill. Keyboard: Space ticks the current row, Enter opens its bill; Tab,
+// Left and Right walk the rows and leave the list at its ends; Up, Down,
+// Home and End move too. An archived bill keeps the button that brings it
+// back behind its row, as swiping lists do: a drag to the left, a right
+// click, the menu key or Tab show it, Delete presses it.
+class ReimburseBillList : public SwipeListView
 {
     Q_OBJECT
 public:
@@ -122,8 +101,7 @@ public:
         std::function<void(qint64 rid)> onUnarchive;
     };
 
-    ReimburseBillList(const QList<BillBean> &bills, bool checkable, Hooks hooks, QWidget *parent = nullptr,
-                      std::shared_ptr<ReimburseRowHints> hints = {});
+    ReimburseBillList(const QList<BillBean> &bills, bool checkable, Hooks hooks, QWidget *parent = nullptr);
     ~ReimburseBillList() override;
 
     ReimburseBillModel &bills() const { return *model_; }
@@ -131,8 +109,8 @@ public:
     qint64 ridAt(int row) const { return model_->rowAt(row).rid; }
     // The row of a bill, -1 when it is not listed here.
     int rowOf(qint64 rid) const;
-    // What the row reads: its box's (or line's) text, the amount and, when
-    // some was paid back, that.
+    // What the row reads: its category, remark and day, the amount and,
+    // when some was paid back, that.
     QStringList textsAt(int row) const;
     QString accessibleNameAt(int row) const { return model_->rowAt(row).text; }
     bool isChecked(int row) const { return model_->isChecked(row); }
@@ -141,22 +119,24 @@ public:
 
     void setCurrentRow(int row);
     void toggle(int row);
-    void open(int row);
+    void open(int row) override;
     void unarchive(int row);
+    // The button that brings an archived bill back; none on the other tabs.
+    QList<SwipeCellAction> actionsAt(int row) const override;
 
-    // The height of `row` and, painted at `place`, the row itself.
+    // The height of `row` at the list's width and, painted at `place`, the
+    // row itself.
     int rowHeight(int row) const;
     void paintRow(QPainter &painter, int row, const QRect &place) const;
 
     QAccessible::Role accessibleRowRole() const override;
-    bool hasHeightForWidth() const override { return false; }
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
+    QStringList accessibleRowActions(int row) const override;
+    void doAccessibleRowAction(int row, const QString &name) override;
 
 protected:
     int rowsHeight(int width) const override;
-    int leastWidth() const override;
     bool hoverMoved(int row, const QPoint &point) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -168,25 +148,23 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    // The stamp shows `row`, sized to the list's width.
-    ReimburseBillStamp &dress(int row, bool focused, bool hovered, bool pressed) const;
-    // Lays the rows out once the list knows its font and style.
-    void measure() const;
-    void remeasure();
-    // The style and fonts the rows' sizes follow from.
-    QString look() const;
+    // The archived rows swipe as every swiping list does.
+    bool swipes() const { return bool(hooks_.onUnarchive); }
+    // The painter's places of `row` laid at `rect`.
+    QList<BillRowHitArea> areasOf(int row, const QRect &rect) const;
+    // The heights of every row at `width`, measured once per width (the
+    // view's layout and the page's column may ask at two widths in turn).
+    const std::vector<int> &measure(int width) const;
+    void forgetHeights();
 
     ReimburseBillModel *model_;
-    // The top of each row and, last, the list's height.
-    mutable std::vector<int> tops_ {0};
     bool checkable_;
     Hooks hooks_;
-    mutable int minimumWidth_ = 0;
-    mutable bool measured_ = false;
-    mutable QString measuredLook_;
-    std::shared_ptr<ReimburseRowHints> hints_;
-    // The row whose box the pointer is over (any part of a plain row).
+    mutable QHash<int, std::vector<int>> heights_;
+    // The row the pointer is over (its content) and the one pressed.
     int hoverRow_ = -1;
     int pressRow_ = -1;
-    ReimburseBillStamp *stamp_ = nullptr;
+    BillRowHit pressHit_ = BillRowHit::none;
+    // A click is making its row current.
+    bool clicking_ = false;
 };

@@ -6,13 +6,18 @@
 #include "common/translation_service.h"
 #include "features/functions/reimburse/reimburse_group_detail_page.h"
 #include "widgets/color_palette.h"
+#include "widgets/press_feedback.h"
 #include "widgets/zy_image.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QPropertyAnimation>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -167,4 +172,55 @@ void ReimburseGroupCard::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(ZyContextExtensions::tintColor(this), 1.5));
     painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
+}
+
+SwipeCellAction reimburseArchiveAction(const ReimburseGroup &group, bool archive, bool sound)
+{
+    SwipeCellAction action;
+    action.icon = AppIcon::restore;
+    action.color = QColor(0x21, 0x96, 0xF3);
+    action.label = translate(archive ? QStringLiteral("归档") : QStringLiteral("取消归档"));
+    action.onPress = [group, archive, sound] {
+        QTimer::singleShot(0, qApp, [group, archive, sound] {
+            if (sound)
+                PressFeedback::playClickSound();
+            ReimburseGroup changed = group;
+            if (archive)
+                ReimburseController::archiveGroup(changed);
+            else
+                ReimburseController::unarchiveGroup(changed);
+        });
+    };
+    return action;
+}
+
+SwipeActionCell *reimburseGroupCell(ReimburseGroupCard *card, QList<SwipeCellAction> actions,
+                                    SwipeActionCell::Keys keys)
+{
+    QPointer<ReimburseGroupCard> tapped(card);
+    auto *cell = new SwipeActionCell(
+        card, std::move(actions),
+        [tapped] {
+            if (tapped)
+                tapped->activate();
+        },
+        keys);
+    cell->setObjectName(QStringLiteral("reimburseGroupCell_%1").arg(card->group().bean.cmgid.value_or(-1)));
+    cell->setAccessibleName(card->group().bean.name);
+    return cell;
+}
+
+void slideReimburseRowOut(QWidget *row)
+{
+    if (!row || !row->isVisible()) {
+        if (row)
+            row->hide();
+        return;
+    }
+    auto *folding = new QPropertyAnimation(row, "maximumHeight", row);
+    folding->setDuration(200);
+    folding->setStartValue(row->height());
+    folding->setEndValue(0);
+    QObject::connect(folding, &QPropertyAnimation::finished, row, [row] { row->hide(); });
+    folding->start(QAbstractAnimation::DeleteWhenStopped);
 }

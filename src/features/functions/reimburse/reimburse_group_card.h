@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/functions/reimburse/reimburse_controller.h"
+#include "widgets/swipe_action_cell.h"
 
 #include <QWidget>
 
@@ -47,3 +48,17 @@ private:
     ReimburseGroup group_;
     bool tapEnabled_ = true;
 };
+
+// The blue button behind a project row that archives the project (with
+// `archive` false, brings it back), the record sound first with `sound`. It
+// runs once the press is over, as the change rebuilds the rows.
+SwipeCellAction reimburseArchiveAction(const ReimburseGroup &group, bool archive, bool sound);
+
+// `card` as a row with `actions` behind it, named for assistive tools by the
+// project; a tap opens the card.
+SwipeActionCell *reimburseGroupCell(ReimburseGroupCard *card, QList<SwipeCellAction> actions,
+                                    SwipeActionCell::Keys keys);
+
+// The row folds away, so that it slides out of its list before the list is
+// laid out again without it.
+void slideReimburseRowOut(QWidget *row);

@@ -206,26 +206,9 @@ QWidget *ReimburseGroupManagerPage::row(const ReimburseGroup &group, int index)
                 });
             };
         };
-        // Archiving and restoring: the same blue button, each its own way.
-        const auto archiveAction = [&later, group](const QString &label, bool archive) {
-            SwipeCellAction action;
-            action.icon = AppIcon::restore;
-            action.color = QColor(0x21, 0x96, 0xF3);
-            action.label = label;
-            action.onPress = later([group, archive](ReimburseGroupManagerPage *) {
-                ReimburseGroup changed = group;
-                if (archive) {
-                    ReimburseController::archiveGroup(changed);
-                } else {
-                    PressFeedback::playClickSound();
-                    ReimburseController::unarchiveGroup(changed);
-                }
-            });
-            return action;
-        };
         QList<SwipeCellAction> actions;
         if (archivedOnly_) {
-            actions.append(archiveAction(translate(QStringLiteral("取消归档")), false));
+            actions.append(reimburseArchiveAction(group, false, true));
         } else {
             SwipeCellAction disband;
             disband.icon = AppIcon::deleteIcon;
@@ -235,22 +218,12 @@ QWidget *ReimburseGroupManagerPage::row(const ReimburseGroup &group, int index)
                 QCoro::Task<bool> asking = onDelete(page, group);
                 Q_UNUSED(asking);
             });
-            actions = {disband, archiveAction(translate(QStringLiteral("归档")), true)};
+            actions = {disband, reimburseArchiveAction(group, true, false)};
         }
         SwipeActionCell::Keys keys;
         keys.deleteAction = archivedOnly_ ? -1 : 0;
         keys.editAction = -1;
-        QPointer<ReimburseGroupCard> tapped(card);
-        auto *cell = new SwipeActionCell(
-            card, actions,
-            [tapped] {
-                if (tapped)
-                    tapped->activate();
-            },
-            keys);
-        cell->setObjectName(QStringLiteral("reimburseGroupCell_%1").arg(id));
-        cell->setAccessibleName(group.bean.name);
-        return cell;
+        return reimburseGroupCell(card, actions, keys);
     }
     card->setTapEnabled(false);
     auto *holder = new QWidget;

@@ -1,6 +1,8 @@
 #include "features/functions/reimburse/reimburse_manager_page.h"
 
+#include "app/app_theme.h"
 #include "app/data_center.h"
+#include "app/zy_context_extensions.h"
 #include "common/app_event_bus.h"
 #include "common/app_events.h"
 #include "common/date_time_utils.h"
@@ -20,21 +22,33 @@
 #include "features/functions/reimburse/reimburse_group_sheet.h"
 #include "features/functions/reimburse/reimburse_setting_page.h"
 #include "platform/key_value_store.h"
+#include "widgets/bill_card/base_bill_card.h"
 #include "widgets/book_menu.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/empty_view.h"
+#include "widgets/focus_ring.h"
+#include "widgets/page_kit/text_role.h"
+#include "widgets/response_layouts/adaptive_scaffold.h"
 #include "widgets/sheet/bill_detail_sheet.h"
+#include "widgets/theme_follow.h"
+#include "widgets/tip_view.h"
+#include "widgets/zy_checkbox.h"
+#include "widgets/zy_icon_button.h"
+#include "widgets/zy_sliding_control.h"
+#include "widgets/zy_text_button.h"
 
-#include <QCheckBox>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
-#include <QTabBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -62,23 +76,128 @@ QString profitOrLoss(double x)
                   : translateArgs(QStringLiteral("亏损 %s"), {reimburseMoney(std::abs(x))});
 }
 
+// The short bar in the theme's tint before a section's title.
+QWidget *reimburseAccentBar()
+{
+    auto *bar = new QWidget;
+    bar->setFixedSize(3, 14);
+    bar->setAttribute(Qt::WA_StyledBackground);
+    ThemeFollow::setStyleSheet(bar, [](const QWidget *place) {
+        return QStringLiteral("background: %1; border-radius: 1px;").arg(ZyContextExtensions::tintColor(place).name());
+    });
+    return bar;
+}
+
+// A section row: the accent bar, the title and, at the right, the summary.
 QLabel *reimburseSection(const QString &title, const QString &summary, QWidget *&row)
 {
     row = new QWidget;
     auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(12, 8, 12, 4);
-    auto *name = new QLabel(title);
-    QFont font = name->font();
-    font.setBold(true);
-    font.setPixelSize(14);
-    name->setFont(font);
-    auto *right = new QLabel(summary);
-    right->setObjectName(QStringLiteral("reimburseSummary"));
-    layout->addWidget(name);
+    layout->setContentsMargins(12, 10, 12, 6);
+    layout->setSpacing(6);
+    layout->addWidget(reimburseAccentBar(), 0, Qt::AlignVCenter);
+    layout->addWidget(PageKit::text(title, PageKit::TextLook {.size = 14, .weight = QFont::Bold}));
     layout->addStretch(1);
+    QLabel *right = PageKit::text(summary,
+                                  PageKit::TextLook {.size = 10,
+                                                     .color = ZyContextExtensions::color54,
+                                                     .name = QStringLiteral("reimburseSummary")});
     layout->addWidget(right);
     return right;
 }
+
+// A month's header: the month on the left and its figures on the right in
+// the figures' font. Its text is both, for assistive tools and the pinned
+// copy; a header that answers taps takes the keyboard too.
+class ReimburseMonthHeader : public QPushButton
+{
+public:
+    static constexpr int kHeight = 28;
+
+    ReimburseMonthHeader()
+    {
+        setFixedHeight(kHeight);
+        setFocusPolicy(Qt::NoFocus);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        ThemeFollow::apply(this, [this] { update(); });
+    }
+
+    void setParts(const QString &month, const QString &figures)
+    {
+        month_ = month;
+        figures_ = figures;
+        setText(month + QStringLiteral("    ") + figures);
+        setAccessibleName(text());
+        update();
+    }
+    void copyParts(const ReimburseMonthHeader &other) { setParts(other.month_, other.figures_); }
+    // Drawn on the page's background, so that rows under it do not show.
+    void setOpaque(bool opaque) { opaque_ = opaque; }
+
+    QSize sizeHint() const override { return {0, kHeight}; }
+    QSize minimumSizeHint() const override { return {0, kHeight}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        if (opaque_)
+            painter.fillRect(rect(), AppTheme::instance().installed().pageBackground);
+        const QRect inner = rect().adjusted(12, 0, -12, 0);
+        painter.setPen(ZyContextExtensions::color54(this));
+        painter.setFont(PageKit::fontOf(PageKit::TextLook {.size = 12}, font()));
+        painter.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, month_);
+        QFont figures = PageKit::fontOf(
+            PageKit::TextLook {.size = 12 * billCardSettings().fontScale, .numberFont = true}, font());
+        painter.setFont(figures);
+        painter.drawText(inner, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+                         QFontMetrics(figures).elidedText(figures_, Qt::ElideLeft, inner.width() / 2 + 60));
+        if (hasFocus() && focusPolicy() != Qt::NoFocus) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            QPainterPath outline;
+            outline.addRoundedRect(QRectF(rect()).adjusted(2, 1, -2, -1), 6, 6);
+            FocusRing::paint(painter, outline, this);
+        }
+    }
+
+private:
+    QString month_;
+    QString figures_;
+    bool opaque_ = false;
+};
+
+// The select-all area of the selection bar: the box and the two lines.
+class ReimburseSelectArea : public QWidget
+{
+public:
+    ReimburseSelectArea()
+    {
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(6);
+        box = new ZyCheckbox(false);
+        box->setAttribute(Qt::WA_TransparentForMouseEvents);
+        box->setFocusPolicy(Qt::NoFocus);
+        row->addWidget(box);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        count = PageKit::text(QString(),
+                              PageKit::TextLook {.size = 13,
+                                                 .color = ZyContextExtensions::color87,
+                                                 .name = QStringLiteral("reimburseSelectionText")});
+        total = PageKit::text(QString(),
+                              PageKit::TextLook {.size = 11,
+                                                 .color = ZyContextExtensions::color54,
+                                                 .name = QStringLiteral("reimburseSelectedTotal")});
+        texts->addWidget(count);
+        texts->addWidget(total);
+        row->addLayout(texts);
+    }
+
+    ZyCheckbox *box;
+    QLabel *count;
+    QLabel *total;
+};
 
 } // namespace
 
@@ -91,80 +210,94 @@ ReimburseManagerPage::ReimburseManagerPage(std::optional<qint64> bookId, int tab
     setObjectName(QStringLiteral("reimburseManagerPage"));
     const nlohmann::ordered_json stored = KeyValueStore::instance().read(kShowProfitLossKey);
     showProfitLoss_ = stored.is_boolean() && stored.get<bool>();
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QPointer<ReimburseManagerPage> self(this);
 
-    auto *top = new QHBoxLayout;
-    top->setContentsMargins(12, 8, 12, 8);
+    AdaptiveScaffoldOptions scaffold;
+    scaffold.centerTitle = true;
+    // The book filter; it hides itself while accounts lie in one book.
+    CashBookMenuOptions bookOptions;
+    bookOptions.bid = bookId_;
+    bookOptions.onChoose = [self](const BillBookBean &book) {
+        if (self)
+            self->setBookFilter(book.bid);
+    };
+    auto *bookMenu = new CashBookMenu(bookOptions);
+    bookMenu->setObjectName(QStringLiteral("reimburseBooks"));
+    scaffold.actions.append(bookMenu);
     if (tab_ == ReimburseController::archived) {
-        auto *title = new QLabel(translate(QStringLiteral("已归档报销")));
-        QFont font = title->font();
-        font.setPixelSize(17);
-        font.setWeight(QFont::DemiBold);
-        title->setFont(font);
-        top->addWidget(title);
-        top->addStretch(1);
+        scaffold.title = PageKit::text(translate(QStringLiteral("已归档报销")), PageKit::TextRole::Title);
     } else {
-        tabs_ = new QTabBar;
+        scaffold.showBack = false;
+        ZySlidingControlOptions tabOptions;
+        tabOptions.fixedWidth = 80;
+        tabs_ = new ZySlidingControl(
+            tab_,
+            [self](const QVariant &value) {
+                if (self)
+                    self->setTab(value.toInt());
+            },
+            {{ReimburseController::pending, translate(QStringLiteral("待报销"))},
+             {ReimburseController::reimbursedTab, translate(QStringLiteral("已报销"))}},
+            tabOptions);
         tabs_->setObjectName(QStringLiteral("reimburseTabs"));
-        tabs_->addTab(translate(QStringLiteral("待报销")));
-        tabs_->addTab(translate(QStringLiteral("已报销")));
-        connect(tabs_, &QTabBar::currentChanged, this, [this](int index) { setTab(index); });
-        top->addWidget(tabs_);
-        top->addStretch(1);
-        // The book filter; it hides itself while accounts lie in one book.
-        CashBookMenuOptions bookOptions;
-        bookOptions.bid = bookId_;
-        QPointer<ReimburseManagerPage> page(this);
-        bookOptions.onChoose = [page](const BillBookBean &book) {
-            if (page)
-                page->setBookFilter(book.bid);
-        };
-        auto *bookMenu = new CashBookMenu(bookOptions);
-        bookMenu->setObjectName(QStringLiteral("reimburseBooks"));
-        top->addWidget(bookMenu);
-        addButton_ = new QPushButton(QStringLiteral("+"));
-        addButton_->setObjectName(QStringLiteral("reimburseAdd"));
-        addButton_->setAccessibleName(translate(QStringLiteral("记一笔")));
-        connect(addButton_, &QPushButton::clicked, this, [this] {
+        scaffold.title = tabs_;
+        auto *settings = new ZyIconButton(AppIcon::settings, [self] {
+            [](QPointer<ReimburseManagerPage> page) -> QCoro::Task<> {
+                ZyDialogOptions options;
+                options.title = translate(QStringLiteral("报销设置"));
+                co_await showZyDialog(page, new ReimurseSettingPage, options);
+                if (page)
+                    page->refresh();
+            }(self);
+        });
+        settings->setObjectName(QStringLiteral("reimburseSettings"));
+        settings->setAccessibleName(translate(QStringLiteral("报销设置")));
+        settings->setToolTip(settings->accessibleName());
+        scaffold.actions.append(settings);
+        auto *add = new ZyFloatingActionButton(AppIcon::add, [self] {
+            if (!self)
+                return;
             BillEditPageArgs args;
             args.bill = newReimburseBill();
             args.pinIncome = true;
-            QCoro::Task<std::optional<BillBean>> editing = BillEditPage::show(this, args);
+            QCoro::Task<std::optional<BillBean>> editing = BillEditPage::show(self, args);
             Q_UNUSED(editing);
         });
-        top->addWidget(addButton_);
-        auto *settings = new QPushButton(translate(QStringLiteral("报销设置")));
-        settings->setObjectName(QStringLiteral("reimburseSettings"));
-        connect(settings, &QPushButton::clicked, this, [this] {
-            [](QPointer<ReimburseManagerPage> self) -> QCoro::Task<> {
-                ZyDialogOptions options;
-                options.title = translate(QStringLiteral("报销设置"));
-                co_await showZyDialog(self, new ReimurseSettingPage, options);
-                if (self)
-                    self->refresh();
-            }(this);
-        });
-        top->addWidget(settings);
+        add->setObjectName(QStringLiteral("reimburseAdd"));
+        add->setAccessibleName(translate(QStringLiteral("记一笔")));
+        addButton_ = add;
+        scaffold.floatingButton = add;
     }
-    layout->addLayout(top);
 
+    auto *body = new QWidget;
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (tab_ == ReimburseController::archived) {
+        // Closed once, the hint stays closed on this device.
+        TipView::Options tip;
+        tip.dismissKey = QStringLiteral("archived_reimburse");
+        auto *band = new TipView(translate(QStringLiteral("侧滑可取消归档")), tip);
+        band->setObjectName(QStringLiteral("reimburseArchivedBillsTip"));
+        layout->addWidget(band);
+    }
     auto *scroll = new QScrollArea;
     scroll_ = scroll;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget;
     column_ = new QVBoxLayout(content);
-    column_->setContentsMargins(0, 0, 0, 8);
+    column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);
     scroll->setWidget(content);
     layout->addWidget(scroll, 1);
     // The month of the bills at the top stays in view above them.
-    pinnedMonth_ = new QPushButton(scroll->viewport());
+    auto *pinned = new ReimburseMonthHeader;
+    pinned->setParent(scroll->viewport());
+    pinned->setOpaque(true);
+    pinnedMonth_ = pinned;
     pinnedMonth_->setObjectName(QStringLiteral("reimbursePinnedMonth"));
-    pinnedMonth_->setFlat(true);
-    pinnedMonth_->setFocusPolicy(Qt::NoFocus);
     pinnedMonth_->hide();
     connect(pinnedMonth_, &QPushButton::clicked, this, [this] {
         const QString name = pinnedMonth_->property("reimburseMonth").toString();
@@ -184,31 +317,43 @@ ReimburseManagerPage::ReimburseManagerPage(std::optional<qint64> bookId, int tab
     bar_ = new QWidget;
     bar_->setObjectName(QStringLiteral("reimburseSelectionBar"));
     bar_->setMinimumHeight(50);
+    bar_->setAutoFillBackground(true);
+    ThemeFollow::setColor(bar_, QPalette::Window,
+                          ThemeColor([](const QWidget *) { return AppTheme::instance().installed().card; }));
     auto *barLayout = new QHBoxLayout(bar_);
-    auto *selectArea = new QVBoxLayout;
-    selectAll_ = new QCheckBox;
+    barLayout->setContentsMargins(14, 6, 14, 6);
+    selectArea_ = new ReimburseSelectArea;
+    selectAll_ = new ZyTextButton(selectArea_, [self] {
+        if (self)
+            self->toggleSelectAll();
+    });
     selectAll_->setObjectName(QStringLiteral("reimburseSelectAll"));
-    connect(selectAll_, &QCheckBox::clicked, this, [this] { toggleSelectAll(); });
-    selectedTotal_ = new QLabel;
-    selectedTotal_->setObjectName(QStringLiteral("reimburseSelectedTotal"));
-    selectArea->addWidget(selectAll_);
-    selectArea->addWidget(selectedTotal_);
-    barLayout->addLayout(selectArea);
+    barLayout->addWidget(selectAll_);
     barLayout->addStretch(1);
-    auto addAction = [&](const QString &text, const QString &name, auto run) {
-        auto *button = new QPushButton(translate(text));
+    auto addAction = [&](AppIcon icon, const QString &text, const QString &name, auto run) {
+        auto *button = new ZyBottomActionButton(icon, translate(text), [self, run] {
+            if (self)
+                run(self.data());
+        });
         button->setObjectName(name);
-        connect(button, &QPushButton::clicked, this, run);
+        button->setAccessibleName(translate(text));
         barLayout->addWidget(button);
         return button;
     };
-    addAction(QStringLiteral("归档"), QStringLiteral("reimburseArchive"), [this] { archiveBills(); });
-    addAction(QStringLiteral("迁移"), QStringLiteral("reimburseMove"), [this] { moveToReimburseGroup(); });
-    nextButton_ = addAction(QStringLiteral("报销"), QStringLiteral("reimburseNext"), [this] { onNextBtn(); });
-    cancelButton_ = addAction(QStringLiteral("取消报销"), QStringLiteral("reimburseCancelReimburse"),
-                              [this] { cancelSelectedReimburse(); });
+    addAction(AppIcon::folder, QStringLiteral("归档"), QStringLiteral("reimburseArchive"),
+              [](ReimburseManagerPage *page) { page->archiveBills(); });
+    addAction(AppIcon::swapHoriz, QStringLiteral("迁移"), QStringLiteral("reimburseMove"),
+              [](ReimburseManagerPage *page) { page->moveToReimburseGroup(); });
+    nextButton_ = addAction(AppIcon::attachMoney, QStringLiteral("报销"), QStringLiteral("reimburseNext"),
+                            [](ReimburseManagerPage *page) { page->onNextBtn(); });
+    cancelButton_ = addAction(AppIcon::restore, QStringLiteral("取消报销"), QStringLiteral("reimburseCancelReimburse"),
+                              [](ReimburseManagerPage *page) { page->cancelSelectedReimburse(); });
     layout->addWidget(bar_);
     bar_->setVisible(false);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new AdaptiveScaffold(body, scaffold));
 
     AppEventBus::instance().listen<EventBill>(context_, [this](const EventBill &event) { onBillWrite(event); });
     // A project changed: its figures are read again, the bills stay.
@@ -244,6 +389,8 @@ void ReimburseManagerPage::setTab(int tab)
     if (tab == tab_)
         return;
     tab_ = tab;
+    if (tabs_)
+        tabs_->setValue(tab);
     selectedIds_.clear();
     refresh();
 }
@@ -596,18 +743,35 @@ void ReimburseManagerPage::toggleSelectAll()
 void ReimburseManagerPage::refreshBar()
 {
     const bool shown = !selectedIds_.isEmpty() && tab_ != ReimburseController::archived;
-    bar_->setVisible(shown);
+    if (shown != !bar_->isHidden()) {
+        bar_->setVisible(shown);
+        // The bar fades in over 300 ms.
+        if (shown) {
+            auto *effect = new QGraphicsOpacityEffect(bar_);
+            bar_->setGraphicsEffect(effect);
+            auto *fade = new QPropertyAnimation(effect, "opacity", bar_);
+            fade->setDuration(300);
+            fade->setStartValue(0.0);
+            fade->setEndValue(1.0);
+            connect(fade, &QPropertyAnimation::finished, bar_, [this] { bar_->setGraphicsEffect(nullptr); });
+            fade->start(QAbstractAnimation::DeleteWhenStopped);
+        }
+    }
+    // A gap under the last row while the bar stands below the list.
+    column_->setContentsMargins(0, 0, 0, selectedIds_.isEmpty() ? 0 : 8);
     const QString count = QString::number(selectedIds_.size());
-    selectAll_->setChecked(allSelected());
-    selectAll_->setText(allSelected() ? translateArgs(QStringLiteral("全选 (%s)"), {count})
-                                      : translateArgs(QStringLiteral("已选 (%s)"), {count}));
-    selectedTotal_->setText(translateArgs(QStringLiteral("报销总额 %s"), {reimburseMoney(selectedReimburseTotal())}));
+    auto *area = static_cast<ReimburseSelectArea *>(selectArea_);
+    area->box->setValue(allSelected());
+    area->count->setText(allSelected() ? translateArgs(QStringLiteral("全选 (%s)"), {count})
+                                       : translateArgs(QStringLiteral("已选 (%s)"), {count}));
+    area->total->setText(translateArgs(QStringLiteral("报销总额 %s"), {reimburseMoney(selectedReimburseTotal())}));
+    selectAll_->setAccessibleName(area->count->text());
     // The rows' boxes follow a selection changed from elsewhere (the bar, a
     // refresh): the lists paint them from it.
     selectedSet_ = QSet<qint64>(selectedIds_.cbegin(), selectedIds_.cend());
     for (const QPointer<ReimburseBillList> &list : std::as_const(billLists_)) {
         if (list)
-            list->update();
+            list->viewport()->update();
     }
     if (addButton_)
         addButton_->setVisible(selectedIds_.isEmpty());
@@ -618,28 +782,37 @@ void ReimburseManagerPage::refreshBar()
 QWidget *ReimburseManagerPage::groupRow(const ReimburseGroup &group)
 {
     const int style = tab_ == ReimburseController::pending ? 1 : 0;
-    auto *row = new ReimburseGroupCard(group, style);
-    row->setObjectName(QStringLiteral("reimburseGroup_%1").arg(group.bean.cmgid.value_or(-1)));
-    row->setContextMenuPolicy(Qt::CustomContextMenu);
-    const ReimburseGroup held = group;
+    auto *card = new ReimburseGroupCard(group, style);
+    card->setObjectName(QStringLiteral("reimburseGroup_%1").arg(group.bean.cmgid.value_or(-1)));
+    // One button behind the row: archive it, or on the archived page bring
+    // it back; either way the row slides out at once, before the refresh
+    // that follows the stored change lays the list out without it.
     const bool archivedTab = tab_ == ReimburseController::archived;
-    connect(row, &QWidget::customContextMenuRequested, row, [row, held, archivedTab](const QPoint &at) {
-        QMenu menu(row);
-        QAction *action = menu.addAction(translate(archivedTab ? QStringLiteral("取消归档") : QStringLiteral("归档")));
-        if (menu.exec(row->mapToGlobal(at)) != action)
-            return;
-        ReimburseGroup changed = held;
-        if (archivedTab)
-            ReimburseController::unarchiveGroup(changed);
-        else
-            ReimburseController::archiveGroup(changed);
-    });
-    return row;
+    SwipeCellAction action = reimburseArchiveAction(group, !archivedTab, true);
+    SwipeActionCell::Keys keys;
+    keys.deleteAction = 0;
+    keys.editAction = -1;
+    // The cell is made with its action, which then folds that cell away.
+    auto row = std::make_shared<QPointer<QWidget>>();
+    const std::function<void()> change = action.onPress;
+    action.onPress = [row, change] {
+        change();
+        slideReimburseRowOut(*row);
+    };
+    SwipeActionCell *cell = reimburseGroupCell(card, {action}, keys);
+    *row = cell;
+    return cell;
 }
 
 QString ReimburseManagerPage::monthHeaderText(const ReimburseBillMonthStats &month) const
 {
-    const QString name
+    const auto [name, figures] = monthHeaderParts(month);
+    return name + QStringLiteral("    ") + figures;
+}
+
+std::pair<QString, QString> ReimburseManagerPage::monthHeaderParts(const ReimburseBillMonthStats &month) const
+{
+    QString name
         = formatDateSkeleton(month.month.date(), QStringLiteral("yMMM"), DataCenter::instance().languageCode());
     QString figures;
     const double x = month.reimbursed - month.total;
@@ -655,18 +828,18 @@ QString ReimburseManagerPage::monthHeaderText(const ReimburseBillMonthStats &mon
                 += translateArgs(QStringLiteral("实报 %s"), {reimburseMoney(month.reimbursed)}) + QStringLiteral("  ");
         figures += translateArgs(QStringLiteral("总额 %s"), {reimburseMoney(month.total)});
     }
-    return name + QStringLiteral("    ") + figures;
+    return {std::move(name), std::move(figures)};
 }
 
 QWidget *ReimburseManagerPage::monthHeader(const ReimburseBillMonthStats &month)
 {
-    auto *header = new QPushButton;
-    header->setFlat(true);
-    header->setFocusPolicy(Qt::NoFocus);
+    auto *header = new ReimburseMonthHeader;
     header->setObjectName(QStringLiteral("reimburseMonth_%1").arg(month.month.toString(QStringLiteral("yyyyMM"))));
-    header->setText(monthHeaderText(month));
-    header->setStyleSheet(QStringLiteral("text-align: left; padding: 4px 12px; color: grey;"));
+    const auto [name, figures] = monthHeaderParts(month);
+    header->setParts(name, figures);
     if (tab_ == ReimburseController::reimbursedTab) {
+        // A tap flips the figures between the amounts and profit or loss.
+        header->setFocusPolicy(Qt::StrongFocus);
         connect(header, &QPushButton::clicked, this, [this] {
             showProfitLoss_ = !showProfitLoss_;
             KeyValueStore::instance().write(kShowProfitLossKey, showProfitLoss_);
@@ -695,10 +868,7 @@ void ReimburseManagerPage::updatePinnedMonth()
         pinnedMonth_->hide();
         return;
     }
-    pinnedMonth_->setText(current->text());
-    // Opaque, so that the rows scrolling under it do not show through.
-    pinnedMonth_->setStyleSheet(current->styleSheet()
-                                + QStringLiteral(" background: %1;").arg(palette().color(QPalette::Window).name()));
+    static_cast<ReimburseMonthHeader *>(pinnedMonth_)->copyParts(*static_cast<ReimburseMonthHeader *>(current));
     pinnedMonth_->setProperty("reimburseMonth", current->objectName());
     pinnedMonth_->setGeometry(0, 0, scroll_->viewport()->width(), current->height());
     pinnedMonth_->show();
@@ -746,9 +916,7 @@ ReimburseBillList *ReimburseManagerPage::billList(const QList<BillBean> &bills)
                 self->unarchiveBill(rid);
         };
     }
-    if (!rowHints_)
-        rowHints_ = std::make_shared<ReimburseRowHints>();
-    auto *list = new ReimburseBillList(bills, !archivedTab, std::move(hooks), scroll_->widget(), rowHints_);
+    auto *list = new ReimburseBillList(bills, !archivedTab, std::move(hooks), scroll_->widget());
     billLists_.append(list);
     return list;
 }
@@ -811,10 +979,12 @@ void ReimburseManagerPage::rebuildList(const QSet<QDateTime> *changedMonths)
         const QString which = tab_ == ReimburseController::pending ? translate(QStringLiteral("待报销"))
             : tab_ == ReimburseController::reimbursedTab           ? translate(QStringLiteral("已报销"))
                                                          : translate(QStringLiteral("已归档的报销流水"));
-        auto *empty = new QLabel(translateArgs(QStringLiteral("还没有%s账单~"), {which}));
+        EmptyViewOptions emptyOptions;
+        emptyOptions.title = translateArgs(QStringLiteral("还没有%s账单~"), {which});
+        auto *empty = new EmptyView(emptyOptions);
         empty->setObjectName(QStringLiteral("reimburseEmpty"));
-        empty->setAlignment(Qt::AlignCenter);
-        empty->setMinimumHeight(160);
+        if (tab_ == ReimburseController::archived)
+            empty->setFixedHeight(300);
         column_->addWidget(empty);
     }
     monthHeaders_.clear();
@@ -862,17 +1032,21 @@ void ReimburseManagerPage::rebuildList(const QSet<QDateTime> *changedMonths)
         }
     }
     if (content_.hasArchived && tab_ != ReimburseController::archived) {
-        auto *link = new QPushButton(translate(QStringLiteral("查看已归档报销 >")));
-        link->setObjectName(QStringLiteral("reimburseArchivedLink"));
-        link->setFlat(true);
-        connect(link, &QPushButton::clicked, this, [this] {
+        QLabel *label = PageKit::text(translate(QStringLiteral("查看已归档报销 >")),
+                                      PageKit::TextLook {.size = 13, .color = ZyContextExtensions::color54});
+        QPointer<ReimburseManagerPage> self(this);
+        auto *link = new ZyTextButton(label, [self] {
+            if (!self)
+                return;
             ZyDialogOptions options;
             options.showHeader = false;
             QCoro::Task<std::optional<QVariant>> shown
-                = showZyDialog(this, new ArchivedReimburseManagerPage(bookId_), options);
+                = showZyDialog(self, new ArchivedReimburseManagerPage(self->bookId_), options);
             Q_UNUSED(shown);
         });
-        column_->addWidget(link);
+        link->setObjectName(QStringLiteral("reimburseArchivedLink"));
+        link->setAccessibleName(label->text());
+        column_->addWidget(link, 0, Qt::AlignHCenter);
     }
     column_->addStretch(1);
     if (isVisible()) {

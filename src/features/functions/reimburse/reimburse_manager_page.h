@@ -10,15 +10,15 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
-class QCheckBox;
 class ReimburseBillList;
-struct ReimburseRowHints;
 class QLabel;
 class QPushButton;
-class QTabBar;
 class QScrollArea;
 class QVBoxLayout;
+class ZySlidingControl;
+class ZyTextButton;
 template<class T> class WatchedQuery;
 struct EventBill;
 
@@ -99,6 +99,8 @@ private:
     // `changedMonths` are kept as they stand (none given: every month anew).
     void rebuildList(const QSet<QDateTime> *changedMonths = nullptr);
     QString monthHeaderText(const ReimburseBillMonthStats &month) const;
+    // The month's name and its figures.
+    std::pair<QString, QString> monthHeaderParts(const ReimburseBillMonthStats &month) const;
     void refreshBar();
     ReimburseBillList *billList(const QList<BillBean> &bills);
     QWidget *groupRow(const ReimburseGroup &group);
@@ -119,7 +121,7 @@ private:
     QSet<qint64> namedRids_;
     bool fullRefreshDue_ = false;
     bool projectsDue_ = false;
-    QTabBar *tabs_ = nullptr;
+    ZySlidingControl *tabs_ = nullptr;
     QVBoxLayout *column_ = nullptr;
     QScrollArea *scroll_ = nullptr;
     QPushButton *pinnedMonth_ = nullptr;
@@ -131,14 +133,14 @@ private:
     // The room of the bills of each month not read yet.
     QHash<QDateTime, QPointer<QWidget>> roomOfMonth_;
     QSet<qint64> selectedSet_;
-    // What the rows' texts measured, for every month's list.
-    std::shared_ptr<ReimburseRowHints> rowHints_;
     QWidget *bar_ = nullptr;
-    QCheckBox *selectAll_ = nullptr;
-    QLabel *selectedTotal_ = nullptr;
-    QPushButton *nextButton_ = nullptr;
-    QPushButton *cancelButton_ = nullptr;
-    QPushButton *addButton_ = nullptr;
+    // The select-all area: a tap selects every listed bill or none.
+    ZyTextButton *selectAll_ = nullptr;
+    QWidget *selectArea_ = nullptr;
+    QWidget *nextButton_ = nullptr;
+    QWidget *cancelButton_ = nullptr;
+    // The floating add button (none on the archived page).
+    QWidget *addButton_ = nullptr;
     std::unique_ptr<WatchedQuery<std::optional<QString>>> archiveStream_;
     QObject *context_ = nullptr;
 };

@@ -28,10 +28,11 @@
 #include "support/dialog_test_window.h"
 #include "support/dictionary_builders.h"
 #include "support/manual_timer_source.h"
+#include "support/reimburse_page_fixture.h"
 #include "support/swipe_rows.h"
 #include "support/test_database.h"
 #include "support/test_environment.h"
-#include "widgets/page_kit/text_role.h"
+#include "widgets/empty_view.h"
 #include "widgets/swipe_action_cell.h"
 #include "widgets/zy_cupertino_switch.h"
 
@@ -39,8 +40,6 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
-#include <QCheckBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -58,28 +57,8 @@
 
 namespace ReimbursePagesTests {
 
-class ReimbursePagesTest : public FreshDatabaseTest
+class ReimbursePagesTest : public ReimbursePageFixture
 {
-protected:
-    void SetUp() override
-    {
-        FreshDatabaseTest::SetUp();
-        awaitTask(KVManager::instance().init());
-    }
-    void TearDown() override
-    {
-        CommonGroupManager::instance().setGroups({});
-        FreshDatabaseTest::TearDown();
-    }
-    static qint64 pendingBill(double amount, int day)
-    {
-        BillBean bill;
-        bill.tid = 20;
-        bill.amount = amount;
-        bill.canReimbursement = true;
-        bill.billTime = QDateTime(QDate(2026, 3, day), QTime(9, 0));
-        return saveBill(bill);
-    }
 };
 
 TEST_F(ReimbursePagesTest, SettingsShowWhatTheEngineCountsAndWriteThrough)
@@ -160,9 +139,9 @@ TEST_F(ReimbursePagesTest, PageListsMonthsAndDrivesTheSelectionBar)
 {
     {
         ReimburseManagerPage empty(std::nullopt);
-        const QLabel *label = empty.findChild<QLabel *>(QStringLiteral("reimburseEmpty"));
-        ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->text(), QStringLiteral("还没有待报销账单~"));
+        const auto *view = empty.findChild<EmptyView *>(QStringLiteral("reimburseEmpty"));
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->titleText(), QStringLiteral("还没有待报销账单~"));
     }
     const qint64 first = pendingBill(30, 2);
     const qint64 second = pendingBill(12.5, 9);
@@ -181,10 +160,10 @@ TEST_F(ReimbursePagesTest, PageListsMonthsAndDrivesTheSelectionBar)
     QTest::keyClick(list, Qt::Key_Space);
     EXPECT_EQ(page.selectedIds(), (QList<qint64> {first}));
     EXPECT_TRUE(bar->isVisible());
-    const auto *selectAll = page.findChild<QCheckBox *>(QStringLiteral("reimburseSelectAll"));
+    const auto *selectAll = page.findChild<QLabel *>(QStringLiteral("reimburseSelectionText"));
     EXPECT_EQ(selectAll->text(), QStringLiteral("已选 (1)"));
-    EXPECT_TRUE(page.findChild<QPushButton *>(QStringLiteral("reimburseNext"))->isVisible());
-    EXPECT_FALSE(page.findChild<QPushButton *>(QStringLiteral("reimburseCancelReimburse"))->isVisible());
+    EXPECT_TRUE(page.findChild<QWidget *>(QStringLiteral("reimburseNext"))->isVisible());
+    EXPECT_FALSE(page.findChild<QWidget *>(QStringLiteral("reimburseCancelReimburse"))->isVisible());
 
     page.toggleSelectAll();
     EXPECT_EQ(page.selectedIds().size(), 2);
@@ -236,14 +215,11 @@ TEST_F(ReimbursePagesTest, RowsKeepTheirTicksKeyboardAndPlaceAcrossARefresh)
     EXPECT_EQ(list->ridAt(0), rids.last());
     EXPECT_EQ(list->textsAt(0).at(1), NumExtension::numCurrencyWithCode(38));
 
-    // A click on a row's box ticks that bill, one beside it does not.
+    // A click on a row's box ticks that bill.
     const int row = list->rowOf(rids.at(5));
     const QRect box = list->checkRect(row);
     ASSERT_FALSE(box.isEmpty());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.topLeft() + QPoint(4, box.height() / 2));
-    EXPECT_EQ(page.selectedIds(), (QList<qint64> {rids.at(5)}));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      QPoint(list->width() - 2, list->rowRect(row + 1).center().y()));
     EXPECT_EQ(page.selectedIds(), (QList<qint64> {rids.at(5)}));
     EXPECT_TRUE(list->hasFocus());
     EXPECT_EQ(list->currentRow(), row);
@@ -362,7 +338,7 @@ TEST_F(ReimbursePagesTest, DeleteOnAnArchivedRowBringsTheBillBack)
     EXPECT_FALSE(list->checkable());
     EXPECT_EQ(list->ridAt(0), archivedRid);
     EXPECT_TRUE(list->checkRect(0).isEmpty());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(0).center());
+    list->setFocus(Qt::TabFocusReason);
     EXPECT_TRUE(list->hasFocus());
     EXPECT_FALSE(list->isChecked(0));
     QTest::keyClick(list, Qt::Key_Delete);
@@ -1218,73 +1194,39 @@ TEST_F(ReimbursePagesTest, TheBookMenuShowsWithAccountsInSeveralBooksAndFiltersT
     BookManager::instance().setBookListForTest({});
 }
 
-// The rows measure as a column of row widgets would, whatever their texts
-// hold: each row as high as its row widget, the list as wide at least as
-// its widest row widget. The texts mix what lays out plainly (Latin with
-// kerning pairs, Chinese from a fallback font, digits) with what must be
-// shaped whole (line breaks, mnemonics, joined and complex scripts, emoji,
-// full-width punctuation, marks), on the pending tab's boxes and on the
-// archived tab's plain lines.
-TEST_F(ReimbursePagesTest, RowsMeasureAsAColumnOfRowWidgets)
+// A row is the bill lists' selectable row: a remark takes a line of its
+// own under the category, so a remarked row is taller; the list is as tall
+// as its rows, which lie one under the other.
+TEST_F(ReimbursePagesTest, RowsStandOneUnderTheOtherAndARemarkTakesItsOwnLine)
 {
-    const QStringList remarks {
-        QString(),
-        QStringLiteral("Taxi AV WAVE Type To"),
-        QStringLiteral("午餐 备注12"),
-        QStringLiteral("会议，晚餐（客户）"),
-        QStringLiteral("مطعم المدينة"),
-        QStringLiteral("🍜 noodles"),
-        QStringLiteral("two\nlines"),
-        QStringLiteral("Tom & Jerry"),
-        QStringLiteral("Ünïcödé café"),
-        QStringLiteral("e\u0301 combining"),
-        QStringLiteral("ไทย อาหาร"),
-        QStringLiteral("Ελληνικά Кириллица"),
-        QStringLiteral("한국어 日本語のテキスト"),
-        QStringLiteral("a remark long enough to be the widest of every row in this list, by far")};
     QList<BillBean> bills;
-    for (qsizetype index = 0; index < remarks.size(); ++index) {
+    for (int index = 0; index < 3; ++index) {
         BillBean bill;
         bill.rid = 100 + index;
-        bill.amount = index % 3 == 0 ? 12345.67 : 1.5 + double(index);
-        if (index % 4 == 1)
-            bill.refundAmount = 3.25;
-        if (!remarks.at(index).isEmpty())
-            bill.remark = remarks.at(index);
-        // An undated bill without a remark: its row reads nothing.
-        if (index != 0)
-            bill.billTime = QDateTime(QDate(2026, 3, 1 + int(index)), QTime(9, 0));
+        bill.amount = 12.5 + index;
+        bill.canReimbursement = true;
+        if (index == 1)
+            bill.remark = QStringLiteral("机场到酒店");
+        bill.billTime = QDateTime(QDate(2026, 3, 1 + index), QTime(9, 0));
         bills.append(bill);
     }
     for (const bool checkable : {true, false}) {
-        SCOPED_TRACE(checkable ? "boxes" : "plain lines");
+        SCOPED_TRACE(checkable ? "boxes" : "plain rows");
         QWidget holder;
+        holder.resize(400, 400);
         auto *column = new QVBoxLayout(&holder);
         auto *list = new ReimburseBillList(bills, checkable, {}, &holder);
         column->addWidget(list);
+        column->addStretch(1);
         holder.show();
-        ASSERT_EQ(list->count(), int(bills.size()));
-        int widest = 0;
-        for (int row = 0; row < list->count(); ++row) {
-            const QStringList texts = list->textsAt(row);
-            auto *widget = new QWidget(&holder);
-            auto *layout = new QHBoxLayout(widget);
-            layout->setContentsMargins(12, 4, 12, 4);
-            if (checkable)
-                layout->addWidget(new QCheckBox(texts.at(0)), 1);
-            else
-                layout->addWidget(PageKit::text(texts.at(0), PageKit::TextRole::Body), 1);
-            layout->addWidget(PageKit::text(texts.at(1), PageKit::TextRole::Number));
-            QLabel *back = PageKit::text(texts.value(2), PageKit::TextRole::Caption);
-            back->setVisible(texts.size() > 2);
-            layout->addWidget(back);
-            widget->show();
-            EXPECT_EQ(list->rowRect(row).height(), widget->sizeHint().height()) << texts.join(u'|').toStdString();
-            widest = std::max(widest, widget->minimumSizeHint().width());
-            delete widget;
-        }
-        EXPECT_EQ(list->minimumSizeHint().width(), widest);
-        EXPECT_EQ(list->sizeHint().height(), list->rowRect(list->count() - 1).bottom() + 1);
+        drainEvents();
+        ASSERT_EQ(list->count(), 3);
+        EXPECT_GT(list->rowRect(1).height(), list->rowRect(0).height());
+        EXPECT_EQ(list->rowRect(0).height(), list->rowRect(2).height());
+        for (int row = 1; row < list->count(); ++row)
+            EXPECT_EQ(list->rowRect(row).top(), list->rowRect(row - 1).bottom() + 1);
+        EXPECT_EQ(list->height(), list->rowRect(2).bottom() + 1);
+        EXPECT_EQ(list->checkRect(0).isEmpty(), !checkable);
     }
 }
 
@@ -1379,6 +1321,15 @@ TEST_F(ReimbursePagesTest, BillRowsTakeKeysHoverAndAssistiveToolsAndATickPatches
     EXPECT_TRUE(row->state().checked);
     row->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(opened, (QList<qint64> {200, 201}));
+
+    // A click on a row opens that row's bill; a click on its box ticks it
+    // and opens nothing.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      QPoint(list->rowRect(2).center().x(), list->rowRect(2).center().y()));
+    EXPECT_EQ(opened, (QList<qint64> {200, 201, 202}));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->checkRect(3).center());
+    EXPECT_EQ(ticked, (QSet<qint64> {200, 201, 203}));
+    EXPECT_EQ(opened, (QList<qint64> {200, 201, 202}));
 }
 
 } // namespace ReimbursePagesTests
