@@ -118,10 +118,15 @@ void BillPhotoPreview::setPhotos(QStringList photos)
     update();
 }
 
+int BillPhotoPreview::columnsFor(double size, int width)
+{
+    const double gap = size / 10;
+    return std::max(1, int(std::floor((width + gap) / (size + gap))));
+}
+
 int BillPhotoPreview::columnsFor(int width) const
 {
-    const double gap = size_ / 10;
-    return std::max(1, int(std::floor((width + gap) / (size_ + gap))));
+    return columnsFor(size_, width);
 }
 
 QRectF BillPhotoPreview::thumbnailRect(int index) const
