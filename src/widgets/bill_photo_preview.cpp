@@ -118,15 +118,10 @@ void BillPhotoPreview::setPhotos(QStringList photos)
     update();
 }
 
-int BillPhotoPreview::columnsFor(double size, int width)
-{
-    const double gap = size / 10;
-    return std::max(1, int(std::floor((width + gap) / (size + gap))));
-}
-
 int BillPhotoPreview::columnsFor(int width) const
 {
-    return columnsFor(size_, width);
+    const double gap = size_ / 10;
+    return std::max(1, int(std::floor((width + gap) / (size_ + gap))));
 }
 
 QRectF BillPhotoPreview::thumbnailRect(int index) const

@@ -27,8 +27,6 @@ public:
     // Where thumbnail `index` is drawn.
     QRectF thumbnailRect(int index) const;
     int currentIndex() const { return current_; }
-    // How many thumbnails of `size` points go side by side in `width`.
-    static int columnsFor(double size, int width);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

@@ -662,40 +662,17 @@ TEST_F(InvoicePagesTest, PaintedRowsLookAndMeasureAsTheRowWidgets)
         const QImage after = painted->grab().toImage();
         ASSERT_EQ(before.size(), after.size());
         EXPECT_TRUE(before == after) << "the painted rows differ from the row widgets";
-    }
-}
-
-// The page's layouts ask a shown list its height at widths it is not shown
-// at, wider and narrower, in any order: each answer is what row widgets
-// would take at that width, the thumbnails and labels on one line or
-// wrapping.
-TEST_F(InvoicePagesTest, PaintedRowsAnswerTheirHeightAtEveryWidthAsked)
-{
-    const qint64 merchant = group(QStringLiteral("星河咖啡 Coffee Roasters of the Long Street"), 4);
-    const qint64 project = group(QStringLiteral("Business trip to the northern offices"), 1);
-    const qint64 bill = insertBill(std::nullopt);
-    InvoiceMonthStats month;
-    month.month = QDateTime(QDate(2024, 5, 1), QTime(0, 0));
-    month.invoices = invoiceListSampleRows(merchant, project, bill);
-    QList<InvoiceCard *> cards;
-    auto widgets = invoiceListShownBlock(invoiceMonthBlock(month, month.totalDisplay(),
-                                                           [&](const InvoiceBean &invoice, bool isLast) {
-                                                               InvoiceCardOptions options;
-                                                               options.isLast = isLast;
-                                                               auto *card = new InvoiceCard(invoice, options);
-                                                               cards.append(card);
-                                                               return card;
-                                                           }),
-                                         560);
-    auto *list = new InvoiceCardList(month.invoices, {});
-    auto painted = invoiceListShownBlock(invoiceMonthBlock(month, month.totalDisplay(), list), 560);
-    ASSERT_EQ(list->count(), cards.size());
-    for (const int width : {900, 560, 260, 700, 200, 560, 260, 420}) {
-        SCOPED_TRACE(width);
-        int rows = 0;
-        for (const InvoiceCard *card : std::as_const(cards))
-            rows += card->heightForWidth(width);
-        EXPECT_EQ(list->heightForWidth(width), rows);
+        // The page's layouts ask a shown list its height at widths it is not
+        // shown at, wider and narrower, in any order: each answer is what
+        // the row widgets take there, the thumbnails and labels on one line
+        // or wrapping.
+        for (const int asked : {900, width, 260, 700, 200, width, 260, 420}) {
+            SCOPED_TRACE(asked);
+            int rows = 0;
+            for (const InvoiceCard *card : std::as_const(cards))
+                rows += card->heightForWidth(asked);
+            EXPECT_EQ(list->heightForWidth(asked), rows);
+        }
     }
 }
 

@@ -192,7 +192,7 @@ void InvoiceCard::showInvoice(InvoiceBean invoice, InvoiceCardOptions options)
     showTags(tags());
     const QStringList files = invoice_.fileUrls();
     if (!files.isEmpty() && !preview_) {
-        preview_ = new BillPhotoPreview(files, kThumbnailSize, QStringLiteral("invoice_card_"));
+        preview_ = new BillPhotoPreview(files, 48, QStringLiteral("invoice_card_"));
         column_->insertWidget(column_->indexOf(date_), preview_, 0, Qt::AlignLeft);
     } else if (preview_ && preview_->photos() != files) {
         preview_->setPhotos(files);

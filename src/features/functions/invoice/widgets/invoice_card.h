@@ -70,9 +70,6 @@ public:
     // The font the labels are drawn in.
     QFont tagFont() const;
 
-    // The attachments' thumbnails, points square.
-    static constexpr double kThumbnailSize = 48;
-
     static QString titleOf(const InvoiceBean &invoice);
     static QList<InvoiceTag> tagsOf(const InvoiceBean &invoice);
     static QString amountTextOf(const InvoiceBean &invoice);

@@ -329,17 +329,8 @@ int InvoiceCardDelegate::rowHeight(int row, int width) const
         }
         model().setTagsReckoned(row, reckoned);
     }
-    const int tagsWidth = tagsWidthAt(width);
-    const bool oneLine = texts.tagsReckoned * 21 / 20 + 16 <= tagsWidth;
-    // Only the labels and the thumbnails wrap by the width: a row with both
-    // on one line is as tall at any width where they stay so. The page's
-    // layouts ask a list at widths it never shows at (their own natural
-    // widths): such rows are measured once for all of them.
-    const bool anyWidth = oneLine
-        && (texts.files == 0
-            || BillPhotoPreview::columnsFor(InvoiceCard::kThumbnailSize, tagsWidth) >= texts.files);
-    QHash<QString, int> &heights
-        = anyWidth ? oneLineAnyWidth_ : (oneLine ? heightsAt_->oneLine : heightsAt_->wrapped);
+    const bool oneLine = texts.tagsReckoned * 21 / 20 + 16 <= tagsWidthAt(width);
+    QHash<QString, int> &heights = oneLine ? heightsAt_->oneLine : heightsAt_->wrapped;
     QString wrapped;
     if (!oneLine) {
         wrapped = shape;
@@ -608,7 +599,6 @@ void InvoiceCardDelegate::forgetAll()
     heights_.clear();
     heightsAt_ = nullptr;
     heightsWidth_ = -1;
-    oneLineAnyWidth_.clear();
     textHeights_.clear();
     ownGlyphs_.clear();
     // The labels keep the font they were made with: their widths stay.

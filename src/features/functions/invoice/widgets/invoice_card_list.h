@@ -146,9 +146,6 @@ private:
     mutable std::map<int, Heights> heights_;
     mutable Heights *heightsAt_ = nullptr;
     mutable int heightsWidth_ = -1;
-    // Rows with their labels and thumbnails on one line, by their shape:
-    // the same at every width that keeps them so.
-    mutable QHash<QString, int> oneLineAnyWidth_;
     mutable QHash<QString, int> textHeights_;
     // Per label kind, whether its own font draws a character.
     mutable QHash<QChar, QHash<QChar, bool>> ownGlyphs_;
