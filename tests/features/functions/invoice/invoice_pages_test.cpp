@@ -662,6 +662,17 @@ TEST_F(InvoicePagesTest, PaintedRowsLookAndMeasureAsTheRowWidgets)
         const QImage after = painted->grab().toImage();
         ASSERT_EQ(before.size(), after.size());
         EXPECT_TRUE(before == after) << "the painted rows differ from the row widgets";
+        // The page's layouts ask a shown list its height at widths it is not
+        // shown at, wider and narrower, in any order: each answer is what
+        // the row widgets take there, the thumbnails and labels on one line
+        // or wrapping.
+        for (const int asked : {900, width, 260, 700, 200, width, 260, 420}) {
+            SCOPED_TRACE(asked);
+            int rows = 0;
+            for (const InvoiceCard *card : std::as_const(cards))
+                rows += card->heightForWidth(asked);
+            EXPECT_EQ(list->heightForWidth(asked), rows);
+        }
     }
 }
 
