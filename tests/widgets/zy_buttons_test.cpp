@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QLabel>
 #include <QSignalSpy>
@@ -489,6 +490,9 @@ TEST(EnhancedButton, DecorationFollowsTheStyleOfTheCurrentStates)
     button.setParent(&row);
     layout->addWidget(&button);
     row.resize(300, 120);
+    // The pointer stays clear of the row: a test before may have left it
+    // where the row opens, and a row opened under it is hovered at once.
+    QCursor::setPos(5000, 5000);
     row.show();
     QApplication::processEvents();
     EXPECT_DOUBLE_EQ(button.boxRect().height(), EnhancedButton::kHeight);
