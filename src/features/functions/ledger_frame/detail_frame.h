@@ -49,6 +49,41 @@ QVBoxLayout *mount(QWidget *sheet, const TitleBar &bar);
 // The scroll area the column of `mount` lies in.
 QScrollArea *scrollOf(const QVBoxLayout *column);
 
+// A bar the page draws itself, transparent over whatever the page paints
+// under it (a full-bleed picture, a dialog's pane), in place of the
+// scaffold's: a back button at its start when `onBack` is set, the title in
+// the middle, the icon actions at its end, all in `ink`.
+struct OwnBar
+{
+    struct Action
+    {
+        AppIcon icon;
+        // The button's object name.
+        QString key;
+        // Untranslated.
+        QString name;
+        std::function<void()> run;
+    };
+    int height = 56;
+    QMargins margins {4, 0, 4, 0};
+    // Translated.
+    QString title;
+    QString titleName;
+    // Invalid: the theme's icon colour and the title's 87 % ink.
+    ThemeColor ink;
+    double iconSize = 24;
+    std::function<void()> onBack;
+    QString backKey;
+    QList<Action> actions;
+};
+
+// Lays `page` out as a column reaching its edges, `bar` at its top unless
+// null, and returns the column under the bar for the page's own body.
+QVBoxLayout *mountBare(QWidget *page, const OwnBar *bar, QMargins insets = {}, int spacing = 0);
+// A scroll area fitted to its content's height at the end of `column`,
+// taking the rest of it; returns the content's column, inset by `insets`.
+QVBoxLayout *addFittedBody(QVBoxLayout *column, QMargins insets);
+
 // The 300-high empty state in `column`, for a record deleted elsewhere.
 QWidget *addGone(QVBoxLayout *column);
 
