@@ -78,12 +78,12 @@ QWidget *ownBarOf(const OwnBar &bar)
         back->setAccessibleName(translate(QStringLiteral("返回")));
         row->addWidget(back);
     }
-    auto *title = PageKit::text(bar.title, PageKit::TextLook {.size = 17,
-                                                              .weight = QFont::DemiBold,
-                                                              .color = bar.ink.isValid() ? bar.ink
-                                                                                         : ZyContextExtensions::color87,
-                                                              .alignment = Qt::AlignCenter,
-                                                              .name = bar.titleName});
+    auto *title = PageKit::text(bar.title,
+                                PageKit::TextLook {.size = 17,
+                                                   .weight = QFont::DemiBold,
+                                                   .color = bar.ink.isValid() ? bar.ink : ZyContextExtensions::color87,
+                                                   .alignment = Qt::AlignCenter,
+                                                   .name = bar.titleName});
     row->addWidget(title, 1);
     for (const OwnBar::Action &action : bar.actions) {
         look.key = action.key;
