@@ -46,10 +46,27 @@ QVBoxLayout *mount(QWidget *sheet, const TitleBar &bar)
     scaffold.actions = bar.actions;
     scaffold.floatingButton = bar.floatingButton;
     scaffold.onBack = bar.onBack;
+    QWidget *shown = nullptr;
+    if (bar.fitted) {
+        shown = new QWidget;
+        auto *foot = new QVBoxLayout(shown);
+        foot->setContentsMargins(0, 0, 0, 0);
+        foot->setSpacing(0);
+        foot->addWidget(new FittedScrollArea(body), 1);
+    } else {
+        shown = PageKit::scrollingBody(body);
+    }
     auto *outer = new QVBoxLayout(sheet);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AdaptiveScaffold(PageKit::scrollingBody(body), scaffold));
+    outer->addWidget(new AdaptiveScaffold(shown, scaffold));
     return column;
+}
+
+QVBoxLayout *footOf(const QVBoxLayout *column)
+{
+    QScrollArea *scroll = scrollOf(column);
+    QWidget *around = scroll ? scroll->parentWidget() : nullptr;
+    return around ? qobject_cast<QVBoxLayout *>(around->layout()) : nullptr;
 }
 
 QScrollArea *scrollOf(const QVBoxLayout *column)
