@@ -46,15 +46,14 @@ QVBoxLayout *mount(QWidget *sheet, const TitleBar &bar)
     scaffold.actions = bar.actions;
     scaffold.floatingButton = bar.floatingButton;
     scaffold.onBack = bar.onBack;
-    QWidget *shown = nullptr;
-    if (bar.fitted) {
+    QWidget *shown = bar.fitted ? new FittedScrollArea(body) : PageKit::scrollingBody(body);
+    if (bar.fitted || bar.foot) {
+        auto *scroll = shown;
         shown = new QWidget;
         auto *foot = new QVBoxLayout(shown);
         foot->setContentsMargins(0, 0, 0, 0);
         foot->setSpacing(0);
-        foot->addWidget(new FittedScrollArea(body), 1);
-    } else {
-        shown = PageKit::scrollingBody(body);
+        foot->addWidget(scroll, 1);
     }
     auto *outer = new QVBoxLayout(sheet);
     outer->setContentsMargins(0, 0, 0, 0);

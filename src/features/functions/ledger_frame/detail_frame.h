@@ -41,10 +41,11 @@ struct TitleBar
     QWidget *floatingButton = nullptr;
     // Around the column's content; the bottom leaves room for a floating button.
     QMargins insets {8, 8, 8, 16};
-    // The column as high as its content until the room runs out, with a
-    // foot under it for a bottom bar (`footOf`), in place of a body that
-    // always fills the sheet.
+    // The column as high as its content until the room runs out, in place
+    // of a body that always fills the sheet; it has a foot.
     bool fitted = false;
+    // A foot under the scrolling column for a bottom bar (`footOf`).
+    bool foot = false;
 };
 
 // Lays `sheet` out as the title bar over a scrolling column and returns the
@@ -52,8 +53,8 @@ struct TitleBar
 QVBoxLayout *mount(QWidget *sheet, const TitleBar &bar);
 // The scroll area the column of `mount` lies in.
 QScrollArea *scrollOf(const QVBoxLayout *column);
-// Under the fitted column of `mount`: the layout a bottom bar is added to,
-// after the scroll area.
+// Under the column of a `mount` with a foot: the layout a bottom bar is
+// added to, after the scroll area.
 QVBoxLayout *footOf(const QVBoxLayout *column);
 
 // A bar the page draws itself, transparent over whatever the page paints

@@ -19,6 +19,7 @@
 #include "core/managers/sound_manager.h"
 #include "features/functions/contact/contact_page.h"
 #include "features/functions/ledger_frame/detail_frame.h"
+#include "features/functions/ledger_frame/ledger_frame.h"
 #include "features/functions/loan/loan_card.h"
 #include "features/functions/loan/loan_edit_page.h"
 #include "features/functions/loan/loan_figures.h"
@@ -341,16 +342,8 @@ LoanDetailPage::LoanDetailPage(LoanBean loan, bool fromContact, bool isDialog, Q
     archivedTag_ = tag;
     titleRow->addWidget(tag);
 
-    ZyIconButtonOptions menuOptions;
-    menuOptions.key = QStringLiteral("LoanDetailMenu");
-    menuButton_ = new ZyIconButton(
-        AppIcon::moreHoriz,
-        [self] {
-            if (self)
-                self->openMenu();
-        },
-        menuOptions);
-    menuButton_->setAccessibleName(translate(QStringLiteral("更多")));
+    menuButton_ = LedgerFrame::menuButton(this, QStringLiteral("LoanDetailMenu"), translate(QStringLiteral("更多")),
+                                          [this] { openMenu(); });
 
     DetailFrame::TitleBar bar;
     bar.isDialog = isDialog_;
