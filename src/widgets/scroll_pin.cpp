@@ -76,7 +76,8 @@ bool ScrollPin::eventFilter(QObject *watched, QEvent *event)
 
 void ScrollPin::follow()
 {
-    if (!scroll_ || !slot_ || !header_ || !scroll_->widget())
+    // The stand-in may be made before a page puts it in the content.
+    if (!scroll_ || !slot_ || !header_ || !scroll_->widget() || !scroll_->widget()->isAncestorOf(slot_))
         return;
     // The stand-in's visibility is the header's: a page hides a section by
     // hiding what its layout holds.

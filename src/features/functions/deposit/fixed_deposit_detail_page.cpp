@@ -18,6 +18,7 @@
 #include "features/functions/deposit/fixed_deposit_detail_controller.h"
 #include "features/functions/deposit/fixed_deposit_edit_page.h"
 #include "features/functions/ledger_frame/detail_frame.h"
+#include "features/functions/ledger_frame/ledger_frame.h"
 #include "features/home/cards/bill_list_card_view.h"
 #include "widgets/bill_card/normal_bill_card.h"
 #include "widgets/bill_photo_preview.h"
@@ -29,7 +30,6 @@
 #include "widgets/number_animation.h"
 #include "widgets/place_theme.h"
 #include "widgets/pull_down_menu.h"
-#include "widgets/response_layouts/adaptive_scaffold.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
 #include "widgets/scroll_pin.h"
 #include "widgets/settled_stamp.h"
@@ -201,12 +201,23 @@ FixedDepositDetailPage::FixedDepositDetailPage(RecycleBillBean deposit, int leve
     RecordPresenceWatch::attach(this,
                                 {QStringLiteral("recycle_bill"), QStringLiteral("rbid"), deposit.rbid.value_or(0)});
     controller_ = &PageControllerRegistry::instance().put(std::make_unique<FixedDepositDetailController>(deposit));
-    auto *scroll = new QScrollArea;
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
+    QPointer<FixedDepositDetailPage> self(this);
+    menuButton_ = LedgerFrame::menuButton(this, QStringLiteral("depositDetailMenu"), translate(QStringLiteral("更多")),
+                                          [this] { openMenu(); });
+    DetailFrame::TitleBar titleBar;
+    titleBar.isDialog = isDialog;
+    auto *title = PageKit::text(translate(QStringLiteral("定期详情")), PageKit::TextLook {.size = 17, .weight = 600});
+    title->setAlignment(Qt::AlignCenter);
+    titleBar.title = title;
+    titleBar.actions = {menuButton_};
+    titleBar.onBack = std::move(onClose);
     const int side = isPopupLayout_ ? 8 : 0;
-    column->setContentsMargins(side, 0, side, 20);
+    titleBar.insets = QMargins(side, 0, side, 20);
+    titleBar.foot = true;
+    QVBoxLayout *column = DetailFrame::mount(this, titleBar);
     column->setSpacing(0);
+    QScrollArea *scroll = DetailFrame::scrollOf(column);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto *cardsBox = new QWidget;
     cards_ = new QVBoxLayout(cardsBox);
     cards_->setContentsMargins(0, 0, 0, 0);
@@ -255,43 +266,11 @@ FixedDepositDetailPage::FixedDepositDetailPage(RecycleBillBean deposit, int leve
     column->addWidget(empty_);
     column->addStretch(1);
 
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    scroll->setWidget(body);
-    scroll->viewport()->setAutoFillBackground(false);
-    body->setAutoFillBackground(false);
-
-    auto *page = new QWidget;
-    auto *pageColumn = new QVBoxLayout(page);
-    pageColumn->setContentsMargins(0, 0, 0, 0);
-    pageColumn->setSpacing(0);
-    pageColumn->addWidget(scroll, 1);
     bottomBar_ = new QWidget;
     bottomBar_->setObjectName(QStringLiteral("depositBottomBar"));
     new QVBoxLayout(bottomBar_);
     bottomBar_->layout()->setContentsMargins(16, 8, 16, 8);
-    pageColumn->addWidget(bottomBar_);
-
-    QPointer<FixedDepositDetailPage> self(this);
-    ZyIconButton::Options menuOptions;
-    menuOptions.key = QStringLiteral("depositDetailMenu");
-    menuButton_ = new ZyIconButton(AppIcon::moreHoriz, [self] {
-        if (self)
-            self->openMenu();
-    }, menuOptions);
-    menuButton_->setAccessibleName(translate(QStringLiteral("更多")));
-    AdaptiveScaffoldOptions scaffold;
-    scaffold.isDialog = isDialog;
-    auto *title = PageKit::text(translate(QStringLiteral("定期详情")), PageKit::TextLook {.size = 17, .weight = 600});
-    title->setAlignment(Qt::AlignCenter);
-    scaffold.title = title;
-    scaffold.actions = {menuButton_};
-    scaffold.onBack = std::move(onClose);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AdaptiveScaffold(page, scaffold));
+    DetailFrame::footOf(column)->addWidget(bottomBar_);
 
     const auto queue = [self] {
         if (!self || self->refreshQueued_)

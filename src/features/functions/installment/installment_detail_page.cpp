@@ -16,6 +16,7 @@
 #include "features/functions/installment/installment_parts.h"
 #include "features/functions/installment/installment_progress.h"
 #include "features/functions/installment/installment_repayment_page.h"
+#include "features/functions/ledger_frame/detail_frame.h"
 #include "features/home/cash/cash_page.h"
 #include "widgets/bill_type_icon.h"
 #include "widgets/cash_icon.h"
@@ -281,38 +282,21 @@ InstallmentDetailPage::InstallmentDetailPage(InstallmentBean plan, bool drawsTit
     , drawsTitleBar_(drawsTitleBar)
 {
     setObjectName(QStringLiteral("installmentDetailPage"));
-    auto *column = bareColumn(this);
-    if (drawsTitleBar_) {
-        auto *bar = new QWidget;
-        bar->setFixedHeight(48);
-        auto *line = new QHBoxLayout(bar);
-        line->setContentsMargins(48, 0, 8, 0);
-        auto *title = PageKit::text(
-            translate(InstallmentDetailPage::title(plan_)),
-            PageKit::TextLook {.size = 17, .weight = QFont::DemiBold, .color = ZyContextExtensions::color87});
-        title->setObjectName(QStringLiteral("installmentDetailTitle"));
-        title->setAlignment(Qt::AlignCenter);
-        line->addWidget(title, 1);
-        ZyIconButtonOptions look;
-        look.iconSize = 22;
-        look.key = QStringLiteral("installmentDetailEdit");
-        QPointer<InstallmentDetailPage> self(this);
-        auto *edit = new ZyIconButton(
-            AppIcon::edit,
-            [self] {
-                if (self)
-                    InstallmentEditPage::show(self, self->plan_);
-            },
-            look);
-        edit->setAccessibleName(translate(QStringLiteral("编辑")));
-        line->addWidget(edit);
-        column->addWidget(bar);
-    }
-    auto *body = new QWidget;
-    content_ = new QVBoxLayout(body);
-    content_->setContentsMargins(8, 0, 8, 10);
-    content_->setSpacing(0);
-    column->addWidget(new FittedScrollArea(body), 1);
+    QPointer<InstallmentDetailPage> self(this);
+    // Opened from the recycle bin it carries its own title and edit button;
+    // as a dialog its opener's frame does.
+    DetailFrame::OwnBar bar;
+    bar.height = 48;
+    bar.margins = QMargins(48, 0, 8, 0);
+    bar.title = translate(InstallmentDetailPage::title(plan_));
+    bar.titleName = QStringLiteral("installmentDetailTitle");
+    bar.iconSize = 22;
+    bar.actions = {{AppIcon::edit, QStringLiteral("installmentDetailEdit"), QStringLiteral("编辑"), [self] {
+                        if (self)
+                            InstallmentEditPage::show(self, self->plan_);
+                    }}};
+    QVBoxLayout *column = DetailFrame::mountBare(this, drawsTitleBar_ ? &bar : nullptr);
+    content_ = DetailFrame::addFittedBody(column, QMargins(8, 0, 8, 10));
     rebuild();
     subscribe();
     RecordPresenceWatch::attach(this,

@@ -5,6 +5,7 @@
 #include "common/translation_service.h"
 #include "platform/key_value_store.h"
 #include "widgets/detail_panel.h"
+#include "widgets/dialogs/dialog_parts.h"
 #include "widgets/empty_view.h"
 #include "widgets/expandable_controller.h"
 #include "widgets/page_kit/page_kit.h"
@@ -45,10 +46,26 @@ QVBoxLayout *mount(QWidget *sheet, const TitleBar &bar)
     scaffold.actions = bar.actions;
     scaffold.floatingButton = bar.floatingButton;
     scaffold.onBack = bar.onBack;
+    QWidget *shown = bar.fitted ? new FittedScrollArea(body) : PageKit::scrollingBody(body);
+    if (bar.fitted || bar.foot) {
+        auto *scroll = shown;
+        shown = new QWidget;
+        auto *foot = new QVBoxLayout(shown);
+        foot->setContentsMargins(0, 0, 0, 0);
+        foot->setSpacing(0);
+        foot->addWidget(scroll, 1);
+    }
     auto *outer = new QVBoxLayout(sheet);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AdaptiveScaffold(PageKit::scrollingBody(body), scaffold));
+    outer->addWidget(new AdaptiveScaffold(shown, scaffold));
     return column;
+}
+
+QVBoxLayout *footOf(const QVBoxLayout *column)
+{
+    QScrollArea *scroll = scrollOf(column);
+    QWidget *around = scroll ? scroll->parentWidget() : nullptr;
+    return around ? qobject_cast<QVBoxLayout *>(around->layout()) : nullptr;
 }
 
 QScrollArea *scrollOf(const QVBoxLayout *column)
@@ -58,6 +75,61 @@ QScrollArea *scrollOf(const QVBoxLayout *column)
             return scroll;
     }
     return nullptr;
+}
+
+namespace {
+
+QWidget *ownBarOf(const OwnBar &bar)
+{
+    auto *strip = new QWidget;
+    strip->setFixedHeight(bar.height);
+    auto *row = new QHBoxLayout(strip);
+    row->setContentsMargins(bar.margins);
+    ZyIconButtonOptions look;
+    look.color = bar.ink;
+    look.iconSize = bar.iconSize;
+    if (bar.onBack) {
+        look.key = bar.backKey;
+        auto *back = new ZyIconButton(AppIcon::arrowBackIos, bar.onBack, look);
+        back->setAccessibleName(translate(QStringLiteral("返回")));
+        row->addWidget(back);
+    }
+    auto *title = PageKit::text(bar.title,
+                                PageKit::TextLook {.size = 17,
+                                                   .weight = QFont::DemiBold,
+                                                   .color = bar.ink.isValid() ? bar.ink : ZyContextExtensions::color87,
+                                                   .alignment = Qt::AlignCenter,
+                                                   .name = bar.titleName});
+    row->addWidget(title, 1);
+    for (const OwnBar::Action &action : bar.actions) {
+        look.key = action.key;
+        auto *button = new ZyIconButton(action.icon, action.run, look);
+        button->setAccessibleName(translate(action.name));
+        row->addWidget(button);
+    }
+    return strip;
+}
+
+} // namespace
+
+QVBoxLayout *mountBare(QWidget *page, const OwnBar *bar, QMargins insets, int spacing)
+{
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(insets);
+    column->setSpacing(spacing);
+    if (bar)
+        column->addWidget(ownBarOf(*bar));
+    return column;
+}
+
+QVBoxLayout *addFittedBody(QVBoxLayout *column, QMargins insets)
+{
+    auto *body = new QWidget;
+    auto *content = new QVBoxLayout(body);
+    content->setContentsMargins(insets);
+    content->setSpacing(0);
+    column->addWidget(new FittedScrollArea(body), 1);
+    return content;
 }
 
 QWidget *addGone(QVBoxLayout *column)

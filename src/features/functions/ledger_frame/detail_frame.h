@@ -41,6 +41,11 @@ struct TitleBar
     QWidget *floatingButton = nullptr;
     // Around the column's content; the bottom leaves room for a floating button.
     QMargins insets {8, 8, 8, 16};
+    // The column as high as its content until the room runs out, in place
+    // of a body that always fills the sheet; it has a foot.
+    bool fitted = false;
+    // A foot under the scrolling column for a bottom bar (`footOf`).
+    bool foot = false;
 };
 
 // Lays `sheet` out as the title bar over a scrolling column and returns the
@@ -48,6 +53,44 @@ struct TitleBar
 QVBoxLayout *mount(QWidget *sheet, const TitleBar &bar);
 // The scroll area the column of `mount` lies in.
 QScrollArea *scrollOf(const QVBoxLayout *column);
+// Under the column of a `mount` with a foot: the layout a bottom bar is
+// added to, after the scroll area.
+QVBoxLayout *footOf(const QVBoxLayout *column);
+
+// A bar the page draws itself, transparent over whatever the page paints
+// under it (a full-bleed picture, a dialog's pane), in place of the
+// scaffold's: a back button at its start when `onBack` is set, the title in
+// the middle, the icon actions at its end, all in `ink`.
+struct OwnBar
+{
+    struct Action
+    {
+        AppIcon icon;
+        // The button's object name.
+        QString key;
+        // Untranslated.
+        QString name;
+        std::function<void()> run;
+    };
+    int height = 56;
+    QMargins margins {4, 0, 4, 0};
+    // Translated.
+    QString title;
+    QString titleName;
+    // Invalid: the theme's icon colour and the title's 87 % ink.
+    ThemeColor ink;
+    double iconSize = 24;
+    std::function<void()> onBack;
+    QString backKey;
+    QList<Action> actions;
+};
+
+// Lays `page` out as a column reaching its edges, `bar` at its top unless
+// null, and returns the column under the bar for the page's own body.
+QVBoxLayout *mountBare(QWidget *page, const OwnBar *bar, QMargins insets = {}, int spacing = 0);
+// A scroll area fitted to its content's height at the end of `column`,
+// taking the rest of it; returns the content's column, inset by `insets`.
+QVBoxLayout *addFittedBody(QVBoxLayout *column, QMargins insets);
 
 // The 300-high empty state in `column`, for a record deleted elsewhere.
 QWidget *addGone(QVBoxLayout *column);

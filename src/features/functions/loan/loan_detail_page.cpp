@@ -19,6 +19,7 @@
 #include "core/managers/sound_manager.h"
 #include "features/functions/contact/contact_page.h"
 #include "features/functions/ledger_frame/detail_frame.h"
+#include "features/functions/ledger_frame/ledger_frame.h"
 #include "features/functions/loan/loan_card.h"
 #include "features/functions/loan/loan_edit_page.h"
 #include "features/functions/loan/loan_figures.h"
@@ -36,7 +37,6 @@
 #include "widgets/my_list_tile.h"
 #include "widgets/pin_code_confirm.h"
 #include "widgets/progress_ring.h"
-#include "widgets/response_layouts/adaptive_scaffold.h"
 #include "widgets/zy_bottom_actions.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_icon_button.h"
@@ -342,40 +342,23 @@ LoanDetailPage::LoanDetailPage(LoanBean loan, bool fromContact, bool isDialog, Q
     archivedTag_ = tag;
     titleRow->addWidget(tag);
 
-    ZyIconButtonOptions menuOptions;
-    menuOptions.key = QStringLiteral("LoanDetailMenu");
-    menuButton_ = new ZyIconButton(
-        AppIcon::moreHoriz,
-        [self] {
-            if (self)
-                self->openMenu();
-        },
-        menuOptions);
-    menuButton_->setAccessibleName(translate(QStringLiteral("更多")));
+    menuButton_ = LedgerFrame::menuButton(this, QStringLiteral("LoanDetailMenu"), translate(QStringLiteral("更多")),
+                                          [this] { openMenu(); });
 
-    content_ = new QWidget;
-    contentColumn_ = new QVBoxLayout(content_);
-    contentColumn_->setContentsMargins(isDialog_ ? 12 : 8, 8, isDialog_ ? 12 : 8, 16);
-    contentColumn_->setSpacing(10);
-    bills_ = new LoanBillList;
-
-    auto *body = new QWidget;
-    outerColumn_ = new QVBoxLayout(body);
-    outerColumn_->setContentsMargins(0, 0, 0, 0);
-    outerColumn_->setSpacing(0);
-    outerColumn_->addWidget(new FittedScrollArea(content_), 1);
-
-    AdaptiveScaffoldOptions scaffold;
-    scaffold.isDialog = isDialog_;
-    scaffold.title = titleBox;
-    scaffold.actions = {menuButton_};
-    scaffold.onBack = [self] {
+    DetailFrame::TitleBar bar;
+    bar.isDialog = isDialog_;
+    bar.title = titleBox;
+    bar.actions = {menuButton_};
+    bar.onBack = [self] {
         if (self)
             zyPopRoute(self);
     };
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AdaptiveScaffold(body, scaffold));
+    bar.insets = QMargins(isDialog_ ? 12 : 8, 8, isDialog_ ? 12 : 8, 16);
+    bar.fitted = true;
+    contentColumn_ = DetailFrame::mount(this, bar);
+    content_ = contentColumn_->parentWidget();
+    outerColumn_ = DetailFrame::footOf(contentColumn_);
+    bills_ = new LoanBillList;
     bindLoan(loan);
 }
 

@@ -10,6 +10,7 @@
 #include "common/translation_service.h"
 #include "core/db/beans/side_ledger_computations.h"
 #include "core/managers/target_day_manager.h"
+#include "features/functions/ledger_frame/detail_frame.h"
 #include "features/functions/target_day/big_days_card.h"
 #include "features/functions/target_day/target_day_edit_page.h"
 #include "features/functions/target_day/target_day_face_view.h"
@@ -23,7 +24,6 @@
 #include "widgets/picker_image.h"
 #include "widgets/record_presence_watch.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
-#include "widgets/zy_icon_button.h"
 #include "widgets/zy_text_button.h"
 
 #include <QCoro/QCoroTimer>
@@ -107,54 +107,34 @@ TargetDayDetailPage::TargetDayDetailPage(TargetDayBean day, std::optional<QList<
 {
     setObjectName(QStringLiteral("TargetDayDetailPage"));
     setFocusPolicy(Qt::StrongFocus);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 20);
-    column->setSpacing(10);
     QPointer<TargetDayDetailPage> self(this);
 
-    // The transparent bar: back, title, delete and edit, all white.
-    auto *bar = new QWidget;
-    bar->setFixedHeight(56);
-    auto *barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(4, 0, 4, 0);
-    ZyIconButton::Options white;
-    white.color = QColor(Qt::white);
-    white.key = QStringLiteral("targetDayBack");
-    auto *back = new ZyIconButton(AppIcon::arrowBackIos, [self] {
+    // The transparent bar over the picture: back, title, delete and edit, all white.
+    DetailFrame::OwnBar bar;
+    bar.title = translate(QStringLiteral("纪念日"));
+    bar.ink = QColor(Qt::white);
+    bar.backKey = QStringLiteral("targetDayBack");
+    bar.onBack = [self] {
         if (self && self->onClose_)
             self->onClose_();
-    }, white);
-    back->setAccessibleName(translate(QStringLiteral("返回")));
-    barRow->addWidget(back);
-    auto *title = new QLabel(translate(QStringLiteral("纪念日")));
-    QPalette titleInk = title->palette();
-    titleInk.setColor(QPalette::WindowText, Qt::white);
-    title->setPalette(titleInk);
-    QFont titleFont = title->font();
-    titleFont.setPixelSize(17);
-    titleFont.setWeight(QFont::DemiBold);
-    title->setFont(titleFont);
-    title->setAlignment(Qt::AlignCenter);
-    barRow->addWidget(title, 1);
-    white.key = QStringLiteral("targetDayDelete");
-    auto *remove = new ZyIconButton(AppIcon::deleteOutline, [self] {
-        if (self) {
-            QCoro::Task<> asking = self->onDelete();
-            Q_UNUSED(asking);
-        }
-    }, white);
-    remove->setAccessibleName(translate(QStringLiteral("删除")));
-    barRow->addWidget(remove);
-    white.key = QStringLiteral("targetDayEdit");
-    auto *edit = new ZyIconButton(AppIcon::edit, [self] {
-        if (self) {
-            QCoro::Task<> editing = self->onEdit();
-            Q_UNUSED(editing);
-        }
-    }, white);
-    edit->setAccessibleName(translate(QStringLiteral("修改纪念日")));
-    barRow->addWidget(edit);
-    column->addWidget(bar);
+    };
+    bar.actions = {
+        {AppIcon::deleteOutline, QStringLiteral("targetDayDelete"), QStringLiteral("删除"),
+         [self] {
+             if (self) {
+                 QCoro::Task<> asking = self->onDelete();
+                 Q_UNUSED(asking);
+             }
+         }},
+        {AppIcon::edit, QStringLiteral("targetDayEdit"), QStringLiteral("修改纪念日"),
+         [self] {
+             if (self) {
+                 QCoro::Task<> editing = self->onEdit();
+                 Q_UNUSED(editing);
+             }
+         }},
+    };
+    QVBoxLayout *column = DetailFrame::mountBare(this, &bar, QMargins(0, 0, 0, 20), 10);
 
     // The flip card: the carousel and its buttons in front, the big days behind.
     auto *front = new QWidget;

@@ -575,6 +575,28 @@ TEST_F(FixedDepositPagesTest, TheSettleSheetWithdrawsAfterTheQuestionAndEscapeCh
     ASSERT_NE(page->bottomButton(), nullptr);
     EXPECT_EQ(page->bottomButton()->label()->text(), QStringLiteral("提前取出"));
 
+    // The bottom bar lies under the scrolling column, not in it: Tab reaches
+    // its button and Space opens the sheet; Escape closes it.
+    auto *bar = page->findChild<QWidget *>(QStringLiteral("depositBottomBar"));
+    ASSERT_NE(bar, nullptr);
+    QWidget *button = page->bottomButton();
+    EXPECT_TRUE(bar->isAncestorOf(button));
+    for (const QScrollArea *scroll : page->findChildren<QScrollArea *>())
+        EXPECT_FALSE(scroll->isAncestorOf(bar));
+    const auto onButton = [button] {
+        QWidget *focus = QApplication::focusWidget();
+        return focus && (focus == button || button->isAncestorOf(focus));
+    };
+    page->setFocus(Qt::OtherFocusReason);
+    for (int step = 0; step < 60 && !onButton(); ++step)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : page, Qt::Key_Tab);
+    ASSERT_TRUE(onButton());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_NE(window.settledTop(), nullptr);
+    EXPECT_TRUE(window.top()->findChild<ZyConfirmButton *>(QStringLiteral("depositSettleConfirm")));
+    QTest::keyClick(window.top(), Qt::Key_Escape);
+    window.waitUntilClear();
+
     // Escape leaves the deposit as it was.
     QCoro::Task<> dismissed = page->showSettleSheet();
     ASSERT_NE(window.settledTop(), nullptr);

@@ -3,6 +3,7 @@
 // row, and the page following its stored row.
 #include "features/functions/installment/installment_pages.h"
 
+#include "app/zy_context_extensions.h"
 #include "common/clock.h"
 #include "core/controllers/recycle_controller.h"
 #include "core/db/beans/installment_calculator.h"
@@ -13,8 +14,10 @@
 #include "features/functions/installment/filtered_bill_list_page.h"
 #include "features/functions/installment/installment_progress.h"
 #include "support/await_task.h"
+#include "support/dialog_test_window.h"
 #include "support/dictionary_builders.h"
 #include "support/test_database.h"
+#include "support/theme_appearance.h"
 #include "widgets/period_timeline.h"
 
 #include <QLabel>
@@ -359,6 +362,55 @@ TEST_F(InstallmentDetailTest, TheScheduleListsEveryPeriodOrUpToThePrepaidOne)
     mortgage.date = detailTestAt(2024, 1, 10);
     InstallmentDetailPage house(mortgage, false);
     EXPECT_EQ(house.schedule(), nullptr);
+}
+
+} // namespace InstallmentDetailTests
+
+namespace InstallmentDetailTests {
+
+TEST_F(InstallmentDetailTest, ItsOwnTitleBarAnswersTheKeyboardAndFollowsTheTheme)
+{
+    ScopedFixedClock clock(detailTestAt(2024, 3, 20));
+    const InstallmentBean plan = bookedPlan();
+    useDarkAppearance(false);
+    QList<InstallmentBean> opened;
+    InstallmentEditPage::setOpenObserver(
+        [&](const InstallmentBean &shown, const std::optional<BillBean> &) { opened.append(shown); });
+    DialogTestWindow window(QSize(500, 900));
+    auto *page = new InstallmentDetailPage(plan, true, window.get());
+    page->resize(420, 860);
+    page->QWidget::show();
+    drainEvents();
+
+    auto *title = page->findChild<QLabel *>(QStringLiteral("installmentDetailTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("分期详情"));
+    const QColor light = title->palette().color(QPalette::WindowText);
+    EXPECT_EQ(light, ZyContextExtensions::color87(title));
+    useDarkAppearance(true);
+    EXPECT_TRUE(processEventsUntil(
+        [title] { return title->palette().color(QPalette::WindowText) == ZyContextExtensions::color87(title); }));
+    EXPECT_NE(title->palette().color(QPalette::WindowText), light);
+    useDarkAppearance(false);
+
+    // Tab reaches the edit button; Space and Enter open the editor on the plan.
+    auto *edit = page->findChild<QWidget *>(QStringLiteral("installmentDetailEdit"));
+    ASSERT_NE(edit, nullptr);
+    page->setFocus(Qt::OtherFocusReason);
+    for (int step = 0; step < 40 && QApplication::focusWidget() != edit; ++step)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : page, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    QTest::keyClick(edit, Qt::Key_Space);
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened.first().insId, plan.insId);
+    InstallmentEditPage::setOpenObserver({});
+
+    // Opened as a dialog it leaves the title to the dialog's frame.
+    InstallmentDetailPage bare(plan, false);
+    EXPECT_FALSE(bare.findChild<QLabel *>(QStringLiteral("installmentDetailTitle")));
+    EXPECT_FALSE(bare.findChild<QWidget *>(QStringLiteral("installmentDetailEdit")));
+    delete page;
 }
 
 } // namespace InstallmentDetailTests

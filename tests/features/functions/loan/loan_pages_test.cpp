@@ -15,6 +15,7 @@
 #include "features/functions/loan/loan_save.h"
 
 #include "app/app_navigator.h"
+#include "app/zy_context_extensions.h"
 #include "common/toast.h"
 #include "core/db/beans/side_ledger_computations.h"
 #include "core/db/db.h"
@@ -32,6 +33,7 @@
 #include "support/swipe_rows.h"
 #include "support/test_database.h"
 #include "support/test_environment.h"
+#include "support/theme_appearance.h"
 #include "support/typed_number_entry.h"
 #include "support/widget_actions.h"
 #include "widgets/bill_form/bill_template_mixin.h"
@@ -49,6 +51,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -569,6 +572,65 @@ TEST_F(LoanPagesTest, ALenderAddedFromTheChooserIsChosenAndTheChooserCloses)
     window.pressEscape();
     window.waitUntilClear();
     EXPECT_EQ(CommonGroupManager::instance().groupOf(Loans::cmgid(page->loan()))->name, QStringLiteral("Li Si"));
+    delete page;
+}
+
+} // namespace
+
+namespace {
+
+// The detail page's fitted column and its bottom bar from the keyboard, the
+// theme switched under it, and a repayment booked elsewhere while it is open.
+TEST_F(LoanPagesTest, TheDetailBarAnswersTheKeyboardFollowsTheThemeAndARepaymentBookedElsewhere)
+{
+    useDarkAppearance(false);
+    const LoanBean loan = storeLoan(2);
+    storeBill(loan, 501, 300);
+    storeBill(loan, 509, 100);
+    auto *page = place(new LoanDetailPage(loan));
+    window.get()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QWidget *ring = shown(page, QStringLiteral("LoanDetailRing"));
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(ring->accessibleName().endsWith(QStringLiteral("33.3%")));
+
+    // The archived tag's outline is drawn in the theme's faint ink of the moment.
+    auto *tag = page->findChild<QLabel *>(QStringLiteral("LoanDetailArchivedTag"));
+    ASSERT_NE(tag, nullptr);
+    const QString lightFaint = ZyContextExtensions::color38(tag).name(QColor::HexArgb);
+    EXPECT_TRUE(tag->styleSheet().contains(lightFaint));
+    useDarkAppearance(true);
+    const QString darkFaint = ZyContextExtensions::color38(tag).name(QColor::HexArgb);
+    ASSERT_NE(darkFaint, lightFaint);
+    EXPECT_TRUE(processEventsUntil([&] { return tag->styleSheet().contains(darkFaint); }));
+    useDarkAppearance(false);
+
+    // Booked elsewhere, a repayment reaches the open page's ring.
+    storeBill(loan, 509, 50);
+    EXPECT_TRUE(processEventsUntil([&] {
+        QWidget *now = shown(page, QStringLiteral("LoanDetailRing"));
+        return now && now->accessibleName().endsWith(QStringLiteral("50%"));
+    }));
+
+    // Tab reaches the bottom bar under the scrolling column; Space opens the
+    // addition page.
+    auto *bar = shown<ZyBottomActions>(page, QStringLiteral("LoanDetailBottomBar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(page->findChild<QScrollArea *>()->isAncestorOf(bar));
+    QWidget *add = bar->confirmButton();
+    page->setFocus(Qt::OtherFocusReason);
+    for (int step = 0; step < 60 && QApplication::focusWidget() != add; ++step)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : page, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), add);
+    QTest::keyClick(add, Qt::Key_Space);
+    EXPECT_TRUE(processEventsUntil([] {
+        for (QWidget *widget : QApplication::allWidgets())
+            if (qobject_cast<LoanBillPage *>(widget) && widget->isVisible())
+                return true;
+        return false;
+    }));
+    window.pressEscape();
+    window.waitUntilClear();
     delete page;
 }
 

@@ -13,9 +13,9 @@
 #include "common/file_util.h"
 #include "common/keyed_timers.h"
 #include "common/own_image_files.h"
-#include "core/db/beans/side_ledger_computations.h"
 #include "core/controllers/calendar_notification.h"
 #include "core/controllers/notification_helper.h"
+#include "core/db/beans/side_ledger_computations.h"
 #include "core/db/sql_connection.h"
 #include "core/managers/target_day_manager.h"
 #include "platform/key_value_store.h"
@@ -27,23 +27,27 @@
 #include "support/manager_test_support.h"
 #include "support/manual_timer_source.h"
 #include "support/recording_toasts.h"
+#include "support/theme_appearance.h"
 #include "support/widget_actions.h"
 #include "widgets/auto_size_label.h"
-#include "widgets/zy_text_button.h"
 #include "widgets/capture_widget.h"
-#include "widgets/flip_card.h"
-#include "widgets/picker_image.h"
 #include "widgets/carousel_view.h"
 #include "widgets/dialogs/reorder_dialog.h"
+#include "widgets/dialogs/standard_dialog_views.h"
+#include "widgets/flip_card.h"
 #include "widgets/number_wheel.h"
 #include "widgets/page_dots.h"
+#include "widgets/picker_image.h"
 #include "widgets/swipe_action_cell.h"
+#include "widgets/zy_icon_button.h"
+#include "widgets/zy_text_button.h"
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
 
@@ -727,6 +731,93 @@ TEST_F(TargetDayPagesTest, AnOpenListFollowsTheNextDatesComputedAfterASave)
     }));
     EXPECT_EQ(page.shownDays().first().nextDate().date(), QDate(2025, 6, 30));
     EXPECT_EQ(page.shownDays().first().days(), 20);
+}
+
+} // namespace TargetDayPageTests
+
+namespace TargetDayPageTests {
+
+// The focused widget after Tab presses from `start` until `target` holds the
+// focus (or 40 presses went by).
+QWidget *tabFrom(QWidget *start, const QWidget *target)
+{
+    start->setFocus(Qt::OtherFocusReason);
+    for (int step = 0; step < 40 && QApplication::focusWidget() != target; ++step)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : start, Qt::Key_Tab);
+    return QApplication::focusWidget();
+}
+
+TEST_F(TargetDayPagesTest, DetailBarAnswersTheKeyboardStaysWhiteInBothThemesAndFollowsItsDay)
+{
+    ScopedFixedClock clock(at(2025, 1, 1, 10));
+    const QList<TargetDayBean> days
+        = store({makeDay(QStringLiteral("first"), at(2025, 5, 1)), makeDay(QStringLiteral("second"), at(2025, 6, 1))});
+    useDarkAppearance(false);
+    int closed = 0;
+    DialogTestWindow window(QSize(700, 800));
+    auto *page = new TargetDayDetailPage(
+        days[0], days, [&] { ++closed; }, window.get());
+    page->resize(700, 800);
+    page->QWidget::show();
+    drainEvents();
+    const auto named = [page](const char *name) { return page->findChild<QWidget *>(QString::fromLatin1(name)); };
+    for (const char *name :
+         {"targetDayBack", "targetDayDelete", "targetDayEdit", "targetDayBigDays", "targetDayOptions"})
+        ASSERT_TRUE(named(name)) << name;
+
+    // The bar is white over the picture whatever the theme; the text of a
+    // theme would vanish into a light picture.
+    QLabel *title = nullptr;
+    for (QLabel *label : page->findChildren<QLabel *>())
+        if (label->text() == QStringLiteral("纪念日"))
+            title = label;
+    ASSERT_NE(title, nullptr);
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        useDarkAppearance(dark);
+        drainEvents();
+        EXPECT_EQ(title->palette().color(QPalette::WindowText), QColor(Qt::white));
+        for (const char *name : {"targetDayBack", "targetDayDelete", "targetDayEdit"})
+            EXPECT_EQ(static_cast<ZyIconButton *>(named(name))->options().color.at(page), QColor(Qt::white)) << name;
+    }
+    useDarkAppearance(false);
+
+    // Tab reaches the card's and the bar's actions; Space and Enter run them.
+    ASSERT_EQ(tabFrom(page, named("targetDayBigDays")), named("targetDayBigDays"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_TRUE(page->isFlipped());
+    auto *card = page->findChild<FlipCard *>();
+    ASSERT_TRUE(processEventsUntil([card] { return !card->isTurning(); }));
+    page->flip();
+    ASSERT_TRUE(processEventsUntil([card] { return !card->isTurning(); }));
+    ASSERT_EQ(tabFrom(page, named("targetDayOptions")), named("targetDayOptions"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(page->optionsShown());
+
+    // Renamed elsewhere, the day in view shows its new name.
+    TargetDayBean renamed = *manager().targetDayOf(*days[0].targetId);
+    renamed.name = QStringLiteral("renamed");
+    manager().updateTargetDay(renamed);
+    TargetDayFaceView *face = page->faceOf(*days[0].targetId);
+    ASSERT_NE(face, nullptr);
+    EXPECT_TRUE(processEventsUntil([face] { return face->day() && face->day()->name == QStringLiteral("renamed"); }));
+
+    // The delete button asks first; confirmed, the page moves to the other day.
+    ASSERT_EQ(tabFrom(page, named("targetDayDelete")), named("targetDayDelete"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    auto *question = window.settledView<AlertDialogView>();
+    ASSERT_NE(question, nullptr);
+    clickCentre(question->okButton());
+    ASSERT_TRUE(processEventsUntil([page] { return page->days().size() == 1; }));
+    EXPECT_EQ(page->currentDay()->targetId, days[1].targetId);
+    EXPECT_TRUE(processEventsUntil([&] { return !manager().targetDayOf(*days[0].targetId); }));
+    window.waitUntilClear();
+
+    // Back from the keyboard closes the page.
+    ASSERT_EQ(tabFrom(page, named("targetDayBack")), named("targetDayBack"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(closed, 1);
+    delete page;
 }
 
 } // namespace TargetDayPageTests
