@@ -220,8 +220,22 @@ int ReimburseBillList::rowHeight(int row) const
 
 int ReimburseBillList::rowsHeight(int width) const
 {
+    // Before the page's column gave the list its width, the view asks at the
+    // widest width for its hint, a width the rows are never shown at. The
+    // column gives its lists its whole width: once it has one, the rows are
+    // measured there, once, instead of at both.
+    if (width >= QWIDGETSIZE_MAX && !testAttribute(Qt::WA_Resized) && parentWidget()
+        && parentWidget()->testAttribute(Qt::WA_Resized))
+        width = std::max(parentWidget()->contentsRect().width(), leastWidth());
     const std::vector<int> &heights = measure(width);
     return std::accumulate(heights.cbegin(), heights.cend(), 0);
+}
+
+void ReimburseBillList::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
+{
+    // A tick repaints its row alone: the list view would lay out every row
+    // again for it, and a tick never changes a row's height.
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
 }
 
 QList<BillRowHitArea> ReimburseBillList::areasOf(int row, const QRect &rect) const
