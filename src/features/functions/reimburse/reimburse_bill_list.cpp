@@ -268,10 +268,13 @@ void ReimburseBillList::paintRow(QPainter &painter, int row, const QRect &place)
     painter.save();
     if (slide > 0)
         painter.setClipRect(place, Qt::IntersectClip);
-    BillRowPainter::paint(painter, place.translated(-slide, 0), *card, state, viewport(), &areas);
+    // Only the keyboard's row needs its places, for its ring: asking for
+    // them walks the row once more.
+    const bool ringed = hasFocus() && row == currentRow() && focusedAction() < 0;
+    BillRowPainter::paint(painter, place.translated(-slide, 0), *card, state, viewport(), ringed ? &areas : nullptr);
     painter.restore();
     paintActions(painter, row);
-    if (!hasFocus() || row != currentRow() || focusedAction() >= 0)
+    if (!ringed)
         return;
     // The keyboard's row: the ring around its content.
     QRectF content = place;
