@@ -3,6 +3,7 @@
 #include "app/app_theme.h"
 #include "common/color_ext.h"
 
+#include <QSet>
 #include <QVariant>
 #include <QWidget>
 
@@ -13,10 +14,33 @@ constexpr const char *kPlaceDarkProperty = "zyPlaceDark";
 constexpr const char *kPlaceTintProperty = "zyPlaceTint";
 constexpr const char *kPlaceMaskedProperty = "zyPlaceAmountsMasked";
 
+// The widgets ever given a place value, while they live. The painted lists
+// ask for the colours of their place for every text they draw; reading a
+// property by name searches every class's property names first, so the
+// walk up a place reads the properties of these widgets alone.
+QSet<const QObject *> &placeWidgets()
+{
+    static QSet<const QObject *> widgets;
+    return widgets;
+}
+
+void markPlace(QWidget *widget)
+{
+    const QObject *object = widget;
+    if (placeWidgets().contains(object))
+        return;
+    placeWidgets().insert(object);
+    QObject::connect(widget, &QObject::destroyed, [object] { placeWidgets().remove(object); });
+}
+
 // The nearest value of `property` set on `place` or above it.
 QVariant placeValue(const QWidget *place, const char *property)
 {
+    if (placeWidgets().isEmpty())
+        return {};
     for (const QWidget *widget = place; widget; widget = widget->parentWidget()) {
+        if (!placeWidgets().contains(static_cast<const QObject *>(widget)))
+            continue;
         const QVariant value = widget->property(property);
         if (value.isValid())
             return value;
@@ -43,6 +67,7 @@ QColor pick(const QWidget *place, const QColor &dark, const QColor &light)
 
 void setPlaceDark(QWidget *widget, std::optional<bool> dark)
 {
+    markPlace(widget);
     widget->setProperty(kPlaceDarkProperty, dark ? QVariant(*dark) : QVariant());
 }
 
@@ -54,11 +79,13 @@ bool isDarkAt(const QWidget *place)
 
 void setPlaceTint(QWidget *widget, std::optional<QColor> tint)
 {
+    markPlace(widget);
     widget->setProperty(kPlaceTintProperty, tint ? QVariant(*tint) : QVariant());
 }
 
 void setPlaceAmountsMasked(QWidget *widget, bool masked)
 {
+    markPlace(widget);
     widget->setProperty(kPlaceMaskedProperty, masked ? QVariant(true) : QVariant());
 }
 

@@ -2,16 +2,64 @@
 
 #include "widgets/text_elide.h"
 
+#include <QCache>
 #include <QFontMetricsF>
 #include <QTextLayout>
 
 #include <cmath>
+#include <cstring>
+
+namespace {
+
+// Painted rows break the same remarks at the same widths on every measure
+// and every paint; laying a text out is most of such a row's cost. The last
+// few thousand answers are kept, per thread.
+constexpr qsizetype kRememberedBreaks = 2048;
+
+struct BreakKey
+{
+    QFont font;
+    QString text;
+    // The width bit for bit, so that a kept answer is the one for that width.
+    double width = 0;
+    int maxLines = 0;
+
+    bool operator==(const BreakKey &other) const
+    {
+        return maxLines == other.maxLines && std::memcmp(&width, &other.width, sizeof width) == 0 && text == other.text
+            && font == other.font;
+    }
+};
+
+size_t qHash(const BreakKey &key, size_t seed = 0)
+{
+    quint64 bits = 0;
+    std::memcpy(&bits, &key.width, sizeof bits);
+    return qHashMulti(seed, key.text, key.font, bits, key.maxLines);
+}
+
+QStringList layOutLines(const QString &fullText, const QFont &font, double width, int maxLines);
+
+} // namespace
 
 QStringList brokenLines(const QString &fullText, const QFont &font, double width, int maxLines)
 {
-    QStringList lines;
     if (fullText.isEmpty() || width <= 0 || maxLines < 1)
-        return lines;
+        return {};
+    thread_local QCache<BreakKey, QStringList> broken(kRememberedBreaks);
+    BreakKey key {font, fullText, width, maxLines};
+    if (const QStringList *known = broken.object(key))
+        return *known;
+    const QStringList lines = layOutLines(fullText, font, width, maxLines);
+    broken.insert(std::move(key), new QStringList(lines));
+    return lines;
+}
+
+namespace {
+
+QStringList layOutLines(const QString &fullText, const QFont &font, double width, int maxLines)
+{
+    QStringList lines;
     // Only what the lines can show is laid out; a cut text ends in an
     // ellipsis whether or not its rest fits.
     bool cut = false;
@@ -36,6 +84,8 @@ QStringList brokenLines(const QString &fullText, const QFont &font, double width
     layout.endLayout();
     return lines;
 }
+
+} // namespace
 
 double lineHeight(const QFont &font)
 {

@@ -220,8 +220,22 @@ int ReimburseBillList::rowHeight(int row) const
 
 int ReimburseBillList::rowsHeight(int width) const
 {
+    // Before the page's column gave the list its width, the view asks at the
+    // widest width for its hint, a width the rows are never shown at. The
+    // column gives its lists its whole width: once it has one, the rows are
+    // measured there, once, instead of at both.
+    if (width >= QWIDGETSIZE_MAX && !testAttribute(Qt::WA_Resized) && parentWidget()
+        && parentWidget()->testAttribute(Qt::WA_Resized))
+        width = std::max(parentWidget()->contentsRect().width(), leastWidth());
     const std::vector<int> &heights = measure(width);
     return std::accumulate(heights.cbegin(), heights.cend(), 0);
+}
+
+void ReimburseBillList::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
+{
+    // A tick repaints its row alone: the list view would lay out every row
+    // again for it, and a tick never changes a row's height.
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
 }
 
 QList<BillRowHitArea> ReimburseBillList::areasOf(int row, const QRect &rect) const
@@ -254,10 +268,13 @@ void ReimburseBillList::paintRow(QPainter &painter, int row, const QRect &place)
     painter.save();
     if (slide > 0)
         painter.setClipRect(place, Qt::IntersectClip);
-    BillRowPainter::paint(painter, place.translated(-slide, 0), *card, state, viewport(), &areas);
+    // Only the keyboard's row needs its places, for its ring: asking for
+    // them walks the row once more.
+    const bool ringed = hasFocus() && row == currentRow() && focusedAction() < 0;
+    BillRowPainter::paint(painter, place.translated(-slide, 0), *card, state, viewport(), ringed ? &areas : nullptr);
     painter.restore();
     paintActions(painter, row);
-    if (!hasFocus() || row != currentRow() || focusedAction() >= 0)
+    if (!ringed)
         return;
     // The keyboard's row: the ring around its content.
     QRectF content = place;
