@@ -102,3 +102,15 @@ void ManagerDatabaseTest::reopenAfterEachDamage(const QList<KeptFiguresDamage> &
         expect();
     }
 }
+
+void ManagerDatabaseTest::expectAfterEachWrite(const QList<NamedWrite> &writes, const std::function<void()> &expect)
+{
+    for (const NamedWrite &w : writes) {
+        SCOPED_TRACE(w.name);
+        w.write();
+        drainEvents();
+        expect();
+        if (HasFailure())
+            return;
+    }
+}

@@ -48,4 +48,15 @@ protected:
     // then runs `expect`.
     void reopenAfterEachDamage(const QList<KeptFiguresDamage> &damages, const QString &spoil,
                                const std::function<void()> &expect, const std::function<QCoro::Task<>()> &rebind);
+
+    // One kind of write to the bills, named for the failure message.
+    struct NamedWrite
+    {
+        const char *name;
+        std::function<void()> write;
+    };
+    // Runs each write in turn, lets its announcements arrive and runs
+    // `expect`; the first write that leaves a failure ends the walk, so that
+    // the writes after it are not judged on a file already wrong.
+    void expectAfterEachWrite(const QList<NamedWrite> &writes, const std::function<void()> &expect);
 };

@@ -141,125 +141,117 @@ TEST_F(KeptBalancesTest, EveryKindOfWriteLeavesTheKeptTotalsAsSummedOverEveryBil
             rids.append(row.integer(QStringLiteral("rid")));
         return rids;
     };
-    const struct
-    {
-        const char *name;
-        std::function<void()> write;
-    } writes[] = {
-        {"a saved expense", [&] { bills.createOrUpdateBill(bill(1, 2, 2, 12.34)); }},
-        {"an edit to another account, kind and amount",
-         [&] {
-             BillBean edited = *bills.billOf(someRids(1).first());
-             edited.cid = 3;
-             edited.income = 1;
-             edited.tid = 1;
-             edited.amount = 0.01;
-             bills.createOrUpdateBill(edited);
-         }},
-        {"a transfer with a fee and a credited amount",
-         [&] {
-             BillBean moved = transfer(1, 2, 250);
-             moved.currencyAmount = 249.995;
-             const BillBean saved = bills.createOrUpdateBill(moved);
-             BillBean fee = bill(1, 2, SystemTid::fee, 1.5);
-             fee.extend1 = QString::number(*saved.rid);
-             bills.createOrUpdateBill(fee);
-         }},
-        {"a refund of an expense",
-         [&] {
-             BillBean spent = bills.createOrUpdateBill(bill(2, 2, 2, 80));
-             BillBean refund = bill(2, 1, 506, 30);
-             refund.extend2 = QString::number(*spent.rid);
-             refund = bills.createOrUpdateBill(refund);
-             spent.extend2 = QString::number(*refund.rid);
-             bills.createOrUpdateBill(spent);
-         }},
-        {"a combined payment",
-         [&] {
-             saveCombined(bill(4, 2, 2, 30), {10.005, 19.995});
-         }},
-        {"an imported batch (the grouped sums of a paused insert)",
-         [&] {
-             QList<BillBean> imported;
-             for (int i = 0; i < 40; ++i)
-                 imported.append(i % 3 == 0 ? transfer(2, 3, 1.01 * i) : bill(1 + i % 4, 1 + i % 2, 1, 0.07 * i));
-             imported.append(loanBill(1, 501, 77));
-             bills.insertBills(imported);
-         }},
-        {"a sync page (inserts and updates in one batch)",
-         [&] {
-             SqlBatch batch = sql().batch();
-             batch.insert(QStringLiteral("bill_record"),
-                          {{QStringLiteral("bid"), qint64(1)},
-                           {QStringLiteral("cid"), qint64(4)},
-                           {QStringLiteral("income"), qint64(1)},
-                           {QStringLiteral("tid"), qint64(1)},
-                           {QStringLiteral("amount"), 3.333},
-                           {QStringLiteral("billTime"), qint64(1700000000000)}});
-             batch.update(QStringLiteral("bill_record"), {{QStringLiteral("amount"), 44.44}}, QStringLiteral("rid = ?"),
-                          {someRids(3).last()});
-             batch.commit();
-         }},
-        {"a batch edit of the account",
-         [&] {
-             QList<BillBean> picked;
-             for (const qint64 rid : someRids(12))
-                 picked.append(*bills.billOf(rid));
-             BillMultiEditValues values;
-             values.columns = {{QStringLiteral("cid"), SqlValue(qint64(2))}};
-             BillMultiEditWrites::save(picked, values);
-         }},
-        {"deleted bills",
-         [&] {
-             QList<BillBean> doomed;
-             for (const qint64 rid : someRids(5))
-                 doomed.append(*bills.billOf(rid));
-             bills.deleteBills(doomed);
-         }},
-        {"a REPLACE of a bill by another account's",
-         [&] {
-             sql().execute(QStringLiteral("REPLACE INTO bill_record (rid, bid, cid, income, tid, amount, billTime) "
-                                          "VALUES (?1, 1, 1, 2, 2, 9.99, 1700000000000)"),
-                           {lastRid()});
-         }},
-        {"a category's bills moved to another, a bill made a balance correction and then another settlement",
-         [&] {
-             sql().execute(QStringLiteral("UPDATE bill_record SET tid = 2 WHERE tid = 1"));
-             const qint64 rid = someRids(2).last();
-             sql().execute(QStringLiteral("UPDATE bill_record SET income = 5, tid = 498 WHERE rid = ?1"), {rid});
-             // Only the type changes: the correction's money leaves the account.
-             sql().execute(QStringLiteral("UPDATE bill_record SET tid = 499 WHERE rid = ?1"), {rid});
-         }},
-        {"a loan deleted and a bill of it moved",
-         [&] {
-             sql().execute(QStringLiteral("UPDATE bill_record SET extend3 = '2' WHERE rid = (SELECT MIN(rid) FROM "
-                                          "bill_record WHERE extend3 = '1')"));
-             sql().execute(QStringLiteral("UPDATE loan SET reckon = 1 WHERE lid = 2"));
-         }},
-        {"a restore of a backup of the file", [&] { restoreFromBackupOfFile([] { return rebindManagers(); }); }},
-        {"a repair",
-         [&] { ASSERT_EQ(DBRepair::fixDatabase(sql(), DB::instance().database().changeListener()), std::nullopt); }},
-        {"an open under another time zone",
-         [&] {
-             {
-                 const ScopedTimeZone zone("America/New_York");
+    expectAfterEachWrite(
+        {
+            {"a saved expense", [&] { bills.createOrUpdateBill(bill(1, 2, 2, 12.34)); }},
+            {"an edit to another account, kind and amount",
+             [&] {
+                 BillBean edited = *bills.billOf(someRids(1).first());
+                 edited.cid = 3;
+                 edited.income = 1;
+                 edited.tid = 1;
+                 edited.amount = 0.01;
+                 bills.createOrUpdateBill(edited);
+             }},
+            {"a transfer with a fee and a credited amount",
+             [&] {
+                 BillBean moved = transfer(1, 2, 250);
+                 moved.currencyAmount = 249.995;
+                 const BillBean saved = bills.createOrUpdateBill(moved);
+                 BillBean fee = bill(1, 2, SystemTid::fee, 1.5);
+                 fee.extend1 = QString::number(*saved.rid);
+                 bills.createOrUpdateBill(fee);
+             }},
+            {"a refund of an expense",
+             [&] {
+                 BillBean spent = bills.createOrUpdateBill(bill(2, 2, 2, 80));
+                 BillBean refund = bill(2, 1, 506, 30);
+                 refund.extend2 = QString::number(*spent.rid);
+                 refund = bills.createOrUpdateBill(refund);
+                 spent.extend2 = QString::number(*refund.rid);
+                 bills.createOrUpdateBill(spent);
+             }},
+            {"a combined payment",
+             [&] {
+                 saveCombined(bill(4, 2, 2, 30), {10.005, 19.995});
+             }},
+            {"an imported batch (the grouped sums of a paused insert)",
+             [&] {
+                 QList<BillBean> imported;
+                 for (int i = 0; i < 40; ++i)
+                     imported.append(i % 3 == 0 ? transfer(2, 3, 1.01 * i) : bill(1 + i % 4, 1 + i % 2, 1, 0.07 * i));
+                 imported.append(loanBill(1, 501, 77));
+                 bills.insertBills(imported);
+             }},
+            {"a sync page (inserts and updates in one batch)",
+             [&] {
+                 SqlBatch batch = sql().batch();
+                 batch.insert(QStringLiteral("bill_record"),
+                              {{QStringLiteral("bid"), qint64(1)},
+                               {QStringLiteral("cid"), qint64(4)},
+                               {QStringLiteral("income"), qint64(1)},
+                               {QStringLiteral("tid"), qint64(1)},
+                               {QStringLiteral("amount"), 3.333},
+                               {QStringLiteral("billTime"), qint64(1700000000000)}});
+                 batch.update(QStringLiteral("bill_record"), {{QStringLiteral("amount"), 44.44}},
+                              QStringLiteral("rid = ?"), {someRids(3).last()});
+                 batch.commit();
+             }},
+            {"a batch edit of the account",
+             [&] {
+                 QList<BillBean> picked;
+                 for (const qint64 rid : someRids(12))
+                     picked.append(*bills.billOf(rid));
+                 BillMultiEditValues values;
+                 values.columns = {{QStringLiteral("cid"), SqlValue(qint64(2))}};
+                 BillMultiEditWrites::save(picked, values);
+             }},
+            {"deleted bills",
+             [&] {
+                 QList<BillBean> doomed;
+                 for (const qint64 rid : someRids(5))
+                     doomed.append(*bills.billOf(rid));
+                 bills.deleteBills(doomed);
+             }},
+            {"a REPLACE of a bill by another account's",
+             [&] {
+                 sql().execute(QStringLiteral("REPLACE INTO bill_record (rid, bid, cid, income, tid, amount, billTime) "
+                                              "VALUES (?1, 1, 1, 2, 2, 9.99, 1700000000000)"),
+                               {lastRid()});
+             }},
+            {"a category's bills moved to another, a bill made a balance correction and then another settlement",
+             [&] {
+                 sql().execute(QStringLiteral("UPDATE bill_record SET tid = 2 WHERE tid = 1"));
+                 const qint64 rid = someRids(2).last();
+                 sql().execute(QStringLiteral("UPDATE bill_record SET income = 5, tid = 498 WHERE rid = ?1"), {rid});
+                 // Only the type changes: the correction's money leaves the account.
+                 sql().execute(QStringLiteral("UPDATE bill_record SET tid = 499 WHERE rid = ?1"), {rid});
+             }},
+            {"a loan deleted and a bill of it moved",
+             [&] {
+                 sql().execute(QStringLiteral("UPDATE bill_record SET extend3 = '2' WHERE rid = (SELECT MIN(rid) FROM "
+                                              "bill_record WHERE extend3 = '1')"));
+                 sql().execute(QStringLiteral("UPDATE loan SET reckon = 1 WHERE lid = 2"));
+             }},
+            {"a restore of a backup of the file", [&] { restoreFromBackupOfFile([] { return rebindManagers(); }); }},
+            {"a repair",
+             [&] {
+                 ASSERT_EQ(DBRepair::fixDatabase(sql(), DB::instance().database().changeListener()), std::nullopt);
+             }},
+            {"an open under another time zone",
+             [&] {
+                 {
+                     const ScopedTimeZone zone("America/New_York");
+                     reopen();
+                     bills.createOrUpdateBill(bill(3, 1, 1, 0.5));
+                     drainEvents();
+                     expectKeptAsSummed();
+                 }
+                 // Back in the first zone, the accounts' local days are its own again.
                  reopen();
-                 bills.createOrUpdateBill(bill(3, 1, 1, 0.5));
-                 drainEvents();
-                 expectKeptAsSummed();
-             }
-             // Back in the first zone, the accounts' local days are its own again.
-             reopen();
-         }},
-    };
-    for (const auto &w : writes) {
-        SCOPED_TRACE(w.name);
-        w.write();
-        drainEvents();
-        expectKeptAsSummed();
-        if (HasFailure())
-            return;
-    }
+             }},
+        },
+        [&] { expectKeptAsSummed(); });
 }
 
 // Totals that no longer match their bills (a build with other terms, a

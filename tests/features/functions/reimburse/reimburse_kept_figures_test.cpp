@@ -192,146 +192,138 @@ TEST_F(ReimburseKeptFiguresTest, EveryKindOfWriteLeavesTheMonthFiguresAsSummedOv
         return bill;
     };
     QList<BillBean> moneyBack;
-    const struct
-    {
-        const char *name;
-        std::function<void()> write;
-    } writes[] = {
-        {"a saved reimbursable bill",
-         [&] { bills.createOrUpdateBill(reimbursable(2, 12.34, QDateTime(QDate(2026, 2, 3), QTime(8, 0)))); }},
-        {"an edit to another account, month and amount, and one made not reimbursable",
-         [&] {
-             BillBean edited = *bills.billOf(reimbursableRids(1).first());
-             edited.cid = 3;
-             edited.amount = 0.015;
-             edited.billTime = QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 999));
-             bills.createOrUpdateBill(edited);
-             BillBean plain = *bills.billOf(reimbursableRids(1, 1).first());
-             plain.canReimbursement = false;
-             bills.createOrUpdateBill(plain);
-         }},
-        {"a refund of a reimbursable bill",
-         [&] {
-             BillBean spent = *bills.billOf(reimbursableRids(1, 5).first());
-             BillBean refund = bill(spent.cid, 1, 506, 3.21);
-             refund.extend2 = QString::number(*spent.rid);
-             refund = bills.createOrUpdateBill(refund);
-             spent.extend2 = QString::number(*refund.rid);
-             spent.refundAmount = 3.21;
-             bills.createOrUpdateBill(spent);
-         }},
-        {"a batch reimbursement",
-         [&] {
-             QList<BillBean> picked;
-             ReimburseShareMap shares;
-             for (const qint64 rid : reimbursableRids(8, 10)) {
-                 picked.append(loaded(rid));
-                 shares.append({rid, 2.5});
-             }
-             ReimburseController::multiRemiburse(picked, shares, 2, QDateTime(QDate(2026, 5, 2), QTime(8, 0)));
-             drainEvents();
-             for (const SqlRow &row :
-                  sql().rawQuery(QStringLiteral("SELECT rid FROM bill_record WHERE tid = 507 ORDER BY rid")))
-                 moneyBack.append(loaded(row.integer(QStringLiteral("rid"))));
-         }},
-        {"a combined reimbursement moved to another account, then deleted",
-         [&] {
-             QList<qint64> rids;
-             for (const BillBean &back : moneyBack)
-                 rids.append(*back.rid);
-             ReimburseController::updateCombinedReimburse(rids, ReimburseController::CombinedColumn::cid, 4);
-             drainEvents();
-             QList<BillBean> group;
-             for (const qint64 rid : rids)
-                 group.append(loaded(rid));
-             ReimburseController::deleteCombinedReimburse(group);
-         }},
-        {"reimbursements cancelled and bills moved into a project",
-         [&] {
-             ReimburseController::cancelReimburse(reimbursableRids(3, 20));
-             ReimburseController::moveBillsToGroup(reimbursableRids(4, 25), 77);
-         }},
-        {"an imported batch (the grouped sums of a paused insert)",
-         [&] {
-             QList<BillBean> imported;
-             for (int i = 0; i < 40; ++i) {
-                 BillBean made = reimbursable(1 + i % 4, 0.07 * i + 0.005, QDateTime(QDate(2025, 1 + i % 12, 9), {}));
-                 if (i % 5 == 0) {
-                     made.extend2 = QStringLiteral("1");
-                     made.refundAmount = 0.02;
+    expectAfterEachWrite(
+        {
+            {"a saved reimbursable bill",
+             [&] { bills.createOrUpdateBill(reimbursable(2, 12.34, QDateTime(QDate(2026, 2, 3), QTime(8, 0)))); }},
+            {"an edit to another account, month and amount, and one made not reimbursable",
+             [&] {
+                 BillBean edited = *bills.billOf(reimbursableRids(1).first());
+                 edited.cid = 3;
+                 edited.amount = 0.015;
+                 edited.billTime = QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 999));
+                 bills.createOrUpdateBill(edited);
+                 BillBean plain = *bills.billOf(reimbursableRids(1, 1).first());
+                 plain.canReimbursement = false;
+                 bills.createOrUpdateBill(plain);
+             }},
+            {"a refund of a reimbursable bill",
+             [&] {
+                 BillBean spent = *bills.billOf(reimbursableRids(1, 5).first());
+                 BillBean refund = bill(spent.cid, 1, 506, 3.21);
+                 refund.extend2 = QString::number(*spent.rid);
+                 refund = bills.createOrUpdateBill(refund);
+                 spent.extend2 = QString::number(*refund.rid);
+                 spent.refundAmount = 3.21;
+                 bills.createOrUpdateBill(spent);
+             }},
+            {"a batch reimbursement",
+             [&] {
+                 QList<BillBean> picked;
+                 ReimburseShareMap shares;
+                 for (const qint64 rid : reimbursableRids(8, 10)) {
+                     picked.append(loaded(rid));
+                     shares.append({rid, 2.5});
                  }
-                 imported.append(made);
-             }
-             bills.insertBills(imported);
-         }},
-        {"a sync page (inserts and updates in one batch)",
-         [&] {
-             SqlBatch batch = sql().batch();
-             batch.insert(QStringLiteral("bill_record"),
-                          {{QStringLiteral("bid"), qint64(1)},
-                           {QStringLiteral("cid"), qint64(4)},
-                           {QStringLiteral("income"), qint64(2)},
-                           {QStringLiteral("tid"), qint64(20)},
-                           {QStringLiteral("amount"), 3.333},
-                           {QStringLiteral("canReimbursement"), qint64(1)},
-                           {QStringLiteral("billTime"), qint64(1700000000000)}});
-             batch.update(QStringLiteral("bill_record"),
-                          {{QStringLiteral("refundAmount"), 44.44}, {QStringLiteral("extend2"), QStringLiteral("5")}},
-                          QStringLiteral("rid = ?"), {reimbursableRids(1, 30).first()});
-             batch.commit();
-         }},
-        {"a batch edit of the account and the reimbursable mark",
-         [&] {
-             QList<BillBean> picked;
-             for (const qint64 rid : reimbursableRids(12, 32))
-                 picked.append(*bills.billOf(rid));
-             BillMultiEditValues values;
-             values.columns = {{QStringLiteral("cid"), SqlValue(qint64(2))}};
-             BillMultiEditWrites::save(picked, values);
-             picked = {*bills.billOf(reimbursableRids(1, 50).first())};
-             values.columns = {{QStringLiteral("canReimbursement"), SqlValue(qint64(0))}};
-             BillMultiEditWrites::save(picked, values);
-         }},
-        {"deleted bills",
-         [&] {
-             QList<BillBean> doomed;
-             for (const qint64 rid : reimbursableRids(5, 40))
-                 doomed.append(*bills.billOf(rid));
-             bills.deleteBills(doomed);
-         }},
-        {"a REPLACE of a bill by another account's",
-         [&] {
-             sql().execute(QStringLiteral("REPLACE INTO bill_record (rid, bid, cid, income, tid, amount, billTime, "
-                                          "canReimbursement) VALUES (?1, 1, 1, 2, 20, 9.99, 1600000000000, 1)"),
-                           {reimbursableRids(1, 2).first()});
-         }},
-        {"a restore of a backup of the file", [&] { restoreFromBackupOfFile([] { return rebindManagers(); }); }},
-        {"a repair of figures a writer without the triggers left wrong",
-         [&] {
-             sql().withoutTriggers(
-                 [] { sql().execute(QStringLiteral("UPDATE bill_record SET amount = amount + 1 WHERE cid = 1")); });
-             ASSERT_EQ(DBRepair::fixDatabase(sql(), DB::instance().database().changeListener()), std::nullopt);
-         }},
-        {"an open under another time zone",
-         [&] {
-             {
-                 const ScopedTimeZone zone("Pacific/Kiritimati");
-                 reopen();
-                 bills.createOrUpdateBill(reimbursable(3, 0.5, QDateTime(QDate(2025, 3, 1), QTime(0, 30))));
+                 ReimburseController::multiRemiburse(picked, shares, 2, QDateTime(QDate(2026, 5, 2), QTime(8, 0)));
                  drainEvents();
-                 expectKeptAsSummed();
-             }
-             reopen();
-         }},
-    };
-    for (const auto &w : writes) {
-        SCOPED_TRACE(w.name);
-        w.write();
-        drainEvents();
-        expectKeptAsSummed();
-        if (HasFailure())
-            return;
-    }
+                 for (const SqlRow &row :
+                      sql().rawQuery(QStringLiteral("SELECT rid FROM bill_record WHERE tid = 507 ORDER BY rid")))
+                     moneyBack.append(loaded(row.integer(QStringLiteral("rid"))));
+             }},
+            {"a combined reimbursement moved to another account, then deleted",
+             [&] {
+                 QList<qint64> rids;
+                 for (const BillBean &back : moneyBack)
+                     rids.append(*back.rid);
+                 ReimburseController::updateCombinedReimburse(rids, ReimburseController::CombinedColumn::cid, 4);
+                 drainEvents();
+                 QList<BillBean> group;
+                 for (const qint64 rid : rids)
+                     group.append(loaded(rid));
+                 ReimburseController::deleteCombinedReimburse(group);
+             }},
+            {"reimbursements cancelled and bills moved into a project",
+             [&] {
+                 ReimburseController::cancelReimburse(reimbursableRids(3, 20));
+                 ReimburseController::moveBillsToGroup(reimbursableRids(4, 25), 77);
+             }},
+            {"an imported batch (the grouped sums of a paused insert)",
+             [&] {
+                 QList<BillBean> imported;
+                 for (int i = 0; i < 40; ++i) {
+                     BillBean made
+                         = reimbursable(1 + i % 4, 0.07 * i + 0.005, QDateTime(QDate(2025, 1 + i % 12, 9), {}));
+                     if (i % 5 == 0) {
+                         made.extend2 = QStringLiteral("1");
+                         made.refundAmount = 0.02;
+                     }
+                     imported.append(made);
+                 }
+                 bills.insertBills(imported);
+             }},
+            {"a sync page (inserts and updates in one batch)",
+             [&] {
+                 SqlBatch batch = sql().batch();
+                 batch.insert(QStringLiteral("bill_record"),
+                              {{QStringLiteral("bid"), qint64(1)},
+                               {QStringLiteral("cid"), qint64(4)},
+                               {QStringLiteral("income"), qint64(2)},
+                               {QStringLiteral("tid"), qint64(20)},
+                               {QStringLiteral("amount"), 3.333},
+                               {QStringLiteral("canReimbursement"), qint64(1)},
+                               {QStringLiteral("billTime"), qint64(1700000000000)}});
+                 batch.update(
+                     QStringLiteral("bill_record"),
+                     {{QStringLiteral("refundAmount"), 44.44}, {QStringLiteral("extend2"), QStringLiteral("5")}},
+                     QStringLiteral("rid = ?"), {reimbursableRids(1, 30).first()});
+                 batch.commit();
+             }},
+            {"a batch edit of the account and the reimbursable mark",
+             [&] {
+                 QList<BillBean> picked;
+                 for (const qint64 rid : reimbursableRids(12, 32))
+                     picked.append(*bills.billOf(rid));
+                 BillMultiEditValues values;
+                 values.columns = {{QStringLiteral("cid"), SqlValue(qint64(2))}};
+                 BillMultiEditWrites::save(picked, values);
+                 picked = {*bills.billOf(reimbursableRids(1, 50).first())};
+                 values.columns = {{QStringLiteral("canReimbursement"), SqlValue(qint64(0))}};
+                 BillMultiEditWrites::save(picked, values);
+             }},
+            {"deleted bills",
+             [&] {
+                 QList<BillBean> doomed;
+                 for (const qint64 rid : reimbursableRids(5, 40))
+                     doomed.append(*bills.billOf(rid));
+                 bills.deleteBills(doomed);
+             }},
+            {"a REPLACE of a bill by another account's",
+             [&] {
+                 sql().execute(QStringLiteral("REPLACE INTO bill_record (rid, bid, cid, income, tid, amount, billTime, "
+                                              "canReimbursement) VALUES (?1, 1, 1, 2, 20, 9.99, 1600000000000, 1)"),
+                               {reimbursableRids(1, 2).first()});
+             }},
+            {"a restore of a backup of the file", [&] { restoreFromBackupOfFile([] { return rebindManagers(); }); }},
+            {"a repair of figures a writer without the triggers left wrong",
+             [&] {
+                 sql().withoutTriggers(
+                     [] { sql().execute(QStringLiteral("UPDATE bill_record SET amount = amount + 1 WHERE cid = 1")); });
+                 ASSERT_EQ(DBRepair::fixDatabase(sql(), DB::instance().database().changeListener()), std::nullopt);
+             }},
+            {"an open under another time zone",
+             [&] {
+                 {
+                     const ScopedTimeZone zone("Pacific/Kiritimati");
+                     reopen();
+                     bills.createOrUpdateBill(reimbursable(3, 0.5, QDateTime(QDate(2025, 3, 1), QTime(0, 30))));
+                     drainEvents();
+                     expectKeptAsSummed();
+                 }
+                 reopen();
+             }},
+        },
+        [&] { expectKeptAsSummed(); });
 }
 
 // Figures that no longer match their bills (a build with other terms, a
