@@ -14,6 +14,7 @@
 #include "widgets/app_icons.h"
 #include "widgets/asset_picture.h"
 #include "widgets/image_loader.h"
+#include "widgets/page_kit/painted_pane.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -407,10 +408,7 @@ QSize BookButton::sizeHint() const
 void BookButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(ZyContextExtensions::buttonBackground(this));
-    painter.drawRoundedRect(QRectF(rect()), 8, 8);
+    PageKit::fillRounded(painter, QRectF(rect()), ZyContextExtensions::buttonBackground(this), 8);
     const QRectF cover(8, (height() - BookForTile::kCoverHeight) / 2, BookForTile::kCoverWidth,
                        BookForTile::kCoverHeight);
     BookCover::paintCover(painter, cover, book_, 3, this);

@@ -227,10 +227,7 @@ void MultiImageUploadOverlayer::crossFadeTo(QWidget *panel)
 void MultiImageUploadOverlayer::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(kPanelColor);
-    painter.drawRoundedRect(QRectF(rect()), 10, 10);
+    PageKit::fillRounded(painter, QRectF(rect()), kPanelColor, 10);
 }
 
 void MultiImageUploadOverlayer::keyPressEvent(QKeyEvent *event)

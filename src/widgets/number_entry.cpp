@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "common/observable.h"
+#include "widgets/page_kit/painted_pane.h"
 #include "widgets/place_theme.h"
 
 #include <QFocusEvent>
@@ -112,10 +113,7 @@ bool isCaretMove(const QKeyEvent &event)
 void paintSelection(QPainter &painter, const QRectF &text, const QWidget *place)
 {
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(standardThemeAt(place).selection);
-    painter.drawRoundedRect(text.adjusted(-3, -1, 3, 1), kSelectionRadius, kSelectionRadius);
+    PageKit::fillRounded(painter, text.adjusted(-3, -1, 3, 1), standardThemeAt(place).selection, kSelectionRadius);
     painter.restore();
 }
 

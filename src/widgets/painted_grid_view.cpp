@@ -58,24 +58,28 @@ QSize PaintedGridDelegate::sizeHint(const QStyleOptionViewItem &option, const QM
     return option.rect.size();
 }
 
+void embedPaintedView(QAbstractItemView *view)
+{
+    view->setFrameShape(QFrame::NoFrame);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setSelectionMode(QAbstractItemView::NoSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The keyboard's cell is brought into view at once, by the page's
+    // scrolling, also while the view is still hidden.
+    view->setAutoScroll(false);
+    view->setFocusPolicy(Qt::StrongFocus);
+    view->setAutoFillBackground(false);
+    view->viewport()->setAutoFillBackground(false);
+    view->viewport()->setBackgroundRole(view->backgroundRole());
+    view->viewport()->setForegroundRole(view->foregroundRole());
+}
+
 PaintedGridView::PaintedGridView(QWidget *parent)
     : QListView(parent)
 {
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setSelectionMode(NoSelection);
-    setEditTriggers(NoEditTriggers);
-    // The keyboard's cell is brought into view at once, by the page's
-    // scrolling (scrollTo), also while the view is still hidden.
-    setAutoScroll(false);
-    setFocusPolicy(Qt::StrongFocus);
-    // The cells sit on the sheet's card behind the view, and paint in the
-    // view's own colours as a plain widget does.
-    setAutoFillBackground(false);
-    viewport()->setAutoFillBackground(false);
-    viewport()->setBackgroundRole(backgroundRole());
-    viewport()->setForegroundRole(foregroundRole());
+    // The cells sit on the sheet's card behind the view.
+    embedPaintedView(this);
     viewport()->setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }

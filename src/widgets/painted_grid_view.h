@@ -10,6 +10,12 @@
 
 #include <optional>
 
+// Sets `view` up to stand inside a page as painted cells or rows do: no frame
+// and no scroll bars of its own (the page scrolls it into view), no selection
+// or editing, the keyboard taken, and drawn over what stands behind it in the
+// view's own colours.
+void embedPaintedView(QAbstractItemView *view);
+
 // How one cell of a painted grid stands while it is drawn.
 struct PaintedCellState
 {

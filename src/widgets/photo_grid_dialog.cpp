@@ -419,10 +419,7 @@ void PhotoGridDialog::keyPressEvent(QKeyEvent *event)
 void PhotoGridDialog::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(ZyContextExtensions::pageBackgroundColor());
-    painter.drawRoundedRect(QRectF(rect()), 10, 10);
+    PageKit::fillRounded(painter, QRectF(rect()), ZyContextExtensions::pageBackgroundColor(), 10);
 }
 
 QCoro::Task<QStringList> PhotoGridDialog::show(QWidget *context, QString root, int maxNum)

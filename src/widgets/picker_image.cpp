@@ -494,10 +494,7 @@ void PickActions::reset()
 void PickActions::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(ZyContextExtensions::backgroundColor());
-    painter.drawRoundedRect(QRectF(rect()), 10, 10);
+    PageKit::fillRounded(painter, QRectF(rect()), ZyContextExtensions::backgroundColor(), 10);
 }
 
 void PickActions::keyPressEvent(QKeyEvent *event)

@@ -80,10 +80,7 @@ void FocusTapTarget::focusOutEvent(QFocusEvent *event)
 void RoundedCardPanel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(standardThemeAt(this).card);
-    painter.drawRoundedRect(QRectF(rect()), 10, 10);
+    PageKit::fillRounded(painter, QRectF(rect()), standardThemeAt(this).card, 10);
 }
 
 ReorderDrag::ReorderDrag(QWidget *container, std::function<void(int, int)> onDrop)

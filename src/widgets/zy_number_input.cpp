@@ -5,6 +5,7 @@
 #include "common/num_extension.h"
 #include "widgets/corner_radii.h"
 #include "widgets/dialogs/number_dialog.h"
+#include "widgets/page_kit/painted_pane.h"
 #include "widgets/zy_gesture_detector.h"
 #include "widgets/zy_icon_view.h"
 #include "widgets/zy_ink_well.h"
@@ -54,10 +55,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(ZyContextExtensions::pageBackgroundColor());
-        painter.drawRoundedRect(QRectF(rect()), kRadius, kRadius);
+        PageKit::fillRounded(painter, QRectF(rect()), ZyContextExtensions::pageBackgroundColor(), kRadius);
         painter.setPen(ZyContextExtensions::color87(this));
         const QRectF text = QRectF(rect()).adjusted(kBoxPadding, 0, -kBoxPadding, 0);
         painter.drawText(text, Qt::AlignCenter,

@@ -5,6 +5,7 @@
 #include "widgets/field_clear_button.h"
 #include "widgets/focus_node.h"
 #include "widgets/number_entry.h"
+#include "widgets/page_kit/painted_pane.h"
 #include "widgets/place_theme.h"
 #include "widgets/text_controller.h"
 
@@ -111,10 +112,7 @@ public:
     void paint(QPainter &painter, const QRectF &bar) const
     {
         painter.save();
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(color);
-        painter.drawRoundedRect(bar, kCaretWidth / 2, kCaretWidth / 2);
+        PageKit::fillRounded(painter, bar, color, kCaretWidth / 2);
         painter.restore();
     }
 

@@ -5,28 +5,29 @@
 #include "common/bounded_json.h"
 #include "common/errors.h"
 #include "common/file_logger.h"
-#include "common/keyed_timers.h"
-#include "common/tip_dialog.h"
 #include "common/gzip_text.h"
+#include "common/keyed_timers.h"
 #include "common/random_id.h"
+#include "common/tip_dialog.h"
 #include "common/toast.h"
 #include "common/translation_service.h"
 #include "core/beans/others/s_bill_bean.h"
+#include "core/controllers/user_controller.h"
 #include "core/db/beans/book_type_records.h"
+#include "core/db/change_stream.h"
+#include "core/db/daos/bill_dao.h"
+#include "core/db/daos/cash_dao.h"
+#include "core/db/db.h"
+#include "core/db/sql_connection.h"
 #include "core/db/type_converters.h"
 #include "core/http/apis_book.h"
-#include "core/controllers/user_controller.h"
 #include "core/http/http_controller.h"
 #include "core/http/image_apis.h"
 #include "core/managers/bill_controller.h"
-#include "core/db/daos/bill_dao.h"
-#include "core/db/db.h"
-#include "core/db/change_stream.h"
-#include "core/db/sql_connection.h"
 #include "core/managers/bill_type_manager.h"
+#include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
 #include "core/managers/kv_manager.h"
-#include "core/managers/book_manager.h"
 #include "core/managers/member_manager.h"
 #include "core/managers/tag_manager.h"
 
@@ -924,21 +925,15 @@ void ShareBookManager::processSBook(const SBook &book, SqlBatch *batch, std::opt
             if (sCid.isEmpty())
                 throw TypeError(QStringLiteral("An account of the shared book has no server id"));
             kept.append(sCid);
-            const SqlRecord values {{QStringLiteral("name"), cash.name},
-                              {QStringLiteral("amount"), cash.amount},
-                              {QStringLiteral("cardNo"), cash.cardNo},
-                              {QStringLiteral("remark"), cash.remark},
-                              {QStringLiteral("currency"), cash.currency},
-                              {QStringLiteral("outDay"), cash.outDay},
-                              {QStringLiteral("repayDay"), cash.repayDay},
-                              {QStringLiteral("creditLimit"), cash.creditLimit},
-                              {QStringLiteral("sCid"), sCid},
-                              {QStringLiteral("sCgid"), cash.sCgid},
-                              {QStringLiteral("sBid"), id},
-                              {QStringLiteral("customIcon"), cash.customIcon},
-                              {QStringLiteral("customColor"), cash.customColor},
-                              {QStringLiteral("isCredit"), cash.isCredit ? 1 : 0},
-                              {QStringLiteral("ctid"), 0}};
+            SqlRecord values {{QStringLiteral("name"), cash.name}, {QStringLiteral("amount"), cash.amount}};
+            values += CashDao::cardRow(cash);
+            values += {{QStringLiteral("sCid"), sCid},
+                       {QStringLiteral("sCgid"), cash.sCgid},
+                       {QStringLiteral("sBid"), id},
+                       {QStringLiteral("customIcon"), cash.customIcon},
+                       {QStringLiteral("customColor"), cash.customColor},
+                       {QStringLiteral("isCredit"), cash.isCredit ? 1 : 0},
+                       {QStringLiteral("ctid"), 0}};
             const std::optional<CashBean> local = CashManager::instance().cashOfSCid(sCid);
             // A new account counts in the net assets.
             writeByLocalId(*batch, QStringLiteral("cash"), QStringLiteral("cid"), local ? local->cid : std::nullopt,

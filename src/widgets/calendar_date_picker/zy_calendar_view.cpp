@@ -8,6 +8,7 @@
 #include "widgets/calendar_date_picker/calendar_cells.h"
 #include "widgets/calendar_date_picker/calendar_paging.h"
 #include "widgets/focus_ring.h"
+#include "widgets/page_kit/painted_pane.h"
 
 #include <QEasingCurve>
 #include <QFocusEvent>
@@ -969,10 +970,8 @@ void ZyCalendarView::paintEvent(QPaintEvent *)
     if (!config_.fillsFrame)
         return;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(ZyContextExtensions::popupBackgroundColor(this));
-    painter.drawRoundedRect(QRectF(rect()), kCalendarFrameRadius, kCalendarFrameRadius);
+    PageKit::fillRounded(painter, QRectF(rect()), ZyContextExtensions::popupBackgroundColor(this),
+                         kCalendarFrameRadius);
 }
 
 void ZyCalendarView::keyPressEvent(QKeyEvent *event)

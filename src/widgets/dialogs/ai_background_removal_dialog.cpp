@@ -622,10 +622,7 @@ void AiBackgroundRemovalDialog::closeWithoutResult()
 void AiBackgroundRemovalDialog::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(standardThemeAt(this).schemeSurface);
-    painter.drawRoundedRect(QRectF(rect()), kCutoutDialogRadius, kCutoutDialogRadius);
+    PageKit::fillRounded(painter, QRectF(rect()), standardThemeAt(this).schemeSurface, kCutoutDialogRadius);
 }
 
 void AiBackgroundRemovalDialog::keyPressEvent(QKeyEvent *event)

@@ -15,6 +15,7 @@
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/image_loader.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/page_kit/painted_pane.h"
 #include "widgets/picker_image.h"
 #include "widgets/place_theme.h"
 #include "widgets/sheet/color_picker_sheet.h"
@@ -540,10 +541,7 @@ void BackgroundConfigDialogContent::refresh()
 void BackgroundConfigDialogContent::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(ZyContextExtensions::pageBackgroundColor());
-    painter.drawRoundedRect(QRectF(rect()), kBackgroundDialogRadius, kBackgroundDialogRadius);
+    PageKit::fillRounded(painter, QRectF(rect()), ZyContextExtensions::pageBackgroundColor(), kBackgroundDialogRadius);
 }
 
 void BackgroundConfigDialogContent::keyPressEvent(QKeyEvent *event)

@@ -3,6 +3,7 @@
 #include "app/app_theme.h"
 #include "app/zy_context_extensions.h"
 #include "common/color_ext.h"
+#include "common/translation_service.h"
 #include "widgets/page_kit/page_kit.h"
 #include "widgets/place_theme.h"
 #include "widgets/styled_font.h"
@@ -13,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -82,6 +84,28 @@ MoveDialogTarget addMoveDialogHead(QVBoxLayout *column, const QString &title, co
     row->addWidget(target.area, 1);
     column->addLayout(row);
     return target;
+}
+
+QVBoxLayout *moveDialogColumn(QWidget *body)
+{
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(12);
+    return column;
+}
+
+QWidget *addMoveDialogFoot(QWidget *dialog, QVBoxLayout *column, QWidget *confirm)
+{
+    QPointer<QWidget> self(dialog);
+    auto *cancel = greyCancelButton(
+        translate(QStringLiteral("取消")),
+        [self] {
+            if (self)
+                closeZyDialog(self);
+        },
+        15);
+    column->addLayout(buttonRow({cancel, confirm}, 12));
+    return cancel;
 }
 
 void setMoveTargetIcon(QStackedWidget *stack, QWidget *&shown, QWidget *chosen)

@@ -70,6 +70,11 @@ struct MoveDialogTarget
 MoveDialogTarget addMoveDialogHead(QVBoxLayout *column, const QString &title, const QString &tip, QWidget *sourceIcon,
                                    const QString &sourceName, double iconSize, std::function<void()> choose,
                                    const QWidget *place);
+// The column of a move dialog's card over `body`: padded 16, 12 between parts.
+QVBoxLayout *moveDialogColumn(QWidget *body);
+// A move dialog's foot in `column`: a grey "取消" that closes `dialog`, then
+// `confirm`, sharing the row's width. The cancel button comes back.
+QWidget *addMoveDialogFoot(QWidget *dialog, QVBoxLayout *column, QWidget *confirm);
 // Shows `chosen` as a move dialog's target in place of `shown`, which then
 // holds it; none brings the question mark back.
 void setMoveTargetIcon(QStackedWidget *stack, QWidget *&shown, QWidget *chosen);

@@ -52,9 +52,7 @@ MoveCashBillsDialog::MoveCashBillsDialog(CashBean cash, QWidget *parent)
 {
     setObjectName(QStringLiteral("MoveCashBillsDialog"));
     auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(12);
+    auto *column = moveDialogColumn(body);
     QPointer<MoveCashBillsDialog> self(this);
     const MoveDialogTarget target = addMoveDialogHead(
         column, translate(QStringLiteral("删除账户")),
@@ -83,17 +81,12 @@ MoveCashBillsDialog::MoveCashBillsDialog(CashBean cash, QWidget *parent)
     currencyNote_->setVisible(hasOtherCurrencyAccounts());
     column->addWidget(currencyNote_);
 
-    auto *cancel = greyCancelButton(translate(QStringLiteral("取消")), [self] {
-        if (self)
-            closeZyDialog(self);
-    }, 15);
-    cancel->setObjectName(QStringLiteral("MoveCancel"));
     migrate_ = new CountDownButton(translate(QStringLiteral("迁移并删除")), [self] {
         if (self)
             self->migrateAndDelete();
     }, 0);
     migrate_->setObjectName(QStringLiteral("MoveAndDelete"));
-    column->addLayout(buttonRow({cancel, migrate_}, 12));
+    addMoveDialogFoot(this, column, migrate_)->setObjectName(QStringLiteral("MoveCancel"));
 
     setDialogCardBody(this, body, 16);
 

@@ -11,6 +11,7 @@
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/focus_node.h"
 #include "widgets/number_entry.h"
+#include "widgets/page_kit/painted_pane.h"
 #include "widgets/place_theme.h"
 #include "widgets/styled_font.h"
 #include "widgets/zy_card.h"
@@ -189,10 +190,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(keyFillAt(this));
-        painter.drawRoundedRect(QRectF(rect()), kDisplayRadius, kDisplayRadius);
+        PageKit::fillRounded(painter, QRectF(rect()), keyFillAt(this), kDisplayRadius);
 
         const Layout layout = layoutFor(width());
         painter.setFont(layout.font);

@@ -629,10 +629,7 @@ QSize ReorderDialogView::sizeHint() const
 void ReorderDialogView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(standardThemeAt(this).card);
-    painter.drawRoundedRect(QRectF(rect()), 10, 10);
+    PageKit::fillRounded(painter, QRectF(rect()), standardThemeAt(this).card, 10);
 }
 
 QCoro::Task<std::optional<QVariant>> showReorderDialogView(QWidget *context, ReorderDialogView *view)

@@ -501,10 +501,7 @@ CommonDialogPanel::CommonDialogPanel(QWidget *view, double viewHeight, QWidget *
 void CommonDialogPanel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(ZyContextExtensions::barrierColorDarken(this));
-    painter.drawRoundedRect(QRectF(rect()), 8, 8);
+    PageKit::fillRounded(painter, QRectF(rect()), ZyContextExtensions::barrierColorDarken(this), 8);
 }
 
 void CommonDialogPanel::resizeEvent(QResizeEvent *event)

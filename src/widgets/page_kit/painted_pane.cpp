@@ -25,6 +25,14 @@ void clipToRounded(QPainter &painter, const QRectF &box, double radius)
     painter.setClipPath(clip);
 }
 
+void fillRounded(QPainter &painter, const QRectF &box, const QBrush &fill, double radius)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(box, radius, radius);
+}
+
 PaintedPane *roundedPane(double radius, std::function<QColor(const QWidget *pane)> fill, QWidget *parent)
 {
     return new PaintedPane(

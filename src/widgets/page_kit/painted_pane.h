@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QBrush;
 class QPainter;
 class QRectF;
 
@@ -29,6 +30,10 @@ private:
 
 // Clips what `painter` draws next to `box` with round corners.
 void clipToRounded(QPainter &painter, const QRectF &box, double radius);
+
+// Fills `box` with round corners of `radius` in `fill`, antialiased. The
+// painter is left antialiasing, with no pen and `fill` as its brush.
+void fillRounded(QPainter &painter, const QRectF &box, const QBrush &fill, double radius);
 
 // A pane filled with one rounded rectangle over its whole rectangle.
 PaintedPane *roundedPane(double radius, std::function<QColor(const QWidget *pane)> fill, QWidget *parent = nullptr);

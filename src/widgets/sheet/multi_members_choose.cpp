@@ -94,10 +94,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(ZyContextExtensions::color12(this));
-        painter.drawRoundedRect(QRectF(rect()), 4, 4);
+        PageKit::fillRounded(painter, QRectF(rect()), ZyContextExtensions::color12(this), 4);
         painter.setPen(ZyContextExtensions::color54(this));
         painter.drawText(rect(), Qt::AlignCenter, text_);
     }

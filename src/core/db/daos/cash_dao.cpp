@@ -38,22 +38,25 @@ CashBean CashDao::fromRow(const SqlRow &row)
     return cash;
 }
 
-SqlRecord CashDao::toRow(const CashBean &cash)
+SqlRecord CashDao::cardRow(const CashBean &cash)
 {
     return {
-        {QStringLiteral("cid"), cash.cid},
-        {QStringLiteral("name"), cash.name},
-        {QStringLiteral("ctid"), cash.ctid},
-        {QStringLiteral("amount"), cash.amount},
-        {QStringLiteral("isCredit"), cash.isCredit},
-        {QStringLiteral("def"), cash.def},
+        {QStringLiteral("cardNo"), cash.cardNo},     {QStringLiteral("remark"), cash.remark},
+        {QStringLiteral("currency"), cash.currency}, {QStringLiteral("outDay"), cash.outDay},
+        {QStringLiteral("repayDay"), cash.repayDay}, {QStringLiteral("creditLimit"), cash.creditLimit},
+    };
+}
+
+SqlRecord CashDao::toRow(const CashBean &cash)
+{
+    SqlRecord row {
+        {QStringLiteral("cid"), cash.cid},           {QStringLiteral("name"), cash.name},
+        {QStringLiteral("ctid"), cash.ctid},         {QStringLiteral("amount"), cash.amount},
+        {QStringLiteral("isCredit"), cash.isCredit}, {QStringLiteral("def"), cash.def},
         {QStringLiteral("reckon"), cash.reckon},
-        {QStringLiteral("cardNo"), cash.cardNo},
-        {QStringLiteral("remark"), cash.remark},
-        {QStringLiteral("currency"), cash.currency},
-        {QStringLiteral("outDay"), cash.outDay},
-        {QStringLiteral("repayDay"), cash.repayDay},
-        {QStringLiteral("creditLimit"), cash.creditLimit},
+    };
+    row += cardRow(cash);
+    row += {
         {QStringLiteral("bankInfo"), cash.bankInfo},
         {QStringLiteral("sort"), cash.sort},
         {QStringLiteral("excludeBudget"), cash.excludeBudget},
@@ -66,6 +69,7 @@ SqlRecord CashDao::toRow(const CashBean &cash)
         {QStringLiteral("customIcon"), cash.customIcon},
         {QStringLiteral("customColor"), cash.customColor},
     };
+    return row;
 }
 
 namespace {

@@ -12,6 +12,8 @@ public:
 
     static CashBean fromRow(const SqlRow &row);
     static SqlRecord toRow(const CashBean &cash);
+    // The card's columns, which an account of a shared book carries too.
+    static SqlRecord cardRow(const CashBean &cash);
 
     std::unique_ptr<WatchedQuery<QList<CashBean>>> findAllCashAsStream() const;
     // The first result of findAllCashAsStream, read at once.

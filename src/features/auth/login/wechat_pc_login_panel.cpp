@@ -7,6 +7,7 @@
 #include "features/auth/login/login_parts.h"
 #include "features/auth/login/wechat_redirect.h"
 #include "platform/web_view.h"
+#include "widgets/page_kit/painted_pane.h"
 #include "widgets/zy_progress_indicator.h"
 
 #include <QHBoxLayout>
@@ -143,10 +144,7 @@ void WechatPcLoginPanel::paintEvent(QPaintEvent *)
     if (!area)
         return;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
-    painter.drawRoundedRect(QRectF(area->geometry()), 8, 8);
+    PageKit::fillRounded(painter, QRectF(area->geometry()), Qt::white, 8);
     if (spinner_->isVisible())
         spinner_->move(area->width() / 2 - spinner_->width() / 2, area->height() / 2 - spinner_->height() / 2);
 }

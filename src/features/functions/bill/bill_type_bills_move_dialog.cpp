@@ -49,9 +49,7 @@ BillTypeBillsMoveDialog::BillTypeBillsMoveDialog(BillTypeBean type, QWidget *par
 {
     setObjectName(QStringLiteral("BillTypeBillsMoveDialog"));
     auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(12);
+    auto *column = moveDialogColumn(body);
     QPointer<BillTypeBillsMoveDialog> self(this);
     const MoveDialogTarget target = addMoveDialogHead(
         column, translate(QStringLiteral("永久删除")), translate(QStringLiteral("发现分类有账单，请选择转入分类")),
@@ -67,15 +65,6 @@ BillTypeBillsMoveDialog::BillTypeBillsMoveDialog(BillTypeBean type, QWidget *par
     targetArea_ = target.area;
     targetArea_->setObjectName(QStringLiteral("BillTypeMoveTarget"));
 
-    auto *cancel = greyCancelButton(
-        translate(QStringLiteral("取消")),
-        [self] {
-            if (self)
-                closeZyDialog(self);
-        },
-        15);
-    cancel->setObjectName(QStringLiteral("BillTypeMoveCancel"));
-    cancel_ = cancel;
     confirm_ = new CountDownButton(
         translate(QStringLiteral("转入并删除")),
         [self] {
@@ -84,7 +73,8 @@ BillTypeBillsMoveDialog::BillTypeBillsMoveDialog(BillTypeBean type, QWidget *par
         },
         0);
     confirm_->setObjectName(QStringLiteral("BillTypeMoveConfirm"));
-    column->addLayout(buttonRow({cancel, confirm_}, 12));
+    cancel_ = addMoveDialogFoot(this, column, confirm_);
+    cancel_->setObjectName(QStringLiteral("BillTypeMoveCancel"));
     setDialogCardBody(this, body, 16);
 
     target_.listen(this, [this](const std::optional<BillTypeBean> &) { refreshTarget(); });

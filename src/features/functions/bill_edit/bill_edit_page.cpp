@@ -79,12 +79,9 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
         QColor fill = color_;
         fill.setAlphaF(0.1);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+        PageKit::fillRounded(painter, QRectF(rect()), fill, height() / 2.0);
         double left = 8;
         AppIcons::paint(painter, QRectF(left, (height() - 14) / 2.0, 14, 14), AppIcon::localOffer, color_, 14);
         left += 18;

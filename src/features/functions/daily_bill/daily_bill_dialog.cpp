@@ -831,10 +831,7 @@ void DailyBillDialog::openSettingMenu()
                 square.setDevicePixelRatio(swatch->devicePixelRatioF());
                 square.fill(Qt::transparent);
                 QPainter painter(&square);
-                painter.setRenderHint(QPainter::Antialiasing);
-                painter.setPen(Qt::NoPen);
-                painter.setBrush(color);
-                painter.drawRoundedRect(QRectF(0, 0, 20, 20), 5, 5);
+                PageKit::fillRounded(painter, QRectF(0, 0, 20, 20), color, 5);
                 painter.end();
                 swatch->setPixmap(square);
             };

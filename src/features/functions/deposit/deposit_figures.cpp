@@ -12,6 +12,7 @@
 #include "common/translation_service.h"
 #include "core/db/beans/fixed_deposit_calculator.h"
 #include "core/managers/cash_manager.h"
+#include "widgets/page_kit/painted_pane.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -129,10 +130,7 @@ protected:
     {
         {
             QPainter painter(this);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(fill_);
-            painter.drawRoundedRect(QRectF(rect()), 4, 4);
+            PageKit::fillRounded(painter, QRectF(rect()), fill_, 4);
         }
         QLabel::paintEvent(event);
     }

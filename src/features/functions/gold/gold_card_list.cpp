@@ -10,6 +10,7 @@
 #include "core/managers/gold_holdings.h"
 #include "features/functions/gold/gold_manager_page.h"
 #include "widgets/image_loader.h"
+#include "widgets/page_kit/painted_pane.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_image.h"
 
@@ -43,10 +44,7 @@ QColor goldFaceGainColor(double value)
 void paintGoldFacePicture(QPainter &painter, const QRect &box, const AssetBean &gold)
 {
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(0x14B8860B));
-    painter.drawRoundedRect(QRectF(box), 6, 6);
+    PageKit::fillRounded(painter, QRectF(box), QColor::fromRgba(0x14B8860B), 6);
     painter.restore();
     const QStringList photos = gold.photoUrls();
     ZyImageOptions options;

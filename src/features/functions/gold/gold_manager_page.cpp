@@ -289,10 +289,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(0x14B8860B));
-        painter.drawRoundedRect(rect(), 6, 6);
+        PageKit::fillRounded(painter, rect(), QColor::fromRgba(0x14B8860B), 6);
     }
 };
 

@@ -70,10 +70,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(ZyContextExtensions::color12(this));
-        painter.drawRoundedRect(rect(), 2.5, 2.5);
+        PageKit::fillRounded(painter, rect(), ZyContextExtensions::color12(this), 2.5);
         painter.setBrush(color_);
         painter.drawRoundedRect(QRectF(0, 0, width() * progress_, height()), 2.5, 2.5);
     }

@@ -84,12 +84,9 @@ protected:
     void paintEvent(QPaintEvent *event) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
         QColor fill = color_;
         fill.setAlphaF(0.1);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        painter.drawRoundedRect(QRectF(rect()), 4, 4);
+        PageKit::fillRounded(painter, QRectF(rect()), fill, 4);
         painter.end();
         QLabel::paintEvent(event);
     }

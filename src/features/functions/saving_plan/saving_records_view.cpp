@@ -165,20 +165,10 @@ SavingRecordsView::SavingRecordsView(QWidget *parent)
     , rowDelegate_(new RowDelegate(this))
 {
     setObjectName(QStringLiteral("savingRecordsView"));
-    setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setSelectionMode(NoSelection);
-    setEditTriggers(NoEditTriggers);
-    // The page brings the current record into view (currentMoved).
-    setAutoScroll(false);
-    // The records sit on the page behind the view, in the view's colours.
-    setAutoFillBackground(false);
-    viewport()->setAutoFillBackground(false);
-    viewport()->setBackgroundRole(backgroundRole());
-    viewport()->setForegroundRole(foregroundRole());
+    // The records sit on the page behind the view; the page brings the
+    // current record into view (currentMoved).
+    embedPaintedView(this);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setItemDelegate(cellDelegate_);
     setModel(model_);

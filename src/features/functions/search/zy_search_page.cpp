@@ -117,10 +117,7 @@ protected:
     {
         {
             QPainter painter(this);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(standardThemeAt(this).pageBackground);
-            painter.drawRoundedRect(QRectF(rect()), 8, 8);
+            PageKit::fillRounded(painter, QRectF(rect()), standardThemeAt(this).pageBackground, 8);
             AppIcons::paint(painter, QRectF(8, (height() - 20) / 2.0, 20, 20), AppIcon::search,
                             ZyContextExtensions::color54(this), 20);
         }

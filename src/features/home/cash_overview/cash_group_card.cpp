@@ -150,8 +150,5 @@ bool CashGroupCard::showsUncountedMark() const
 void CashGroupCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(standardThemeAt(this).card);
-    painter.drawRoundedRect(QRectF(rect()), kGroupCardRadius, kGroupCardRadius);
+    PageKit::fillRounded(painter, QRectF(rect()), standardThemeAt(this).card, kGroupCardRadius);
 }
