@@ -32,7 +32,7 @@ int wrapped(int index, int count)
 } // namespace
 
 NumberWheel::NumberWheel(int value, Options options, QWidget *parent)
-    : QWidget(parent)
+    : KeyboardFocusShown(parent)
     , options_(std::move(options))
     , motion_(new QVariantAnimation(this))
 {
@@ -100,12 +100,6 @@ QString NumberWheel::textOf(int value) const
 bool NumberWheel::isMoving() const
 {
     return motion_->state() == QAbstractAnimation::Running || pressed_;
-}
-
-void NumberWheel::showFocusForPreview()
-{
-    previewFocused_ = true;
-    update();
 }
 
 void NumberWheel::setValue(int value, bool animated)
@@ -202,7 +196,7 @@ void NumberWheel::paintEvent(QPaintEvent *)
             ColorExt::withSafeOpacity(rowText, rowText.alphaF() * (0.25 + 0.75 * nearness) * inside * inside));
         painter.drawText(box, Qt::AlignCenter, textOf(valueOfIndex(row)));
     }
-    if ((keyboardFocus_ && hasFocus()) || previewFocused_) {
+    if (showsFocusRing()) {
         QPainterPath outline;
         outline.addRoundedRect(band, kBandRadius, kBandRadius);
         FocusRing::paint(painter, outline, this);
@@ -291,18 +285,4 @@ void NumberWheel::keyPressEvent(QKeyEvent *event)
         return;
     }
     selectIndex(movedIndex(rows), true);
-}
-
-void NumberWheel::focusInEvent(QFocusEvent *event)
-{
-    keyboardFocus_ = FocusRing::isKeyboardReason(event->reason());
-    update();
-    QWidget::focusInEvent(event);
-}
-
-void NumberWheel::focusOutEvent(QFocusEvent *event)
-{
-    keyboardFocus_ = false;
-    update();
-    QWidget::focusOutEvent(event);
 }

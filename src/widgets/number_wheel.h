@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/keyboard_focus_shown.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -40,7 +42,7 @@ struct NumberWheelOptions
 // highlight band, its neighbours fading above and below. It turns with the
 // mouse wheel, by dragging, by a click on a neighbour, and with the arrow,
 // Page Up/Down, Home and End keys; it always comes to rest on a value.
-class NumberWheel : public QWidget
+class NumberWheel : public KeyboardFocusShown<QWidget>
 {
     Q_OBJECT
 public:
@@ -70,8 +72,6 @@ public:
     QRectF bandRect() const;
     // Whether the wheel is still turning to its value.
     bool isMoving() const;
-    // Pictures of the gallery: the wheel as keyboard focus shows it.
-    void showFocusForPreview();
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -86,8 +86,6 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     int indexOf(int value) const;
@@ -108,6 +106,4 @@ private:
     bool pressed_ = false;
     bool dragged_ = false;
     int wheelRemainder_ = 0;
-    bool keyboardFocus_ = false;
-    bool previewFocused_ = false;
 };

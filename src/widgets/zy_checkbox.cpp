@@ -30,7 +30,7 @@ QRectF discIn(const QRectF &rect, double size)
 } // namespace
 
 ZyCheckbox::ZyCheckbox(bool value, std::function<void(bool)> onChanged, QWidget *parent)
-    : QWidget(parent)
+    : KeyboardFocusShown(parent)
     , value_(value)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -75,12 +75,6 @@ void ZyCheckbox::setMargin(const QMargins &margin)
 {
     margin_ = margin;
     updateGeometry();
-    update();
-}
-
-void ZyCheckbox::showFocusForPreview()
-{
-    previewFocus_ = true;
     update();
 }
 
@@ -138,7 +132,7 @@ void ZyCheckbox::paintEvent(QPaintEvent *)
         painter.drawEllipse(wash);
     }
     paint(painter, inside, value_, boxSize_, colors_, this);
-    if ((keyboardFocus_ && hasFocus()) || previewFocus_) {
+    if (showsFocusRing()) {
         QPainterPath ring;
         ring.addEllipse(discIn(inside, boxSize_ + 2 * kFocusGap));
         FocusRing::paint(painter, ring, this);
@@ -178,20 +172,6 @@ void ZyCheckbox::keyPressEvent(QKeyEvent *event)
         return;
     }
     QWidget::keyPressEvent(event);
-}
-
-void ZyCheckbox::focusInEvent(QFocusEvent *event)
-{
-    keyboardFocus_ = FocusRing::isKeyboardReason(event->reason());
-    update();
-    QWidget::focusInEvent(event);
-}
-
-void ZyCheckbox::focusOutEvent(QFocusEvent *event)
-{
-    keyboardFocus_ = false;
-    update();
-    QWidget::focusOutEvent(event);
 }
 
 void ZyCheckbox::enterEvent(QEnterEvent *event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/keyboard_focus_shown.h"
+
 #include <QColor>
 #include <QMargins>
 #include <QWidget>
@@ -13,7 +15,7 @@ class QPainter;
 // its margin included, asks the owner to change it through the callback.
 // Without a callback it still takes the clicks, so that they do not reach
 // the view behind it, and does nothing with them.
-class ZyCheckbox : public QWidget
+class ZyCheckbox : public KeyboardFocusShown<QWidget>
 {
     Q_OBJECT
 public:
@@ -41,8 +43,6 @@ public:
     void setMargin(const QMargins &margin);
     QMargins margin() const { return margin_; }
 
-    // Gallery pictures: the ring of keyboard focus, the pointer over the box.
-    void showFocusForPreview();
     void showHoverForPreview();
 
     QSize sizeHint() const override;
@@ -58,8 +58,6 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
 
@@ -73,6 +71,4 @@ private:
     QMargins margin_;
     bool pressed_ = false;
     bool hovered_ = false;
-    bool keyboardFocus_ = false;
-    bool previewFocus_ = false;
 };

@@ -44,7 +44,7 @@ QColor lerp(const QColor &from, const QColor &to, double t)
 
 ZyCupertinoSwitch::ZyCupertinoSwitch(const QColor &activeTrackColor, std::function<void(bool)> onChanged,
                                      const std::optional<QColor> &inactiveTrackColor, bool value, QWidget *parent)
-    : QWidget(parent)
+    : KeyboardFocusShown(parent)
     , activeTrackColor_(activeTrackColor)
     , onChanged_(std::move(onChanged))
     , inactiveTrackColor_(inactiveTrackColor)
@@ -110,12 +110,6 @@ void ZyCupertinoSwitch::setInactiveTrackColor(const std::optional<QColor> &color
     update();
 }
 
-void ZyCupertinoSwitch::showFocusForPreview()
-{
-    previewFocus_ = true;
-    update();
-}
-
 QRectF ZyCupertinoSwitch::trackRect() const
 {
     return QRectF(kOuter, kOuter, kTrackWidth, kTrackHeight);
@@ -175,7 +169,7 @@ void ZyCupertinoSwitch::paintEvent(QPaintEvent *)
     painter.setBrush(Qt::white);
     painter.drawRoundedRect(thumb, kThumbRadius, kThumbRadius);
 
-    if ((keyboardFocus_ && hasFocus()) || previewFocus_) {
+    if (showsFocusRing()) {
         painter.setOpacity(1);
         QPainterPath ring;
         ring.addRoundedRect(track.adjusted(-2, -2, 2, 2), radius + 2, radius + 2);
@@ -258,20 +252,6 @@ void ZyCupertinoSwitch::report(bool value)
         if (onChanged)
             onChanged(value);
     });
-}
-
-void ZyCupertinoSwitch::focusInEvent(QFocusEvent *event)
-{
-    keyboardFocus_ = FocusRing::isKeyboardReason(event->reason());
-    update();
-    QWidget::focusInEvent(event);
-}
-
-void ZyCupertinoSwitch::focusOutEvent(QFocusEvent *event)
-{
-    keyboardFocus_ = false;
-    update();
-    QWidget::focusOutEvent(event);
 }
 
 void ZyCupertinoSwitch::enterEvent(QEnterEvent *event)

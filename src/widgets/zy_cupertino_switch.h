@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/keyboard_focus_shown.h"
+
 #include <QColor>
 #include <QPointF>
 #include <QWidget>
@@ -13,7 +15,7 @@ class QVariantAnimation;
 // track and a round thumb that slides across it. It shows the value it is
 // given; a click or a drag of the thumb reports the new value through the
 // callback, and without a callback the switch is disabled.
-class ZyCupertinoSwitch : public QWidget
+class ZyCupertinoSwitch : public KeyboardFocusShown<QWidget>
 {
     Q_OBJECT
 public:
@@ -35,9 +37,6 @@ public:
     // ring.
     QRectF trackRect() const;
 
-    // Gallery pictures: the ring of keyboard focus.
-    void showFocusForPreview();
-
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -47,8 +46,6 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -70,6 +67,4 @@ private:
     QPointF pressPoint_;
     double dragStartPosition_ = 0;
     bool hovered_ = false;
-    bool keyboardFocus_ = false;
-    bool previewFocus_ = false;
 };

@@ -44,7 +44,7 @@ const QEasingCurve &slideEaseInOut()
 
 ZySlidingControl::ZySlidingControl(const QVariant &value, std::function<void(const QVariant &)> onValueChanged,
                                    const QList<Segment> &items, const Options &options, QWidget *parent)
-    : QWidget(parent)
+    : KeyboardFocusShown(parent)
     , value_(value)
     , onValueChanged_(std::move(onValueChanged))
     , items_(items)
@@ -166,12 +166,6 @@ QSize ZySlidingControl::sizeHint() const
                  int(std::ceil(options_.height)));
 }
 
-void ZySlidingControl::showFocusForPreview()
-{
-    previewFocus_ = true;
-    update();
-}
-
 void ZySlidingControl::showHoverForPreview(int index)
 {
     hovered_ = index;
@@ -223,7 +217,7 @@ void ZySlidingControl::paintEvent(QPaintEvent *)
         painter.drawText(room, Qt::AlignCenter, QFontMetricsF(font).elidedText(text, Qt::ElideRight, room.width()));
     }
 
-    if ((keyboardFocus_ && hasFocus()) || previewFocus_) {
+    if (showsFocusRing()) {
         QPainterPath ring;
         ring.addRoundedRect(whole.adjusted(1, 1, -1, -1), kSlidingRadius - 1, kSlidingRadius - 1);
         FocusRing::paint(painter, ring, this);
@@ -287,20 +281,6 @@ void ZySlidingControl::keyPressEvent(QKeyEvent *event)
     event->accept();
     if (next >= 0 && next < items_.size())
         choose(next);
-}
-
-void ZySlidingControl::focusInEvent(QFocusEvent *event)
-{
-    keyboardFocus_ = FocusRing::isKeyboardReason(event->reason());
-    update();
-    QWidget::focusInEvent(event);
-}
-
-void ZySlidingControl::focusOutEvent(QFocusEvent *event)
-{
-    keyboardFocus_ = false;
-    update();
-    QWidget::focusOutEvent(event);
 }
 
 void ZySlidingControl::choose(int index)

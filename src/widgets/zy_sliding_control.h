@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/keyboard_focus_shown.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -26,7 +28,7 @@ struct ZySlidingControlOptions
 // tapped segment through the callback; the thumb slides when the owner sets
 // the new value. Keys are QVariants (a widget class cannot be a template);
 // `create` takes and reports keys of any one type.
-class ZySlidingControl : public QWidget
+class ZySlidingControl : public KeyboardFocusShown<QWidget>
 {
     Q_OBJECT
 public:
@@ -72,8 +74,6 @@ public:
     int labelPixelSize(int index) const;
     QString labelText(int index) const;
 
-    // Gallery pictures: the ring of keyboard focus, the pointer over a segment.
-    void showFocusForPreview();
     void showHoverForPreview(int index);
 
     QSize sizeHint() const override;
@@ -86,8 +86,6 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     int indexOf(const QVariant &key) const;
@@ -107,6 +105,4 @@ private:
     double thumbPosition_ = -1;
     int hovered_ = -1;
     int pressed_ = -1;
-    bool keyboardFocus_ = false;
-    bool previewFocus_ = false;
 };

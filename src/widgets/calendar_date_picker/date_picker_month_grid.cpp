@@ -40,7 +40,7 @@ bool isWeekendDay(QDate day)
 } // namespace
 
 DatePickerMonthGrid::DatePickerMonthGrid(QDate focusedDay, QDate selectedDay, Options options, QWidget *parent)
-    : QWidget(parent)
+    : KeyboardFocusShown(parent)
     , options_(std::move(options))
     , selected_(selectedDay)
     , slide_(new QVariantAnimation(this))
@@ -204,12 +204,6 @@ bool DatePickerMonthGrid::isSliding() const
     return slide_->state() == QAbstractAnimation::Running;
 }
 
-void DatePickerMonthGrid::showFocusForPreview()
-{
-    previewFocus_ = true;
-    update();
-}
-
 QSize DatePickerMonthGrid::sizeHint() const
 {
     return QSize(7 * options_.rowHeight, options_.weekdayRowHeight + rowCount() * options_.rowHeight);
@@ -259,7 +253,7 @@ void DatePickerMonthGrid::paintMonth(QPainter &painter, QDate first, double dx) 
             paintLunarCell(painter, cell, day);
         else
             paintSolarCell(painter, cell, day);
-        if (dx == 0 && day == focused_ && ((keyboardFocus_ && hasFocus()) || previewFocus_))
+        if (dx == 0 && day == focused_ && (showsFocusRing()))
             paintFocus(painter, cell);
     }
 }
@@ -446,20 +440,6 @@ void DatePickerMonthGrid::keyPressEvent(QKeyEvent *event)
         return;
     }
     // The focus ring shows from the first key on, however the grid got the focus.
-    keyboardFocus_ = true;
+    markKeyboardFocus();
     event->accept();
-}
-
-void DatePickerMonthGrid::focusInEvent(QFocusEvent *event)
-{
-    keyboardFocus_ = FocusRing::isKeyboardReason(event->reason());
-    update();
-    QWidget::focusInEvent(event);
-}
-
-void DatePickerMonthGrid::focusOutEvent(QFocusEvent *event)
-{
-    keyboardFocus_ = false;
-    update();
-    QWidget::focusOutEvent(event);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/keyboard_focus_shown.h"
+
 #include <QDate>
 #include <QRectF>
 #include <QString>
@@ -34,7 +36,7 @@ struct DatePickerMonthGridOptions
 // End: the month's first and last day) and taps it with Enter or Space;
 // Escape is left to the dialog around it. Days outside the selectable range
 // show disabled and take no taps.
-class DatePickerMonthGrid : public QWidget
+class DatePickerMonthGrid : public KeyboardFocusShown<QWidget>
 {
     Q_OBJECT
 public:
@@ -83,8 +85,6 @@ public:
     CellTexts cellTexts(QDate day) const;
     // Whether a page is still sliding in.
     bool isSliding() const;
-    // Pictures of the gallery: the focus day as the keyboard shows it.
-    void showFocusForPreview();
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -103,8 +103,6 @@ protected:
     void leaveEvent(QEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     QDate clamped(QDate day) const;
@@ -130,6 +128,4 @@ private:
     double slideProgress_ = 1;
     QVariantAnimation *slide_;
     int wheelRemainder_ = 0;
-    bool keyboardFocus_ = false;
-    bool previewFocus_ = false;
 };

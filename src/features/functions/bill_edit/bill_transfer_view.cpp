@@ -145,7 +145,7 @@ QColor accountColor(const CashBean &cash)
 // ---- BillTransferCashCard ----
 
 BillTransferCashCard::BillTransferCashCard(QString title, QWidget *parent)
-    : QWidget(parent)
+    : KeyboardFocusShown(parent)
     , title_(std::move(title))
 {
     setCursor(Qt::PointingHandCursor);
@@ -298,7 +298,7 @@ void BillTransferCashCard::paintEvent(QPaintEvent *)
     painter.drawText(amountColumn, Qt::AlignRight | Qt::AlignVCenter,
                      QFontMetricsF(amountFont).elidedText(amountText_, Qt::ElideRight, amountColumn.width()));
 
-    if (hasFocus() && keyboardFocus_)
+    if (keyboardFocused())
         FocusRing::paint(painter, outline, this);
 }
 
@@ -316,19 +316,6 @@ void BillTransferCashCard::keyPressEvent(QKeyEvent *event)
         return;
     }
     QWidget::keyPressEvent(event);
-}
-
-void BillTransferCashCard::focusInEvent(QFocusEvent *event)
-{
-    keyboardFocus_ = FocusRing::isKeyboardReason(event->reason());
-    QWidget::focusInEvent(event);
-    update();
-}
-
-void BillTransferCashCard::focusOutEvent(QFocusEvent *event)
-{
-    QWidget::focusOutEvent(event);
-    update();
 }
 
 // ---- BillTransferView ----

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/beans/cash_bean.h"
+#include "widgets/keyboard_focus_shown.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -17,7 +18,7 @@ class QAbstractButton;
 // icon, name, balance, credit note and card number, and the amount that
 // moves on the right; the title on a plain card while no account is chosen.
 // A click, Enter or Space runs `tapped`.
-class BillTransferCashCard : public QWidget
+class BillTransferCashCard : public KeyboardFocusShown<QWidget>
 {
     Q_OBJECT
 public:
@@ -45,15 +46,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     QString title_;
     std::optional<CashBean> cash_;
     QString amountText_;
     bool showBalance_ = true;
-    bool keyboardFocus_ = false;
 };
 
 // The transfer page of the bill editor: the outgoing card above the

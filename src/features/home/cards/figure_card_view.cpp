@@ -43,7 +43,7 @@ QFont fittedFont(const FigureText &text, double width)
 } // namespace
 
 FigureCardView::FigureCardView(const BaseCard &card, const CardBuildArgs &args, QWidget *parent)
-    : QWidget(parent)
+    : KeyboardFocusShown(parent)
     , card_(card)
     , title_(card.name())
     , shape_(args.shape)
@@ -316,7 +316,7 @@ void FigureCardView::paintEvent(QPaintEvent *)
         painter.fillRect(box, QColor(0, 0, 0, int(std::round(255 * std::clamp(back.veil, 0.0, 1.0)))));
     paintContent(painter, box);
     painter.restore();
-    if (keyboardFocus_ && hasFocus())
+    if (keyboardFocused())
         FocusRing::paint(painter, outline, this);
 }
 
@@ -339,18 +339,4 @@ void FigureCardView::keyPressEvent(QKeyEvent *event)
         return;
     }
     QWidget::keyPressEvent(event);
-}
-
-void FigureCardView::focusInEvent(QFocusEvent *event)
-{
-    keyboardFocus_ = FocusRing::isKeyboardReason(event->reason());
-    update();
-    QWidget::focusInEvent(event);
-}
-
-void FigureCardView::focusOutEvent(QFocusEvent *event)
-{
-    keyboardFocus_ = false;
-    update();
-    QWidget::focusOutEvent(event);
 }

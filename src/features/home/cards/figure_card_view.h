@@ -3,6 +3,7 @@
 #include "common/image_source.h"
 #include "core/beans/home/home_card_bean.h"
 #include "features/home/cards/card_views.h"
+#include "widgets/keyboard_focus_shown.h"
 
 #include <QWidget>
 
@@ -43,7 +44,7 @@ struct FigureText
 // its background, the height its shape gives it, and the one tap of the
 // card, reached by a click, or by Tab and Enter. Configuration mode (the
 // layout editor and previews) takes no taps.
-class FigureCardView : public QWidget
+class FigureCardView : public KeyboardFocusShown<QWidget>
 {
     Q_OBJECT
 public:
@@ -107,8 +108,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
     const BaseCard &card_;
 
@@ -117,7 +116,6 @@ private:
     CardShape shape_;
     bool config_;
     int maxWidth_;
-    bool keyboardFocus_ = false;
     std::function<void()> tap_;
     QStringList painted_;
 };
