@@ -31,6 +31,8 @@
 #include "widgets/zy_pop_route.h"
 #include "widgets/zy_text_button.h"
 
+#include <QAbstractItemDelegate>
+#include <QAbstractListModel>
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
@@ -446,163 +448,233 @@ QCoro::Task<> ContactPage::show(QWidget *context, Contact contact)
     co_await GroupDetailPages::showAsDialog(context, new ContactPage(contact, std::nullopt, true));
 }
 
-ContactLoanList::ContactLoanList(QWidget *parent)
-    : QWidget(parent)
+class ContactLoanList::Model : public QAbstractListModel
 {
-    setObjectName(QStringLiteral("ContactLoanList"));
-    setFocusPolicy(Qt::StrongFocus);
-}
+public:
+    using QAbstractListModel::QAbstractListModel;
 
-void ContactLoanList::setLoans(QList<LoanBean> loans)
-{
-    loans_ = std::move(loans);
-    focused_ = loans_.isEmpty() ? -1 : std::clamp(focused_, -1, int(loans_.size()) - 1);
-    updateGeometry();
-    update();
-}
-
-double ContactLoanList::rowHeight(int index) const
-{
-    const LoanBean &loan = loans_.at(index);
-    return 68 + (loan.remark && !loan.remark->isEmpty() ? 36 : 0);
-}
-
-QRectF ContactLoanList::rowRect(int index) const
-{
-    double y = 0;
-    for (int i = 0; i < index; ++i)
-        y += rowHeight(i);
-    return QRectF(0, y, width(), rowHeight(index));
-}
-
-QSize ContactLoanList::sizeHint() const
-{
-    if (loans_.isEmpty())
-        return QSize(360, 300);
-    double h = 0;
-    for (int i = 0; i < loans_.size(); ++i)
-        h += rowHeight(i);
-    return QSize(360, int(h));
-}
-
-void ContactLoanList::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    GroupDetailPages::paintListCard(painter, this);
-    const QColor text = ZyContextExtensions::color87(this);
-    const QColor secondary = ZyContextExtensions::color54(this);
-    if (loans_.isEmpty()) {
-        QFont f = font();
-        f.setPixelSize(13);
-        painter.setFont(f);
-        painter.setPen(secondary);
-        painter.drawText(rect(), Qt::AlignCenter, translate(QStringLiteral("暂无数据")));
-        return;
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(loans.size()); }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= loans.size())
+            return {};
+        const LoanBean &loan = loans.at(index.row());
+        switch (role) {
+        case Qt::AccessibleTextRole:
+            return BillTypeManager::instance().typeOfTid(loan.loanType == 1 ? 502 : 501).name.value_or(QString());
+        case Qt::AccessibleDescriptionRole: {
+            QStringList parts {Loans::desc(loan)};
+            const double remain = contactLoanRemain(loan);
+            if (std::abs(remain) > kSummaryZero) {
+                const std::optional<QString> code = loan.statistics ? loan.statistics->currency : std::nullopt;
+                parts << translate(loan.loanType == 1 ? QStringLiteral("剩余应收") : QStringLiteral("剩余应付"))
+                        + QLatin1Char(' ') + NumExtension::numCurrencyWithCode(remain, code);
+            } else if (loan.statistics) {
+                parts << translate(QStringLiteral("结清"));
+            }
+            if (loan.remark && !loan.remark->isEmpty())
+                parts << *loan.remark;
+            return parts.join(QStringLiteral(", "));
+        }
+        default:
+            return {};
+        }
     }
-    const QDate today = Clock::now().date();
-    const DataCenter &center = DataCenter::instance();
-    for (int i = 0; i < loans_.size(); ++i) {
-        const LoanBean &loan = loans_.at(i);
-        const QRectF r = rowRect(i);
+
+    static int heightOf(const LoanBean &loan)
+    {
+        return kRowHeight + (loan.remark && !loan.remark->isEmpty() ? kRemarkHeight : 0);
+    }
+
+    void setLoans(QList<LoanBean> next)
+    {
+        beginResetModel();
+        loans = std::move(next);
+        endResetModel();
+    }
+
+    QList<LoanBean> loans;
+};
+
+// Paints one loan's row over the list's card, in the list's colours.
+class ContactLoanList::Delegate : public QAbstractItemDelegate
+{
+public:
+    explicit Delegate(ContactLoanList *list)
+        : QAbstractItemDelegate(list)
+        , list_(list)
+    {
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        return QSize(0, Model::heightOf(list_->model_->loans.at(index.row())));
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const ContactLoanList *list = list_;
+        const int i = index.row();
+        const LoanBean &loan = list->model_->loans.at(i);
+        const QRectF r = option.rect;
+        const QColor text = ZyContextExtensions::color87(list);
+        const QColor secondary = ZyContextExtensions::color54(list);
+        const DataCenter &center = DataCenter::instance();
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
         if (i > 0)
-            painter.fillRect(QRectF(16, r.top(), r.width() - 32, 0.5), ZyContextExtensions::color12(this));
-        if (i == focused_ && hasFocus()) {
-            painter.setPen(QPen(ZyContextExtensions::tintColor(this), 1.5));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(r.adjusted(2, 2, -2, -2), 6, 6);
+            painter->fillRect(QRectF(16, r.top(), r.width() - 32, 0.5), ZyContextExtensions::color12(list));
+        if (i == list->currentRow() && list->hasFocus()) {
+            painter->setPen(QPen(ZyContextExtensions::tintColor(list), 1.5));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRoundedRect(r.adjusted(2, 2, -2, -2), 6, 6);
         }
         const bool lent = loan.loanType == 1;
         BillTypeIconOptions icon;
         icon.type = BillTypeManager::instance().typeOfTid(lent ? 502 : 501);
         icon.size = 24;
-        BillTypeIcon::paint(painter, QRectF(16, r.top() + 14, 24, 24), icon, this);
-        QFont nameFont = font();
+        BillTypeIcon::paint(*painter, QRectF(16, r.top() + 14, 24, 24), icon, list);
+        QFont nameFont = list->font();
         nameFont.setPixelSize(15);
-        painter.setFont(nameFont);
-        painter.setPen(text);
-        painter.drawText(QRectF(50, r.top() + 10, r.width() / 2, 22), Qt::AlignLeft | Qt::AlignVCenter, icon.type.name.value_or(QString()));
-        QFont small = font();
+        painter->setFont(nameFont);
+        painter->setPen(text);
+        painter->drawText(QRectF(50, r.top() + 10, r.width() / 2, 22), Qt::AlignLeft | Qt::AlignVCenter,
+                          icon.type.name.value_or(QString()));
+        QFont small = list->font();
         small.setPixelSize(12);
-        painter.setFont(small);
-        painter.setPen(ContactPage::isDueSoon(loan, today) ? QColor(Qt::red) : secondary);
-        painter.drawText(QRectF(50, r.top() + 34, r.width() / 2, 20), Qt::AlignLeft | Qt::AlignVCenter,
-                         Loans::desc(loan));
+        painter->setFont(small);
+        painter->setPen(ContactPage::isDueSoon(loan, Clock::now().date()) ? QColor(Qt::red) : secondary);
+        painter->drawText(QRectF(50, r.top() + 34, r.width() / 2, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                          Loans::desc(loan));
         const double remain = contactLoanRemain(loan);
         if (std::abs(remain) > kSummaryZero) {
-            QFont amountFont = font();
+            QFont amountFont = list->font();
             amountFont.setPixelSize(16);
             amountFont.setWeight(QFont::DemiBold);
-            painter.setFont(amountFont);
-            painter.setPen((lent ? center.incomeColor() : center.payoutColor()).value_or(text));
+            painter->setFont(amountFont);
+            painter->setPen((lent ? center.incomeColor() : center.payoutColor()).value_or(text));
             const std::optional<QString> code = loan.statistics ? loan.statistics->currency : std::nullopt;
-            painter.drawText(QRectF(r.width() / 2, r.top() + 8, r.width() / 2 - 16, 24), Qt::AlignRight | Qt::AlignVCenter,
-                             NumExtension::numCurrencyWithCode(remain, code));
-            painter.setFont(small);
-            painter.setPen(secondary);
-            painter.drawText(QRectF(r.width() / 2, r.top() + 34, r.width() / 2 - 16, 20),
-                             Qt::AlignRight | Qt::AlignVCenter,
-                             translate(lent ? QStringLiteral("剩余应收") : QStringLiteral("剩余应付")));
+            painter->drawText(QRectF(r.width() / 2, r.top() + 8, r.width() / 2 - 16, 24),
+                              Qt::AlignRight | Qt::AlignVCenter, NumExtension::numCurrencyWithCode(remain, code));
+            painter->setFont(small);
+            painter->setPen(secondary);
+            painter->drawText(QRectF(r.width() / 2, r.top() + 34, r.width() / 2 - 16, 20),
+                              Qt::AlignRight | Qt::AlignVCenter,
+                              translate(lent ? QStringLiteral("剩余应收") : QStringLiteral("剩余应付")));
         } else if (loan.statistics) {
             // The settled stamp.
-            painter.save();
+            painter->save();
             const QRectF stamp(r.right() - 56, r.top() + 6, 40, 40);
-            painter.translate(stamp.center());
-            painter.rotate(-18);
-            painter.setPen(QPen(QColor(0xFFE53935), 2));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawEllipse(QRectF(-20, -20, 40, 40));
-            painter.setFont(small);
-            painter.drawText(QRectF(-20, -20, 40, 40), Qt::AlignCenter, translate(QStringLiteral("结清")));
-            painter.restore();
+            painter->translate(stamp.center());
+            painter->rotate(-18);
+            painter->setPen(QPen(QColor(0xFFE53935), 2));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawEllipse(QRectF(-20, -20, 40, 40));
+            painter->setFont(small);
+            painter->drawText(QRectF(-20, -20, 40, 40), Qt::AlignCenter, translate(QStringLiteral("结清")));
+            painter->restore();
         }
         if (loan.remark && !loan.remark->isEmpty()) {
             const QRectF box(16, r.top() + 62, r.width() - 32, 30);
             QPainterPath remarkPath;
             remarkPath.addRoundedRect(box, 6, 6);
-            painter.fillPath(remarkPath, ZyContextExtensions::color12(this));
-            painter.setFont(small);
-            painter.setPen(secondary);
-            painter.drawText(box.adjusted(8, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                             QFontMetricsF(small).elidedText(*loan.remark, Qt::ElideRight, box.width() - 16));
+            painter->fillPath(remarkPath, ZyContextExtensions::color12(list));
+            painter->setFont(small);
+            painter->setPen(secondary);
+            painter->drawText(box.adjusted(8, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                              QFontMetricsF(small).elidedText(*loan.remark, Qt::ElideRight, box.width() - 16));
+        }
+        painter->restore();
+    }
+
+private:
+    ContactLoanList *list_;
+};
+
+ContactLoanList::ContactLoanList(QWidget *parent)
+    : PaintedListView(parent)
+    , model_(new Model(this))
+{
+    setObjectName(QStringLiteral("ContactLoanList"));
+    setItemDelegate(new Delegate(this));
+    setModel(model_);
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { relayoutRows(); });
+    connect(this, &PaintedListView::rowOpened, this, &ContactLoanList::open);
+}
+
+void ContactLoanList::setLoans(QList<LoanBean> loans)
+{
+    const int current = currentRow();
+    model_->setLoans(std::move(loans));
+    // The keyboard's row stays where it was, as far as the loans reach.
+    if (current >= 0 && count() > 0)
+        setCurrentRow(std::min(current, count() - 1));
+    updateGeometry();
+    viewport()->update();
+}
+
+const QList<LoanBean> &ContactLoanList::loans() const
+{
+    return model_->loans;
+}
+
+int ContactLoanList::rowsHeight(int) const
+{
+    int height = 0;
+    for (const LoanBean &loan : model_->loans)
+        height += Model::heightOf(loan);
+    return height;
+}
+
+int ContactLoanList::heightForWidth(int width) const
+{
+    return count() == 0 ? kEmptyHeight : PaintedListView::heightForWidth(width);
+}
+
+QSize ContactLoanList::sizeHint() const
+{
+    return QSize(360, count() == 0 ? kEmptyHeight : rowsHeight(width()));
+}
+
+void ContactLoanList::paintEvent(QPaintEvent *event)
+{
+    {
+        QPainter painter(viewport());
+        GroupDetailPages::paintListCard(painter, viewport());
+        if (count() == 0) {
+            QFont f = font();
+            f.setPixelSize(13);
+            painter.setFont(f);
+            painter.setPen(ZyContextExtensions::color54(this));
+            painter.drawText(viewport()->rect(), Qt::AlignCenter, translate(QStringLiteral("暂无数据")));
+            return;
         }
     }
+    PaintedListView::paintEvent(event);
+}
+
+void ContactLoanList::open(int row)
+{
+    if (row >= 0 && row < count() && onTap)
+        onTap(model_->loans.at(row));
 }
 
 void ContactLoanList::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    for (int i = 0; i < loans_.size(); ++i) {
-        if (rowRect(i).contains(event->position())) {
-            focused_ = i;
-            if (onTap)
-                onTap(loans_.at(i));
-            return;
-        }
-    }
+    const int row = rowAt(event->position().toPoint());
+    if (row < 0)
+        return;
+    setCurrentRow(row);
+    open(row);
 }
 
 void ContactLoanList::keyPressEvent(QKeyEvent *event)
 {
-    const int count = int(loans_.size());
-    if (count == 0)
-        return QWidget::keyPressEvent(event);
-    switch (event->key()) {
-    case Qt::Key_Down:
-        focused_ = std::min(count - 1, focused_ + 1);
-        update();
+    if (event->key() == Qt::Key_Space && currentRow() >= 0) {
+        open(currentRow());
         return;
-    case Qt::Key_Up:
-        focused_ = std::max(0, focused_ - 1);
-        update();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-        if (focused_ >= 0 && onTap)
-            onTap(loans_.at(focused_));
-        return;
-    default:
-        QWidget::keyPressEvent(event);
     }
+    PaintedListView::keyPressEvent(event);
 }

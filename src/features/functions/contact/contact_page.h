@@ -4,6 +4,7 @@
 #include "core/beans/sql_income_bean.h"
 #include "core/db/beans/loan_bean.h"
 #include "features/functions/contact/group_detail_header.h"
+#include "widgets/painted_list_view.h"
 
 #include <QCoro/QCoroTask>
 #include <QDate>
@@ -103,27 +104,36 @@ private:
 
 // The loans of a contact as painted rows in one card: the type's icon and
 // name, the date (red when due soon), the remaining amount, the remark and
-// the settled stamp. Up and Down move the keyboard row, Enter opens it.
-class ContactLoanList : public QWidget
+// the settled stamp. A row is named for assistive tools by the loan's type
+// and described by its date and what is left. Up and Down move the keyboard
+// row; Enter, Space or a click opens it.
+class ContactLoanList : public PaintedListView
 {
     Q_OBJECT
 public:
+    static constexpr int kRowHeight = 68;
+    static constexpr int kRemarkHeight = 36;
+    // The card's height while it holds no loan and says so.
+    static constexpr int kEmptyHeight = 300;
+
     explicit ContactLoanList(QWidget *parent = nullptr);
     void setLoans(QList<LoanBean> loans);
-    const QList<LoanBean> &loans() const { return loans_; }
+    const QList<LoanBean> &loans() const;
     std::function<void(const LoanBean &)> onTap;
-    QRectF rowRect(int index) const;
 
+    int heightForWidth(int width) const override;
     QSize sizeHint() const override;
 
 protected:
+    int rowsHeight(int width) const override;
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    double rowHeight(int index) const;
+    class Model;
+    class Delegate;
+    void open(int row);
 
-    QList<LoanBean> loans_;
-    int focused_ = -1;
+    Model *model_;
 };

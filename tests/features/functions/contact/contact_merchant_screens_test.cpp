@@ -48,6 +48,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -55,6 +56,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -526,6 +528,85 @@ TEST_F(ContactMerchantScreensTest, ContactPageSummary)
     LoanBean settled = loan(1, 10, 10);
     settled.backDate = overdue.backDate;
     EXPECT_FALSE(ContactPage::isDueSoon(settled, today));
+}
+
+TEST_F(ContactMerchantScreensTest, TheLoanListOpensItsRowsByKeyAndClickAndNamesThem)
+{
+    const auto loan = [](qint64 id, qint64 type, double total, double paid, const char *remark) {
+        LoanBean l;
+        l.lid = id;
+        l.loanType = type;
+        auto statistics = std::make_shared<LoanStatistics>();
+        statistics->total = total;
+        statistics->paid = paid;
+        l.statistics = statistics;
+        if (remark)
+            l.remark = QString::fromUtf8(remark);
+        return l;
+    };
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *list = new ContactLoanList;
+    column->addWidget(list);
+    column->addStretch(1);
+    QList<qint64> opened;
+    list->onTap = [&opened](const LoanBean &l) { opened.append(l.lid.value_or(0)); };
+    window.resize(360, 600);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    // Empty, the card keeps its height and says so.
+    EXPECT_EQ(list->count(), 0);
+    EXPECT_EQ(list->height(), ContactLoanList::kEmptyHeight);
+
+    list->setLoans({loan(1, 1, 100, 40, nullptr), loan(2, 2, 50, 50, "dinner"), loan(3, 1, 30, 0, nullptr)});
+    drainEvents();
+    ASSERT_EQ(list->count(), 3);
+    // A remark adds its box under the row; the rows abut and fill the card.
+    EXPECT_EQ(list->rowRect(0).height(), ContactLoanList::kRowHeight);
+    EXPECT_EQ(list->rowRect(1).height(), ContactLoanList::kRowHeight + ContactLoanList::kRemarkHeight);
+    EXPECT_EQ(list->rowRect(1).top(), list->rowRect(0).bottom() + 1);
+    EXPECT_EQ(list->rowRect(2).top(), list->rowRect(1).bottom() + 1);
+    EXPECT_EQ(list->height(), 3 * ContactLoanList::kRowHeight + ContactLoanList::kRemarkHeight);
+
+    // The keyboard: Tab in, Down, Enter and Space open the row it is on.
+    list->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(list->hasFocus());
+    QTest::keyClick(list, Qt::Key_Home);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ(opened, (QList<qint64> {2, 3}));
+    // A click opens the row under it and makes it the keyboard's row.
+    opened.clear();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->rowRect(0).center());
+    EXPECT_EQ(opened, (QList<qint64> {1}));
+    EXPECT_EQ(list->currentRow(), 0);
+
+    // What assistive tools see: a row per loan, named by its type and
+    // described by what is left or that it is settled, and its remark.
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(face, nullptr);
+    ASSERT_EQ(face->childCount(), 3);
+    EXPECT_FALSE(face->child(0)->text(QAccessible::Name).isEmpty());
+    EXPECT_TRUE(face->child(0)->text(QAccessible::Description).contains(QStringLiteral("60")))
+        << face->child(0)->text(QAccessible::Description).toStdString();
+    const QString settled = face->child(1)->text(QAccessible::Description);
+    EXPECT_TRUE(settled.contains(QStringLiteral("结清")) && settled.contains(QStringLiteral("dinner")))
+        << settled.toStdString();
+
+    // Fewer loans: the keyboard's row stays within them; none: the empty card.
+    QTest::keyClick(list, Qt::Key_End);
+    list->setLoans({loan(1, 1, 100, 40, nullptr)});
+    drainEvents();
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_EQ(list->height(), ContactLoanList::kRowHeight);
+    list->setLoans({});
+    drainEvents();
+    EXPECT_EQ(list->height(), ContactLoanList::kEmptyHeight);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(opened, (QList<qint64> {1}));
 }
 
 TEST_F(ContactMerchantScreensTest, ContactPageTogglesAndTwoPagesOfOneContact)
