@@ -42,6 +42,8 @@
 #include "widgets/zy_icon_button.h"
 #include "widgets/zy_pop_route.h"
 
+#include <QAbstractItemDelegate>
+#include <QAbstractListModel>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -171,144 +173,176 @@ QList<DetailFrame::MenuEntry> loanMenuEntries(bool finished, bool archived)
 
 // ---- LoanBillList ----
 
+class LoanBillList::Model : public QAbstractListModel
+{
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(bills.size()); }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= int(cards.size()))
+            return {};
+        const LoanBillCard &card = *cards.at(size_t(index.row()));
+        switch (role) {
+        case Qt::AccessibleTextRole:
+            return card.wTitle();
+        case Qt::AccessibleDescriptionRole: {
+            const auto [code, amount] = LoanBillCard::displayInCode(bills.at(index.row()), card.displayCode());
+            return NumExtension::numCurrencyWithCode(amount, code);
+        }
+        default:
+            return {};
+        }
+    }
+
+    void setBills(QList<BillBean> next, std::optional<QString> currencyCode)
+    {
+        beginResetModel();
+        bills = std::move(next);
+        cards.clear();
+        const BillSetting &setting = DataCenter::instance().profile().get().bill_setting;
+        for (int i = 0; i < bills.size(); ++i) {
+            LoanBillCardOptions options;
+            options.loanCurrencyCode = currencyCode;
+            if (i > 0)
+                options.previousBill = bills.at(i - 1);
+            if (i + 1 < bills.size())
+                options.nextBill = bills.at(i + 1);
+            options.dividerEnable = i + 1 < bills.size();
+            options.iconSize = setting.iconSize;
+            options.showTypeFullname = setting.showFullTypename;
+            options.showWeek = setting.billWeek;
+            options.style = setting.billStyle;
+            cards.push_back(std::make_unique<LoanBillCard>(bills.at(i), options));
+        }
+        endResetModel();
+    }
+
+    QList<BillBean> bills;
+    std::vector<std::unique_ptr<LoanBillCard>> cards;
+};
+
+// Paints a bill's row through the shared bill row painter; the keyboard's
+// row shows pressed-in and ringed while the list has the focus.
+class LoanBillList::Delegate : public QAbstractItemDelegate
+{
+public:
+    explicit Delegate(LoanBillList *list)
+        : QAbstractItemDelegate(list)
+        , list_(list)
+    {
+    }
+
+    static int heightOf(const LoanBillCard &card, int width, const QWidget *place)
+    {
+        return int(std::ceil(BillRowPainter::height(card, width, place)));
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const int width = option.rect.width() > 0 ? option.rect.width() : list_->viewport()->width();
+        return QSize(0, heightOf(*list_->model_->cards.at(size_t(index.row())), width, list_));
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const bool current = list_->hasFocus() && index.row() == list_->currentRow();
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const QRectF rect = option.rect;
+        BillRowPaintState state;
+        state.hovered = current;
+        BillRowPainter::paint(*painter, rect, *list_->model_->cards.at(size_t(index.row())), state, list_);
+        if (current) {
+            painter->setPen(QPen(ZyContextExtensions::tintColor(list_), 1.5));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRoundedRect(rect.adjusted(1, 1, -1, -1), 6, 6);
+        }
+        painter->restore();
+    }
+
+private:
+    LoanBillList *list_;
+};
+
 LoanBillList::LoanBillList(QWidget *parent)
-    : QWidget(parent)
+    : PaintedListView(parent)
+    , model_(new Model(this))
 {
     setObjectName(QStringLiteral("LoanDetailBills"));
-    setFocusPolicy(Qt::StrongFocus);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    setItemDelegate(new Delegate(this));
+    setModel(model_);
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { relayoutRows(); });
+    connect(this, &PaintedListView::rowOpened, this, &LoanBillList::open);
 }
 
 LoanBillList::~LoanBillList() = default;
 
 void LoanBillList::setBills(QList<BillBean> bills, std::optional<QString> currencyCode)
 {
-    bills_ = std::move(bills);
-    currencyCode_ = std::move(currencyCode);
-    current_ = std::clamp(current_, 0, int(std::max<qsizetype>(0, bills_.size() - 1)));
-    rebuildCards();
+    const int current = std::max(0, currentRow());
+    model_->setBills(std::move(bills), std::move(currencyCode));
+    // The keyboard's row stays where it was, as far as the bills reach.
+    if (count() > 0)
+        setCurrentRow(std::min(current, count() - 1));
     updateGeometry();
-    update();
+    viewport()->update();
 }
 
-void LoanBillList::rebuildCards()
+const QList<BillBean> &LoanBillList::bills() const
 {
-    cards_.clear();
-    const BillSetting &setting = DataCenter::instance().profile().get().bill_setting;
-    for (int i = 0; i < bills_.size(); ++i) {
-        LoanBillCardOptions options;
-        options.loanCurrencyCode = currencyCode_;
-        if (i > 0)
-            options.previousBill = bills_.at(i - 1);
-        if (i + 1 < bills_.size())
-            options.nextBill = bills_.at(i + 1);
-        options.dividerEnable = i + 1 < bills_.size();
-        options.iconSize = setting.iconSize;
-        options.showTypeFullname = setting.showFullTypename;
-        options.showWeek = setting.billWeek;
-        options.style = setting.billStyle;
-        cards_.push_back(std::make_unique<LoanBillCard>(bills_.at(i), options));
-    }
+    return model_->bills;
 }
 
-QList<double> LoanBillList::rowHeights(int width) const
+int LoanBillList::rowsHeight(int width) const
 {
-    QList<double> heights;
-    for (const auto &card : cards_)
-        heights.append(BillRowPainter::height(*card, width, this));
-    return heights;
-}
-
-int LoanBillList::heightForWidth(int width) const
-{
-    double total = 0;
-    for (const double height : rowHeights(width))
-        total += height;
-    return int(std::ceil(total));
-}
-
-QSize LoanBillList::sizeHint() const
-{
-    return QSize(360, heightForWidth(width() > 0 ? width() : 360));
-}
-
-void LoanBillList::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    double top = 0;
-    const QList<double> heights = rowHeights(width());
-    for (int i = 0; i < int(cards_.size()); ++i) {
-        const QRectF rect(0, top, width(), heights.at(i));
-        BillRowPaintState state;
-        state.hovered = hasFocus() && i == current_;
-        BillRowPainter::paint(painter, rect, *cards_.at(i), state, this);
-        if (hasFocus() && i == current_) {
-            painter.setPen(QPen(ZyContextExtensions::tintColor(this), 1.5));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(rect.adjusted(1, 1, -1, -1), 6, 6);
-        }
-        top += heights.at(i);
-    }
+    int total = 0;
+    for (const auto &card : model_->cards)
+        total += Delegate::heightOf(*card, width, this);
+    return total;
 }
 
 void LoanBillList::open(int row) const
 {
-    if (row < 0 || row >= bills_.size() || !bills_.at(row).rid)
+    const QList<BillBean> &bills = model_->bills;
+    if (row < 0 || row >= bills.size() || !bills.at(row).rid)
         return;
     if (const auto &openDetail = billCardHooks().openBillDetail)
-        openDetail(*bills_.at(row).rid);
+        openDetail(*bills.at(row).rid);
 }
 
 void LoanBillList::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Down:
-        if (current_ + 1 < bills_.size()) {
-            ++current_;
-            update();
-        }
+    if (event->key() == Qt::Key_Space) {
+        open(currentRow());
         return;
-    case Qt::Key_Up:
-        if (current_ > 0) {
-            --current_;
-            update();
-        }
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-        open(current_);
-        return;
-    default:
-        QWidget::keyPressEvent(event);
     }
+    PaintedListView::keyPressEvent(event);
 }
 
 void LoanBillList::mouseReleaseEvent(QMouseEvent *event)
 {
-    double top = 0;
-    const QList<double> heights = rowHeights(width());
-    for (int i = 0; i < heights.size(); ++i) {
-        if (event->position().y() >= top && event->position().y() < top + heights.at(i)) {
-            current_ = i;
-            open(i);
-            return;
-        }
-        top += heights.at(i);
-    }
+    if (event->button() != Qt::LeftButton)
+        return;
+    const int row = rowAt(event->position().toPoint());
+    if (row < 0)
+        return;
+    setCurrentRow(row);
+    open(row);
 }
 
 void LoanBillList::focusInEvent(QFocusEvent *event)
 {
-    update();
-    QWidget::focusInEvent(event);
+    // The keyboard's row shows ringed whenever the list has the focus.
+    PaintedListView::focusInEvent(event);
+    viewport()->update();
 }
 
 void LoanBillList::focusOutEvent(QFocusEvent *event)
 {
-    update();
-    QWidget::focusOutEvent(event);
+    PaintedListView::focusOutEvent(event);
+    viewport()->update();
 }
 
 // ---- LoanDetailPage ----

@@ -4,6 +4,7 @@
 #include "core/db/beans/loan_bean.h"
 #include "core/db/query_subscription.h"
 #include "core/managers/cash_statistics.h"
+#include "widgets/painted_list_view.h"
 
 #include <QList>
 #include <QWidget>
@@ -18,8 +19,10 @@ class QVBoxLayout;
 class ZyIconButton;
 
 // The bills of a loan as painted rows grouped by day; Tab reaches the list,
-// Up and Down move the current row, Enter opens its bill.
-class LoanBillList : public QWidget
+// Up, Down, Home and End move the current row, Enter, Space or a click opens
+// its bill. A row is named for assistive tools by the bill's type and
+// described by its amount and time.
+class LoanBillList : public PaintedListView
 {
     Q_OBJECT
 public:
@@ -27,29 +30,21 @@ public:
     ~LoanBillList() override;
 
     void setBills(QList<BillBean> bills, std::optional<QString> currencyCode);
-    const QList<BillBean> &bills() const { return bills_; }
-    int currentRow() const { return current_; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
+    const QList<BillBean> &bills() const;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    int rowsHeight(int width) const override;
     void keyPressEvent(QKeyEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    struct Row;
-    void rebuildCards();
-    QList<double> rowHeights(int width) const;
+    class Model;
+    class Delegate;
     void open(int row) const;
 
-    QList<BillBean> bills_;
-    std::optional<QString> currencyCode_;
-    std::vector<std::unique_ptr<class LoanBillCard>> cards_;
-    int current_ = 0;
+    Model *model_;
 };
 
 // One loan: what is still open, the progress ring or the settled stamp, the

@@ -36,6 +36,7 @@
 #include "support/theme_appearance.h"
 #include "support/typed_number_entry.h"
 #include "support/widget_actions.h"
+#include "widgets/bill_card/bill_card_hooks.h"
 #include "widgets/bill_form/bill_template_mixin.h"
 #include "widgets/dialogs/standard_dialog_views.h"
 #include "widgets/pin_code_confirm.h"
@@ -47,6 +48,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -177,6 +179,57 @@ TEST_F(LoanPagesTest, TheDetailFiguresFollowTheLoansBills)
         EXPECT_EQ(bar->cancelButton() != nullptr, !test.settled);
         delete page;
     }
+}
+
+// The loan's bills on its detail page: a row per bill, abutting; the
+// keyboard walks and opens them, a click opens the row under it, assistive
+// tools read each bill, and a bill booked elsewhere joins the open list.
+TEST_F(LoanPagesTest, TheDetailBillsAnswerTheKeyboardAndClicksAndFollowNewBills)
+{
+    const LoanBean loan = storeLoan(2);
+    storeBill(loan, 501, 300);
+    storeBill(loan, 509, 100);
+    QList<qint64> opened;
+    const auto savedHooks = billCardHooks();
+    billCardHooks().openBillDetail = [&opened](qint64 rid) { opened.append(rid); };
+    auto *page = place(new LoanDetailPage(loan));
+    auto *list = shown<LoanBillList>(page, QStringLiteral("LoanDetailBills"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_GT(list->rowRect(0).height(), 0);
+    EXPECT_EQ(list->rowRect(1).top(), list->rowRect(0).bottom() + 1);
+    const qint64 first = *list->bills().at(0).rid;
+    const qint64 second = *list->bills().at(1).rid;
+
+    list->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(list->hasFocus());
+    QTest::keyClick(list, Qt::Key_Return);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Space);
+    QTest::keyClick(list, Qt::Key_Home);
+    QTest::keyClick(list, Qt::Key_Enter);
+    EXPECT_EQ(opened, (QList<qint64> {first, second, first}));
+    opened.clear();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->rowRect(1).center());
+    EXPECT_EQ(opened, (QList<qint64> {second}));
+    EXPECT_EQ(list->currentRow(), 1);
+
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(face, nullptr);
+    ASSERT_EQ(face->childCount(), 2);
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_FALSE(face->child(row)->text(QAccessible::Name).isEmpty());
+        EXPECT_FALSE(face->child(row)->text(QAccessible::Description).isEmpty());
+    }
+
+    storeBill(loan, 509, 50);
+    ASSERT_TRUE(processEventsUntil([&] {
+        list = shown<LoanBillList>(page, QStringLiteral("LoanDetailBills"));
+        return list && list->count() == 3;
+    }));
+    EXPECT_EQ(list->rowRect(2).top(), list->rowRect(1).bottom() + 1);
+    billCardHooks() = savedHooks;
+    delete page;
 }
 
 // The title bar's "…" menu from the keyboard: Tab reaches its button, Space
