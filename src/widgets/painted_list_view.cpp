@@ -310,6 +310,10 @@ void PaintedListView::relayoutRows()
 void PaintedListView::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
+    case Qt::Key_Space:
+        if (!opensOnTap_)
+            break;
+        [[fallthrough]];
     case Qt::Key_Return:
     case Qt::Key_Enter:
         // Opens the row here rather than passing the key on to the page.
@@ -329,6 +333,27 @@ void PaintedListView::mouseMoveEvent(QMouseEvent *event)
 {
     trackHover(event->position().toPoint());
     QListView::mouseMoveEvent(event);
+}
+
+void PaintedListView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (opensOnTap_ && event->button() == Qt::LeftButton) {
+        const int row = rowAt(event->position().toPoint());
+        event->accept();
+        if (row >= 0) {
+            setCurrentRow(row);
+            emit rowOpened(row);
+        }
+        return;
+    }
+    QListView::mouseReleaseEvent(event);
+}
+
+void PaintedListView::setRows(QAbstractItemModel *model, QAbstractItemDelegate *delegate)
+{
+    setItemDelegate(delegate);
+    setModel(model);
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { relayoutRows(); });
 }
 
 void PaintedListView::trackHover(const QPoint &point)

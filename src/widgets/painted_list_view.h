@@ -25,6 +25,10 @@ public:
     QRect rowRect(int row) const;
     // The row under `point` of the view, -1 off the rows.
     int rowAt(const QPoint &point) const;
+    // Rows that open with a tap: a left click opens the row under it (making
+    // it the keyboard's row) and Space opens the keyboard's row, as Enter
+    // does (rowOpened()).
+    void setOpensOnTap(bool on) { opensOnTap_ = on; }
     // The row under the pointer, -1 for none.
     int hoveredRow() const { return hoveredRow_; }
     // Rows other than the last keep `gap` pixels below them that belong to
@@ -74,9 +78,13 @@ protected:
     void trackHover(const QPoint &point);
     // The rows measure again: their heights changed.
     void relayoutRows();
+    // Shows `model`'s rows drawn by `delegate`; a reset of the model lays the
+    // rows out again.
+    void setRows(QAbstractItemModel *model, QAbstractItemDelegate *delegate);
 
     void keyPressEvent(QKeyEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -89,4 +97,5 @@ private:
     int hoveredRow_ = -1;
     int rowGap_ = 0;
     int scrollMargin_ = 50;
+    bool opensOnTap_ = false;
 };

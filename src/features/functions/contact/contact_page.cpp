@@ -596,9 +596,8 @@ ContactLoanList::ContactLoanList(QWidget *parent)
     , model_(new Model(this))
 {
     setObjectName(QStringLiteral("ContactLoanList"));
-    setItemDelegate(new Delegate(this));
-    setModel(model_);
-    connect(model_, &QAbstractItemModel::modelReset, this, [this] { relayoutRows(); });
+    setRows(model_, new Delegate(this));
+    setOpensOnTap(true);
     connect(this, &PaintedListView::rowOpened, this, &ContactLoanList::open);
 }
 
@@ -657,24 +656,4 @@ void ContactLoanList::open(int row)
 {
     if (row >= 0 && row < count() && onTap)
         onTap(model_->loans.at(row));
-}
-
-void ContactLoanList::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    const int row = rowAt(event->position().toPoint());
-    if (row < 0)
-        return;
-    setCurrentRow(row);
-    open(row);
-}
-
-void ContactLoanList::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Space && currentRow() >= 0) {
-        open(currentRow());
-        return;
-    }
-    PaintedListView::keyPressEvent(event);
 }

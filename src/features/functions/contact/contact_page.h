@@ -127,8 +127,6 @@ public:
 protected:
     int rowsHeight(int width) const override;
     void paintEvent(QPaintEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     class Model;

@@ -271,9 +271,8 @@ LoanBillList::LoanBillList(QWidget *parent)
     , model_(new Model(this))
 {
     setObjectName(QStringLiteral("LoanDetailBills"));
-    setItemDelegate(new Delegate(this));
-    setModel(model_);
-    connect(model_, &QAbstractItemModel::modelReset, this, [this] { relayoutRows(); });
+    setRows(model_, new Delegate(this));
+    setOpensOnTap(true);
     connect(this, &PaintedListView::rowOpened, this, &LoanBillList::open);
 }
 
@@ -310,26 +309,6 @@ void LoanBillList::open(int row) const
         return;
     if (const auto &openDetail = billCardHooks().openBillDetail)
         openDetail(*bills.at(row).rid);
-}
-
-void LoanBillList::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Space) {
-        open(currentRow());
-        return;
-    }
-    PaintedListView::keyPressEvent(event);
-}
-
-void LoanBillList::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    const int row = rowAt(event->position().toPoint());
-    if (row < 0)
-        return;
-    setCurrentRow(row);
-    open(row);
 }
 
 void LoanBillList::focusInEvent(QFocusEvent *event)
