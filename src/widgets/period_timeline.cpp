@@ -4,6 +4,8 @@
 #include "app/zy_context_extensions.h"
 #include "widgets/app_icons.h"
 
+#include <QAbstractItemDelegate>
+#include <QAbstractListModel>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -40,27 +42,98 @@ QColor timelineTextOn(const QColor &ground)
 
 } // namespace
 
+class PeriodTimelineView::Model : public QAbstractListModel
+{
+public:
+    explicit Model(PeriodTimelineView *view)
+        : QAbstractListModel(view)
+        , view_(view)
+    {
+    }
+
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : view_->count_; }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= view_->count_)
+            return {};
+        const PeriodTimelineRow &row = view_->row(index.row());
+        switch (role) {
+        case Qt::AccessibleTextRole:
+            return row.date.isEmpty() ? row.title : row.title + QLatin1Char(' ') + row.date;
+        case Qt::AccessibleDescriptionRole: {
+            QStringList parts;
+            for (const QString &part : {row.tag, row.total, row.chips.join(QStringLiteral(", ")), row.breakdown}) {
+                if (!part.isEmpty())
+                    parts << part;
+            }
+            return parts.join(QStringLiteral(", "));
+        }
+        default:
+            return {};
+        }
+    }
+
+    void beginReset() { beginResetModel(); }
+    void endReset() { endResetModel(); }
+
+private:
+    PeriodTimelineView *view_;
+};
+
+class PeriodTimelineView::Delegate : public QAbstractItemDelegate
+{
+public:
+    explicit Delegate(PeriodTimelineView *view)
+        : QAbstractItemDelegate(view)
+        , view_(view)
+    {
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        return QSize(0, view_->rowRect(index.row()).height());
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        view_->paintRow(*painter, index.row(), option.rect);
+        painter->restore();
+    }
+
+private:
+    PeriodTimelineView *view_;
+};
+
 PeriodTimelineView::PeriodTimelineView(QWidget *parent)
-    : QWidget(parent)
+    : PaintedListView(parent)
+    , model_(new Model(this))
 {
     setObjectName(QStringLiteral("periodTimeline"));
-    setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setCursor(Qt::PointingHandCursor);
+    viewport()->setCursor(Qt::PointingHandCursor);
+    PaintedListView::setRows(model_, new Delegate(this));
 }
 
 void PeriodTimelineView::setRows(int count, RowSource source, ChipsProbe hasChips)
 {
+    const int current = currentRow();
+    model_->beginReset();
     count_ = std::max(count, 0);
     source_ = std::move(source);
     hasChips_ = std::move(hasChips);
     rows_.assign(std::size_t(count_), std::nullopt);
-    current_ = count_ > 0 ? std::clamp(current_, 0, count_ - 1) : -1;
     currentChip_ = -1;
+    // The view asks the rows' heights as the reset ends.
+    measureRows();
+    model_->endReset();
     relayout();
+    if (count_ > 0)
+        PaintedListView::setCurrentRow(std::clamp(current, 0, count_ - 1));
 }
 
-void PeriodTimelineView::relayout()
+void PeriodTimelineView::measureRows()
 {
     tops_.assign(std::size_t(count_) + 1, 0);
     for (int index = 0; index < count_; ++index) {
@@ -69,9 +142,15 @@ void PeriodTimelineView::relayout()
         const int lines = chips ? std::max(1, chipLines(index)) : 0;
         tops_[std::size_t(index) + 1] = tops_[std::size_t(index)] + kRowHeight + lines * kChipsHeight;
     }
+}
+
+void PeriodTimelineView::relayout()
+{
+    measureRows();
+    relayoutRows();
     setFixedHeight(tops_.back());
     updateGeometry();
-    update();
+    viewport()->update();
 }
 
 int PeriodTimelineView::chipLines(int index) const
@@ -84,7 +163,7 @@ int PeriodTimelineView::chipLines(int index) const
 
 void PeriodTimelineView::resizeEvent(QResizeEvent *event)
 {
-    QWidget::resizeEvent(event);
+    PaintedListView::resizeEvent(event);
     if (event->size().width() != event->oldSize().width() && hasChips_)
         relayout();
 }
@@ -113,17 +192,18 @@ void PeriodTimelineView::setCurrentRow(int index)
 {
     if (count_ == 0)
         return;
-    current_ = std::clamp(index, 0, count_ - 1);
+    const int row = std::clamp(index, 0, count_ - 1);
     currentChip_ = -1;
+    PaintedListView::setCurrentRow(row);
     for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
         if (auto *scroll = qobject_cast<QScrollArea *>(up)) {
-            const QRect box = rowRect(current_);
+            const QRect box = rowRect(row);
             const QPoint at = mapTo(scroll->widget(), box.center());
             scroll->ensureVisible(at.x(), at.y(), 0, box.height() / 2 + 8);
             break;
         }
     }
-    update();
+    viewport()->update();
 }
 
 int PeriodTimelineView::topOf(int index) const
@@ -144,6 +224,11 @@ int PeriodTimelineView::rowAt(int y) const
         return -1;
     const auto after = std::upper_bound(tops_.begin(), tops_.end(), y);
     return int(after - tops_.begin()) - 1;
+}
+
+int PeriodTimelineView::rowsHeight(int) const
+{
+    return tops_.empty() ? 0 : tops_.back();
 }
 
 QSize PeriodTimelineView::sizeHint() const
@@ -179,16 +264,6 @@ QList<QRectF> PeriodTimelineView::chipBoxes(int index) const
         x += wide + kTimelineChipGap;
     }
     return boxes;
-}
-
-void PeriodTimelineView::paintEvent(QPaintEvent *event)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const int first = std::max(0, rowAt(event->rect().top()));
-    const int last = rowAt(event->rect().bottom());
-    for (int index = first; index < count_ && (last < 0 || index <= last); ++index)
-        paintRow(painter, index, rowRect(index));
 }
 
 void PeriodTimelineView::paintRow(QPainter &painter, int index, const QRect &box)
@@ -265,7 +340,7 @@ void PeriodTimelineView::paintRow(QPainter &painter, int index, const QRect &box
         painter.setPen(Qt::NoPen);
         painter.setBrush(tint);
         painter.drawRoundedRect(chipBox, 4, 4);
-        if (hasFocus() && index == current_ && chip == currentChip_) {
+        if (hasFocus() && index == currentRow() && chip == currentChip_) {
             painter.setPen(QPen(text, 1.5));
             painter.setBrush(Qt::NoBrush);
             painter.drawRoundedRect(chipBox.adjusted(-1.5, -1.5, 1.5, 1.5), 5, 5);
@@ -288,7 +363,7 @@ void PeriodTimelineView::paintRow(QPainter &painter, int index, const QRect &box
     painter.drawText(QRectF(kTimelineRightX, breakdownTop, right - kTimelineRightX, 20),
                      int(Qt::AlignLeft | Qt::AlignVCenter), data.breakdown);
 
-    if (hasFocus() && index == current_ && currentChip_ < 0) {
+    if (hasFocus() && index == currentRow() && currentChip_ < 0) {
         painter.setPen(QPen(tint, 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(0, 0, box.width(), box.height()).adjusted(1, 1, -1, -1), 4, 4);
@@ -300,12 +375,12 @@ void PeriodTimelineView::mouseReleaseEvent(QMouseEvent *event)
 {
     const int index = rowAt(int(event->position().y()));
     if (index < 0 || event->button() != Qt::LeftButton) {
-        QWidget::mouseReleaseEvent(event);
+        PaintedListView::mouseReleaseEvent(event);
         return;
     }
-    current_ = index;
+    PaintedListView::setCurrentRow(index);
     currentChip_ = -1;
-    update();
+    viewport()->update();
     const QPointF inRow = event->position() - QPointF(0, topOf(index));
     const QList<QRectF> chips = chipBoxes(index);
     for (int chip = 0; chip < chips.size(); ++chip) {
@@ -333,67 +408,67 @@ void PeriodTimelineView::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_Up:
-        setCurrentRow(current_ - 1);
+        setCurrentRow(currentRow() - 1);
         return;
     case Qt::Key_Down:
-        setCurrentRow(current_ + 1);
+        setCurrentRow(currentRow() + 1);
         return;
     case Qt::Key_Left:
     case Qt::Key_Right:
-        if (current_ >= 0) {
-            const int chips = int(row(current_).chips.size());
+        if (currentRow() >= 0) {
+            const int chips = int(row(currentRow()).chips.size());
             if (chips > 0) {
                 const int step = event->key() == Qt::Key_Right ? 1 : -1;
                 currentChip_ = std::clamp(currentChip_ + step, -1, chips - 1);
-                update();
+                viewport()->update();
                 return;
             }
         }
         break;
     case Qt::Key_Delete:
     case Qt::Key_Backspace:
-        if (editMode_ && current_ >= 0 && currentChip_ >= 0) {
+        if (editMode_ && currentRow() >= 0 && currentChip_ >= 0) {
             const int chip = currentChip_;
             currentChip_ = -1;
-            Q_EMIT chipRemoved(current_, chip);
+            Q_EMIT chipRemoved(currentRow(), chip);
             return;
         }
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
-        if (current_ >= 0) {
+        if (currentRow() >= 0) {
             if (editMode_)
-                Q_EMIT totalActivated(current_);
+                Q_EMIT totalActivated(currentRow());
             else
-                Q_EMIT breakdownActivated(current_);
+                Q_EMIT breakdownActivated(currentRow());
             return;
         }
         break;
     default:
         break;
     }
-    QWidget::keyPressEvent(event);
+    PaintedListView::keyPressEvent(event);
 }
 
 bool PeriodTimelineView::focusNextPrevChild(bool next)
 {
     // Tab walks the rows before it leaves the list.
-    if (hasFocus() && next && current_ < count_ - 1) {
-        setCurrentRow(current_ + 1);
+    if (hasFocus() && next && currentRow() < count_ - 1) {
+        setCurrentRow(currentRow() + 1);
         return true;
     }
-    if (hasFocus() && !next && current_ > 0) {
-        setCurrentRow(current_ - 1);
+    if (hasFocus() && !next && currentRow() > 0) {
+        setCurrentRow(currentRow() - 1);
         return true;
     }
-    return QWidget::focusNextPrevChild(next);
+    return PaintedListView::focusNextPrevChild(next);
 }
 
 void PeriodTimelineView::focusInEvent(QFocusEvent *event)
 {
-    if (current_ < 0 && count_ > 0)
-        current_ = event->reason() == Qt::BacktabFocusReason ? count_ - 1 : 0;
-    update();
-    QWidget::focusInEvent(event);
+    if (currentRow() < 0 && count_ > 0)
+        PaintedListView::setCurrentRow(event->reason() == Qt::BacktabFocusReason ? count_ - 1 : 0);
+    viewport()->update();
+    PaintedListView::focusInEvent(event);
 }

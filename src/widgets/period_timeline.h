@@ -1,8 +1,9 @@
 #pragma once
 
+#include "widgets/painted_list_view.h"
+
 #include <QString>
 #include <QStringList>
-#include <QWidget>
 
 #include <functional>
 #include <optional>
@@ -46,8 +47,10 @@ struct PeriodTimelineRow
 // the whole row answers as the total, and a chip's delete mark removes it.
 // Keyboard: Tab and Up/Down move through the rows, Enter acts on the current
 // row (edit mode: the total, else the breakdown), Left/Right pick a chip and
-// Delete or Backspace removes the picked chip in edit mode.
-class PeriodTimelineView : public QWidget
+// Delete or Backspace removes the picked chip in edit mode. A row is named
+// for assistive tools by its period and date and described by its total and
+// breakdown.
+class PeriodTimelineView : public PaintedListView
 {
     Q_OBJECT
 public:
@@ -72,9 +75,9 @@ public:
     void setEditMode(bool on);
     bool editMode() const { return editMode_; }
 
-    int currentRow() const { return current_; }
     void setCurrentRow(int index);
     QRect rowRect(int index) const;
+    using PaintedListView::rowAt;
     int rowAt(int y) const;
 
     QSize sizeHint() const override;
@@ -86,7 +89,7 @@ Q_SIGNALS:
     void chipRemoved(int index, int chip);
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    int rowsHeight(int width) const override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool focusNextPrevChild(bool next) override;
@@ -94,7 +97,12 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    class Model;
+    class Delegate;
+
     void relayout();
+    // The rows' tops at the current width.
+    void measureRows();
     // How many chip lines the row takes at the current width.
     int chipLines(int index) const;
     int topOf(int index) const;
@@ -108,7 +116,7 @@ private:
     mutable std::vector<std::optional<PeriodTimelineRow>> rows_;
     // Cumulative top of each row, and the total height after the last.
     std::vector<int> tops_;
+    Model *model_;
     bool editMode_ = false;
-    int current_ = -1;
     int currentChip_ = -1;
 };

@@ -2,6 +2,7 @@
 // mouse and the keys reach in and out of edit mode.
 #include "widgets/period_timeline.h"
 
+#include <QAccessible>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -62,24 +63,24 @@ TEST_F(PeriodTimelineTest, ClicksReachTheBreakdownOutsideEditModeAndTheRowAndChi
     QSignalSpy chips(&view, &PeriodTimelineView::chipRemoved);
     const int right = int(PeriodTimelineView::kMarkerX) + 40;
     // Row 0: the breakdown line, then the total line.
-    QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(right, 40));
-    QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(right, 15));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(right, 40));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(right, 15));
     ASSERT_EQ(breakdowns.size(), 1);
     EXPECT_EQ(breakdowns.first().first().toInt(), 0);
     EXPECT_EQ(totals.size(), 1);
     // A chip outside edit mode does nothing.
     const int chipY = view.rowRect(1).top() + 40;
-    QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(int(PeriodTimelineView::kMarkerX) + 24, chipY));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(int(PeriodTimelineView::kMarkerX) + 24, chipY));
     EXPECT_EQ(chips.size(), 0);
     EXPECT_EQ(breakdowns.size(), 1);
 
     view.setEditMode(true);
-    QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(int(PeriodTimelineView::kMarkerX) + 24, chipY));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(int(PeriodTimelineView::kMarkerX) + 24, chipY));
     ASSERT_EQ(chips.size(), 1);
     EXPECT_EQ(chips.first().at(0).toInt(), 1);
     EXPECT_EQ(chips.first().at(1).toInt(), 0);
     // Anywhere else on a row in edit mode is the row's total.
-    QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(20, view.rowRect(2).top() + 40));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(20, view.rowRect(2).top() + 40));
     ASSERT_EQ(totals.size(), 2);
     EXPECT_EQ(totals.last().first().toInt(), 2);
 }
@@ -115,6 +116,21 @@ TEST_F(PeriodTimelineTest, KeysWalkTheRowsActAndRemoveAPickedChip)
     EXPECT_EQ(view.currentRow(), 2);
     QTest::keyClick(&view, Qt::Key_Up);
     EXPECT_EQ(view.currentRow(), 1);
+    QTest::keyClick(&view, Qt::Key_End);
+    EXPECT_EQ(view.currentRow(), 2);
+    QTest::keyClick(&view, Qt::Key_Home);
+    EXPECT_EQ(view.currentRow(), 0);
+
+    // What assistive tools see: a row per period, named by it and described
+    // by its total, its chips and its breakdown.
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(&view);
+    ASSERT_NE(face, nullptr);
+    ASSERT_EQ(face->childCount(), 3);
+    EXPECT_EQ(face->child(1)->text(QAccessible::Name), QStringLiteral("2期"));
+    const QString described = face->child(1)->text(QAccessible::Description);
+    EXPECT_TRUE(described.contains(QStringLiteral("100.00")) && described.contains(QStringLiteral("3.85%"))
+                && described.contains(QStringLiteral("利息 10.00")))
+        << described.toStdString();
 }
 
 } // namespace
