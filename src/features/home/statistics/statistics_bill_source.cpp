@@ -177,11 +177,21 @@ QHash<qint64, NamedBill> namedBills(QList<qint64> rids)
     // Refund bills and combined parts, which is what the bills name, from
     // their own small index in one statement: a few by id, many (a month
     // panel's worth) by reading the index through, which costs a tenth of
-    // finding each.
+    // finding each. The index grows with the history, so it is read through
+    // only while it holds fewer than ten times the bills asked for: counting
+    // its entries costs a small part of reading them.
     const QString named = columns + QStringLiteral(" INDEXED BY ") + QLatin1String(BillMonthSums::kNamedIndex)
         + QStringLiteral(" WHERE ") + BillMonthSums::namedSql(QStringLiteral("A"));
     constexpr qsizetype kReadThroughFrom = 1000;
-    if (indexed && rids.size() >= kReadThroughFrom)
+    constexpr qsizetype kSeekCost = 10;
+    qint64 held = 0;
+    if (indexed && rids.size() >= kReadThroughFrom) {
+        billAdapter().queryNumbers(QStringLiteral("SELECT count(*) FROM bill_record AS A INDEXED BY ")
+                                       + QLatin1String(BillMonthSums::kNamedIndex) + QStringLiteral(" WHERE ")
+                                       + BillMonthSums::namedSql(QStringLiteral("A")),
+                                   {}, [&held](const SqlNumericRow &values) { held = values.integer(0); });
+    }
+    if (indexed && rids.size() >= kReadThroughFrom && held <= kSeekCost * rids.size())
         billAdapter().queryNumbers(named, {}, keep);
     else if (indexed)
         billAdapter().queryNumbers(named + QStringLiteral(" AND A.rid IN (SELECT value FROM json_each(?))"),
