@@ -35,8 +35,7 @@ public:
     // Every row, newest first: for a sort by another column and for
     // select-all, where every row is what was asked for.
     QList<StatisticsRow> all() const { return readAll_(); }
-    // How many pages are held, and how many reads were made.
-    int heldPages() const { return int(pages_.size()); }
+    // How many pages were read.
     int reads() const { return reads_; }
 
 private:
