@@ -1,10 +1,12 @@
 // The statistics page over generated databases of 100,000 and 1,000,000
 // bills (PIMO_BENCH_BILLS=N runs one size only): the page opened until it
 // has painted the month it shows, with the program's resident memory then;
-// a bill type confirmed in the filter shell's type popup, timed until the
-// table holds the rows of that type (all months), and until the page has
-// painted them (one month, as the page opens); and one bill saved, timed
-// from its event until the page has repainted. Runs alternate between two
+// the same opened on all months, read by page; End and Home in the table of
+// all months until painted; a bill type confirmed in the filter shell's type
+// popup, timed until the table holds the rows of that type (all months), and
+// until the page has painted them (one month, as the page opens); and one
+// bill saved, timed from its event until the page has repainted (one month,
+// and all months). Runs alternate between two
 // types (or two amounts), so each one is a real change; each reports the
 // median and the worst run. The "ByPass" runs read every total by a pass
 // over the filter's bills, as the table did before it kept month sums.
@@ -17,17 +19,22 @@
 #include "core/managers/bill_controller.h"
 #include "core/managers/bill_type_manager.h"
 #include "features/home/statistics/account_data_source.h"
+#include "features/home/statistics/account_grid_view.h"
 #include "features/home/statistics/statistics_controller.h"
 #include "features/home/statistics/statistics_page.h"
+#include "platform/key_value_store.h"
 #include "widgets/bill_list_filter/bill_filter_shell.h"
 #include "widgets/bill_list_filter/bill_filter_ui_controller.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 
 #include <QCoro/QCoroTask>
 
 #include <benchmark/benchmark.h>
+
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <memory>
@@ -90,11 +97,18 @@ std::unique_ptr<StatisticsPage> openBenchStatisticsPage()
     return page;
 }
 
-// Opened until the month it shows is painted: the month panel's totals, the
-// month's rows and the bills of the rows on screen.
-void runOpen(benchmark::State &state, int bills)
+// Whether the page opens on all months (the user's last choice, stored).
+void openOnAllMonths(bool allMonths)
+{
+    KeyValueStore::instance().write(QLatin1String(StatisticsController::kMonthGroupKey), nlohmann::json(!allMonths));
+}
+
+// Opened until the month it shows (or all months, read by page) is painted:
+// the month panel's totals, the rows and the bills of the rows on screen.
+void runOpen(benchmark::State &state, int bills, bool allMonths = false)
 {
     seedStatisticsBench(bills);
+    openOnAllMonths(allMonths);
     ImmediateTimers timers;
     TimerSource::setCurrent(&timers);
     std::vector<double> times;
@@ -113,6 +127,38 @@ void runOpen(benchmark::State &state, int bills)
     state.counters["resident_mib"] = resident;
     reportMedianAndWorst(state, times);
     TimerSource::setCurrent(nullptr);
+    openOnAllMonths(false);
+}
+
+// All months shown: End pressed in the table until the oldest rows are
+// painted, then Home until the newest are, alternately.
+void runAllMonthsEnd(benchmark::State &state, int bills)
+{
+    seedStatisticsBench(bills);
+    openOnAllMonths(true);
+    ImmediateTimers timers;
+    TimerSource::setCurrent(&timers);
+    {
+        std::unique_ptr<StatisticsPage> page = openBenchStatisticsPage();
+        processEventsUntil([&] { return !page->controller()->loading.get(); });
+        AccountGridView &grid = *page->grid();
+        grid.setFocus();
+        std::vector<double> times;
+        int turn = 0;
+        for (auto _ : state) {
+            const auto start = std::chrono::steady_clock::now();
+            QKeyEvent press(QEvent::KeyPress, turn++ % 2 == 0 ? Qt::Key_End : Qt::Key_Home, Qt::NoModifier);
+            QApplication::sendEvent(&grid, &press);
+            page->repaint();
+            times.push_back(millisecondsSince(start));
+            benchmark::DoNotOptimize(grid.keyboardRow());
+        }
+        state.counters["rows"] = page->controller()->accountDataSource()->rowCount();
+        state.counters["resident_mib"] = residentMib();
+        reportMedianAndWorst(state, times);
+    }
+    TimerSource::setCurrent(nullptr);
+    openOnAllMonths(false);
 }
 
 // Type confirms alternating between two types: until the table holds the
@@ -148,25 +194,26 @@ void runTypeFilterConfirms(benchmark::State &state, int bills, bool allMonths, b
             times.push_back(millisecondsSince(start));
             benchmark::DoNotOptimize(controller.accountDataSource()->rowCount());
         }
-        state.counters["rows"] = double(controller.shownRows().size());
+        state.counters["rows"] = double(controller.accountDataSource()->rowCount());
         state.counters["resident_mib"] = residentMib();
         reportMedianAndWorst(state, times);
     }
     TimerSource::setCurrent(nullptr);
 }
 
-void runRefreshAfterBillSave(benchmark::State &state, int bills, Totals totals)
+void runRefreshAfterBillSave(benchmark::State &state, int bills, Totals totals, bool allMonths = false)
 {
     seedStatisticsBench(bills);
+    openOnAllMonths(allMonths);
     ImmediateTimers timers;
     TimerSource::setCurrent(&timers);
     {
         std::unique_ptr<StatisticsPage> page = openBenchStatisticsPage();
+        processEventsUntil([&] { return !page->controller()->loading.get(); });
         StatisticsController &controller = *page->controller();
         useTotals(controller, totals);
-        // A bill of the month the table shows, saved with another amount
-        // each run.
-        const qint64 rid = controller.shownRows().first().rid;
+        // A bill the table shows first, saved with another amount each run.
+        const qint64 rid = controller.accountDataSource()->billAtEffectiveDataRowIndex(0)->rid.value_or(0);
         std::vector<double> times;
         int turn = 0;
         for (auto _ : state) {
@@ -179,11 +226,12 @@ void runRefreshAfterBillSave(benchmark::State &state, int bills, Totals totals)
             times.push_back(millisecondsSince(start));
             benchmark::DoNotOptimize(controller.accountDataSource()->rowCount());
         }
-        state.counters["rows"] = double(controller.shownRows().size());
+        state.counters["rows"] = double(controller.accountDataSource()->rowCount());
         state.counters["resident_mib"] = residentMib();
         reportMedianAndWorst(state, times);
     }
     TimerSource::setCurrent(nullptr);
+    openOnAllMonths(false);
 }
 
 // Each size's benchmarks together, the smaller first, so that each database
@@ -196,6 +244,19 @@ const bool registered = [] {
                                      [bills](benchmark::State &state) { runOpen(state, bills); })
             ->Unit(benchmark::kMillisecond)
             ->Iterations(bills > 100000 ? 5 : 10);
+        benchmark::RegisterBenchmark(("BM_StatisticsOpenAllMonthsPainted" + suffix).c_str(),
+                                     [bills](benchmark::State &state) { runOpen(state, bills, true); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(bills > 100000 ? 5 : 10);
+        benchmark::RegisterBenchmark(("BM_StatisticsAllMonthsEndAndHome" + suffix).c_str(),
+                                     [bills](benchmark::State &state) { runAllMonthsEnd(state, bills); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(runs);
+        benchmark::RegisterBenchmark(
+            ("BM_StatisticsAllMonthsRefreshAfterBillSave" + suffix).c_str(),
+            [bills](benchmark::State &state) { runRefreshAfterBillSave(state, bills, Totals::fromSums, true); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(runs);
         benchmark::RegisterBenchmark(
             ("BM_StatisticsTypeFilterConfirm" + suffix).c_str(),
             [bills](benchmark::State &state) { runTypeFilterConfirms(state, bills, true, false, Totals::fromSums); })

@@ -216,6 +216,7 @@ void AccountDataSource::updateData(const QList<BillBean> &bills, const QString &
 {
     beginResetModel();
     loader_ = nullptr;
+    pages_.reset();
     keys_.clear();
     keys_.reserve(bills.size());
     cache_.clear();
@@ -236,11 +237,24 @@ void AccountDataSource::updateData(const QList<BillBean> &bills, const QString &
 void AccountDataSource::updateRows(const QList<StatisticsRow> &rows, BillLoader loader, const QString &keyword,
                                    const QSet<qint64> &stale)
 {
+    setRows(rows, nullptr, std::move(loader), keyword, stale);
+}
+
+void AccountDataSource::updatePages(std::shared_ptr<const StatisticsRowPages> pages, BillLoader loader,
+                                    const QString &keyword, const QSet<qint64> &stale)
+{
+    setRows({}, std::move(pages), std::move(loader), keyword, stale);
+}
+
+void AccountDataSource::setRows(const QList<StatisticsRow> &rows, std::shared_ptr<const StatisticsRowPages> pages,
+                                BillLoader loader, const QString &keyword, const QSet<qint64> &stale)
+{
     beginResetModel();
     if (!loader_)
         cache_.clear();
     loader_ = std::move(loader);
     keys_ = rows;
+    pages_ = std::move(pages);
     for (const qint64 rid : stale) {
         cache_.remove(rid);
         otherTagsByRid_.remove(rid);
@@ -269,7 +283,7 @@ void AccountDataSource::setColumnOrder(const QStringList &columnIds)
 void AccountDataSource::setSelectedRids(const QSet<qint64> &rids)
 {
     selectedRids_ = rids;
-    if (batchMode_ && !keys_.isEmpty() && !effectiveColumns_.isEmpty())
+    if (batchMode_ && billCount() > 0 && !effectiveColumns_.isEmpty())
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::CheckStateRole});
 }
 
@@ -295,22 +309,23 @@ QVariantList AccountDataSource::cellsFor(const BillBean &bill) const
 
 const AccountDataSource::HeldBill *AccountDataSource::held(int billIndex) const
 {
-    if (billIndex < 0 || billIndex >= keys_.size())
+    const std::optional<StatisticsRow> key = rowKey(billIndex);
+    if (!key)
         return nullptr;
-    const qint64 rid = keys_.at(billIndex).rid;
+    const qint64 rid = key->rid;
     auto found = cache_.find(rid);
     if (found == cache_.end() && loader_) {
         // The window of display rows around this one, so that a screen of
         // rows is one reading.
         if (cache_.size() >= kHeldBillsMax)
             cache_.clear();
-        const int row = rowOfBill_.value(billIndex, 0);
+        const int row = std::max(0, rowOfBillIndex(billIndex));
         const int first = row - row % kWindowRows;
         QList<qint64> wanted;
-        for (int r = first; r < std::min<int>(first + kWindowRows, int(order_.size())); ++r) {
-            const qint64 id = keys_.at(order_.at(r)).rid;
-            if (!cache_.contains(id))
-                wanted.append(id);
+        for (int r = first; r < std::min<int>(first + kWindowRows, billCount()); ++r) {
+            const std::optional<StatisticsRow> other = rowKey(billIndexAtRow(r));
+            if (other && !cache_.contains(other->rid))
+                wanted.append(other->rid);
         }
         QHash<qint64, QList<TagBean>> statusTags;
         for (BillBean &bill : loader_(wanted, statusTags)) {
@@ -343,8 +358,8 @@ QVariant AccountDataSource::cell(int billIndex, int column) const
 QList<QVariantList> AccountDataSource::dataGridRows() const
 {
     QList<QVariantList> rows;
-    rows.reserve(keys_.size());
-    for (int i = 0; i < keys_.size(); ++i) {
+    rows.reserve(billCount());
+    for (int i = 0; i < billCount(); ++i) {
         const HeldBill *bill = held(i);
         rows.append(bill ? bill->cells : QVariantList());
     }
@@ -502,6 +517,15 @@ int AccountDataSource::fittingChipCount(const QList<TagBean> &tags, double width
 
 void AccountDataSource::applySort()
 {
+    order_.clear();
+    rowOfBill_.clear();
+    if (!sortColumn_ || !isSortableColumn(*sortColumn_))
+        return;
+    // Another order than the one read needs every row's key.
+    if (pages_) {
+        keys_ = pages_->all();
+        pages_.reset();
+    }
     order_.resize(keys_.size());
     std::iota(order_.begin(), order_.end(), 0);
     const auto indexRows = [this] {
@@ -509,10 +533,6 @@ void AccountDataSource::applySort()
         for (int row = 0; row < order_.size(); ++row)
             rowOfBill_[order_.at(row)] = row;
     };
-    if (!sortColumn_ || !isSortableColumn(*sortColumn_)) {
-        indexRows();
-        return;
-    }
     // The keys are those compare() reads, worked out once per bill rather
     // than once per comparison.
     QList<double> keys;
@@ -530,11 +550,11 @@ void AccountDataSource::applySort()
 
 int AccountDataSource::compare(int billIndexA, int billIndexB, const QString &sortColumn, Qt::SortOrder order) const
 {
-    if (billIndexA < 0 || billIndexB < 0 || billIndexA >= keys_.size() || billIndexB >= keys_.size()
-        || !isSortableColumn(sortColumn))
+    const std::optional<StatisticsRow> a = rowKey(billIndexA);
+    const std::optional<StatisticsRow> b = rowKey(billIndexB);
+    if (!a || !b || !isSortableColumn(sortColumn))
         return 0;
-    const int result
-        = compareNumbers(sortKey(keys_.at(billIndexA), sortColumn), sortKey(keys_.at(billIndexB), sortColumn));
+    const int result = compareNumbers(sortKey(*a, sortColumn), sortKey(*b, sortColumn));
     return order == Qt::AscendingOrder ? result : -result;
 }
 
@@ -557,12 +577,24 @@ void AccountDataSource::sort(int column, Qt::SortOrder order)
 
 int AccountDataSource::billIndexAtRow(int row) const
 {
+    if (order_.isEmpty())
+        return row >= 0 && row < billCount() ? row : -1;
     return row >= 0 && row < order_.size() ? order_.at(row) : -1;
 }
 
 int AccountDataSource::rowOfBillIndex(int billIndex) const
 {
+    if (rowOfBill_.isEmpty())
+        return billIndex >= 0 && billIndex < billCount() ? billIndex : -1;
     return billIndex >= 0 && billIndex < rowOfBill_.size() ? rowOfBill_.at(billIndex) : -1;
+}
+
+std::optional<StatisticsRow> AccountDataSource::rowKey(int billIndex) const
+{
+    if (pages_)
+        return pages_->at(billIndex);
+    return billIndex >= 0 && billIndex < keys_.size() ? std::optional<StatisticsRow>(keys_.at(billIndex))
+                                                      : std::nullopt;
 }
 
 std::optional<BillBean> AccountDataSource::billAtEffectiveDataRowIndex(int i) const
@@ -665,7 +697,7 @@ QColor AccountDataSource::textColor(int billIndex, const QString &columnId) cons
 
 int AccountDataSource::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(keys_.size());
+    return parent.isValid() ? 0 : billCount();
 }
 
 int AccountDataSource::columnCount(const QModelIndex &parent) const

@@ -3,6 +3,7 @@
 #include "core/db/beans/bill_bean.h"
 #include "core/db/beans/tag_bean.h"
 #include "features/home/statistics/statistics_bill_source.h"
+#include "features/home/statistics/statistics_row_pages.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -13,6 +14,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QFont;
@@ -61,6 +63,12 @@ public:
     // before and not in `stale` are kept.
     void updateRows(const QList<StatisticsRow> &rows, BillLoader loader, const QString &keyword,
                     const QSet<qint64> &stale = {});
+    // Rows known by their count and read a page at a time (all months);
+    // a sort by a column reads every row then.
+    void updatePages(std::shared_ptr<const StatisticsRowPages> pages, BillLoader loader, const QString &keyword,
+                     const QSet<qint64> &stale = {});
+    // The paged rows, when those are what is shown unsorted.
+    const StatisticsRowPages *pages() const { return pages_.get(); }
     // How many bills of the rows are held now.
     int heldBillCount() const { return int(cache_.size()); }
     void setColumnOrder(const QStringList &columnIds);
@@ -72,10 +80,11 @@ public:
     const QSet<qint64> &selectedRids() const { return selectedRids_; }
     void setOnToggleRid(std::function<void(qint64)> onToggleRid) { onToggleRid_ = std::move(onToggleRid); }
 
-    int billCount() const { return int(keys_.size()); }
+    int billCount() const { return pages_ ? pages_->size() : int(keys_.size()); }
     // The bill at `billIndex` (read when it is not held yet), or none.
     const BillBean *billAt(int billIndex) const;
-    const QList<StatisticsRow> &rowKeys() const { return keys_; }
+    // The key of the row at `billIndex` (its page read when not held).
+    std::optional<StatisticsRow> rowKey(int billIndex) const;
     const QStringList &columnIds() const { return columnIds_; }
     const QString &keyword() const { return keyword_; }
     QStringList effectiveColumnIds() const;
@@ -143,10 +152,14 @@ private:
     QColor textColor(int billIndex, const QString &columnId) const;
     bool isMemberPlaceholder(int billIndex, const QString &columnId) const;
     int rowOfBillIndex(int billIndex) const;
+    void setRows(const QList<StatisticsRow> &rows, std::shared_ptr<const StatisticsRowPages> pages, BillLoader loader,
+                 const QString &keyword, const QSet<qint64> &stale);
 
     // One entry per bill, in the order given; the bills themselves are held
     // by id, all of them without a loader, a few windows' worth with one.
     QList<StatisticsRow> keys_;
+    // Instead of the keys: the rows read by page, while no column sorts.
+    std::shared_ptr<const StatisticsRowPages> pages_;
     BillLoader loader_;
     mutable QHash<qint64, HeldBill> cache_;
     QStringList columnIds_;
@@ -157,7 +170,8 @@ private:
     std::function<void(qint64)> onToggleRid_;
     std::optional<int> hoveredRowIndex_;
     QStringList effectiveColumns_;
-    // Display row → bill index; the grid's effective rows, and back.
+    // Display row → bill index; the grid's effective rows, and back. Both
+    // empty while the rows stand in the order given.
     QList<int> order_;
     QList<int> rowOfBill_;
     std::optional<QString> sortColumn_;

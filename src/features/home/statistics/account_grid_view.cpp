@@ -186,6 +186,13 @@ void AccountGridView::keyPressEvent(QKeyEvent *event)
             moveTo(row < 0 ? 0 : std::max(row - 1, 0));
         event->accept();
         return;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        // The newest row and the oldest: the table walks rows, not cells.
+        if (rows > 0)
+            moveTo(event->key() == Qt::Key_Home ? 0 : rows - 1);
+        event->accept();
+        return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (row >= 0)

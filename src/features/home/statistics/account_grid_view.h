@@ -9,8 +9,8 @@ class AccountDataSource;
 // The bills table: fixed row heights, no selection of its own, sorting by a
 // tap on a sortable header (a third tap removes the sort), and the row under
 // the pointer (or the keyboard's row) handed to the row source, which
-// colours it. The arrows walk the rows, Enter opens one, Space ticks it;
-// Tab leaves the table.
+// colours it. The arrows walk the rows, Home and End go to the first and
+// the last, Enter opens one, Space ticks it; Tab leaves the table.
 class AccountGridView : public QTableView
 {
     Q_OBJECT

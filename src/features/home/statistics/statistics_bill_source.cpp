@@ -124,6 +124,16 @@ SqlCondition rowsCondition(const SqlCondition &where, const std::optional<std::p
     return condition;
 }
 
+// Whether the open file holds the index `name`: one an older file gets only
+// after start-up is not named to SQLite before it is there.
+bool hasIndex(const QString &name)
+{
+    bool found = false;
+    billAdapter().queryNumbers(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                               {SqlValue(name)}, [&found](const SqlNumericRow &) { found = true; });
+    return found;
+}
+
 // The amounts of bills named by others (combined parts, refunds), read as
 // numbers: their own amounts are what the loaded relations add up. A bill
 // whose money cannot be read adds nothing.
@@ -163,18 +173,25 @@ QHash<qint64, NamedBill> namedBills(QList<qint64> rids)
     };
     // A file this program could not write since it was made may lack the
     // index; the table then gives every one.
-    bool indexed = false;
-    billAdapter().queryNumbers(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"),
-                               {SqlValue(QLatin1String(BillMonthSums::kNamedIndex))},
-                               [&indexed](const SqlNumericRow &) { indexed = true; });
+    const bool indexed = hasIndex(QLatin1String(BillMonthSums::kNamedIndex));
     // Refund bills and combined parts, which is what the bills name, from
     // their own small index in one statement: a few by id, many (a month
     // panel's worth) by reading the index through, which costs a tenth of
-    // finding each.
+    // finding each. The index grows with the history, so it is read through
+    // only while it holds fewer than ten times the bills asked for: counting
+    // its entries costs a small part of reading them.
     const QString named = columns + QStringLiteral(" INDEXED BY ") + QLatin1String(BillMonthSums::kNamedIndex)
         + QStringLiteral(" WHERE ") + BillMonthSums::namedSql(QStringLiteral("A"));
     constexpr qsizetype kReadThroughFrom = 1000;
-    if (indexed && rids.size() >= kReadThroughFrom)
+    constexpr qsizetype kSeekCost = 10;
+    qint64 held = 0;
+    if (indexed && rids.size() >= kReadThroughFrom) {
+        billAdapter().queryNumbers(QStringLiteral("SELECT count(*) FROM bill_record AS A INDEXED BY ")
+                                       + QLatin1String(BillMonthSums::kNamedIndex) + QStringLiteral(" WHERE ")
+                                       + BillMonthSums::namedSql(QStringLiteral("A")),
+                                   {}, [&held](const SqlNumericRow &values) { held = values.integer(0); });
+    }
+    if (indexed && rids.size() >= kReadThroughFrom && held <= kSeekCost * rids.size())
         billAdapter().queryNumbers(named, {}, keep);
     else if (indexed)
         billAdapter().queryNumbers(named + QStringLiteral(" AND A.rid IN (SELECT value FROM json_each(?))"),
@@ -275,7 +292,7 @@ void weigh(StatisticsRow &row, int income, bool notCounted, double base, double 
 // which gives its own amount back when the text names none.
 template<class Visit>
 void scanRows(const SqlCondition &condition, const QString &order, bool withKeys, Visit visit,
-              const QString &index = QString())
+              const QString &index = QString(), const QString &tail = QString())
 {
     const QString relatedSql = QStringLiteral(
         "((A.tid IS NULL OR A.tid NOT IN (506, 507)) AND (A.combine IS NOT NULL OR A.extend2 IS NOT NULL))");
@@ -286,7 +303,8 @@ void scanRows(const SqlCondition &condition, const QString &order, bool withKeys
         // The relation texts, read in the same pass (only for those bills).
         + QStringLiteral(", A.combine, A.extend2") + QStringLiteral(" FROM bill_record AS A")
         + (index.isEmpty() ? QString() : QStringLiteral(" INDEXED BY ") + index) + condition.whereClause()
-        + (order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + order);
+        + (order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + order)
+        + (tail.isEmpty() ? QString() : QLatin1Char(' ') + tail);
     QList<RelatedBill> related;
     QList<std::pair<qsizetype, StatisticsRow>> waiting;
     QList<qint64> unreadable;
@@ -369,6 +387,11 @@ bool newestFirst(const StatisticsRow &a, const StatisticsRow &b)
     if (a.billTime != b.billTime)
         return a.billTime > b.billTime;
     return a.rid > b.rid;
+}
+
+std::pair<qint64, qint64> keyOf(const StatisticsRow &row)
+{
+    return {row.billTime, row.rid};
 }
 
 } // namespace
@@ -631,6 +654,45 @@ QList<StatisticsRow> SqlStatisticsBillSource::rows(const SqlCondition &where,
     return matched;
 }
 
+QList<StatisticsRow> SqlStatisticsBillSource::page(const SqlCondition &where, const StatisticsPageAsk &ask,
+                                                   StatisticsRowsPath path) const
+{
+    if (ask.limit <= 0 || !databaseReadable())
+        return {};
+    const bool fromNewest = ask.from == StatisticsPageAsk::From::newest;
+    SqlCondition condition = rowsCondition(where, std::nullopt);
+    // The key goes on from a row read before: through the index of the
+    // time and the id this is a seek, not a count of the rows above.
+    if (ask.after) {
+        appendCondition(condition,
+                        SqlCondition {fromNewest ? QStringLiteral("(A.billTime, A.rid) < (?, ?)")
+                                                 : QStringLiteral("(A.billTime, A.rid) > (?, ?)"),
+                                      {SqlValue(ask.after->first), SqlValue(ask.after->second)}},
+                        QStringLiteral(" AND "));
+    }
+    if (fromNewest && ask.timeBefore) {
+        appendCondition(condition, SqlCondition {QStringLiteral("A.billTime < ?"), {SqlValue(*ask.timeBefore)}},
+                        QStringLiteral(" AND "));
+    }
+    condition.args.append(SqlValue(qint64(ask.limit)));
+    condition.args.append(SqlValue(qint64(fromNewest ? std::max(0, ask.offset) : 0)));
+    const QString index
+        = path == StatisticsRowsPath::byTime && hasIndex(kStatisticsTimeIndex) ? kStatisticsTimeIndex : QString();
+    QList<StatisticsRow> rows;
+    scanRows(
+        condition, fromNewest ? QStringLiteral("A.billTime DESC, A.rid DESC") : QStringLiteral("A.billTime, A.rid"),
+        true,
+        [&rows](qsizetype at, const StatisticsRow &row) {
+            if (at >= rows.size())
+                rows.resize(at + 1);
+            rows[at] = row;
+        },
+        index, QStringLiteral("LIMIT ? OFFSET ?"));
+    if (!fromNewest)
+        std::reverse(rows.begin(), rows.end());
+    return rows;
+}
+
 QList<BillBean> SqlStatisticsBillSource::bills(const QList<qint64> &rids,
                                                QHash<qint64, QList<TagBean>> &statusTags) const
 {
@@ -649,6 +711,21 @@ QList<BillBean> SqlStatisticsBillSource::bills(const QList<qint64> &rids,
             ordered.append(loaded.at(*found));
     }
     return ordered;
+}
+
+QList<StatisticsRow> StatisticsBillSource::page(const SqlCondition &where, const StatisticsPageAsk &ask,
+                                                StatisticsRowsPath path) const
+{
+    QList<StatisticsRow> all = rows(where, std::nullopt, QString(), path);
+    const bool fromNewest = ask.from == StatisticsPageAsk::From::newest;
+    all.removeIf([&ask, fromNewest](const StatisticsRow &row) {
+        if (ask.after && (fromNewest ? keyOf(row) >= *ask.after : keyOf(row) <= *ask.after))
+            return true;
+        return fromNewest && ask.timeBefore && row.billTime >= *ask.timeBefore;
+    });
+    if (!fromNewest)
+        return all.mid(std::max<qsizetype>(0, all.size() - ask.limit));
+    return all.mid(std::max(0, ask.offset), std::max(0, ask.limit));
 }
 
 // ---- the month sums ----

@@ -93,6 +93,22 @@ private:
 // month and look each up in the table.
 enum class StatisticsRowsPath { planned, byTime };
 
+// One read of rows in the table's order (newest first, then the higher id),
+// taken from either end: from the newest, past `after` when set (rows older
+// than it), below `timeBefore` when set, skipping `offset`; from the oldest,
+// past `after` when set (rows newer than it). Either way the rows come back
+// newest first.
+struct StatisticsPageAsk
+{
+    enum class From { newest, oldest };
+    From from = From::newest;
+    // A row's (billTime, rid).
+    std::optional<std::pair<qint64, qint64>> after;
+    std::optional<qint64> timeBefore;
+    int offset = 0;
+    int limit = 100;
+};
+
 // Where the table's figures come from. The database form reads what it
 // needs per filter with a few statements; the bills are read only for the
 // rows in view.
@@ -113,6 +129,10 @@ public:
                                       const std::optional<std::pair<qint64, qint64>> &range, const QString &search,
                                       StatisticsRowsPath path = StatisticsRowsPath::planned) const
         = 0;
+    // One read of the filter's rows as `ask` says (no search). A source
+    // without a statement of its own takes them from `rows`.
+    virtual QList<StatisticsRow> page(const SqlCondition &where, const StatisticsPageAsk &ask,
+                                      StatisticsRowsPath path = StatisticsRowsPath::planned) const;
     // The bills of `rids` with their relations, in the order asked; the
     // labels that loading puts beside the user's tags are moved into
     // `statusTags`.
@@ -141,6 +161,8 @@ public:
                             const std::optional<std::pair<qint64, qint64>> &range = std::nullopt) const override;
     QList<StatisticsRow> rows(const SqlCondition &where, const std::optional<std::pair<qint64, qint64>> &range,
                               const QString &search,
+                              StatisticsRowsPath path = StatisticsRowsPath::planned) const override;
+    QList<StatisticsRow> page(const SqlCondition &where, const StatisticsPageAsk &ask,
                               StatisticsRowsPath path = StatisticsRowsPath::planned) const override;
     QList<BillBean> bills(const QList<qint64> &rids, QHash<qint64, QList<TagBean>> &statusTags) const override;
     bool readsSums() const override { return true; }

@@ -9,6 +9,7 @@
 #include "common/translation_service.h"
 #include "core/db/beans/json_kinds.h"
 #include "core/db/bill_month_sums.h"
+#include "core/db/daos/placeholders.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/bill_type_manager.h"
 #include "core/managers/bill_where_sql.h"
@@ -403,6 +404,89 @@ const QList<StatisticsRow> &StatisticsController::allRows() const
     return allRows_;
 }
 
+bool StatisticsController::showsPages() const
+{
+    return statisticsViewAllBillsAcrossMonths.get() && searchKeywordOf(searchKey.get()).isEmpty();
+}
+
+std::shared_ptr<const StatisticsRowPages> StatisticsController::shownPages() const
+{
+    if (!showsPages())
+        return nullptr;
+    if (pagesVersion_ != dataVersion_ || !pages_) {
+        QHash<int, int> counts;
+        for (auto it = totals_.months.cbegin(); it != totals_.months.cend(); ++it)
+            counts.insert(it.key(), it->count);
+        const SqlCondition where = filterCondition();
+        const StatisticsRowsPath path = monthRowsPath();
+        const std::shared_ptr<const StatisticsBillSource> source = source_;
+        pages_ = std::make_shared<StatisticsRowPages>(
+            counts,
+            [source, where, path](const StatisticsPageAsk &ask) {
+                try {
+                    return source->page(where, ask, path);
+                } catch (const std::exception &error) {
+                    logError(QStringLiteral("statistics rows not loaded"), error);
+                    return QList<StatisticsRow>();
+                }
+            },
+            [source, where] {
+                try {
+                    return source->rows(where, std::nullopt, QString());
+                } catch (const std::exception &error) {
+                    logError(QStringLiteral("statistics rows not loaded"), error);
+                    return QList<StatisticsRow>();
+                }
+            },
+            pageRows_);
+        pagesVersion_ = dataVersion_;
+    }
+    return pages_;
+}
+
+const QList<StatisticsRow> &StatisticsController::selectedShownRows() const
+{
+    const QSet<qint64> &selection = batchSelection.get();
+    if (!showsPages()) {
+        // The month's (or the search's) rows are at hand.
+        selectedFor_.reset();
+        selectedRows_.clear();
+        if (!selection.isEmpty()) {
+            for (const StatisticsRow &row : displayedRowsForCurrentGrid()) {
+                if (selection.contains(row.rid))
+                    selectedRows_.append(row);
+            }
+        }
+        return selectedRows_;
+    }
+    // Asked for by every repaint of the selection header: read once per
+    // change of the rows or the ticks.
+    const std::pair<int, QSet<qint64>> key {dataVersion_, selection};
+    if (selectedFor_ == key)
+        return selectedRows_;
+    selectedRows_.clear();
+    if (!selection.isEmpty()) {
+        // The ticks the filter holds, read by id rather than the rows of
+        // every page.
+        SqlCondition ticked = filterCondition();
+        if (!ticked.isEmpty())
+            ticked.text = QLatin1Char('(') + ticked.text + QLatin1Char(')');
+        appendCondition(ticked,
+                        SqlCondition {QStringLiteral("A.rid IN (SELECT value FROM json_each(?))"),
+                                      {SqlValue(idListJson(QList<qint64>(selection.cbegin(), selection.cend())))}},
+                        QStringLiteral(" AND "));
+        try {
+            selectedRows_ = source_->rows(ticked, std::nullopt, QString());
+            // A source that reads no statement hands back its every row.
+            selectedRows_.removeIf([&selection](const StatisticsRow &row) { return !selection.contains(row.rid); });
+        } catch (const std::exception &error) {
+            logError(QStringLiteral("statistics selection not read"), error);
+        }
+    }
+    selectedFor_ = key;
+    return selectedRows_;
+}
+
 const QList<StatisticsRow> *StatisticsController::searchedRows() const
 {
     const QString search = searchKeywordOf(searchKey.get()).toLower();
@@ -507,19 +591,9 @@ bool StatisticsController::queryFilteredBills()
     try {
         const SqlCondition where = filterCondition();
         const std::optional<SqlCondition> sums = sumsCondition();
-        // All months shown and a filter the sums cannot answer: the rows
-        // the table lists are read anyway, and their pass gives the totals.
-        if (statisticsViewAllBillsAcrossMonths.get() && !sums) {
-            QList<StatisticsRow> rows = source_->rows(where, std::nullopt, QString());
-            StatisticsTotals totals;
-            for (const StatisticsRow &row : std::as_const(rows))
-                totals.add(row);
-            totals_ = std::move(totals);
-            ++dataVersion_;
-            allRows_ = std::move(rows);
-            allRowsVersion_ = dataVersion_;
-            return true;
-        }
+        // All months shown or not, the months' counts and totals come from
+        // the sums or one pass without the sort keys; the rows all months
+        // list are read by page from those counts.
         StatisticsTotals totals = sums ? source_->sumTotals(where, *sums) : source_->totals(where);
         totals_ = std::move(totals);
         ++dataVersion_;
@@ -777,8 +851,10 @@ void StatisticsController::updateAccountDataSource()
         if (self)
             self->toggleStatisticsBatchRid(rid);
     });
+    std::shared_ptr<const StatisticsRowPages> pages;
     try {
-        shownRows_ = displayedRowsForCurrentGrid();
+        pages = shownPages();
+        shownRows_ = pages ? QList<StatisticsRow>() : displayedRowsForCurrentGrid();
     } catch (const std::exception &error) {
         // The rows shown stay as they were.
         logError(QStringLiteral("statistics rows not loaded"), error);
@@ -796,7 +872,10 @@ void StatisticsController::updateAccountDataSource()
             return QList<BillBean>();
         }
     };
-    accountDataSource_->updateRows(shownRows_, loader, searchKey.get(), staleRids_);
+    if (pages)
+        accountDataSource_->updatePages(std::move(pages), loader, searchKey.get(), staleRids_);
+    else
+        accountDataSource_->updateRows(shownRows_, loader, searchKey.get(), staleRids_);
     staleRids_.clear();
 }
 
@@ -830,12 +909,21 @@ void StatisticsController::updateBillSummary()
         // The range spans the listed rows' days; without a search the
         // figures are the months' totals, which the sums give exactly in
         // cents, as the month panel shows them.
-        const QList<StatisticsRow> &rows = searched ? *searched : allRows();
         std::optional<qint64> first;
         std::optional<qint64> last;
-        for (const StatisticsRow &row : rows) {
-            first = first ? std::min(*first, row.billTime) : row.billTime;
-            last = last ? std::max(*last, row.billTime) : row.billTime;
+        if (const std::shared_ptr<const StatisticsRowPages> pages = searched ? nullptr : shownPages()) {
+            // Newest first: the last row is the oldest.
+            const std::optional<StatisticsRow> newest = pages->at(0);
+            const std::optional<StatisticsRow> oldest = pages->at(pages->size() - 1);
+            if (newest && oldest) {
+                first = oldest->billTime;
+                last = newest->billTime;
+            }
+        } else if (searched) {
+            for (const StatisticsRow &row : *searched) {
+                first = first ? std::min(*first, row.billTime) : row.billTime;
+                last = last ? std::max(*last, row.billTime) : row.billTime;
+            }
         }
         summary.range = first ? std::make_pair(QDateTime::fromMSecsSinceEpoch(*first).date().startOfDay(),
                                                QDateTime::fromMSecsSinceEpoch(*last).date().addDays(1).startOfDay())

@@ -9,6 +9,7 @@
 #include "core/db/beans/tag_bean.h"
 #include "features/home/statistics/statistics_bill_source.h"
 #include "features/home/statistics/statistics_nav_intent.h"
+#include "features/home/statistics/statistics_row_pages.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -19,6 +20,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -115,8 +117,13 @@ public:
     // Every bill of the filter read whole, newest first: for checks; the
     // page never reads them all.
     QList<BillBean> filteredBills() const;
-    // The rows the grid shows now, newest first.
+    // The rows the grid shows now, newest first; empty while all months are
+    // shown by page (`shownPages`).
     const QList<StatisticsRow> &shownRows() const { return shownRows_; }
+    // All months without a search: the rows known by count and read by page.
+    std::shared_ptr<const StatisticsRowPages> shownPages() const;
+    // How many rows one read of the paged rows takes.
+    void setPageRows(int rows) { pageRows_ = std::max(1, rows); }
 
     Observable<BillSummary> billSummary;
     Observable<QList<MonthSelection>> monthSelections;
@@ -300,6 +307,10 @@ private:
     const QList<StatisticsRow> *searchedRows() const;
     // Every row of the filter (no search), read once per change.
     const QList<StatisticsRow> &allRows() const;
+    // Whether the grid shows all months without a search, by page.
+    bool showsPages() const;
+    // The ticked rows the grid shows, newest first.
+    const QList<StatisticsRow> &selectedShownRows() const;
     // Re-reads the totals of `months` alone.
     void refreshMonthTotals(const QSet<int> &months, const QSet<qint64> &changed);
     // The month's rows shown, with the `changed` bills read again.
@@ -312,7 +323,8 @@ private:
     AccountDataSource *accountDataSource_ = nullptr;
     QStringList gridColumnOrder_;
     QHash<QString, double> columnWidths_;
-    std::unique_ptr<StatisticsBillSource> source_;
+    // Shared with the pages the grid holds, which read through it.
+    std::shared_ptr<const StatisticsBillSource> source_;
     StatisticsTotals totals_;
     // Bumped whenever the totals change; the cached rows below follow it.
     int dataVersion_ = 0;
@@ -322,6 +334,11 @@ private:
     mutable QList<StatisticsRow> displayedRows_;
     mutable std::optional<int> allRowsVersion_;
     mutable QList<StatisticsRow> allRows_;
+    mutable std::optional<int> pagesVersion_;
+    mutable std::shared_ptr<const StatisticsRowPages> pages_;
+    int pageRows_ = StatisticsRowPages::kDefaultPageRows;
+    mutable std::optional<std::pair<int, QSet<qint64>>> selectedFor_;
+    mutable QList<StatisticsRow> selectedRows_;
     QList<StatisticsRow> shownRows_;
     // Bills changed since the grid last read them.
     QSet<qint64> staleRids_;

@@ -271,6 +271,11 @@ void StatisticsController::toggleStatisticsBatchRid(qint64 rid)
 
 bool StatisticsController::allDisplayedSelected() const
 {
+    if (const std::shared_ptr<const StatisticsRowPages> pages = shownPages()) {
+        // Every row is ticked when the ticks the filter holds are as many.
+        return !pages->isEmpty() && batchSelection.get().size() >= pages->size()
+            && selectedShownRows().size() == pages->size();
+    }
     const QList<StatisticsRow> shown = displayedRowsForCurrentGrid();
     if (shown.isEmpty())
         return false;
@@ -281,7 +286,8 @@ bool StatisticsController::allDisplayedSelected() const
 
 void StatisticsController::statisticsToggleSelectAllDisplayed()
 {
-    // Every match by its id, without reading the bills.
+    // Every match by its id, without reading the bills (all months: the
+    // keys of every row, which is what select-all asks for).
     const QList<StatisticsRow> shown = displayedRowsForCurrentGrid();
     if (shown.isEmpty())
         return;
@@ -301,20 +307,14 @@ void StatisticsController::statisticsToggleSelectAllDisplayed()
 
 int StatisticsController::selectedCountForStatisticsBatch() const
 {
-    const QSet<qint64> &selection = batchSelection.get();
-    const QList<StatisticsRow> shown = displayedRowsForCurrentGrid();
-    return int(std::count_if(shown.cbegin(), shown.cend(),
-                             [&selection](const StatisticsRow &row) { return selection.contains(row.rid); }));
+    return int(selectedShownRows().size());
 }
 
 QList<BillBean> StatisticsController::selectedBillsForStatisticsBatch() const
 {
     QList<qint64> rids;
-    const QSet<qint64> &selection = batchSelection.get();
-    for (const StatisticsRow &row : displayedRowsForCurrentGrid()) {
-        if (selection.contains(row.rid))
-            rids.append(row.rid);
-    }
+    for (const StatisticsRow &row : selectedShownRows())
+        rids.append(row.rid);
     QHash<qint64, QList<TagBean>> statusTags;
     return source_->bills(rids, statusTags);
 }

@@ -487,13 +487,26 @@ TEST_F(StatisticsSourceComparisonTest, ManyRefundedBillsWeighAsTheirLoadedRefund
              c.filterBillTypeCheckedItems = {*BillTypeManager::instance().typeOf(expenseTid)};
          }},
     };
-    // The same without the refunds' index (a file opened where it could not
-    // be made): every refund from the table.
-    for (const bool indexed : {true, false})
+    // The same with the refunds' index holding over ten times the refunds
+    // asked for (a long history: they are found by id instead of reading it
+    // through), and without the index (a file opened where it could not be
+    // made): every refund from the table.
+    enum class Index { read, byId, none };
+    for (const Index index : {Index::read, Index::byId, Index::none})
         for (const auto &[what, apply] : filters) {
             SCOPED_TRACE(what);
-            SCOPED_TRACE(indexed ? "with the refunds' index" : "without it");
-            if (!indexed)
+            SCOPED_TRACE(index == Index::read ? "with the refunds' index"
+                                              : (index == Index::byId ? "with a long history's" : "without it"));
+            if (index == Index::byId && what == filters.first().first) {
+                // Refunds without a time: in the index, in no row or total.
+                sql.transaction([&] {
+                    for (int i = 0; i < 13000; ++i)
+                        sql.rawInsert(QStringLiteral("INSERT INTO bill_record (bid, cid, income, tid, amount) VALUES "
+                                                     "(1, 1, 1, 506, 1)"),
+                                      {});
+                });
+            }
+            if (index == Index::none)
                 sql.execute(QStringLiteral("DROP INDEX IF EXISTS `%1`").arg(QLatin1String(BillMonthSums::kNamedIndex)));
             StatisticsController live;
             apply(live);
