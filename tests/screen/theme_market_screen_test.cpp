@@ -131,7 +131,7 @@ TEST_P(ThemeMarketScreenTest, MarketSmallPagesSavedThemesAndDialogShowWhatTheyPa
     ASSERT_NE(page, nullptr);
     processEventsUntil([page] {
         const QList<ThemeShareListView *> lists = page->listViews();
-        return !lists.isEmpty() && lists.first()->items().size() == 12;
+        return !lists.isEmpty() && lists.first()->shownCount() == 12;
     });
     drainEvents();
     ASSERT_EQ(page->loadState(), 1);

@@ -9,6 +9,7 @@
 #include "widgets/my_list_tile.h"
 #include "widgets/sheet/setting_sheet_rows.h"
 #include "widgets/text_controller.h"
+#include "widgets/zy_card.h"
 #include "widgets/zy_text_field.h"
 
 #include <QApplication>
