@@ -1,8 +1,10 @@
 #include "features/functions/theme_share/theme_share_grid_view.h"
 
+#include "app/zy_context_extensions.h"
 #include "common/image_source.h"
 #include "common/translation_service.h"
 #include "widgets/animation/animation_controller.h"
+#include "widgets/app_icons.h"
 #include "widgets/asset_picture.h"
 #include "widgets/device_clip.h"
 #include "widgets/empty_view.h"
@@ -24,6 +26,10 @@ namespace {
 
 // A card's fresh frame of the indicator while covers load.
 constexpr int kSpinFrameMs = 16;
+// The delete mark of a saved theme, as its icon button is given.
+constexpr int kMarkPadding = 4;
+constexpr int kMarkSide = ThemeShareCard::kHeartSize + 2 * kMarkPadding;
+constexpr double kMarkRadius = 8;
 
 // What a card shows of a theme is the same.
 bool sameThemeCard(const ThemeShareBean &a, const ThemeShareBean &b)
@@ -151,19 +157,15 @@ private:
         const QRectF footer(ThemeShareCard::kFooterPadding, parts.previewHeight,
                             heart.left() - ThemeShareCard::kFooterPadding - ThemeShareCard::kAuthorGap,
                             size.height() - parts.previewHeight);
-        ThemeShareCard::paintAuthor(painter, footer, options.theme.user, view_);
+        if (view_->look_.saved)
+            ThemeShareCard::paintSavedTime(painter, footer, options.theme, view_);
+        else
+            ThemeShareCard::paintAuthor(painter, footer, options.theme.user, view_);
         painter.restore();
-
-        // What the card's children paint, each with a fresh painter's state.
-        const ThemeShareGridView::Heart *moving
-            = view_->hearts_.contains(options.theme.id) ? &view_->hearts_[options.theme.id] : nullptr;
-        std::optional<double> burst;
-        double count = 1;
-        if (moving && moving->burst->isAnimating())
-            burst = moving->burst->value();
-        if (moving && moving->countChange->isAnimating())
-            count = moving->countChange->value();
-        LikeButton::paint(&painter, heart, view_->heartOf(row), burst, count, view_, false);
+        if (view_->look_.saved)
+            paintMark(painter, row, heart);
+        else
+            paintHeart(painter, row, heart);
         const QRectF previewBox(0, 0, size.width(), std::ceil(parts.previewHeight));
         if (cover.shown && *cover.shown != ImageLoadState::loaded)
             paintImageLoadState(painter, previewBox, *cover.shown, 1, view_->spinAngle(), view_);
@@ -172,6 +174,38 @@ private:
             empty->resize(previewBox.size().toSize());
             empty->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
         }
+    }
+
+    void paintMark(QPainter &painter, int row, const QRectF &mark) const
+    {
+        painter.save();
+        painter.translate(mark.topLeft());
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF area(QPointF(), mark.size());
+        QPainterPath outline;
+        const double radius = std::min({kMarkRadius, area.width() / 2, area.height() / 2});
+        outline.addRoundedRect(area, radius, radius);
+        InkRipple::Colors colors = InkRipple::standardColors(view_);
+        colors.focus = Qt::transparent;
+        InkRipple::paint(painter, outline, colors, view_->markInk(row));
+        AppIcons::paint(painter, area.marginsRemoved(QMarginsF(kMarkPadding, kMarkPadding, kMarkPadding, kMarkPadding)),
+                        AppIcon::deleteOutline, ZyContextExtensions::color54(view_), ThemeShareCard::kHeartSize);
+        painter.restore();
+    }
+
+    void paintHeart(QPainter &painter, int row, const QRectF &heart) const
+    {
+        const qint64 id = view_->themes().at(row).id;
+        // What the card's children paint, each with a fresh painter's state.
+        const auto found = view_->hearts_.constFind(id);
+        const ThemeShareGridView::Heart *moving = found != view_->hearts_.cend() ? &*found : nullptr;
+        std::optional<double> burst;
+        double count = 1;
+        if (moving && moving->burst->isAnimating())
+            burst = moving->burst->value();
+        if (moving && moving->countChange->isAnimating())
+            count = moving->countChange->value();
+        LikeButton::paint(&painter, heart, view_->heartOf(row), burst, count, view_, false);
     }
 
     ThemeShareGridView *view_;
@@ -191,6 +225,8 @@ ThemeShareGridView::ThemeShareGridView(QWidget *parent)
     connect(&spinner_, &QTimer::timeout, this, [this] { spin(); });
     connect(&ImageLoader::instance(), &ImageLoader::imageReady, this,
             [this](const QString &key) { coverArrived(key); });
+    inkFrames_.setInterval(kSpinFrameMs);
+    connect(&inkFrames_, &QTimer::timeout, this, [this] { updateMark(); });
 }
 
 ThemeShareGridView::~ThemeShareGridView() = default;
@@ -290,6 +326,8 @@ ThemeShareCardOptions ThemeShareGridView::optionsOf(int row) const
     options.showBillTypes = look_.showBillTypes;
     options.iconColumns = look_.iconColumns;
     options.iconSize = look_.iconSize;
+    if (look_.saved)
+        options.onDelete = [] {};
     return options;
 }
 
@@ -301,6 +339,8 @@ int ThemeShareGridView::iconColumnsNow() const
 
 QSize ThemeShareGridView::heartSize(int row) const
 {
+    if (look_.saved)
+        return {kMarkSide, kMarkSide};
     LikeButton::Look look = heartOf(row);
     return LikeButton::sizeFor(look, font());
 }
@@ -369,10 +409,60 @@ QRectF ThemeShareGridView::previewRect(int row) const
     return QRectF(parts.body.topLeft(), QSizeF(parts.body.width(), std::ceil(parts.previewHeight)));
 }
 
-QRectF ThemeShareGridView::heartRect(int row) const
+QRectF ThemeShareGridView::trailingRect(int row) const
 {
     const QRectF cell = cellRect(row);
     return cell.isNull() ? QRectF() : partsOf(row, cell).heart;
+}
+
+QRectF ThemeShareGridView::heartRect(int row) const
+{
+    return look_.saved ? QRectF() : trailingRect(row);
+}
+
+QRectF ThemeShareGridView::deleteRect(int row) const
+{
+    return look_.saved ? trailingRect(row) : QRectF();
+}
+
+InkRipple::State ThemeShareGridView::markInk(int row) const
+{
+    InkRipple::State state;
+    if (row == markInk_.row && markInk_.pressed.isValid()) {
+        const qint64 since = markInk_.pressed.elapsed();
+        std::optional<qint64> released;
+        if (markInk_.releasedAt)
+            released = since - *markInk_.releasedAt;
+        state = InkRipple::stateAfter(QRectF(0, 0, kMarkSide, kMarkSide), markInk_.origin, since, released);
+    }
+    state.hovered = row == hoveredMark_;
+    return state;
+}
+
+void ThemeShareGridView::setMarkHovered(int row)
+{
+    if (row == hoveredMark_)
+        return;
+    const int was = hoveredMark_;
+    hoveredMark_ = row;
+    for (const int changed : {was, row}) {
+        if (changed >= 0)
+            viewport()->update(trailingRect(changed).toAlignedRect());
+    }
+}
+
+void ThemeShareGridView::updateMark()
+{
+    if (markInk_.row < 0)
+        return;
+    viewport()->update(trailingRect(markInk_.row).toAlignedRect());
+    const qint64 since = markInk_.pressed.elapsed();
+    const std::optional<qint64> released
+        = markInk_.releasedAt ? std::optional<qint64>(since - *markInk_.releasedAt) : std::nullopt;
+    if (!InkRipple::movesAfter(since, released)) {
+        inkFrames_.stop();
+        markInk_.row = -1;
+    }
 }
 
 LikeButton::Look ThemeShareGridView::heartOf(int row) const
@@ -611,7 +701,7 @@ void ThemeShareGridView::updateHeart(int row)
 int ThemeShareGridView::heartAt(const QPointF &point) const
 {
     const int row = rowAt(point);
-    return row >= 0 && heartRect(row).contains(point) ? row : -1;
+    return row >= 0 && trailingRect(row).contains(point) ? row : -1;
 }
 
 void ThemeShareGridView::paintEvent(QPaintEvent *event)
@@ -646,6 +736,14 @@ void ThemeShareGridView::mousePressEvent(QMouseEvent *event)
 {
     pressedHeart_ = event->button() == Qt::LeftButton ? heartAt(event->position()) : -1;
     if (pressedHeart_ >= 0) {
+        if (look_.saved) {
+            markInk_.row = pressedHeart_;
+            markInk_.origin = event->position() - trailingRect(pressedHeart_).topLeft();
+            markInk_.pressed.start();
+            markInk_.releasedAt.reset();
+            inkFrames_.start();
+            updateMark();
+        }
         event->accept();
         return;
     }
@@ -655,6 +753,8 @@ void ThemeShareGridView::mousePressEvent(QMouseEvent *event)
 void ThemeShareGridView::mouseMoveEvent(QMouseEvent *event)
 {
     viewport()->setCursor(rowAt(event->position()) >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (look_.saved)
+        setMarkHovered(heartAt(event->position()));
     PaintedGridView::mouseMoveEvent(event);
 }
 
@@ -667,6 +767,22 @@ void ThemeShareGridView::mouseReleaseEvent(QMouseEvent *event)
     const int row = pressedHeart_;
     pressedHeart_ = -1;
     event->accept();
-    if (event->button() == Qt::LeftButton && heartAt(event->position()) == row)
+    if (look_.saved && markInk_.row == row && markInk_.pressed.isValid())
+        markInk_.releasedAt = markInk_.pressed.elapsed();
+    if (event->button() != Qt::LeftButton || heartAt(event->position()) != row)
+        return;
+    if (!look_.saved) {
         tapHeart(row);
+        return;
+    }
+    // The receiver may ask a question over the page: nothing of the view
+    // runs after it.
+    Q_EMIT deleteTapped(row);
+}
+
+bool ThemeShareGridView::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::Leave)
+        setMarkHovered(-1);
+    return PaintedGridView::viewportEvent(event);
 }

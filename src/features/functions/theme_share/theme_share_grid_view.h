@@ -4,6 +4,7 @@
 #include "core/beans/theme_share_bean.h"
 #include "features/functions/theme_share/theme_share_card.h"
 #include "widgets/image_load_state.h"
+#include "widgets/ink_ripple.h"
 #include "widgets/like_button.h"
 #include "widgets/painted_grid_view.h"
 
@@ -38,6 +39,9 @@ public:
         bool showBillTypes = false;
         std::optional<int> iconColumns;
         std::optional<double> iconSize;
+        // Themes saved on this device: their saving time and a delete mark
+        // in the place of the author and the heart.
+        bool saved = false;
     };
 
     explicit ThemeShareGridView(QWidget *parent = nullptr);
@@ -60,6 +64,8 @@ public:
     // The heart as painted now, and where it lies (view coordinates).
     LikeButton::Look heartOf(int row) const;
     QRectF heartRect(int row) const;
+    // Where a saved theme's delete mark lies; none on a market card.
+    QRectF deleteRect(int row) const;
     bool isBursting(int row) const;
     // What the card's cover shows now: none while it has no cover or the
     // cover is there.
@@ -72,6 +78,8 @@ public:
 Q_SIGNALS:
     // The heart of `row` was tapped; it already shows the new state.
     void likeTapped(int row);
+    // The delete mark of `row` was tapped.
+    void deleteTapped(int row);
 
 protected:
     Placement place(double width) const override;
@@ -80,6 +88,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     friend class ThemeShareCardDelegate;
@@ -126,6 +135,18 @@ private:
     void tapHeart(int row);
     void updateHeart(int row);
     int heartAt(const QPointF &point) const;
+    QRectF trailingRect(int row) const;
+    void setMarkHovered(int row);
+    void updateMark();
+    // The ink of the delete mark last pressed, in the mark's coordinates.
+    struct MarkInk
+    {
+        int row = -1;
+        QPointF origin;
+        QElapsedTimer pressed;
+        std::optional<qint64> releasedAt;
+    };
+    InkRipple::State markInk(int row) const;
     double spinAngle() const;
     EmptyView *emptyTypes();
 
@@ -137,6 +158,9 @@ private:
     QTimer spinner_;
     QElapsedTimer spinClock_;
     int pressedHeart_ = -1;
+    int hoveredMark_ = -1;
+    MarkInk markInk_;
+    QTimer inkFrames_;
     bool coversRequested_ = false;
     QPointer<EmptyView> emptyTypes_;
 };

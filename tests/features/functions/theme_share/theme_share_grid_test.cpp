@@ -16,6 +16,7 @@
 #include "support/theme_market_test.h"
 #include "widgets/image_loader.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QPaintEvent>
@@ -129,13 +130,15 @@ protected:
 
     // Each painted card against a card widget of the same theme at the same
     // size in the same window: the number of pixels that differ.
-    void expectCardsAsTheWidgets(ThemeShareListView *view, const char *when)
+    void expectCardsAsTheWidgets(ThemeShareGridView *grid, const char *when)
     {
-        ThemeShareGridView *grid = view->grid();
         ASSERT_EQ(grid->count(), int(themes.size()));
         for (int row = 0; row < grid->count(); ++row) {
             const QRect cell = grid->cellRect(row).toAlignedRect();
             ThemeShareCardOptions options = grid->optionsOf(row);
+            // A saved theme's card takes the delete mark for an action.
+            if (options.onDelete)
+                options.onDelete = [] {};
             ThemeShareCard card(options, window.get());
             card.setGeometry(QRect(QPoint(0, 0), cell.size()));
             card.show();
@@ -158,15 +161,47 @@ protected:
 TEST_F(ThemeShareGridTest, PaintedCardsLookAsTheCardWidgetsInBothAppearancesAndFollowASwitch)
 {
     ThemeShareListView *view = showGrid();
-    expectCardsAsTheWidgets(view, "light");
+    expectCardsAsTheWidgets(view->grid(), "light");
     const QImage light = shotOf(view->grid()->viewport(), view->grid()->cellRect(0).toAlignedRect());
 
     // The appearance changes with the grid open: the cards repaint in the
     // dark colours, as fresh widget cards paint them.
     useDarkAppearance(true);
     drainEvents();
-    expectCardsAsTheWidgets(view, "dark");
+    expectCardsAsTheWidgets(view->grid(), "dark");
     EXPECT_NE(shotOf(view->grid()->viewport(), view->grid()->cellRect(0).toAlignedRect()), light);
+}
+
+// The themes saved on the device: the saving time and the delete mark.
+TEST_F(ThemeShareGridTest, SavedThemesPaintAsTheirCardWidgetsAndTheMarkDeletesWithoutOpening)
+{
+    for (ThemeShareBean &theme : themes)
+        theme.createdAt = QDateTime(QDate(2024, 3, 5), QTime(9, 7));
+    auto *grid = new ThemeShareGridView(window.get());
+    ThemeShareGridView::Look look;
+    look.saved = true;
+    grid->setLook(look);
+    grid->setColumns(2);
+    grid->setThemes(themes);
+    grid->setGeometry(0, 0, 500, grid->heightForWidth(500));
+    grid->show();
+    ASSERT_TRUE(processEventsUntil([&] {
+        return ImageLoader::instance().state(AppNetworkImageProvider::source(ThemeShareCard::pictureAddress(themes[0]),
+                                                                             ThemeShareCard::kPictureRetries))
+            == ImageLoadState::loaded;
+    }));
+    drainEvents();
+    EXPECT_TRUE(grid->heartRect(0).isNull());
+    expectCardsAsTheWidgets(grid, "saved");
+
+    QList<int> deleted;
+    QList<int> opened;
+    QObject::connect(grid, &ThemeShareGridView::deleteTapped, grid, [&](int row) { deleted.append(row); });
+    QObject::connect(grid, &PaintedGridView::cellActivated, grid, [&](int row) { opened.append(row); });
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->deleteRect(1).center().toPoint());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->previewRect(2).center().toPoint());
+    EXPECT_EQ(deleted, QList<int> {1});
+    EXPECT_EQ(opened, QList<int> {2});
 }
 
 TEST_F(ThemeShareGridTest, ALikeFromTheHeartOrFromElsewhereRepaintsOnlyItsCard)

@@ -48,14 +48,14 @@ protected:
 };
 
 // A left click at `point` of the grid, as a pointer gives it.
-void clickGridAt(ThemeShareGridView *grid, const QPointF &point)
+void themeListClickAt(ThemeShareGridView *grid, const QPointF &point)
 {
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, point.toPoint());
 }
 
-void clickHeart(ThemeShareGridView *grid, int row)
+void themeListClickHeart(ThemeShareGridView *grid, int row)
 {
-    clickGridAt(grid, grid->heartRect(row).center());
+    themeListClickAt(grid, grid->heartRect(row).center());
 }
 
 TEST_F(ThemeShareListViewTest, ColumnsFollowTheWidthAndTheBillTypeMarketKeepsFour)
@@ -253,7 +253,7 @@ TEST_F(ThemeShareListViewTest, APictureChosenFromTheLikesClosesTheLikesWithIt)
     ASSERT_TRUE(processEventsUntil([&] { return page->listView()->shownCount() == 1; }));
     drainEvents();
     ThemeShareGridView *grid = page->listView()->grid();
-    clickGridAt(grid, grid->previewRect(0).center());
+    themeListClickAt(grid, grid->previewRect(0).center());
     EXPECT_EQ(awaitTask(std::move(picking)), std::optional<QString>(QStringLiteral("https://img.example/a.jpg")));
 }
 
@@ -272,7 +272,7 @@ TEST_F(ThemeShareListViewTest, AHeartReachesEveryOpenListAndARefusedOneTurnsBack
         ++opened;
         co_return false;
     };
-    clickHeart(one->grid(), 0);
+    themeListClickHeart(one->grid(), 0);
     EXPECT_TRUE(one->grid()->heartOf(0).liked) << "the heart answers the tap at once";
     EXPECT_TRUE(one->grid()->isBursting(0));
     ASSERT_TRUE(processEventsUntil([&] { return two->grid()->heartOf(0).liked; }));
@@ -285,7 +285,7 @@ TEST_F(ThemeShareListViewTest, AHeartReachesEveryOpenListAndARefusedOneTurnsBack
     EXPECT_EQ(opened, 0) << "a tap on the heart does not open the card";
 
     market.refuse(QStringLiteral("theme_share/themes/like"), QStringLiteral("稍后再试"));
-    clickHeart(two->grid(), 0);
+    themeListClickHeart(two->grid(), 0);
     EXPECT_FALSE(two->grid()->heartOf(0).liked) << "the heart answers the tap at once";
     EXPECT_EQ(two->grid()->heartOf(0).count, 0);
     ASSERT_TRUE(processEventsUntil([&] { return two->grid()->heartOf(0).liked; }))
@@ -358,7 +358,7 @@ TEST_F(ThemeShareListViewTest, ArrowsWalkTheGridAndEnterOpens)
     EXPECT_EQ(grid->currentRow(), 0);
     // Each card reads as its theme's title.
     EXPECT_EQ(grid->model()->index(0, 0).data(Qt::AccessibleTextRole).toString(), QStringLiteral("t"));
-    clickGridAt(grid, grid->previewRect(2).center());
+    themeListClickAt(grid, grid->previewRect(2).center());
     drainEvents();
     EXPECT_EQ(opened, 3) << "a click opens the card";
     const int asked = requestsTo(QStringLiteral("/theme_share/themes/"));
