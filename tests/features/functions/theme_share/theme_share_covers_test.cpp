@@ -204,4 +204,28 @@ TEST_F(ThemeShareCoversTest, ADecodedCoverPaintsAtOnceInANewGrid)
         EXPECT_NE(signal.at(0).toString(), ImageLoader::keyOf(cover(0)));
 }
 
+// A cover not yet downloaded: the card shows the loading indicator in its
+// place until the cover arrives, then the cover.
+TEST_F(ThemeShareCoversTest, ACoverThatArrivesLaterReplacesItsIndicator)
+{
+    QImage picture(QSize(300, 300), QImage::Format_RGB32);
+    picture.fill(QColor(30, 200, 200));
+    FakeResponse response;
+    response.body = encodedImage(picture);
+    response.contentType = "image/png";
+    server.reply(QStringLiteral("GET"), QStringLiteral("/covers/late.png"), response);
+    themes.first().previewImages = QList<QString> {server.baseUrl() + QStringLiteral("/covers/late.png")};
+    controller.themes.replace(themes);
+    const ImageSource late = AppNetworkImageProvider::source(server.baseUrl() + QStringLiteral("/covers/late.png"), 3);
+
+    ThemeShareListView *view = showGrid();
+    view->grid()->viewport()->repaint();
+    EXPECT_EQ(view->grid()->coverState(0), ImageLoadState::loading) << "the indicator while it downloads";
+    EXPECT_NE(coverColor(view, 0), picture.pixelColor(0, 0));
+    ASSERT_TRUE(processEventsUntil([&] { return ImageLoader::instance().state(late) == ImageLoadState::loaded; }));
+    drainEvents();
+    EXPECT_EQ(view->grid()->coverState(0), std::nullopt);
+    EXPECT_EQ(coverColor(view, 0), picture.pixelColor(0, 0)) << "the cover in the indicator's place";
+}
+
 } // namespace

@@ -166,7 +166,12 @@ TEST_F(ThemeShareGridTest, PaintedCardsLookAsTheCardWidgetsInBothAppearancesAndF
 
     // The appearance changes with the grid open: the cards repaint in the
     // dark colours, as fresh widget cards paint them.
+    ThemeGridPaints paints(view->grid()->viewport());
     useDarkAppearance(true);
+    ASSERT_TRUE(processEventsUntil([&] {
+        return paints.painted.contains(view->grid()->cellRect(0).toAlignedRect())
+            && paints.painted.contains(view->grid()->cellRect(5).toAlignedRect());
+    })) << "the open grid repaints its cards";
     drainEvents();
     expectCardsAsTheWidgets(view->grid(), "dark");
     EXPECT_NE(shotOf(view->grid()->viewport(), view->grid()->cellRect(0).toAlignedRect()), light);
