@@ -103,7 +103,9 @@ public:
 
         const QRect body = parts.body.toRect();
         if (!body.isEmpty()) {
-            const qreal ratio = view_->devicePixelRatioF();
+            // At the pixels of what is painted on: the screen's, or a
+            // picture's of its own.
+            const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : view_->devicePixelRatioF();
             QImage inside(body.size() * ratio, QImage::Format_ARGB32_Premultiplied);
             inside.setDevicePixelRatio(ratio);
             inside.fill(Qt::transparent);
@@ -123,8 +125,10 @@ public:
                 shape = radii.path(parts.card);
             }
             const QImage clipped
-                = clippedToShape(QPixmap::fromImage(inside), (QPointF(body.topLeft()) * ratio).toPoint(),
-                                 QTransform::fromScale(ratio, ratio), shape);
+                // The picture scales its painter to its own pixels: the shape
+                // is given in the inside's coordinates.
+                = clippedToShape(QPixmap::fromImage(inside), QPoint(), QTransform(),
+                                 shape.translated(-QPointF(body.topLeft())));
             painter.drawImage(QPointF(body.topLeft()), clipped);
         }
         if (state.focused) {

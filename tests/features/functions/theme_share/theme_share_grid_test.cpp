@@ -122,7 +122,11 @@ protected:
     // background of what lies behind.
     static QImage shotOf(QWidget *widget, const QRect &region)
     {
-        QImage shot(region.size(), QImage::Format_ARGB32_Premultiplied);
+        // At the screen's pixels, so that a scaled screen is compared at its
+        // own pixels.
+        const qreal ratio = widget->devicePixelRatioF();
+        QImage shot(region.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        shot.setDevicePixelRatio(ratio);
         shot.fill(Qt::transparent);
         widget->render(&shot, QPoint(), QRegion(region), QWidget::DrawChildren);
         return shot;
