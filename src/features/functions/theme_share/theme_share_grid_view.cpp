@@ -239,7 +239,7 @@ void ThemeShareGridView::setLook(const Look &look)
 {
     look_ = look;
     for (int row = 0; row < covers_.size(); ++row)
-        takeCover(row);
+        covers_[row] = coverOf(model_->themes[row]);
     relayoutCells();
 }
 
@@ -273,14 +273,19 @@ void ThemeShareGridView::setThemes(const QList<ThemeShareBean> &themes)
     bool prefix = themes.size() >= shown.size();
     for (qsizetype i = 0; prefix && i < shown.size(); ++i)
         prefix = themes[i].id == shown[i].id;
+    // The covers before the rows, so that the placement the rows ask for
+    // knows their proportions.
     if (!prefix) {
+        for (const Heart &heart : std::as_const(hearts_)) {
+            heart.burst->deleteLater();
+            heart.countChange->deleteLater();
+        }
         hearts_.clear();
-        covers_ = QList<Cover>(themes.size());
+        covers_.clear();
+        for (const ThemeShareBean &theme : themes)
+            covers_.append(coverOf(theme));
         coversRequested_ = false;
         model_->reset(themes);
-        for (int row = 0; row < themes.size(); ++row)
-            takeCover(row);
-        relayoutCells();
         return;
     }
     // A like changes a card's heart, a further page adds cards: the cards
@@ -292,18 +297,11 @@ void ThemeShareGridView::setThemes(const QList<ThemeShareBean> &themes)
     }
     if (themes.size() == kept)
         return;
-    covers_.resize(themes.size());
-    model_->themes.reserve(themes.size());
     const QList<ThemeShareBean> more = themes.mid(kept);
-    // The covers before the rows, so that the placement the new rows ask
-    // for knows their proportions.
-    for (int row = kept; row < themes.size(); ++row) {
-        model_->themes.append(themes[row]);
-        takeCover(row);
-    }
-    model_->themes.resize(kept);
-    model_->append(more);
+    for (const ThemeShareBean &theme : more)
+        covers_.append(coverOf(theme));
     coversRequested_ = false;
+    model_->append(more);
 }
 
 void ThemeShareGridView::setTheme(int row, const ThemeShareBean &theme)
@@ -316,7 +314,7 @@ void ThemeShareGridView::setTheme(int row, const ThemeShareBean &theme)
         && was.onlyBillTypes == theme.onlyBillTypes && was.billTypes == theme.billTypes && was.user == theme.user;
     applyHeart(row);
     if (!sameLook) {
-        takeCover(row);
+        covers_[row] = coverOf(theme);
         refreshCover(row);
         relayoutCells();
     }
@@ -500,9 +498,8 @@ std::optional<ImageLoadState> ThemeShareGridView::coverState(int row) const
     return covers_[row].shown;
 }
 
-void ThemeShareGridView::takeCover(int row)
+ThemeShareGridView::Cover ThemeShareGridView::coverOf(const ThemeShareBean &theme)
 {
-    const ThemeShareBean &theme = model_->themes[row];
     const bool grid = ThemeShareCard::showsTypeGrid(theme, look_.showBillTypes);
     const QString address = grid ? QString() : ThemeShareCard::pictureAddress(theme);
     Cover cover;
@@ -513,7 +510,7 @@ void ThemeShareGridView::takeCover(int row)
         // out once, before the picture is decoded.
         takeRatio(cover, ImageLoader::instance().naturalSize(cover.source));
     }
-    covers_[row] = cover;
+    return cover;
 }
 
 bool ThemeShareGridView::takeRatio(Cover &cover, const std::optional<QSize> &size)

@@ -123,7 +123,7 @@ private:
     double cardHeight(int row, double width) const;
     Parts partsOf(int row, const QRectF &cell) const;
     QSize heartSize(int row) const;
-    void takeCover(int row);
+    Cover coverOf(const ThemeShareBean &theme);
     void refreshCover(int row);
     bool takeRatio(Cover &cover, const std::optional<QSize> &size);
     void coverArrived(const QString &key);
