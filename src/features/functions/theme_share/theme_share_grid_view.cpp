@@ -13,6 +13,7 @@
 #include "widgets/staggered_grid_layout.h"
 #include "widgets/zy_card.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -779,6 +780,18 @@ void ThemeShareGridView::mouseReleaseEvent(QMouseEvent *event)
     // The receiver may ask a question over the page: nothing of the view
     // runs after it.
     Q_EMIT deleteTapped(row);
+}
+
+void ThemeShareGridView::keyPressEvent(QKeyEvent *event)
+{
+    // The delete mark is not a stop of the keyboard of its own: Delete on
+    // the keyboard's card asks for it.
+    if (look_.saved && event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier && currentRow() >= 0) {
+        event->accept();
+        Q_EMIT deleteTapped(currentRow());
+        return;
+    }
+    PaintedGridView::keyPressEvent(event);
 }
 
 bool ThemeShareGridView::viewportEvent(QEvent *event)

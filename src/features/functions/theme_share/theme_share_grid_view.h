@@ -78,7 +78,7 @@ public:
 Q_SIGNALS:
     // The heart of `row` was tapped; it already shows the new state.
     void likeTapped(int row);
-    // The delete mark of `row` was tapped.
+    // The delete mark of `row` was tapped, or Delete pressed on the row.
     void deleteTapped(int row);
 
 protected:
@@ -89,6 +89,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     bool viewportEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     friend class ThemeShareCardDelegate;

@@ -211,6 +211,12 @@ TEST_F(ThemeShareGridTest, SavedThemesPaintAsTheirCardWidgetsAndTheMarkDeletesWi
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->previewRect(2).center().toPoint());
     EXPECT_EQ(deleted, QList<int> {1});
     EXPECT_EQ(opened, QList<int> {2});
+    // From the keyboard: Delete on the keyboard's card asks for its deletion.
+    grid->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(grid, Qt::Key_Right);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_EQ(deleted, (QList<int> {1, grid->currentRow()}));
+    EXPECT_GE(grid->currentRow(), 0);
 }
 
 TEST_F(ThemeShareGridTest, ALikeFromTheHeartOrFromElsewhereRepaintsOnlyItsCard)
