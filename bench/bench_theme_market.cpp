@@ -18,9 +18,9 @@
 #include "common/digests.h"
 #include "features/functions/theme_share/theme_share_card.h"
 #include "features/functions/theme_share/theme_share_controller.h"
+#include "features/functions/theme_share/theme_share_grid_view.h"
 #include "features/functions/theme_share/theme_share_list_view.h"
 #include "widgets/image_loader.h"
-#include "widgets/like_button.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -108,11 +108,12 @@ bool coversShown(ThemeShareListView &view, bool inViewOnly = false)
 {
     const QSet<QString> &announced = announcedCovers();
     const QWidget *viewport = view.scrollArea()->viewport();
-    for (QWidget *item : view.items()) {
-        const auto *card = static_cast<ThemeShareCard *>(item);
-        if (inViewOnly && !QRect(card->mapTo(viewport, QPoint()), card->size()).intersects(viewport->rect()))
+    const ThemeShareGridView *grid = view.grid();
+    for (int row = 0; row < grid->count(); ++row) {
+        const QRect cell = grid->cellRect(row).toAlignedRect();
+        if (inViewOnly && !QRect(grid->mapTo(viewport, cell.topLeft()), cell.size()).intersects(viewport->rect()))
             continue;
-        const QString address = ThemeShareCard::pictureAddress(card->theme());
+        const QString address = ThemeShareCard::pictureAddress(grid->themes().at(row));
         if (address.isEmpty())
             continue;
         const ImageSource source = AppNetworkImageProvider::source(address, ThemeShareCard::kPictureRetries);
@@ -196,7 +197,7 @@ void BM_LikeReachesFiveLists(benchmark::State &state)
         AppEventBus::instance().post(EventThemeShareLike {liked, isLiked ? 1 : 0, isLiked});
         processEventsUntil([&] {
             for (auto &list : lists) {
-                if (list->page->card(kThemes / 2)->likeButton()->isLiked() != isLiked)
+                if (list->page->grid()->heartOf(kThemes / 2).liked != isLiked)
                     return false;
             }
             return true;
@@ -228,8 +229,12 @@ void BM_LikeRepaintsFiveWindows(benchmark::State &state)
     }
     // The card in the middle of the themes, scrolled into the windows.
     const int middle = kThemes / 2;
-    for (auto &list : lists)
-        list->page->scrollArea()->ensureWidgetVisible(list->page->card(middle));
+    for (auto &list : lists) {
+        ThemeShareGridView *grid = list->page->grid();
+        const QRect cell = grid->cellRect(middle).toAlignedRect();
+        const QPoint centre = grid->mapTo(list->page->scrollArea()->widget(), cell.center());
+        list->page->scrollArea()->ensureVisible(centre.x(), centre.y(), cell.width() / 2, cell.height() / 2);
+    }
     std::vector<double> times;
     qint64 painted = 0;
     const qint64 liked = themes.at(middle).id;
@@ -245,7 +250,7 @@ void BM_LikeRepaintsFiveWindows(benchmark::State &state)
         AppEventBus::instance().post(EventThemeShareLike {liked, isLiked ? 1 : 0, isLiked});
         const bool shown = processEventsUntil([&] {
             for (std::size_t list = 0; list < lists.size(); ++list) {
-                if (lists[list]->page->card(middle)->likeButton()->isLiked() != isLiked || paints[list]->count() == 0)
+                if (lists[list]->page->grid()->heartOf(middle).liked != isLiked || paints[list]->count() == 0)
                     return false;
             }
             return true;

@@ -139,61 +139,98 @@ qint64 InkRipple::msSince(const std::optional<qint64> &moment) const
     return moment ? timers_->elapsedMs() - *moment : 0;
 }
 
-double InkRipple::splashRadiusNow() const
+double InkRipple::splashRadiusAt(const QRectF &area, const QPointF &origin, double progress)
 {
-    const double full = farthestCornerDistance(QRectF(host_->rect()), origin_);
-    const double progress
-        = frozenProgress_ >= 0 ? frozenProgress_ : std::min(1.0, double(msSince(pressedAtMs_)) / kSpreadMs);
+    const double full = farthestCornerDistance(area, origin);
     // The splash starts at a small dot, not at nothing, so a quick tap shows.
     const double eased = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(progress);
     return full * (0.1 + 0.9 * eased);
 }
 
-double InkRipple::splashOpacityNow() const
+double InkRipple::splashOpacityAt(qint64 sincePressMs, std::optional<qint64> sinceReleaseMs)
 {
-    if (!splashing_)
-        return 0;
-    if (pressed_ || !releasedAtMs_)
+    if (!sinceReleaseMs)
         return 1;
     // The splash fades once it has spread, and never before the release.
-    const qint64 spreadLeft = std::max<qint64>(0, kSpreadMs - msSince(pressedAtMs_));
-    const qint64 sinceRelease = msSince(releasedAtMs_);
-    const qint64 fadingFor = sinceRelease - std::min<qint64>(spreadLeft, sinceRelease);
+    const qint64 spreadLeft = std::max<qint64>(0, kSpreadMs - sincePressMs);
+    const qint64 fadingFor = *sinceReleaseMs - std::min<qint64>(spreadLeft, *sinceReleaseMs);
     return std::max(0.0, 1.0 - double(fadingFor) / kFadeMs);
 }
 
-double InkRipple::highlightOpacityNow() const
+double InkRipple::highlightOpacityAt(qint64 sincePressMs, std::optional<qint64> sinceReleaseMs)
 {
-    if (frozenProgress_ >= 0)
-        return 1;
+    if (!sinceReleaseMs)
+        return std::min(1.0, double(sincePressMs) / kHighlightMs);
+    return std::max(0.0, 1.0 - double(*sinceReleaseMs) / kHighlightMs);
+}
+
+InkRipple::State InkRipple::stateAfter(const QRectF &area, const QPointF &origin, qint64 sincePressMs,
+                                       std::optional<qint64> sinceReleaseMs)
+{
+    State state;
+    state.origin = origin;
+    state.highlight = highlightOpacityAt(sincePressMs, sinceReleaseMs);
+    state.splash = splashOpacityAt(sincePressMs, sinceReleaseMs);
+    state.splashRadius = splashRadiusAt(area, origin, std::min(1.0, double(sincePressMs) / kSpreadMs));
+    return state;
+}
+
+bool InkRipple::movesAfter(qint64 sincePressMs, std::optional<qint64> sinceReleaseMs)
+{
+    return !sinceReleaseMs || sincePressMs < kSpreadMs || *sinceReleaseMs < kSpreadMs + kFadeMs;
+}
+
+InkRipple::State InkRipple::stateNow() const
+{
+    State state;
+    state.hovered = hovered_;
+    state.focused = focused_;
+    state.origin = origin_;
+    const std::optional<qint64> sinceRelease
+        = pressed_ || !releasedAtMs_ ? std::nullopt : std::optional<qint64>(msSince(releasedAtMs_));
+    if (frozenProgress_ >= 0) {
+        state.highlight = 1;
+        state.splash = splashing_ ? 1 : 0;
+        state.splashRadius = splashRadiusAt(QRectF(host_->rect()), origin_, frozenProgress_);
+        return state;
+    }
     if (pressed_)
-        return std::min(1.0, double(msSince(pressedAtMs_)) / kHighlightMs);
-    if (!releasedAtMs_)
-        return 0;
-    return std::max(0.0, 1.0 - double(msSince(releasedAtMs_)) / kHighlightMs);
+        state.highlight = highlightOpacityAt(msSince(pressedAtMs_), std::nullopt);
+    else if (releasedAtMs_)
+        state.highlight = highlightOpacityAt(msSince(pressedAtMs_), sinceRelease);
+    state.splash = !splashing_         ? 0
+        : (pressed_ || !releasedAtMs_) ? 1
+                                       : splashOpacityAt(msSince(pressedAtMs_), sinceRelease);
+    state.splashRadius
+        = splashRadiusAt(QRectF(host_->rect()), origin_, std::min(1.0, double(msSince(pressedAtMs_)) / kSpreadMs));
+    return state;
 }
 
 void InkRipple::paint(QPainter &painter, const QPainterPath &clip, const Colors &colors) const
 {
+    paint(painter, clip, colors, stateNow());
+}
+
+void InkRipple::paint(QPainter &painter, const QPainterPath &clip, const Colors &colors, const State &state)
+{
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    if (focused_) {
+    if (state.focused) {
         painter.setBrush(colors.focus);
         painter.drawPath(clip);
-    } else if (hovered_) {
+    } else if (state.hovered) {
         painter.setBrush(colors.hover);
         painter.drawPath(clip);
     }
-    if (const double highlight = highlightOpacityNow(); highlight > 0) {
-        painter.setBrush(withOpacity(colors.highlight, highlight));
+    if (state.highlight > 0) {
+        painter.setBrush(withOpacity(colors.highlight, state.highlight));
         painter.drawPath(clip);
     }
-    if (const double splash = splashOpacityNow(); splash > 0) {
-        const double radius = splashRadiusNow();
+    if (state.splash > 0) {
         QPainterPath circle;
-        circle.addEllipse(origin_, radius, radius);
-        painter.setBrush(withOpacity(colors.splash, splash));
+        circle.addEllipse(state.origin, state.splashRadius, state.splashRadius);
+        painter.setBrush(withOpacity(colors.splash, state.splash));
         painter.drawPath(clip.intersected(circle));
     }
     painter.restore();

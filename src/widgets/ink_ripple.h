@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QObject>
 #include <QPointF>
+#include <QRectF>
 
 #include <optional>
 
@@ -29,7 +30,30 @@ public:
         QColor focus;
     };
 
+    // How the ink stands at one moment, for views that paint ink without a
+    // ripple of their own.
+    struct State
+    {
+        bool hovered = false;
+        bool focused = false;
+        // 0 to 1 each.
+        double highlight = 0;
+        double splash = 0;
+        QPointF origin;
+        double splashRadius = 0;
+    };
+
     explicit InkRipple(QWidget *host);
+
+    // The ink over `area` pressed at `origin` `sincePressMs` ago, released
+    // `sinceReleaseMs` ago (none: still held), as a ripple of the same
+    // press paints it.
+    static State stateAfter(const QRectF &area, const QPointF &origin, qint64 sincePressMs,
+                            std::optional<qint64> sinceReleaseMs);
+    // Whether ink pressed and released so long ago still moves.
+    static bool movesAfter(qint64 sincePressMs, std::optional<qint64> sinceReleaseMs);
+    // Paints `state` inside `clip`, as the ripple's own paint() does.
+    static void paint(QPainter &painter, const QPainterPath &clip, const Colors &colors, const State &state);
 
     // The standard colours of ink over `place`: the splash and highlight
     // wash the text colour at low alpha, lighter still on hover and focus.
@@ -60,9 +84,10 @@ private:
     void startFrames();
     void tick();
     qint64 msSince(const std::optional<qint64> &moment) const;
-    double splashRadiusNow() const;
-    double splashOpacityNow() const;
-    double highlightOpacityNow() const;
+    State stateNow() const;
+    static double splashRadiusAt(const QRectF &area, const QPointF &origin, double progress);
+    static double splashOpacityAt(qint64 sincePressMs, std::optional<qint64> sinceReleaseMs);
+    static double highlightOpacityAt(qint64 sincePressMs, std::optional<qint64> sinceReleaseMs);
 
     QWidget *host_;
     TimerSource *timers_;

@@ -238,111 +238,152 @@ void LikeButton::stopBurst()
     update();
 }
 
-QFont LikeButton::countFont(const QString &text) const
+QFont LikeButton::countFont(const QFont &base, const QString &text)
 {
-    QFont font = this->font();
+    QFont font = base;
     font.setPixelSize(int(kCountTextSize));
     font.setBold(text != translate(QStringLiteral("收藏")));
     return font;
 }
 
-QSizeF LikeButton::countSize(const QString &text) const
+QSizeF LikeButton::countSize(const QFont &base, const QString &text)
 {
-    const QFontMetricsF metrics(countFont(text));
+    const QFontMetricsF metrics(countFont(base, text));
     return QSizeF(metrics.horizontalAdvance(text), metrics.height());
+}
+
+LikeButton::Look LikeButton::look() const
+{
+    return {liked_, count_, previousCount_, iconSize_, placement_, showsFocus()};
+}
+
+QRectF LikeButton::heartRectIn(const QSizeF &size, const Look &look, const QFont &font)
+{
+    const double side = std::ceil(look.iconSize * kHeartBoxFactor);
+    const QSizeF text = countSize(font, textOf(look.count));
+    if (look.placement == CountPlacement::right)
+        return QRectF(kSidePad, (size.height() - side) / 2, side, side);
+    const double top = (size.height() - side - kGapBelow - text.height()) / 2;
+    return QRectF((size.width() - side) / 2, std::max(0.0, top), side, side);
+}
+
+QRectF LikeButton::countRectIn(const QSizeF &size, const Look &look, const QFont &font)
+{
+    const QRectF heart = heartRectIn(size, look, font);
+    const QSizeF text = countSize(font, textOf(look.count));
+    if (look.placement == CountPlacement::right)
+        return QRectF(heart.right() + kGapRight, (size.height() - text.height()) / 2, text.width(), text.height());
+    return QRectF((size.width() - text.width()) / 2, heart.bottom() + kGapBelow, text.width(), text.height());
 }
 
 QRectF LikeButton::heartRect() const
 {
-    const double side = std::ceil(iconSize_ * kHeartBoxFactor);
-    const QSizeF text = countSize(countText());
-    if (placement_ == CountPlacement::right)
-        return QRectF(kSidePad, (height() - side) / 2, side, side);
-    const double top = (height() - side - kGapBelow - text.height()) / 2;
-    return QRectF((width() - side) / 2, std::max(0.0, top), side, side);
+    return heartRectIn(QSizeF(size()), look(), font());
 }
 
 QRectF LikeButton::countRect() const
 {
-    const QRectF heart = heartRect();
-    const QSizeF text = countSize(countText());
-    if (placement_ == CountPlacement::right)
-        return QRectF(heart.right() + kGapRight, (height() - text.height()) / 2, text.width(), text.height());
-    return QRectF((width() - text.width()) / 2, heart.bottom() + kGapBelow, text.width(), text.height());
+    return countRectIn(QSizeF(size()), look(), font());
 }
 
-QSize LikeButton::sizeHint() const
+QSize LikeButton::sizeFor(const Look &look, const QFont &font)
 {
-    const double side = std::ceil(iconSize_ * kHeartBoxFactor);
-    const QSizeF text = countSize(countText());
-    if (placement_ == CountPlacement::right)
+    const double side = std::ceil(look.iconSize * kHeartBoxFactor);
+    const QSizeF text = countSize(font, textOf(look.count));
+    if (look.placement == CountPlacement::right)
         return QSize(int(std::ceil(2 * kSidePad + side + kGapRight + text.width())),
                      int(std::ceil(std::max(side, text.height()))));
     return QSize(int(std::ceil(2 * kSidePad + std::max(side, text.width()))),
                  int(std::ceil(side + kGapBelow + text.height())));
 }
 
+QSize LikeButton::sizeHint() const
+{
+    return sizeFor(look(), font());
+}
+
+double LikeButton::burstReach(int iconSize)
+{
+    // The sparks' farthest travel and their largest radius.
+    return iconSize * (0.55 + 0.75) + iconSize * 0.09 + 1;
+}
+
 void LikeButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
+    const double v = countChange_->isAnimating() ? countChange_->value() : 1.0;
+    paint(&painter, QRectF(rect()), look(), burstProgress(), v, this, !burstLayer_);
+}
+
+void LikeButton::paint(QPainter *painter, const QRectF &rect, const Look &look, std::optional<double> burst,
+                       double count, const QWidget *place, bool withBurst)
+{
+    painter->save();
+    painter->translate(rect.topLeft());
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::TextAntialiasing);
+    const QSizeF size = rect.size();
+    const QFont base = place ? place->font() : QFont();
 
     // The heart shrinks to a seed at the burst's start and pops back in as
     // the ring opens.
-    const std::optional<double> progress = burstProgress();
-    const double t = progress.value_or(1.0);
+    const double t = burst.value_or(1.0);
     double scale = 1;
-    if (progress)
+    if (burst)
         scale = t < 0.35 ? 0.2 : 0.2 + 0.8 * likeEaseOutBack(likePhase(t, 0.35, 0.7));
-    const QRectF heart = heartRect();
-    painter.save();
-    painter.translate(heart.center());
-    painter.scale(scale, scale);
-    painter.translate(-heart.center());
-    AppIcons::paint(painter, heart, liked_ ? AppIcon::favorite : AppIcon::favoriteBorder, heartColor(), iconSize_);
-    painter.restore();
-    if (!burstLayer_ && progress)
-        paintBurst(painter, heart.center());
+    const QColor heartColor = look.liked ? AppTheme::googleRed() : ZyContextExtensions::color70(place);
+    const QRectF heart = heartRectIn(size, look, base);
+    painter->save();
+    painter->translate(heart.center());
+    painter->scale(scale, scale);
+    painter->translate(-heart.center());
+    AppIcons::paint(*painter, heart, look.liked ? AppIcon::favorite : AppIcon::favoriteBorder, heartColor,
+                    look.iconSize);
+    painter->restore();
+    if (withBurst && burst)
+        paintBurst(*painter, heart.center(), look.iconSize, *burst);
 
     // The count rolls: the new figure comes up from below when it grew,
     // down from above when it fell, and pushes the old one out.
-    const QColor textColor = heartColor();
-    const QRectF box = countRect();
-    const double v = countChange_->isAnimating() ? likeEaseOut(countChange_->value()) : 1.0;
-    painter.save();
-    painter.setClipRect(box.adjusted(-kGapRight, 0, width(), 0));
-    const double direction = count_ >= previousCount_ ? 1 : -1;
+    const QRectF box = countRectIn(size, look, base);
+    const double v = count < 1 ? likeEaseOut(count) : 1.0;
+    painter->save();
+    painter->setClipRect(box.adjusted(-kGapRight, 0, size.width(), 0));
+    const double direction = look.count >= look.previousCount ? 1 : -1;
     auto drawText = [&](const QString &text, double offset, double opacity) {
         if (opacity <= 0)
             return;
-        painter.setOpacity(opacity);
-        painter.setFont(countFont(text));
-        painter.setPen(textColor);
-        const QSizeF size = countSize(text);
-        const double x = placement_ == CountPlacement::right ? box.left() : (width() - size.width()) / 2;
-        painter.drawText(QRectF(x, box.top() + offset, size.width(), size.height()), Qt::AlignCenter, text);
+        painter->setOpacity(opacity);
+        painter->setFont(countFont(base, text));
+        painter->setPen(heartColor);
+        const QSizeF textSize = countSize(base, text);
+        const double x = look.placement == CountPlacement::right ? box.left() : (size.width() - textSize.width()) / 2;
+        painter->drawText(QRectF(x, box.top() + offset, textSize.width(), textSize.height()), Qt::AlignCenter, text);
     };
     if (v < 1)
-        drawText(textOf(previousCount_), -direction * v * box.height(), 1 - v);
-    drawText(countText(), direction * (1 - v) * box.height(), v);
-    painter.restore();
+        drawText(textOf(look.previousCount), -direction * v * box.height(), 1 - v);
+    drawText(textOf(look.count), direction * (1 - v) * box.height(), v);
+    painter->restore();
 
-    if (showsFocus()) {
+    if (look.focused) {
         QPainterPath outline;
-        outline.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
-        FocusRing::paint(painter, outline, this);
+        outline.addRoundedRect(QRectF(QPointF(), size).adjusted(1, 1, -1, -1), 4, 4);
+        FocusRing::paint(*painter, outline, place);
     }
+    painter->restore();
 }
 
 void LikeButton::paintBurst(QPainter &painter, const QPointF &centre) const
 {
-    const std::optional<double> progress = burstProgress();
-    if (!progress)
-        return;
-    const double t = *progress;
-    const double reach = iconSize_ * 0.8;
+    if (const std::optional<double> progress = burstProgress())
+        paintBurst(painter, centre, iconSize_, *progress);
+}
+
+void LikeButton::paintBurst(QPainter &painter, const QPointF &centre, int iconSize, double t)
+{
+    const double reach = iconSize * 0.8;
     painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
 
     // The ring: fills out to its reach, then its hole opens until it is gone.
@@ -360,8 +401,8 @@ void LikeButton::paintBurst(QPainter &painter, const QPointF &centre) const
     // The sparks: pairs that fly out and dwindle away.
     if (t >= 0.1) {
         const double travel = likeEaseOut(likePhase(t, 0.1, 1));
-        const double distance = iconSize_ * (0.55 + 0.75 * travel);
-        const double radius = iconSize_ * 0.09 * (1 - likePhase(t, 0.6, 1));
+        const double distance = iconSize * (0.55 + 0.75 * travel);
+        const double radius = iconSize * 0.09 * (1 - likePhase(t, 0.6, 1));
         for (int i = 0; i < kSparkCount && radius > 0; ++i) {
             const double angle = -std::numbers::pi / 2 + i * 2 * std::numbers::pi / kSparkCount;
             painter.setBrush(i % 2 ? kSparkSecondary : kSparkPrimary);

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+class QPainter;
+
 class AnimationController;
 class HostOverlay;
 
@@ -25,8 +27,35 @@ public:
     static constexpr int kBurstMs = 1000;
     static constexpr int kCountMs = 500;
 
+    // What one heart shows, for views that paint hearts without a button
+    // of their own.
+    struct Look
+    {
+        bool liked = false;
+        int count = 0;
+        // The figure rolling out while the count changes.
+        int previousCount = 0;
+        int iconSize = 24;
+        CountPlacement placement = CountPlacement::right;
+        bool focused = false;
+    };
+
     explicit LikeButton(QWidget *parent = nullptr);
     ~LikeButton() override;
+
+    // Paints a heart in `rect` as the button does, pixel for pixel: `burst`
+    // is how far the burst has come (none while it does not run), `count`
+    // how far the count has rolled (1: settled). `place` gives the colours
+    // and the font. With `withBurst` off, the ring and sparks are left to
+    // paintBurst(), drawn above what lies around.
+    static void paint(QPainter *painter, const QRectF &rect, const Look &look, std::optional<double> burst,
+                      double count, const QWidget *place, bool withBurst = true);
+    static void paintBurst(QPainter &painter, const QPointF &centre, int iconSize, double progress);
+    static QSize sizeFor(const Look &look, const QFont &font);
+    // Where the heart stands in a button of `size`.
+    static QRectF heartRectIn(const QSizeF &size, const Look &look, const QFont &font);
+    // How far the sparks reach from the heart's centre.
+    static double burstReach(int iconSize);
 
     // Both show the new state at once, without animation.
     void setLiked(bool liked);
@@ -73,8 +102,10 @@ private:
     // How far the burst has come, none while it does not run.
     std::optional<double> burstProgress() const;
     void paintBurst(QPainter &painter, const QPointF &centre) const;
-    QFont countFont(const QString &text) const;
-    QSizeF countSize(const QString &text) const;
+    Look look() const;
+    static QFont countFont(const QFont &base, const QString &text);
+    static QSizeF countSize(const QFont &base, const QString &text);
+    static QRectF countRectIn(const QSizeF &size, const Look &look, const QFont &font);
     static QString textOf(int count);
 
     bool liked_ = false;

@@ -9,6 +9,7 @@
 #include "core/http/apis_theme_share.h"
 #include "core/http/http_controller.h"
 #include "core/managers/kv_manager.h"
+#include "features/functions/theme_share/theme_share_grid_view.h"
 #include "features/functions/theme_share/theme_share_list_view.h"
 #include "features/functions/theme_share/theme_share_market_page.h"
 #include "features/functions/theme_share/theme_share_my_like_page.h"
@@ -131,7 +132,7 @@ TEST_P(ThemeMarketScreenTest, MarketSmallPagesSavedThemesAndDialogShowWhatTheyPa
     ASSERT_NE(page, nullptr);
     processEventsUntil([page] {
         const QList<ThemeShareListView *> lists = page->listViews();
-        return !lists.isEmpty() && lists.first()->items().size() == 12;
+        return !lists.isEmpty() && lists.first()->shownCount() == 12;
     });
     drainEvents();
     ASSERT_EQ(page->loadState(), 1);
@@ -148,7 +149,7 @@ TEST_P(ThemeMarketScreenTest, MarketSmallPagesSavedThemesAndDialogShowWhatTheyPa
     ThemeShareMyThemePage *mine
         = openAndShow<ThemeShareMyThemePage>(page->myThemesButton(), QStringLiteral("theme-my-themes"));
     ASSERT_NE(mine, nullptr);
-    EXPECT_EQ(mine->cards().size(), 2);
+    EXPECT_EQ(mine->grid()->count(), 2);
     closeWithEscape(mine);
 
     QCoro::Task<std::optional<bool>> thanked = ThemeShareSuccessDialog::show(page);

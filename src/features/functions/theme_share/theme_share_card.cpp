@@ -25,14 +25,10 @@
 
 namespace {
 
-const QString kCardEmptyPicture = QStringLiteral("assets/images/empty.png");
 const QString kCardDefaultAvatar = QStringLiteral("assets/images/def_user.png");
-constexpr int kCardFooterPadding = 8;
-constexpr int kCardAuthorGap = 4;
-constexpr int kCardGridPadding = 8;
-constexpr int kCardHeartSize = 16;
-// A bill-type set without types: a low box for the empty picture.
-constexpr double kCardEmptyTypesShare = 0.6;
+constexpr int kCardFooterPadding = ThemeShareCard::kFooterPadding;
+constexpr int kCardAuthorGap = ThemeShareCard::kAuthorGap;
+constexpr int kCardHeartSize = ThemeShareCard::kHeartSize;
 
 } // namespace
 
@@ -135,18 +131,7 @@ public:
 
     double previewHeight(double width) const
     {
-        const ThemeShareBean &theme = owner_->options_.theme;
-        if (grid_) {
-            if (!theme.billTypeCount())
-                return width * kCardEmptyTypesShare;
-            const int columns = owner_->iconColumns();
-            const qsizetype shown = gridTypes(theme, columns).size();
-            const qsizetype rows = (shown + columns - 1) / columns;
-            return kCardGridPadding * 2 + double(rows) * ((width - kCardGridPadding * 2) / columns);
-        }
-        if (naturalRatio_ && *naturalRatio_ > 0)
-            return width / *naturalRatio_;
-        return width;
+        return previewHeightFor(owner_->options_, owner_->iconColumns(), naturalRatio_, width);
     }
 
     int footerHeight() const { return kCardFooterPadding * 2 + std::max(kAvatarSize, trailing_->sizeHint().height()); }
@@ -164,68 +149,20 @@ protected:
         const double previewBottom = previewHeight(width());
         const QRectF preview(0, 0, width(), previewBottom);
         if (grid_)
-            paintTypes(painter, preview);
+            paintTypes(painter, preview, owner_->options_, owner_->iconColumns(), this);
         else if (address_.isEmpty())
-            AssetPicture::paint(painter, preview, kCardEmptyPicture, ImageFit::contain);
+            AssetPicture::paint(painter, preview, emptyPicture(), ImageFit::contain);
         else
             ImageLoader::instance().paint(painter, preview, source_, ImageFit::cover, ImageLoader::Reading::offThread);
         const QRectF footer(kCardFooterPadding, previewBottom, trailing_->x() - kCardFooterPadding - kCardAuthorGap,
                             height() - previewBottom);
         if (owner_->options_.onDelete)
-            paintSavedTime(painter, footer);
+            paintSavedTime(painter, footer, owner_->options_.theme, this);
         else
-            paintAuthor(painter, footer);
+            paintAuthor(painter, footer, author_, this);
     }
 
 private:
-    void paintTypes(QPainter &painter, const QRectF &preview) const
-    {
-        const ThemeShareCardOptions &options = owner_->options_;
-        const QList<ThemeShareBillType> types = gridTypes(options.theme, owner_->iconColumns());
-        if (types.isEmpty())
-            return;
-        const int columns = owner_->iconColumns();
-        const double cell = (preview.width() - kCardGridPadding * 2) / columns;
-        BillTypeIconOptions look;
-        // Never wider than its cell, so that narrow cards keep icons apart.
-        look.size = std::min(options.iconSize.value_or(kDefaultIconSize), cell - 4);
-        for (qsizetype i = 0; i < types.size(); ++i) {
-            look.type = types[i].toBillType();
-            const QSizeF outer = BillTypeIcon::outerSize(look);
-            const QRectF box(preview.left() + kCardGridPadding + double(i % columns) * cell,
-                             preview.top() + kCardGridPadding + double(i / columns) * cell, cell, cell);
-            BillTypeIcon::paint(painter, QRectF(box.center() - QPointF(outer.width(), outer.height()) / 2, outer), look,
-                                this);
-        }
-    }
-
-    void paintAuthor(QPainter &painter, const QRectF &row) const
-    {
-        if (!author_ || row.width() <= kAvatarSize)
-            return;
-        ZyImageOptions avatar;
-        avatar.image = author_->avatar.isEmpty() ? std::nullopt : std::optional<QString>(author_->avatar);
-        avatar.defaultImage = kCardDefaultAvatar;
-        avatar.width = kAvatarSize;
-        avatar.height = kAvatarSize;
-        const QRectF face(row.left(), row.center().y() - kAvatarSize / 2.0, kAvatarSize, kAvatarSize);
-        ZyImage::paint(painter, face, avatar);
-        const QFont font = styledFont(this->font(), 12);
-        painter.setFont(font);
-        painter.setPen(ZyContextExtensions::color70(this));
-        const QRectF name = row.adjusted(kAvatarSize + kCardAuthorGap, 0, 0, 0);
-        painter.drawText(name, Qt::AlignLeft | Qt::AlignVCenter, TextElide::elide(author_->name, font, name.width()));
-    }
-
-    void paintSavedTime(QPainter &painter, const QRectF &row) const
-    {
-        const QFont font = styledFont(this->font(), 12);
-        painter.setFont(font);
-        painter.setPen(ZyContextExtensions::color54(this));
-        painter.drawText(row, Qt::AlignLeft | Qt::AlignVCenter,
-                         TextElide::elide(savedTimeText(owner_->options_.theme), font, row.width()));
-    }
-
     void refreshPicture()
     {
         if (address_.isEmpty())
@@ -336,6 +273,74 @@ LikeButton *ThemeShareCard::likeButton() const
 QWidget *ThemeShareCard::deleteMark() const
 {
     return options_.onDelete ? body_->trailing() : nullptr;
+}
+
+QString ThemeShareCard::emptyPicture()
+{
+    return QStringLiteral("assets/images/empty.png");
+}
+
+double ThemeShareCard::previewHeightFor(const Options &options, int columns, std::optional<double> ratio, double width)
+{
+    const ThemeShareBean &theme = options.theme;
+    if (showsTypeGrid(theme, options.showBillTypes)) {
+        if (!theme.billTypeCount())
+            return width * kEmptyTypesShare;
+        const qsizetype shown = gridTypes(theme, columns).size();
+        const qsizetype rows = (shown + columns - 1) / columns;
+        return kGridPadding * 2 + double(rows) * ((width - kGridPadding * 2) / columns);
+    }
+    if (pictureAddress(theme).isEmpty() || !ratio || *ratio <= 0)
+        return width;
+    return width / *ratio;
+}
+
+void ThemeShareCard::paintTypes(QPainter &painter, const QRectF &preview, const Options &options, int columns,
+                                const QWidget *place)
+{
+    const QList<ThemeShareBillType> types = gridTypes(options.theme, columns);
+    if (types.isEmpty())
+        return;
+    const double cell = (preview.width() - kGridPadding * 2) / columns;
+    BillTypeIconOptions look;
+    // Never wider than its cell, so that narrow cards keep icons apart.
+    look.size = std::min(options.iconSize.value_or(kDefaultIconSize), cell - 4);
+    for (qsizetype i = 0; i < types.size(); ++i) {
+        look.type = types[i].toBillType();
+        const QSizeF outer = BillTypeIcon::outerSize(look);
+        const QRectF box(preview.left() + kGridPadding + double(i % columns) * cell,
+                         preview.top() + kGridPadding + double(i / columns) * cell, cell, cell);
+        BillTypeIcon::paint(painter, QRectF(box.center() - QPointF(outer.width(), outer.height()) / 2, outer), look,
+                            place);
+    }
+}
+
+void ThemeShareCard::paintAuthor(QPainter &painter, const QRectF &row, const std::optional<ThemeShareUser> &author,
+                                 const QWidget *place)
+{
+    if (!author || row.width() <= kAvatarSize)
+        return;
+    ZyImageOptions avatar;
+    avatar.image = author->avatar.isEmpty() ? std::nullopt : std::optional<QString>(author->avatar);
+    avatar.defaultImage = kCardDefaultAvatar;
+    avatar.width = kAvatarSize;
+    avatar.height = kAvatarSize;
+    const QRectF face(row.left(), row.center().y() - kAvatarSize / 2.0, kAvatarSize, kAvatarSize);
+    ZyImage::paint(painter, face, avatar);
+    const QFont font = styledFont(place->font(), 12);
+    painter.setFont(font);
+    painter.setPen(ZyContextExtensions::color70(place));
+    const QRectF name = row.adjusted(kAvatarSize + kCardAuthorGap, 0, 0, 0);
+    painter.drawText(name, Qt::AlignLeft | Qt::AlignVCenter, TextElide::elide(author->name, font, name.width()));
+}
+
+void ThemeShareCard::paintSavedTime(QPainter &painter, const QRectF &row, const ThemeShareBean &theme,
+                                    const QWidget *place)
+{
+    const QFont font = styledFont(place->font(), 12);
+    painter.setFont(font);
+    painter.setPen(ZyContextExtensions::color54(place));
+    painter.drawText(row, Qt::AlignLeft | Qt::AlignVCenter, TextElide::elide(savedTimeText(theme), font, row.width()));
 }
 
 QString ThemeShareCard::savedTimeText(const ThemeShareBean &theme)

@@ -8,6 +8,8 @@
 #include <optional>
 
 class LikeButton;
+class QPainter;
+class QRectF;
 class ZyGestureDetector;
 
 // The parameters of a ThemeShareCard.
@@ -43,6 +45,13 @@ public:
     static constexpr int kMaxColumns = 5;
     static constexpr int kAvatarSize = 18;
     static constexpr int kPictureRetries = 3;
+    static constexpr int kFooterPadding = 8;
+    static constexpr int kAuthorGap = 4;
+    static constexpr int kHeartSize = 16;
+    static constexpr int kGridPadding = 8;
+    // A bill-type set without types: a low box for the empty picture.
+    static constexpr double kEmptyTypesShare = 0.6;
+    static QString emptyPicture();
 
     explicit ThemeShareCard(Options options, QWidget *parent = nullptr);
     ~ThemeShareCard() override;
@@ -62,6 +71,18 @@ public:
     // The picture of the preview: the main picture, else the first preview;
     // empty when the packaged empty picture stands in.
     static QString pictureAddress(const ThemeShareBean &theme);
+
+    // The preview's height at `width`: the types' rows, the low box of a set
+    // without types, else the picture at `ratio` (width over height; none:
+    // a square).
+    static double previewHeightFor(const Options &options, int columns, std::optional<double> ratio, double width);
+    // What the card paints, shared with the grid that paints cards without
+    // widgets; `place` gives the colours and the font.
+    static void paintTypes(QPainter &painter, const QRectF &preview, const Options &options, int columns,
+                           const QWidget *place);
+    static void paintAuthor(QPainter &painter, const QRectF &row, const std::optional<ThemeShareUser> &author,
+                            const QWidget *place);
+    static void paintSavedTime(QPainter &painter, const QRectF &row, const ThemeShareBean &theme, const QWidget *place);
 
     int iconColumns() const;
     ZyGestureDetector *tapArea() const { return tap_; }

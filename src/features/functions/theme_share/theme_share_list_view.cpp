@@ -7,6 +7,7 @@
 #include "core/http/response_bean.h"
 #include "features/functions/theme_share/theme_share_card.h"
 #include "features/functions/theme_share/theme_share_controller.h"
+#include "features/functions/theme_share/theme_share_grid_view.h"
 #include "features/functions/theme_share/theme_share_pages.h"
 #include "features/functions/theme_share/theme_share_parts.h"
 #include "widgets/dialogs/standard_dialogs.h"
@@ -14,8 +15,8 @@
 #include "widgets/empty_view.h"
 #include "widgets/grid_arrow_focus.h"
 #include "widgets/loadmore_widget.h"
+#include "widgets/press_feedback.h"
 #include "widgets/pull_to_refresh_area.h"
-#include "widgets/staggered_grid_layout.h"
 #include "widgets/styled_font.h"
 #include "widgets/theme_share_user_share_card.h"
 #include "widgets/zy_card.h"
@@ -64,14 +65,6 @@ QWidget *emptyBody(ThemeShareSourceType source, const std::function<void()> &onS
     return new ZyCard(empty);
 }
 
-// What a card shows of a theme is the same.
-bool sameCard(const ThemeShareBean &a, const ThemeShareBean &b)
-{
-    return a.isLiked == b.isLiked && a.likeCount == b.likeCount && a.mainImage == b.mainImage
-        && a.previewImages == b.previewImages && a.user == b.user && a.onlyBillTypes == b.onlyBillTypes
-        && a.billTypes == b.billTypes && a.title == b.title;
-}
-
 } // namespace
 
 ThemeShareListView::ThemeShareListView(ThemeShareController *controller, std::function<void()> onShareBtn,
@@ -82,11 +75,22 @@ ThemeShareListView::ThemeShareListView(ThemeShareController *controller, std::fu
 {
     setObjectName(QStringLiteral("themeShareListView"));
     setFocusPolicy(Qt::StrongFocus);
-    const ThemeShareGridScroll parts = themeShareGridScroll(kNarrowColumns);
+    const ThemeShareGridScroll parts = themeShareColumnScroll();
     scroll_ = parts.scroll;
-    gridHost_ = parts.gridHost;
-    grid_ = parts.grid;
     QVBoxLayout *column = parts.column;
+    grid_ = new ThemeShareGridView;
+    grid_->setColumns(kNarrowColumns);
+    if (controller_ && controller_->sourceType == ThemeShareSourceType::billType)
+        grid_->setLook({true, 5, 24});
+    column->addWidget(grid_);
+    connect(grid_, &ThemeShareGridView::likeTapped, this, [this](int row) {
+        QCoro::Task<> liking = like(grid_->themes().value(row));
+        Q_UNUSED(liking);
+    });
+    connect(grid_, &ThemeShareGridView::cellActivated, this, [this](int row) {
+        const ThemeShareBean theme = grid_->themes().value(row);
+        PressFeedback::tap(startingTask([this, theme] { return openTheme(theme); }));
+    });
     loadingCard_ = new ZyCard(new ZyProgressIndicator(QStringLiteral("别急，正在努力加载中...")));
     loadingCard_->setObjectName(QStringLiteral("themeShareLoadingCard"));
     column->insertWidget(0, loadingCard_);
@@ -166,9 +170,9 @@ QList<QWidget *> ThemeShareListView::items() const
     return widgets;
 }
 
-ThemeShareCard *ThemeShareListView::card(int index) const
+int ThemeShareListView::shownCount() const
 {
-    return index >= 0 && index < items_.size() ? qobject_cast<ThemeShareCard *>(items_[index].data()) : nullptr;
+    return items_.isEmpty() ? grid_->count() : int(items_.size());
 }
 
 QWidget *ThemeShareListView::emptyView() const
@@ -188,63 +192,9 @@ void ThemeShareListView::rebuild()
     if (controller_->sourceType == ThemeShareSourceType::myShare)
         rebuildShares(controller_->themes.get());
     else
-        rebuildGrid(shownThemes());
+        grid_->setThemes(shownThemes());
     refreshLook();
     QTimer::singleShot(0, this, [this] { loadMoreIfNear(); });
-}
-
-void ThemeShareListView::rebuildGrid(const QList<ThemeShareBean> &themes)
-{
-    QList<qint64> ids;
-    for (const ThemeShareBean &theme : themes)
-        ids.append(theme.id);
-    // A like changes a card's heart, a further page adds cards: the cards
-    // shown stay, so that a long grid is not built again for either.
-    const bool prefix = ids.size() >= shownIds_.size() && ids.mid(0, shownIds_.size()) == shownIds_;
-    if (!prefix) {
-        grid_->clear();
-        items_.clear();
-        shownIds_.clear();
-    }
-    for (qsizetype i = 0; i < shownIds_.size(); ++i) {
-        ThemeShareCard *shown = card(int(i));
-        // Only the cards that changed are touched: a like changes one of them.
-        if (shown && !sameCard(shown->theme(), themes[i]))
-            shown->setTheme(themes[i]);
-    }
-    const bool billTypes = controller_->sourceType == ThemeShareSourceType::billType;
-    for (qsizetype i = shownIds_.size(); i < themes.size(); ++i) {
-        const qint64 id = themes[i].id;
-        const auto current = [this, id]() -> std::optional<ThemeShareBean> {
-            if (!controller_)
-                return std::nullopt;
-            for (const ThemeShareBean &theme : controller_->themes.get()) {
-                if (theme.id == id)
-                    return theme;
-            }
-            return std::nullopt;
-        };
-        ThemeShareCardOptions options;
-        options.theme = themes[i];
-        options.onLike = startingTask([this, current]() -> QCoro::Task<> {
-            if (const std::optional<ThemeShareBean> theme = current())
-                co_await like(*theme);
-        });
-        options.onTap = startingTask([this, current]() -> QCoro::Task<> {
-            if (const std::optional<ThemeShareBean> theme = current())
-                co_await openTheme(*theme);
-        });
-        if (billTypes) {
-            options.showBillTypes = true;
-            options.iconColumns = 5;
-            options.iconSize = 24;
-        }
-        auto *item = new ThemeShareCard(std::move(options));
-        item->tapArea()->installEventFilter(this);
-        grid_->addWidget(item);
-        items_.append(item);
-    }
-    shownIds_ = ids;
 }
 
 void ThemeShareListView::rebuildShares(const QList<ThemeShareBean> &themes)
@@ -252,7 +202,6 @@ void ThemeShareListView::rebuildShares(const QList<ThemeShareBean> &themes)
     for (const QPointer<QWidget> &item : std::as_const(items_))
         delete item.data();
     items_.clear();
-    shownIds_.clear();
     for (const ThemeShareBean &theme : themes) {
         ThemeShareUserShareCardOptions options;
         options.bean = theme;
@@ -263,7 +212,6 @@ void ThemeShareListView::rebuildShares(const QList<ThemeShareBean> &themes)
         item->card()->installEventFilter(this);
         shares_->addWidget(item);
         items_.append(item);
-        shownIds_.append(theme.id);
     }
 }
 
@@ -273,7 +221,7 @@ void ThemeShareListView::refreshLook()
     const bool showsList = hasMore || (controller_ && !controller_->themes.get().isEmpty());
     const bool shares = controller_ && controller_->sourceType == ThemeShareSourceType::myShare;
     loadingCard_->setVisible(firstRefreshing_);
-    gridHost_->setVisible(showsList && !shares);
+    grid_->setVisible(showsList && !shares);
     sharesHost_->setVisible(showsList && shares);
     emptyCard_->setVisible(!showsList);
     moreFooter_->setVisible(loadingMore_);
@@ -332,11 +280,8 @@ QCoro::Task<> ThemeShareListView::like(ThemeShareBean theme)
     // The heart toggled at the tap; a refused or repeated like sets it back
     // to what the list holds.
     for (const ThemeShareBean &shown : controller->themes.get()) {
-        if (shown.id != theme.id)
-            continue;
-        const qsizetype index = shownIds_.indexOf(shown.id);
-        if (ThemeShareCard *item = card(int(index)))
-            item->setTheme(shown);
+        if (shown.id == theme.id)
+            grid_->setTheme(grid_->rowOf(shown.id), shown);
     }
 }
 
@@ -451,8 +396,7 @@ void ThemeShareListView::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     const bool billTypes = controller_ && controller_->sourceType == ThemeShareSourceType::billType;
     const int wanted = columnsFor(billTypes, width());
-    if (grid_->columns() != wanted)
-        grid_->setColumns(wanted);
+    grid_->setColumns(wanted);
     loadingCard_->setFixedHeight(std::max(kFirstTriggerDistance, height() - 2 * kSpacing));
 }
 
@@ -462,10 +406,12 @@ void ThemeShareListView::keyPressEvent(QKeyEvent *event)
         refresh();
         return;
     }
+    if (event->key() == Qt::Key_Down && grid_->isVisible() && grid_->count() > 0) {
+        grid_->setFocus(Qt::TabFocusReason);
+        return;
+    }
     if (event->key() == Qt::Key_Down && !items_.isEmpty()) {
-        if (ThemeShareCard *first = card(0))
-            first->tapArea()->setFocus(Qt::TabFocusReason);
-        else if (auto *share = qobject_cast<ThemeShareUserShareCard *>(items_.first().data()))
+        if (auto *share = qobject_cast<ThemeShareUserShareCard *>(items_.first().data()))
             share->card()->setFocus(Qt::TabFocusReason);
         return;
     }
@@ -488,9 +434,7 @@ bool ThemeShareListView::eventFilter(QObject *watched, QEvent *event)
     if (target < 0)
         return true;
     QWidget *focus = nullptr;
-    if (ThemeShareCard *next = card(target))
-        focus = next->tapArea();
-    else if (auto *share = qobject_cast<ThemeShareUserShareCard *>(items_[target].data()))
+    if (auto *share = qobject_cast<ThemeShareUserShareCard *>(items_[target].data()))
         focus = share->card();
     if (focus) {
         focus->setFocus(Qt::TabFocusReason);

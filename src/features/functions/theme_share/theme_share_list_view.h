@@ -13,15 +13,14 @@
 class PullToRefreshArea;
 class QScrollArea;
 class QVBoxLayout;
-class StaggeredGridLayout;
-class ThemeShareCard;
 class ThemeShareController;
+class ThemeShareGridView;
 
 // The frame of one theme list served by a ThemeShareController: pull (or
 // F5) to refresh, the next page near the end while the server has more, the
 // first load by itself with a loading card, the empty view, the layout of
 // the list's source (the user's shares as a column of share cards, every
-// other list as a masonry grid of theme cards) and what a tap opens. The
+// other list as a masonry grid of painted theme cards) and what a tap opens. The
 // list state lives in the controller, which the page that made the view
 // owns.
 class ThemeShareListView : public QWidget
@@ -52,9 +51,12 @@ public:
     Body body() const;
     bool isEndShown() const;
     bool isLoadingMore() const { return loadingMore_; }
-    // The grid cards in order (the user's shares: their share cards).
+    // The themes shown: the grid's cards, or the user's share cards.
+    int shownCount() const;
+    // The user's share cards in order (none for a grid).
     QList<QWidget *> items() const;
-    ThemeShareCard *card(int index) const;
+    // The grid of theme cards (hidden for the user's shares).
+    ThemeShareGridView *grid() const { return grid_; }
     QWidget *emptyView() const;
     PullToRefreshArea *refreshArea() const { return pull_; }
     QScrollArea *scrollArea() const { return scroll_; }
@@ -80,7 +82,6 @@ protected:
 private:
     QList<ThemeShareBean> shownThemes() const;
     void rebuild();
-    void rebuildGrid(const QList<ThemeShareBean> &themes);
     void rebuildShares(const QList<ThemeShareBean> &themes);
     void refreshLook();
     QCoro::Task<> runRefresh();
@@ -92,15 +93,13 @@ private:
     PullToRefreshArea *pull_ = nullptr;
     QScrollArea *scroll_ = nullptr;
     QWidget *loadingCard_ = nullptr;
-    QWidget *gridHost_ = nullptr;
-    StaggeredGridLayout *grid_ = nullptr;
+    ThemeShareGridView *grid_ = nullptr;
     QWidget *sharesHost_ = nullptr;
     QVBoxLayout *shares_ = nullptr;
     QWidget *emptyCard_ = nullptr;
     QWidget *moreFooter_ = nullptr;
     QWidget *end_ = nullptr;
     QList<QPointer<QWidget>> items_;
-    QList<qint64> shownIds_;
     bool firstRefreshing_ = false;
     bool startedOnce_ = false;
     bool loadingMore_ = false;

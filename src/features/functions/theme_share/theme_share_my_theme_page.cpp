@@ -6,20 +6,18 @@
 #include "core/db/watched_query.h"
 #include "core/http/apis.h"
 #include "core/managers/kv_manager.h"
-#include "features/functions/theme_share/theme_share_card.h"
+#include "features/functions/theme_share/theme_share_grid_view.h"
 #include "features/functions/theme_share/theme_share_pages.h"
 #include "features/functions/theme_share/theme_share_parts.h"
 #include "widgets/custom_cupertino_page_bar.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
-#include "widgets/grid_arrow_focus.h"
-#include "widgets/staggered_grid_layout.h"
+#include "widgets/press_feedback.h"
 #include "widgets/styled_font.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_cupertino_button.h"
 #include "widgets/zy_end.h"
-#include "widgets/zy_gesture_detector.h"
 #include "widgets/zy_icon_button.h"
 #include "widgets/zy_pop_route.h"
 
@@ -31,7 +29,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kMyThemesSpacing = 8;
 constexpr double kEmptyHeight = 360;
 } // namespace
 
@@ -45,11 +42,19 @@ ThemeShareMyThemePage::ThemeShareMyThemePage(QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(themeSharePageBar(QStringLiteral("我的主题")));
-    const ThemeShareGridScroll parts = themeShareGridScroll(kColumns);
+    const ThemeShareGridScroll parts = themeShareColumnScroll();
     scroll_ = parts.scroll;
-    gridHost_ = parts.gridHost;
-    grid_ = parts.grid;
     QVBoxLayout *inner = parts.column;
+    grid_ = new ThemeShareGridView;
+    grid_->setColumns(kColumns);
+    ThemeShareGridView::Look look;
+    look.saved = true;
+    grid_->setLook(look);
+    inner->addWidget(grid_);
+    connect(grid_, &ThemeShareGridView::cellActivated, this,
+            [this](int row) { PressFeedback::tap(startingTask([this, row] { return openEntry(row); })); });
+    connect(grid_, &ThemeShareGridView::deleteTapped, this,
+            [this](int row) { PressFeedback::tap(startingTask([this, row] { return deleteEntry(row); })); });
     end_ = new ZyEnd;
     inner->addWidget(end_);
     auto *save = themeShareTintButton(
@@ -94,14 +99,6 @@ QCoro::Task<> ThemeShareMyThemePage::show(QWidget *context)
     co_await showZyDialog(context, new ThemeShareMyThemePage, options);
 }
 
-QList<ThemeShareCard *> ThemeShareMyThemePage::cards() const
-{
-    QList<ThemeShareCard *> shown;
-    for (const QPointer<QWidget> &card : cards_)
-        shown.append(static_cast<ThemeShareCard *>(card.data()));
-    return shown;
-}
-
 QList<ThemeShareBean> ThemeShareMyThemePage::withoutEntry(QList<ThemeShareBean> themes, qsizetype index)
 {
     if (index >= 0 && index < themes.size())
@@ -128,20 +125,11 @@ QStringList ThemeShareMyThemePage::picturesToDelete(const ThemeShareBean &theme)
 void ThemeShareMyThemePage::applyStored(const std::optional<QString> &stored)
 {
     themes_ = stored && !stored->isEmpty() ? ThemeShareBean::themesFromZipString(*stored) : QList<ThemeShareBean> {};
-    grid_->clear();
-    cards_.clear();
-    for (qsizetype i = 0; i < themes_.size(); ++i) {
-        ThemeShareCardOptions options;
-        options.theme = themes_[i];
-        options.onTap = startingTask([this, i] { return openEntry(i); });
-        options.onDelete = startingTask([this, i] { return deleteEntry(i); });
-        auto *card = new ThemeShareCard(std::move(options));
-        card->tapArea()->installEventFilter(this);
-        grid_->addWidget(card);
-        cards_.append(card);
-    }
+    // The list is rewritten whole; its ids are renumbered on every write.
+    grid_->setThemes({});
+    grid_->setThemes(themes_);
     const bool empty = themes_.isEmpty();
-    gridHost_->setVisible(!empty);
+    grid_->setVisible(!empty);
     end_->setVisible(!empty);
     empty_->setVisible(empty);
 }
@@ -199,24 +187,9 @@ void ThemeShareMyThemePage::keyPressEvent(QKeyEvent *event)
         zyPopRoute(this);
         return;
     }
-    if (event->key() == Qt::Key_Down && !cards_.isEmpty()) {
-        cards().first()->tapArea()->setFocus(Qt::TabFocusReason);
+    if (event->key() == Qt::Key_Down && grid_->count() > 0) {
+        grid_->setFocus(Qt::TabFocusReason);
         return;
     }
     QWidget::keyPressEvent(event);
-}
-
-bool ThemeShareMyThemePage::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return QWidget::eventFilter(watched, event);
-    const int key = static_cast<QKeyEvent *>(event)->key();
-    if (key != Qt::Key_Left && key != Qt::Key_Right && key != Qt::Key_Up && key != Qt::Key_Down)
-        return QWidget::eventFilter(watched, event);
-    const int target = arrowNeighbour(cards_, cellHolding(cards_, watched), key);
-    if (target >= 0) {
-        static_cast<ThemeShareCard *>(cards_[target].data())->tapArea()->setFocus(Qt::TabFocusReason);
-        scroll_->ensureWidgetVisible(cards_[target], 0, kMyThemesSpacing);
-    }
-    return true;
 }

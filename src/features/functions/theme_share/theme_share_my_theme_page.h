@@ -14,8 +14,7 @@
 
 template<class T> class WatchedQuery;
 class QScrollArea;
-class StaggeredGridLayout;
-class ThemeShareCard;
+class ThemeShareGridView;
 
 // The themes saved on this device, newest first, as they stand in the
 // local theme list: saving the present look, opening a saved theme to
@@ -35,7 +34,8 @@ public:
 
     // The list as the last value of the store gave it.
     const QList<ThemeShareBean> &themes() const { return themes_; }
-    QList<ThemeShareCard *> cards() const;
+    // The saved themes' cards.
+    ThemeShareGridView *grid() const { return grid_; }
     QWidget *emptyView() const { return empty_; }
     QWidget *saveButton() const { return save_; }
 
@@ -59,17 +59,14 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void applyStored(const std::optional<QString> &stored);
 
     std::unique_ptr<WatchedQuery<std::optional<QString>>> stream_;
     QList<ThemeShareBean> themes_;
-    QList<QPointer<QWidget>> cards_;
     QScrollArea *scroll_ = nullptr;
-    QWidget *gridHost_ = nullptr;
-    StaggeredGridLayout *grid_ = nullptr;
+    ThemeShareGridView *grid_ = nullptr;
     QWidget *end_ = nullptr;
     QWidget *empty_ = nullptr;
     QWidget *save_ = nullptr;

@@ -48,7 +48,7 @@ void placeFloatingButton(QWidget *button, const QWidget *owner)
     button->raise();
 }
 
-ThemeShareGridScroll themeShareGridScroll(int columns)
+ThemeShareGridScroll themeShareColumnScroll()
 {
     ThemeShareGridScroll parts;
     parts.scroll = new QScrollArea;
@@ -60,13 +60,19 @@ ThemeShareGridScroll themeShareGridScroll(int columns)
     parts.column = new QVBoxLayout(content);
     parts.column->setContentsMargins(kGridSpacing, kGridSpacing, kGridSpacing, kGridSpacing);
     parts.column->setSpacing(kGridSpacing);
+    parts.scroll->setWidget(content);
+    return parts;
+}
+
+ThemeShareGridScroll themeShareGridScroll(int columns)
+{
+    ThemeShareGridScroll parts = themeShareColumnScroll();
     parts.gridHost = new QWidget;
     parts.grid = new StaggeredGridLayout(columns, parts.gridHost);
     parts.grid->setContentsMargins(0, 0, 0, 0);
     parts.grid->setCrossAxisSpacing(kGridSpacing);
     parts.grid->setMainAxisSpacing(kGridSpacing);
     parts.column->addWidget(parts.gridHost);
-    parts.scroll->setWidget(content);
     return parts;
 }
 

@@ -44,6 +44,8 @@ struct ThemeShareGridScroll
     StaggeredGridLayout *grid = nullptr;
 };
 ThemeShareGridScroll themeShareGridScroll(int columns);
+// The same scroll area and column without the grid.
+ThemeShareGridScroll themeShareColumnScroll();
 
 // The title bar of a theme page: the translated title and a back button.
 QWidget *themeSharePageBar(const QString &titleKey);

@@ -5,6 +5,7 @@
 // second grid paints the decoded covers at once.
 #include "features/functions/theme_share/theme_share_card.h"
 #include "features/functions/theme_share/theme_share_controller.h"
+#include "features/functions/theme_share/theme_share_grid_view.h"
 #include "features/functions/theme_share/theme_share_list_view.h"
 
 #include "common/digests.h"
@@ -94,11 +95,12 @@ protected:
         return view;
     }
 
-    // The colour in the middle of the card's cover.
-    static QColor coverColor(ThemeShareCard *card)
+    // The colour in the middle of the card's cover, as the grid shows it.
+    static QColor coverColor(ThemeShareListView *view, int row)
     {
-        const QImage shot = card->grab().toImage();
-        return shot.pixelColor(shot.width() / 2, card->width() / 3);
+        ThemeShareGridView *grid = view->grid();
+        const QImage shot = grid->viewport()->grab(grid->cellRect(row).toAlignedRect()).toImage();
+        return shot.pixelColor(shot.width() / 2, shot.width() / 3);
     }
 
     QStringList paths;
@@ -112,14 +114,16 @@ TEST_F(ThemeShareCoversTest, TheGridLaysOutFromTheHeadersAndTheCoversArriveOffTh
     QSignalSpy ready(&loader, &ImageLoader::imageReady);
     ThemeShareListView *view = showGrid();
     const int count = int(std::size(kThemeCoverCases));
-    ASSERT_EQ(view->items().size(), count);
+    ASSERT_EQ(view->shownCount(), count);
+    ThemeShareGridView *grid = view->grid();
+    // The first paint asks for the covers in view: all six.
+    grid->viewport()->repaint();
 
     // Before any cover is there, every card already has its cover's height.
     QList<int> heights;
     for (int i = 0; i < count; ++i) {
         const ThemeCoverCase &c = kThemeCoverCases[i];
-        ThemeShareCard *card = view->card(i);
-        heights.append(card->heightForWidth(200));
+        heights.append(grid->cardHeightForWidth(i, 200));
         if (c.size.isValid()) {
             EXPECT_TRUE(loader.isDecoding(cover(i))) << i << ": decoded off the window's thread";
             EXPECT_EQ(loader.naturalSize(cover(i)), c.size) << i;
@@ -144,15 +148,18 @@ TEST_F(ThemeShareCoversTest, TheGridLaysOutFromTheHeadersAndTheCoversArriveOffTh
     ASSERT_TRUE(processEventsUntil([&] { return !ready.isEmpty() && settled(); }));
     for (int i = 0; i < count; ++i) {
         const ThemeCoverCase &c = kThemeCoverCases[i];
-        ThemeShareCard *card = view->card(i);
-        EXPECT_EQ(card->heightForWidth(200), heights.at(i)) << i << ": the layout did not move";
+        EXPECT_EQ(grid->cardHeightForWidth(i, 200), heights.at(i)) << i << ": the layout did not move";
         const bool good = c.size.isValid();
         EXPECT_EQ(loader.state(cover(i)), good ? ImageLoadState::loaded : ImageLoadState::failed) << i;
         EXPECT_EQ(server.requestsTo(paths.at(i)).size(), good ? 0 : 1) << i;
-        if (good)
-            EXPECT_EQ(coverColor(card), c.color) << i;
-        else
-            EXPECT_NE(coverColor(card), coverColor(view->card(1))) << i << ": the failed mark, not a cover";
+        drainEvents();
+        if (good) {
+            EXPECT_EQ(coverColor(view, i), c.color) << i;
+            EXPECT_EQ(grid->coverState(i), std::nullopt) << i;
+        } else {
+            EXPECT_EQ(grid->coverState(i), ImageLoadState::failed) << i;
+            EXPECT_NE(coverColor(view, i), coverColor(view, 1)) << i << ": the failed mark, not a cover";
+        }
     }
 }
 
@@ -162,17 +169,17 @@ TEST_F(ThemeShareCoversTest, ACoverForgottenByTheCacheIsPaintedWhenItIsBack)
 {
     ImageLoader &loader = ImageLoader::instance();
     ThemeShareListView *view = showGrid();
-    ThemeShareCard *card = view->card(0);
+    ThemeShareGridView *grid = view->grid();
     ASSERT_TRUE(processEventsUntil([&] { return loader.state(cover(0)) == ImageLoadState::loaded; }));
     drainEvents();
 
     loader.clear();
-    card->repaint();
+    grid->viewport()->repaint(grid->cellRect(0).toAlignedRect());
     ASSERT_TRUE(loader.isDecoding(cover(0)));
-    PaintCounter paints(card);
+    PaintCounter paints(grid->viewport());
     ASSERT_TRUE(
         processEventsUntil([&] { return loader.state(cover(0)) == ImageLoadState::loaded && paints.count > 0; }));
-    EXPECT_EQ(coverColor(card), kThemeCoverCases[0].color);
+    EXPECT_EQ(coverColor(view, 0), kThemeCoverCases[0].color);
 }
 
 TEST_F(ThemeShareCoversTest, ADecodedCoverPaintsAtOnceInANewGrid)
@@ -180,20 +187,45 @@ TEST_F(ThemeShareCoversTest, ADecodedCoverPaintsAtOnceInANewGrid)
     ImageLoader &loader = ImageLoader::instance();
     ThemeShareListView *first = showGrid();
     ASSERT_TRUE(processEventsUntil([&] { return loader.state(cover(0)) == ImageLoadState::loaded; }));
-    const QColor firstShown = coverColor(first->card(0));
+    drainEvents();
+    const QColor firstShown = coverColor(first, 0);
     delete first;
 
     QSignalSpy ready(&loader, &ImageLoader::imageReady);
     ThemeShareListView *second = showGrid();
-    ThemeShareCard *card = second->card(0);
     // Nothing to decode and nothing to wait for: the card's first paint
     // shows the cover, with no loading state in between.
+    ASSERT_TRUE(processEventsUntil([&] { return second->grid()->isVisible() && second->grid()->width() > 0; }));
     EXPECT_FALSE(loader.isDecoding(cover(0)));
-    ASSERT_TRUE(processEventsUntil([&] { return card->width() > 0 && card->isVisible(); }));
-    EXPECT_EQ(coverColor(card), kThemeCoverCases[0].color);
+    EXPECT_EQ(coverColor(second, 0), kThemeCoverCases[0].color);
+    EXPECT_EQ(second->grid()->coverState(0), std::nullopt);
     EXPECT_EQ(firstShown, kThemeCoverCases[0].color);
     for (const QList<QVariant> &signal : std::as_const(ready))
         EXPECT_NE(signal.at(0).toString(), ImageLoader::keyOf(cover(0)));
+}
+
+// A cover not yet downloaded: the card shows the loading indicator in its
+// place until the cover arrives, then the cover.
+TEST_F(ThemeShareCoversTest, ACoverThatArrivesLaterReplacesItsIndicator)
+{
+    QImage picture(QSize(300, 300), QImage::Format_RGB32);
+    picture.fill(QColor(30, 200, 200));
+    FakeResponse response;
+    response.body = encodedImage(picture);
+    response.contentType = "image/png";
+    server.reply(QStringLiteral("GET"), QStringLiteral("/covers/late.png"), response);
+    themes.first().previewImages = QList<QString> {server.baseUrl() + QStringLiteral("/covers/late.png")};
+    controller.themes.replace(themes);
+    const ImageSource late = AppNetworkImageProvider::source(server.baseUrl() + QStringLiteral("/covers/late.png"), 3);
+
+    ThemeShareListView *view = showGrid();
+    view->grid()->viewport()->repaint();
+    EXPECT_EQ(view->grid()->coverState(0), ImageLoadState::loading) << "the indicator while it downloads";
+    EXPECT_NE(coverColor(view, 0), picture.pixelColor(0, 0));
+    ASSERT_TRUE(processEventsUntil([&] { return ImageLoader::instance().state(late) == ImageLoadState::loaded; }));
+    drainEvents();
+    EXPECT_EQ(view->grid()->coverState(0), std::nullopt);
+    EXPECT_EQ(coverColor(view, 0), picture.pixelColor(0, 0)) << "the cover in the indicator's place";
 }
 
 } // namespace

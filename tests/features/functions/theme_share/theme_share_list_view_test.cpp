@@ -3,6 +3,7 @@
 // marker, where a tap goes, and likes reaching every open list.
 #include "features/functions/theme_share/theme_share_card.h"
 #include "features/functions/theme_share/theme_share_controller.h"
+#include "features/functions/theme_share/theme_share_grid_view.h"
 #include "features/functions/theme_share/theme_share_list_view.h"
 #include "features/functions/theme_share/theme_share_my_like_page.h"
 #include "features/functions/theme_share/theme_share_pages.h"
@@ -46,6 +47,17 @@ protected:
     int requestsTo(const QString &path) const { return int(server.requestsTo(path).size()); }
 };
 
+// A left click at `point` of the grid, as a pointer gives it.
+void themeListClickAt(ThemeShareGridView *grid, const QPointF &point)
+{
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, point.toPoint());
+}
+
+void themeListClickHeart(ThemeShareGridView *grid, int row)
+{
+    themeListClickAt(grid, grid->heartRect(row).center());
+}
+
 TEST_F(ThemeShareListViewTest, ColumnsFollowTheWidthAndTheBillTypeMarketKeepsFour)
 {
     const struct
@@ -87,12 +99,12 @@ TEST_F(ThemeShareListViewTest, TheGridEndsOnlyWithoutPagesLeftAndTheSharesAlways
         addTheme({}, kMe);
     ThemeShareController grid(ThemeShareSourceType::market, 1);
     ThemeShareListView *view = showList(grid);
-    ASSERT_TRUE(processEventsUntil([&] { return view->items().size() == 20; }));
+    ASSERT_TRUE(processEventsUntil([&] { return view->shownCount() == 20; }));
     EXPECT_TRUE(grid.hasMore);    EXPECT_FALSE(view->isEndShown());
     drainEvents();
     // The end of the grid is in reach: the next page comes by itself.
     view->scrollArea()->verticalScrollBar()->setValue(view->scrollArea()->verticalScrollBar()->maximum());
-    ASSERT_TRUE(processEventsUntil([&] { return view->items().size() == 25; }));
+    ASSERT_TRUE(processEventsUntil([&] { return view->shownCount() == 25; }));
     EXPECT_FALSE(grid.hasMore);
     EXPECT_TRUE(view->isEndShown());
     const int asked = requestsTo(QStringLiteral("/theme_share/themes/"));
@@ -238,9 +250,10 @@ TEST_F(ThemeShareListViewTest, APictureChosenFromTheLikesClosesTheLikesWithIt)
     QCoro::Task<std::optional<QString>> picking = ThemeShareMyLikePage::show(window.get(), 1);
     auto *page = window.settledView<ThemeShareMyLikePage>();
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(processEventsUntil([&] { return page->listView()->items().size() == 1; }));
+    ASSERT_TRUE(processEventsUntil([&] { return page->listView()->shownCount() == 1; }));
     drainEvents();
-    clickCentre(page->listView()->card(0)->tapArea());
+    ThemeShareGridView *grid = page->listView()->grid();
+    themeListClickAt(grid, grid->previewRect(0).center());
     EXPECT_EQ(awaitTask(std::move(picking)), std::optional<QString>(QStringLiteral("https://img.example/a.jpg")));
 }
 
@@ -251,24 +264,34 @@ TEST_F(ThemeShareListViewTest, AHeartReachesEveryOpenListAndARefusedOneTurnsBack
     ThemeShareController second(ThemeShareSourceType::market, 0);
     ThemeShareListView *one = showList(first);
     ThemeShareListView *two = showList(second);
-    ASSERT_TRUE(processEventsUntil([&] { return one->items().size() == 1 && two->items().size() == 1; }));
+    ASSERT_TRUE(processEventsUntil([&] { return one->shownCount() == 1 && two->shownCount() == 1; }));
     drainEvents();
-    LikeButton *heart = one->card(0)->likeButton();
-    ASSERT_NE(heart, nullptr);
-    clickCentre(heart);
-    ASSERT_TRUE(processEventsUntil([&] { return two->card(0)->likeButton()->isLiked(); }));
-    EXPECT_EQ(two->card(0)->likeButton()->count(), 1);
-    EXPECT_TRUE(heart->isLiked());
+    int opened = 0;
+    themeSharePages().detail
+        = [&](QWidget *, ThemeShareBean, bool, std::optional<QList<ThemeShareCategory>>) -> QCoro::Task<bool> {
+        ++opened;
+        co_return false;
+    };
+    themeListClickHeart(one->grid(), 0);
+    EXPECT_TRUE(one->grid()->heartOf(0).liked) << "the heart answers the tap at once";
+    EXPECT_TRUE(one->grid()->isBursting(0));
+    ASSERT_TRUE(processEventsUntil([&] { return two->grid()->heartOf(0).liked; }));
+    EXPECT_EQ(two->grid()->heartOf(0).count, 1);
+    EXPECT_TRUE(one->grid()->heartOf(0).liked);
     EXPECT_EQ(market.likeRequests(), 1);
     ASSERT_TRUE(market.theme(id).has_value());
     EXPECT_TRUE(market.theme(id)->value("is_liked", false));
+    drainEvents();
+    EXPECT_EQ(opened, 0) << "a tap on the heart does not open the card";
 
     market.refuse(QStringLiteral("theme_share/themes/like"), QStringLiteral("稍后再试"));
-    clickCentre(two->card(0)->likeButton());
-    EXPECT_FALSE(two->card(0)->likeButton()->isLiked()) << "the heart answers the tap at once";
-    ASSERT_TRUE(processEventsUntil([&] { return two->card(0)->likeButton()->isLiked(); }))
+    themeListClickHeart(two->grid(), 0);
+    EXPECT_FALSE(two->grid()->heartOf(0).liked) << "the heart answers the tap at once";
+    EXPECT_EQ(two->grid()->heartOf(0).count, 0);
+    ASSERT_TRUE(processEventsUntil([&] { return two->grid()->heartOf(0).liked; }))
         << "a refused like sets the heart back";
-    EXPECT_TRUE(one->card(0)->likeButton()->isLiked());
+    EXPECT_TRUE(one->grid()->heartOf(0).liked);
+    EXPECT_EQ(two->grid()->heartOf(0).count, 1);
 }
 
 TEST_F(ThemeShareListViewTest, ASharedThemeIsDeletedAfterTheQuestion)
@@ -312,20 +335,34 @@ TEST_F(ThemeShareListViewTest, ArrowsWalkTheGridAndEnterOpens)
     };
     ThemeShareController controller(ThemeShareSourceType::market, 1);
     ThemeShareListView *view = showList(controller, 600);
-    ASSERT_TRUE(processEventsUntil([&] { return view->items().size() == 6; }));
+    ASSERT_TRUE(processEventsUntil([&] { return view->shownCount() == 6; }));
     drainEvents();
+    ThemeShareGridView *grid = view->grid();
     view->setFocus();
     QTest::keyClick(view, Qt::Key_Down);
-    EXPECT_TRUE(view->card(0)->tapArea()->hasFocus());
-    QTest::keyClick(view->card(0)->tapArea(), Qt::Key_Right);
-    EXPECT_TRUE(view->card(1)->tapArea()->hasFocus());
-    QTest::keyClick(view->card(1)->tapArea(), Qt::Key_Down);
-    EXPECT_TRUE(view->card(4)->tapArea()->hasFocus()) << "three columns: the card below";
-    QTest::keyClick(view->card(4)->tapArea(), Qt::Key_Return);
+    EXPECT_TRUE(grid->hasFocus());
+    EXPECT_EQ(grid->currentRow(), 0);
+    QTest::keyClick(grid, Qt::Key_Right);
+    EXPECT_EQ(grid->currentRow(), 1);
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(grid->currentRow(), 4) << "three columns: the card below";
+    QTest::keyClick(grid, Qt::Key_Return);
     drainEvents();
     EXPECT_EQ(opened, 1);
+    QTest::keyClick(grid, Qt::Key_Space);
+    drainEvents();
+    EXPECT_EQ(opened, 2) << "Space opens the card as Enter does";
+    QTest::keyClick(grid, Qt::Key_End);
+    EXPECT_EQ(grid->currentRow(), 5);
+    QTest::keyClick(grid, Qt::Key_Home);
+    EXPECT_EQ(grid->currentRow(), 0);
+    // Each card reads as its theme's title.
+    EXPECT_EQ(grid->model()->index(0, 0).data(Qt::AccessibleTextRole).toString(), QStringLiteral("t"));
+    themeListClickAt(grid, grid->previewRect(2).center());
+    drainEvents();
+    EXPECT_EQ(opened, 3) << "a click opens the card";
     const int asked = requestsTo(QStringLiteral("/theme_share/themes/"));
-    QTest::keyClick(view->card(4)->tapArea(), Qt::Key_F5);
+    QTest::keyClick(grid, Qt::Key_F5);
     ASSERT_TRUE(processEventsUntil([&] { return requestsTo(QStringLiteral("/theme_share/themes/")) == asked + 1; }));
 }
 

@@ -169,7 +169,7 @@ TEST_F(ThemeShareMarketPageTest, StaffSeeTheReviewQueueFirst)
     }));
     EXPECT_EQ(queue->controller().sourceType, ThemeShareSourceType::approval);
     EXPECT_EQ(queue->controller().categories.size(), 4);
-    ASSERT_TRUE(processEventsUntil([&] { return queue->listView()->items().size() == 1; }));
+    ASSERT_TRUE(processEventsUntil([&] { return queue->listView()->shownCount() == 1; }));
     awaitTask(queue->listView()->openTheme(queue->controller().themes.get().first()));
     ASSERT_TRUE(handed.has_value());
     EXPECT_EQ(handed->size(), 4);

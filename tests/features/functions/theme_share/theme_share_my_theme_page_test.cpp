@@ -1,6 +1,7 @@
 // The saved themes page on a real database's key-value table, the success
 // dialog of a share, and the openers the market installs at start.
 #include "features/functions/theme_share/theme_share_card.h"
+#include "features/functions/theme_share/theme_share_grid_view.h"
 #include "features/functions/theme_share/theme_share_hooks.h"
 #include "features/functions/theme_share/theme_share_my_like_page.h"
 #include "features/functions/theme_share/theme_share_my_theme_page.h"
@@ -19,6 +20,11 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+void myThemesClickAt(QWidget *widget, const QPointF &point)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, point.toPoint());
+}
 
 const QString kSavedThemesKey = QString::fromLatin1(kMyThemesKey);
 
@@ -61,8 +67,8 @@ protected:
     static QList<qint64> shownIds(const ThemeShareMyThemePage &page)
     {
         QList<qint64> ids;
-        for (const ThemeShareCard *card : page.cards())
-            ids.append(card->theme().id);
+        for (const ThemeShareBean &theme : page.grid()->themes())
+            ids.append(theme.id);
         return ids;
     }
 
@@ -90,7 +96,7 @@ TEST_F(ThemeShareMyThemePageTest, NothingSavedOffersToSaveTheLookThroughTheCompo
     auto *page = window.settledView<ThemeShareMyThemePage>();
     ASSERT_NE(page, nullptr);
     drainEvents();
-    EXPECT_TRUE(page->cards().isEmpty());
+    EXPECT_TRUE(page->grid()->count() == 0);
     EXPECT_TRUE(page->emptyView()->isVisible());
     clickCentre(page->saveButton());
     drainEvents();
@@ -103,17 +109,17 @@ TEST_F(ThemeShareMyThemePageTest, ThemesSavedOrDeletedShowWhileOpenAndIdsStayDis
 {
     ThemeShareMyThemePage &page = shownPage();
     drainEvents();
-    EXPECT_TRUE(page.cards().isEmpty());
+    EXPECT_TRUE(page.grid()->count() == 0);
 
     // Saved by someone else while the page is open: the grid follows.
     store({savedTheme(0)});
-    ASSERT_TRUE(processEventsUntil([&] { return page.cards().size() == 1; }));
+    ASSERT_TRUE(processEventsUntil([&] { return page.grid()->count() == 1; }));
     store({savedTheme(2, {QStringLiteral("https://cos.example/a.jpg"), QStringLiteral("webdav://images/b.jpg")}),
            savedTheme(1), savedTheme(0)});
-    ASSERT_TRUE(processEventsUntil([&] { return page.cards().size() == 3; }));
+    ASSERT_TRUE(processEventsUntil([&] { return page.grid()->count() == 3; }));
     EXPECT_EQ(shownIds(page), (QList<qint64> {2, 1, 0}));
     EXPECT_FALSE(page.emptyView()->isVisible());
-    EXPECT_EQ(ThemeShareCard::savedTimeText(page.cards().first()->theme()), QStringLiteral("2024-03-05 09:07"));
+    EXPECT_EQ(ThemeShareCard::savedTimeText(page.grid()->themes().first()), QStringLiteral("2024-03-05 09:07"));
 
     QList<QStringList> deleted;
     page.imageDeleter = [&](QStringList pictures) -> QCoro::Task<> {
@@ -127,7 +133,7 @@ TEST_F(ThemeShareMyThemePageTest, ThemesSavedOrDeletedShowWhileOpenAndIdsStayDis
     EXPECT_TRUE(labelTexts(alert).contains(QStringLiteral("确定要删除这个主题吗？")));
     clickCentre(alert->okButton());
     awaitTask(std::move(deleting));
-    ASSERT_TRUE(processEventsUntil([&] { return page.cards().size() == 2; }));
+    ASSERT_TRUE(processEventsUntil([&] { return page.grid()->count() == 2; }));
     EXPECT_EQ(storedIds(), (QList<qint64> {1, 0}));
     EXPECT_TRUE(deleted.isEmpty()) << "a theme without pictures asks the server nothing";
 
@@ -136,19 +142,19 @@ TEST_F(ThemeShareMyThemePageTest, ThemesSavedOrDeletedShowWhileOpenAndIdsStayDis
     ThemeShareBean next = savedTheme(now.size());
     now.prepend(next);
     store(now);
-    ASSERT_TRUE(processEventsUntil([&] { return page.cards().size() == 3; }));
+    ASSERT_TRUE(processEventsUntil([&] { return page.grid()->count() == 3; }));
     EXPECT_EQ(shownIds(page), (QList<qint64> {2, 1, 0}));
 
     // Deleting the first one sends only its https pictures to the server.
     store({savedTheme(1, {QStringLiteral("https://cos.example/a.jpg"), QStringLiteral("webdav://images/b.jpg")}),
            savedTheme(0)});
-    ASSERT_TRUE(processEventsUntil([&] { return page.cards().size() == 2; }));
+    ASSERT_TRUE(processEventsUntil([&] { return page.grid()->count() == 2; }));
     drainEvents();
-    clickCentre(page.cards().first()->deleteMark());
+    myThemesClickAt(page.grid()->viewport(), page.grid()->deleteRect(0).center());
     alert = window.settledView<AlertDialogView>();
     ASSERT_NE(alert, nullptr);
     clickCentre(alert->okButton());
-    ASSERT_TRUE(processEventsUntil([&] { return page.cards().size() == 1; }));
+    ASSERT_TRUE(processEventsUntil([&] { return page.grid()->count() == 1; }));
     EXPECT_EQ(deleted, QList<QStringList> {QStringList {QStringLiteral("https://cos.example/a.jpg")}});
     EXPECT_EQ(storedIds(), QList<qint64> {0});
 }
@@ -157,7 +163,7 @@ TEST_F(ThemeShareMyThemePageTest, ACancelledDeletionAndAnUnreadableListChangeNot
 {
     store({savedTheme(1), savedTheme(0)});
     ThemeShareMyThemePage &page = shownPage();
-    ASSERT_TRUE(processEventsUntil([&] { return page.cards().size() == 2; }));
+    ASSERT_TRUE(processEventsUntil([&] { return page.grid()->count() == 2; }));
     QCoro::Task<> deleting = page.deleteEntry(0);
     auto *alert = window.settledView<AlertDialogView>();
     ASSERT_NE(alert, nullptr);
@@ -166,7 +172,7 @@ TEST_F(ThemeShareMyThemePageTest, ACancelledDeletionAndAnUnreadableListChangeNot
     EXPECT_EQ(storedIds(), (QList<qint64> {1, 0}));
 
     ASSERT_TRUE(awaitTask(KVManager::instance().write(kSavedThemesKey, QStringLiteral("not a list"))));
-    ASSERT_TRUE(processEventsUntil([&] { return page.cards().isEmpty(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return page.grid()->count() == 0; }));
     EXPECT_TRUE(page.emptyView()->isVisible());
 }
 
@@ -180,14 +186,15 @@ TEST_F(ThemeShareMyThemePageTest, ASavedThemeOpensItsDetailAsALocalTheme)
         co_return false;
     };
     ThemeShareMyThemePage &page = shownPage();
-    ASSERT_TRUE(processEventsUntil([&] { return page.cards().size() == 1; }));
+    ASSERT_TRUE(processEventsUntil([&] { return page.grid()->count() == 1; }));
     drainEvents();
-    EXPECT_EQ(page.cards().first()->height(), page.cards().first()->heightForWidth(page.cards().first()->width()))
+    ThemeShareGridView *grid = page.grid();
+    EXPECT_EQ(grid->cellRect(0).height(), grid->cardHeightForWidth(0, int(grid->cellRect(0).width())))
         << "the grid gives the card its own height";
-    clickCentre(page.cards().first()->tapArea());
+    myThemesClickAt(grid->viewport(), grid->previewRect(0).center());
     drainEvents();
     EXPECT_EQ(remote, std::optional<bool>(false));
-    EXPECT_TRUE(ThemeShareCard::pictureAddress(page.cards().first()->theme()).isEmpty())
+    EXPECT_TRUE(ThemeShareCard::pictureAddress(grid->themes().first()).isEmpty())
         << "no picture: the packaged empty picture";
 }
 
