@@ -29,10 +29,10 @@
 #include "features/functions/invoice/invoice_sheet_parts.h"
 #include "features/functions/ledger_frame/detail_frame.h"
 #include "features/home/cards/bill_list_card_view.h"
-#include "platform/key_value_store.h"
 #include "widgets/app_icons.h"
 #include "widgets/bill_photo_preview.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/expandable_controller.h"
 #include "widgets/page_kit/page_kit.h"
 #include "widgets/pull_down_menu.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
@@ -49,8 +49,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
-
-#include <nlohmann/json.hpp>
 
 #include <cmath>
 
@@ -131,8 +129,8 @@ InvoiceDetailSheet::InvoiceDetailSheet(InvoiceBean invoice, std::function<void()
     RecordPresenceWatch::attach(
         this,
         {QStringLiteral("invoice"), QStringLiteral("invId"), invoice_.invId.value_or(0), {}, {QStringLiteral("del")}});
-    const nlohmann::ordered_json stored = KeyValueStore::instance().read(QString::fromLatin1(kBillExpandedKey));
-    billExpanded_ = stored.is_boolean() && stored.get<bool>();
+    // The bill panel opens as it was left on the last sheet.
+    billFold_ = DetailFrame::storedFold(this, kBillExpandedKey, false);
     auto *back = new QPushButton;
     back->setObjectName(QStringLiteral("invoiceDetailBack"));
     back->setIcon(AppIcons::pixmap(AppIcon::arrowBackIos, 18, palette().color(QPalette::WindowText)));
@@ -209,10 +207,14 @@ void InvoiceDetailSheet::bindWatcher()
     });
 }
 
+bool InvoiceDetailSheet::isBillExpanded() const
+{
+    return billFold_->isExpanded();
+}
+
 void InvoiceDetailSheet::setBillExpanded(bool expanded)
 {
-    billExpanded_ = expanded;
-    KeyValueStore::instance().write(QString::fromLatin1(kBillExpandedKey), expanded);
+    billFold_->setExpanded(expanded);
     rebuild();
 }
 
@@ -245,10 +247,10 @@ void InvoiceDetailSheet::rebuild()
     const bool dialog = dialogLayout_;
 
     // Header.
-    auto *header = new QWidget;
+    const DetailFrame::Summary summary = DetailFrame::summary();
+    QWidget *header = summary.body;
     header->setObjectName(QStringLiteral("invoiceDetailHeader"));
-    auto *headerColumn = new QVBoxLayout(header);
-    headerColumn->setContentsMargins(12, 12, 12, 10);
+    QVBoxLayout *headerColumn = summary.column;
     auto *top = new QHBoxLayout;
     const std::optional<CommonGroupBean> merchant
         = invoice_.merchantId ? CommonGroupManager::instance().groupOf(invoice_.merchantId) : std::nullopt;
@@ -359,14 +361,14 @@ void InvoiceDetailSheet::rebuild()
                 column->addWidget(divider);
             }
             QPushButton *panel = detailRowButton(translate(QStringLiteral("关联账单")),
-                                                 billExpanded_ ? QStringLiteral("⌄") : QStringLiteral("›"),
+                                                 isBillExpanded() ? QStringLiteral("⌄") : QStringLiteral("›"),
                                                  QStringLiteral("invoiceDetailBillHeader"));
             connect(panel, &QPushButton::clicked, this, [self] {
                 if (self)
-                    self->setBillExpanded(!self->billExpanded_);
+                    self->setBillExpanded(!self->isBillExpanded());
             });
             column->addWidget(panel);
-            if (billExpanded_) {
+            if (isBillExpanded()) {
                 auto *rows = new BillRowsView(NormalBillCardOptions::fromProfile());
                 rows->setObjectName(QStringLiteral("invoiceDetailBill"));
                 rows->setBills({*bill});
