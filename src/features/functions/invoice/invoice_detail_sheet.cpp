@@ -27,11 +27,12 @@
 #include "features/functions/invoice/invoice_edit_page.h"
 #include "features/functions/invoice/invoice_file_ocr_dialog.h"
 #include "features/functions/invoice/invoice_sheet_parts.h"
+#include "features/functions/ledger_frame/detail_frame.h"
 #include "features/home/cards/bill_list_card_view.h"
-#include "platform/key_value_store.h"
 #include "widgets/app_icons.h"
 #include "widgets/bill_photo_preview.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/expandable_controller.h"
 #include "widgets/page_kit/page_kit.h"
 #include "widgets/pull_down_menu.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
@@ -49,8 +50,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
 
 namespace {
@@ -62,7 +61,8 @@ QWidget *detailCard(QWidget *content, bool dialog)
     auto *holder = new QWidget;
     auto *row = new QVBoxLayout(holder);
     row->setContentsMargins(dialog ? kDetailSideMargin : 0, 0, dialog ? kDetailSideMargin : 0, 0);
-    content->setObjectName(content->objectName().isEmpty() ? QStringLiteral("invoiceDetailCard") : content->objectName());
+    content->setObjectName(content->objectName().isEmpty() ? QStringLiteral("invoiceDetailCard")
+                                                           : content->objectName());
     content->setAttribute(Qt::WA_StyledBackground);
     content->setStyleSheet(QStringLiteral("QWidget#%1 { background: %2; border-radius: 10px; }")
                                .arg(content->objectName(), ZyCard::themeAt(content).cardFill.name(QColor::HexArgb)));
@@ -129,15 +129,8 @@ InvoiceDetailSheet::InvoiceDetailSheet(InvoiceBean invoice, std::function<void()
     RecordPresenceWatch::attach(
         this,
         {QStringLiteral("invoice"), QStringLiteral("invId"), invoice_.invId.value_or(0), {}, {QStringLiteral("del")}});
-    const nlohmann::ordered_json stored = KeyValueStore::instance().read(QString::fromLatin1(kBillExpandedKey));
-    billExpanded_ = stored.is_boolean() && stored.get<bool>();
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    auto *titleBar = new QWidget;
-    titleBar->setFixedHeight(50);
-    auto *titleRow = new QHBoxLayout(titleBar);
-    titleRow->setContentsMargins(8, 0, 8, 0);
+    // The bill panel opens as it was left on the last sheet.
+    billFold_ = DetailFrame::storedFold(this, kBillExpandedKey, false);
     auto *back = new QPushButton;
     back->setObjectName(QStringLiteral("invoiceDetailBack"));
     back->setIcon(AppIcons::pixmap(AppIcon::arrowBackIos, 18, palette().color(QPalette::WindowText)));
@@ -145,13 +138,17 @@ InvoiceDetailSheet::InvoiceDetailSheet(InvoiceBean invoice, std::function<void()
     back->setFixedSize(36, 36);
     back->setAccessibleName(translate(QStringLiteral("返回")));
     connect(back, &QPushButton::clicked, this, [this] { handleClose(); });
-    titleRow->addWidget(back);
-    auto *title
-        = PageKit::text(translate(QStringLiteral("发票详情")), PageKit::TextLook {.size = 17, .weight = QFont::Bold});
-    title->setAlignment(Qt::AlignCenter);
-    titleRow->addWidget(title, 1);
-    titleRow->addSpacing(36);
-    outer->addWidget(titleBar);
+    DetailFrame::OwnBar bar;
+    bar.height = 50;
+    bar.margins = QMargins(8, 0, 8, 0);
+    bar.leading = back;
+    bar.title = translate(QStringLiteral("发票详情"));
+    bar.titleWeight = QFont::Bold;
+    // The title in the page's own text colour.
+    bar.ink = [](const QWidget *place) { return place->palette().color(QPalette::WindowText); };
+    // As wide as the back button, so that the title stands in the middle.
+    bar.trailingSpace = 36;
+    QVBoxLayout *outer = DetailFrame::mountBare(this, &bar);
     outer->addWidget(InvoiceSheetParts::scrollingColumn(body_, QMargins(0, 4, 0, 12), 10), 1);
     bindWatcher();
     rebuild();
@@ -210,10 +207,14 @@ void InvoiceDetailSheet::bindWatcher()
     });
 }
 
+bool InvoiceDetailSheet::isBillExpanded() const
+{
+    return billFold_->isExpanded();
+}
+
 void InvoiceDetailSheet::setBillExpanded(bool expanded)
 {
-    billExpanded_ = expanded;
-    KeyValueStore::instance().write(QString::fromLatin1(kBillExpandedKey), expanded);
+    billFold_->setExpanded(expanded);
     rebuild();
 }
 
@@ -233,7 +234,8 @@ void InvoiceDetailSheet::copyNumber(bool taxNumber)
     if (text.isEmpty())
         return;
     QApplication::clipboard()->setText(text);
-    showToast(translate(taxNumber ? QStringLiteral("纳税人识别号已复制到剪贴板") : QStringLiteral("发票号码已复制到剪贴板")));
+    showToast(
+        translate(taxNumber ? QStringLiteral("纳税人识别号已复制到剪贴板") : QStringLiteral("发票号码已复制到剪贴板")));
 }
 
 void InvoiceDetailSheet::rebuild()
@@ -245,10 +247,10 @@ void InvoiceDetailSheet::rebuild()
     const bool dialog = dialogLayout_;
 
     // Header.
-    auto *header = new QWidget;
+    const DetailFrame::Summary summary = DetailFrame::summary();
+    QWidget *header = summary.body;
     header->setObjectName(QStringLiteral("invoiceDetailHeader"));
-    auto *headerColumn = new QVBoxLayout(header);
-    headerColumn->setContentsMargins(12, 12, 12, 10);
+    QVBoxLayout *headerColumn = summary.column;
     auto *top = new QHBoxLayout;
     const std::optional<CommonGroupBean> merchant
         = invoice_.merchantId ? CommonGroupManager::instance().groupOf(invoice_.merchantId) : std::nullopt;
@@ -275,8 +277,8 @@ void InvoiceDetailSheet::rebuild()
     nameColumn->addWidget(status, 0, Qt::AlignLeft);
     top->addLayout(nameColumn, 1);
     auto *amountColumn = new QVBoxLayout;
-    auto *amount = new QLabel(NumExtension::numCurrencyWithCode(invoice_.amount.value_or(0),
-                                                                InvoiceController::effectiveCurrencyCode(invoice_), true));
+    auto *amount = new QLabel(NumExtension::numCurrencyWithCode(
+        invoice_.amount.value_or(0), InvoiceController::effectiveCurrencyCode(invoice_), true));
     amount->setObjectName(QStringLiteral("invoiceDetailAmount"));
     QFont number = AppTheme::instance().numberStyle();
     number.setPixelSize(22);
@@ -293,7 +295,8 @@ void InvoiceDetailSheet::rebuild()
     if (invoice_.number && !invoice_.number->isEmpty()) {
         QPushButton *row = detailRowButton(translate(QStringLiteral("发票号码")), *invoice_.number,
                                            QStringLiteral("invoiceDetailNumber"));
-        row->findChild<QLabel *>(QStringLiteral("invoiceDetailNumberValue"))->setStyleSheet(QStringLiteral("color: #1E88E5;"));
+        row->findChild<QLabel *>(QStringLiteral("invoiceDetailNumberValue"))
+            ->setStyleSheet(QStringLiteral("color: #1E88E5;"));
         connect(row, &QPushButton::clicked, this, [self] {
             if (self)
                 self->copyNumber(false);
@@ -340,7 +343,8 @@ void InvoiceDetailSheet::rebuild()
             QPushButton *row = detailRowButton(translate(QStringLiteral("报销分组")),
                                                group ? group->name : translate(QStringLiteral("未知分组")),
                                                QStringLiteral("invoiceDetailGroup"));
-            row->findChild<QLabel *>(QStringLiteral("invoiceDetailGroupValue"))->setStyleSheet(QStringLiteral("color: palette(link);"));
+            row->findChild<QLabel *>(QStringLiteral("invoiceDetailGroupValue"))
+                ->setStyleSheet(QStringLiteral("color: palette(link);"));
             connect(row, &QPushButton::clicked, this, [self] {
                 if (self) {
                     QCoro::Task<> opening = self->openReimburseGroupDetail();
@@ -357,14 +361,14 @@ void InvoiceDetailSheet::rebuild()
                 column->addWidget(divider);
             }
             QPushButton *panel = detailRowButton(translate(QStringLiteral("关联账单")),
-                                                 billExpanded_ ? QStringLiteral("⌄") : QStringLiteral("›"),
+                                                 isBillExpanded() ? QStringLiteral("⌄") : QStringLiteral("›"),
                                                  QStringLiteral("invoiceDetailBillHeader"));
             connect(panel, &QPushButton::clicked, this, [self] {
                 if (self)
-                    self->setBillExpanded(!self->billExpanded_);
+                    self->setBillExpanded(!self->isBillExpanded());
             });
             column->addWidget(panel);
-            if (billExpanded_) {
+            if (isBillExpanded()) {
                 auto *rows = new BillRowsView(NormalBillCardOptions::fromProfile());
                 rows->setObjectName(QStringLiteral("invoiceDetailBill"));
                 rows->setBills({*bill});
@@ -383,8 +387,8 @@ void InvoiceDetailSheet::rebuild()
         column->setContentsMargins(12, 10, 12, 10);
         column->addWidget(PageKit::text(translate(QStringLiteral("发票附件")),
                                         PageKit::TextLook {.size = 14, .weight = QFont::Bold}));
-        column->addWidget(new BillPhotoPreview(files, 80,
-                                               QStringLiteral("invoice_detail_") + QString::number(invoice_.invId.value_or(0))));
+        column->addWidget(new BillPhotoPreview(
+            files, 80, QStringLiteral("invoice_detail_") + QString::number(invoice_.invId.value_or(0))));
         body_->addWidget(detailCard(card, dialog));
     }
 
@@ -417,8 +421,8 @@ QList<InvoiceDetailSheet::Action> InvoiceDetailSheet::actions()
         list.append({translate(QStringLiteral("归档")), int(AppIcon::folder), run(&InvoiceDetailSheet::onArchiveTap),
                      QColor(0x75, 0x75, 0x75)});
     else
-        list.append({translate(QStringLiteral("取消归档")), int(AppIcon::restore), run(&InvoiceDetailSheet::onArchiveTap),
-                     QColor(0x21, 0x96, 0xF3)});
+        list.append({translate(QStringLiteral("取消归档")), int(AppIcon::restore),
+                     run(&InvoiceDetailSheet::onArchiveTap), QColor(0x21, 0x96, 0xF3)});
     if (invoice_.status == 0)
         list.append({translate(QStringLiteral("已开票")), int(AppIcon::receipt), run(&InvoiceDetailSheet::markAsIssued),
                      QColor(0xFB, 0x8C, 0x00)});
@@ -456,9 +460,10 @@ void InvoiceDetailSheet::rebuildActions()
         b->setFixedWidth(int(itemWidth));
         b->setMinimumHeight(56);
         b->setAccessibleName(action.label);
-        b->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: palette(base); border: none; border-radius: 10px; "
-                                        "margin: 0 3px; }")
-                             .arg(action.color.name()));
+        b->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; background: palette(base); border: none; border-radius: 10px; "
+                           "margin: 0 3px; }")
+                .arg(action.color.name()));
         return b;
     };
     if (fit.centred)
@@ -471,7 +476,8 @@ void InvoiceDetailSheet::rebuildActions()
         actionLabels_ << action.label;
     }
     if (fit.more) {
-        const Action moreAction {translate(QStringLiteral("更多")), int(AppIcon::moreHoriz), {}, QColor(0x61, 0x61, 0x61)};
+        const Action moreAction {
+            translate(QStringLiteral("更多")), int(AppIcon::moreHoriz), {}, QColor(0x61, 0x61, 0x61)};
         QPushButton *b = button(moreAction, fit.itemWidth);
         b->setObjectName(QStringLiteral("invoiceDetailMore"));
         QPointer<QPushButton> anchor(b);

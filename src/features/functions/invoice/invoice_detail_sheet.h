@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class ExpandableController;
 class QHBoxLayout;
 class QVBoxLayout;
 template<class T> class WatchedQuery;
@@ -52,7 +53,7 @@ public:
     static std::function<QCoro::Task<>(QWidget *context, qint64 cmgid)> &reimburseGroupOpener();
 
     const InvoiceBean &invoice() const { return invoice_; }
-    bool isBillExpanded() const { return billExpanded_; }
+    bool isBillExpanded() const;
     void setBillExpanded(bool expanded);
     // The labels of the action row, "更多" included, and of its menu.
     QStringList actionLabels() const;
@@ -87,7 +88,7 @@ private:
     InvoiceBean invoice_;
     std::function<void()> onClose_;
     bool dialogLayout_ = true;
-    bool billExpanded_ = false;
+    ExpandableController *billFold_ = nullptr;
     bool everSeenRow_ = false;
     std::unique_ptr<WatchedQuery<std::optional<InvoiceBean>>> watch_;
     QVBoxLayout *body_ = nullptr;

@@ -10,64 +10,79 @@
 #include "features/functions/invoice/invoice_manager_page.h"
 #include "features/functions/invoice/widgets/invoice_card.h"
 #include "features/functions/ledger_frame/ledger_frame.h"
-#include "widgets/app_icons.h"
 #include "widgets/empty_view.h"
-#include "widgets/response_layouts/adaptive_scaffold.h"
 #include "widgets/responsive_navigator.h"
-#include "widgets/swipe_action_cell.h"
-#include "widgets/tip_view.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_sliding_control.h"
 
-#include <QKeyEvent>
-#include <QLabel>
 #include <QPointer>
-#include <QScrollArea>
-#include <QVBoxLayout>
+
+namespace {
+
+LedgerFrame::ArchivePageOptions invoiceHideOptions(const std::shared_ptr<QPointer<InvoiceHidePage>> &self,
+                                                   std::function<void()> close, ZySlidingControl *tabs)
+{
+    LedgerFrame::ArchivePageOptions options;
+    options.close = std::move(close);
+    options.inScaffold = true;
+    options.barTitle = tabs;
+    options.tip = translate(QStringLiteral("列表项侧滑可取消归档"));
+    options.tipKey = QString::fromLatin1(InvoiceHidePage::kTipKey);
+    options.tipWithRowsOnly = true;
+    options.spacing = 12;
+    options.listSpacing = 12;
+    options.fillWithEmpty = true;
+    options.groupBlock = [self](const QString &month, const QList<SwipeActionCell *> &cells) -> QWidget * {
+        InvoiceHidePage *page = *self;
+        return page ? page->monthBlock(month, cells) : nullptr;
+    };
+    options.makeEmpty = [self]() -> QWidget * {
+        InvoiceHidePage *page = *self;
+        if (!page || page->emptyText().isEmpty())
+            return nullptr;
+        EmptyViewOptions empty;
+        empty.title = page->emptyText();
+        auto *view = new EmptyView(empty);
+        view->setObjectName(QStringLiteral("invoiceHideEmpty"));
+        return new ZyCard(view);
+    };
+    return options;
+}
+
+} // namespace
 
 InvoiceHidePage::InvoiceHidePage(std::function<void()> close, QWidget *parent)
-    : QWidget(parent)
-    , close_(std::move(close))
+    : InvoiceHidePage(std::make_shared<QPointer<InvoiceHidePage>>(), std::move(close), parent)
 {
+}
+
+InvoiceHidePage::InvoiceHidePage(std::shared_ptr<QPointer<InvoiceHidePage>> self, std::function<void()> close,
+                                 QWidget *parent)
+    : InvoiceHidePage(self, std::move(close),
+                      InvoiceManagerPage::statusTabs(
+                          nullptr,
+                          [self](qint64 status) {
+                              if (InvoiceHidePage *page = *self)
+                                  page->setStatusFilter(status);
+                          },
+                          QStringLiteral("invoiceHideTabs")),
+                      parent)
+{
+}
+
+InvoiceHidePage::InvoiceHidePage(std::shared_ptr<QPointer<InvoiceHidePage>> self, std::function<void()> close,
+                                 ZySlidingControl *tabs, QWidget *parent)
+    : LedgerFrame::ArchivePage(invoiceHideOptions(self, std::move(close), tabs), parent)
+    , tabs_(tabs)
+{
+    *self = this;
     setObjectName(QStringLiteral("InvoiceHidePage"));
-    QPointer<InvoiceHidePage> self(this);
-    tabs_ = InvoiceManagerPage::statusTabs(
-        this, [this](qint64 status) { setStatusFilter(status); }, QStringLiteral("invoiceHideTabs"));
-    scroll_ = new QScrollArea;
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    AdaptiveScaffoldOptions scaffold;
-    scaffold.title = tabs_;
-    scaffold.centerTitle = true;
-    scaffold.onBack = [self] {
-        if (self)
-            self->leave();
-    };
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AdaptiveScaffold(scroll_, scaffold));
     rebuild();
     QCoro::Task<> loading = load();
     Q_UNUSED(loading);
 }
 
-void InvoiceHidePage::leave()
-{
-    if (close_)
-        close_();
-    else
-        ResponsiveNavigator::popRoute(this);
-}
-
-void InvoiceHidePage::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape && close_) {
-        leave();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
+InvoiceHidePage::~InvoiceHidePage() = default;
 
 void InvoiceHidePage::setStatusFilter(qint64 status)
 {
@@ -104,76 +119,64 @@ QCoro::Task<> InvoiceHidePage::openInvoiceDetail(InvoiceBean invoice)
         co_await load();
 }
 
+QWidget *InvoiceHidePage::monthBlock(const QString &month, const QList<SwipeActionCell *> &cells) const
+{
+    const InvoiceMonthStats stats = months_.value(month);
+    int at = 0;
+    return invoiceMonthBlock(stats, InvoiceController::formatInvoicesAmountSum(stats.invoices),
+                             [&cells, &at](const InvoiceBean &, bool) -> QWidget * { return cells.value(at++); });
+}
+
 void InvoiceHidePage::rebuild()
 {
-    QPointer<InvoiceHidePage> self(this);
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
+    // A dialog's page keeps the dialog's inset around its column.
     const int inset = ResponsiveNavigator::maybeRouteIsDialog(this).value_or(true) ? 10 : 0;
-    column->setContentsMargins(inset, 8, inset, 8);
-    column->setSpacing(12);
+    setMargins(QMargins(inset, 8, inset, 8));
     emptyText_.clear();
-    const auto emptyCard = [&](const QString &text) {
-        emptyText_ = text;
-        EmptyViewOptions options;
-        options.title = text;
-        auto *empty = new EmptyView(options);
-        empty->setObjectName(QStringLiteral("invoiceHideEmpty"));
-        column->addWidget(new ZyCard(empty), 1);
-    };
-    if (loading_) {
-        auto *waiting = new QLabel(QStringLiteral("…"));
-        waiting->setAlignment(Qt::AlignCenter);
-        column->addWidget(waiting, 1);
-    } else if (archived_.isEmpty()) {
-        emptyCard(translate(QStringLiteral("还没有归档的发票~")));
-    } else {
-        QList<InvoiceBean> kept;
-        for (const InvoiceBean &invoice : archived_) {
-            if (invoice.status == statusFilter_)
-                kept.append(invoice);
-        }
-        if (kept.isEmpty()) {
-            emptyCard(translate(statusFilter_ == 1 ? QStringLiteral("还没有归档的已开票发票~")
-                                                   : QStringLiteral("还没有归档的待开票发票~")));
-        } else {
-            TipViewOptions tip;
-            tip.dismissKey = QString::fromLatin1(kTipKey);
-            column->addWidget(new TipView(translate(QStringLiteral("列表项侧滑可取消归档")), tip));
-            for (const InvoiceMonthStats &month : InvoiceController::getMonthStats(kept)) {
-                column->addWidget(invoiceMonthBlock(
-                    month, InvoiceController::formatInvoicesAmountSum(month.invoices),
-                    [self](const InvoiceBean &invoice, bool isLast) -> QWidget * {
-                        InvoiceCardOptions options;
-                        options.isLast = isLast;
-                        const auto open = [self, invoice] {
-                            if (self) {
-                                QCoro::Task<> opening = self->openInvoiceDetail(invoice);
-                                Q_UNUSED(opening);
-                            }
-                        };
-                        options.onTap = open;
-                        auto *card = new InvoiceCard(invoice, options);
-                        SwipeCellAction restore
-                            = LedgerFrame::rowAction(LedgerFrame::RowAction::restore, [self, invoice] {
-                                  if (self) {
-                                      QCoro::Task<> restoring = self->restore(invoice);
-                                      Q_UNUSED(restoring);
-                                  }
-                              });
-                        SwipeActionCell::Keys keys;
-                        keys.deleteAction = 0;
-                        keys.editAction = -1;
-                        auto *cell = new SwipeActionCell(card, {restore}, open, keys);
-                        cell->setObjectName(QStringLiteral("invoiceHideRow_") + QString::number(invoice.invId.value_or(0)));
-                        return cell;
-                    }));
-            }
-            column->addStretch(1);
+    months_.clear();
+    if (loading_)
+        return;
+    QList<InvoiceBean> kept;
+    for (const InvoiceBean &invoice : archived_) {
+        if (invoice.status == statusFilter_)
+            kept.append(invoice);
+    }
+    if (archived_.isEmpty())
+        emptyText_ = translate(QStringLiteral("还没有归档的发票~"));
+    else if (kept.isEmpty())
+        emptyText_ = translate(statusFilter_ == 1 ? QStringLiteral("还没有归档的已开票发票~")
+                                                  : QStringLiteral("还没有归档的待开票发票~"));
+    QPointer<InvoiceHidePage> self(const_cast<InvoiceHidePage *>(this));
+    QList<LedgerFrame::ArchiveRow> rows;
+    for (const InvoiceMonthStats &month : InvoiceController::getMonthStats(kept)) {
+        const QString group = month.month.toString(Qt::ISODate);
+        months_.insert(group, month);
+        for (int i = 0; i < month.invoices.size(); ++i) {
+            const InvoiceBean invoice = month.invoices.at(i);
+            const auto open = [self, invoice] {
+                if (self) {
+                    QCoro::Task<> opening = self->openInvoiceDetail(invoice);
+                    Q_UNUSED(opening);
+                }
+            };
+            InvoiceCardOptions options;
+            options.isLast = i == month.invoices.size() - 1;
+            options.onTap = open;
+            LedgerFrame::ArchiveRow row;
+            row.content = new InvoiceCard(invoice, options);
+            row.actions = {LedgerFrame::rowAction(LedgerFrame::RowAction::restore, [self, invoice] {
+                if (self) {
+                    QCoro::Task<> restoring = self->restore(invoice);
+                    Q_UNUSED(restoring);
+                }
+            })};
+            row.open = open;
+            row.keys.deleteAction = 0;
+            row.keys.editAction = -1;
+            row.name = QStringLiteral("invoiceHideRow_") + QString::number(invoice.invId.value_or(0));
+            row.group = group;
+            rows.append(std::move(row));
         }
     }
-    QWidget *old = scroll_->takeWidget();
-    scroll_->setWidget(content);
-    if (old)
-        old->deleteLater();
+    showRows(std::move(rows));
 }

@@ -104,10 +104,11 @@ ZySlidingControl *InvoiceManagerPage::statusTabs(QObject *owner, std::function<v
     options.mini = true;
     options.height = 30;
     QPointer<QObject> guard(owner);
+    const bool owned = owner != nullptr;
     auto *tabs = new ZySlidingControl(
         qint64(0),
-        [guard, onPick = std::move(onPick)](const QVariant &value) {
-            if (guard)
+        [guard, owned, onPick = std::move(onPick)](const QVariant &value) {
+            if (guard || !owned)
                 onPick(value.toLongLong());
         },
         {{qint64(0), translate(QStringLiteral("待开票"))}, {qint64(1), translate(QStringLiteral("已开票"))}}, options);

@@ -32,7 +32,8 @@ public:
     ~InvoiceManagerPage() override;
 
     // The title's "待开票" / "已开票" switch of the invoice pages, named
-    // `name`; a tap reports 0 or 1 while `owner` lives.
+    // `name`; a tap reports 0 or 1 while `owner` lives (without one, while
+    // the control lives).
     static ZySlidingControl *statusTabs(QObject *owner, std::function<void(qint64)> onPick, const QString &name);
 
     InvoiceController &controller() const { return *controller_; }

@@ -100,13 +100,16 @@ void ArchivePage::showRows(QList<ArchiveRow> rows)
         showTip(!rows.isEmpty());
     // A centred empty state takes the column's free room above and below it.
     const bool centred = options_.centreEmpty && rows.isEmpty();
-    column_->setStretch(column_->count() - 2, centred ? 1 : 0);
-    column_->setStretch(column_->count() - 1, centred ? 0 : 1);
+    const bool fills = options_.fillWithEmpty && rows.isEmpty();
+    column_->setStretch(column_->count() - 2, centred || fills ? 1 : 0);
+    column_->setStretch(column_->count() - 1, centred || fills ? 0 : 1);
     if (rows.isEmpty()) {
         empty_ = options_.makeEmpty ? options_.makeEmpty() : nullptr;
         if (!empty_)
             return;
-        if (centred) {
+        if (fills) {
+            list_->addWidget(empty_, 1);
+        } else if (centred) {
             list_->addStretch(1);
             list_->addWidget(empty_, 0, Qt::AlignHCenter);
             list_->addStretch(options_.roomBelowEmpty);
@@ -115,13 +118,29 @@ void ArchivePage::showRows(QList<ArchiveRow> rows)
         }
         return;
     }
-    for (ArchiveRow &row : rows) {
+    QList<SwipeActionCell *> group;
+    for (int at = 0; at < rows.size(); ++at) {
+        ArchiveRow &row = rows[at];
         auto *cell = new SwipeActionCell(row.content, std::move(row.actions), std::move(row.open), row.keys);
         cell->setObjectName(row.name);
         cell->setAccessibleName(row.spoken);
-        list_->addWidget(cell);
         cells_.append(cell);
+        if (!options_.groupBlock) {
+            list_->addWidget(cell);
+            continue;
+        }
+        group.append(cell);
+        if (at + 1 == rows.size() || rows.at(at + 1).group != row.group) {
+            list_->addWidget(options_.groupBlock(row.group, group));
+            group.clear();
+        }
     }
+}
+
+void ArchivePage::setMargins(const QMargins &margins)
+{
+    options_.margins = margins;
+    column_->setContentsMargins(margins);
 }
 
 void ArchivePage::leave()

@@ -55,6 +55,11 @@ struct ArchivePageOptions
     bool tipPinned = false;
     // The empty state, built when the list becomes empty.
     std::function<QWidget *()> makeEmpty;
+    // The empty state takes all the room of the page below the tip.
+    bool fillWithEmpty = false;
+    // Rows standing together (one after another with the same `group`)
+    // stand in the block this makes of their cells; none: each row alone.
+    std::function<QWidget *(const QString &group, const QList<SwipeActionCell *> &cells)> groupBlock;
 };
 
 // One archived record's row: its card, the actions behind it (restore and
@@ -67,6 +72,8 @@ struct ArchiveRow
     SwipeActionCell::Keys keys;
     QString name;
     QString spoken;
+    // See ArchivePageOptions::groupBlock.
+    QString group;
 };
 
 // The page of a ledger's archived records: the title bar with its back
@@ -84,6 +91,8 @@ public:
     void showRows(QList<ArchiveRow> rows);
     QList<SwipeActionCell *> cells() const { return cells_; }
     QWidget *emptyView() const { return empty_; }
+    // Around the scrolling column from now on.
+    void setMargins(const QMargins &margins);
     void leave();
 
 protected:

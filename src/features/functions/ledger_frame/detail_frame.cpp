@@ -88,7 +88,9 @@ QWidget *ownBarOf(const OwnBar &bar)
     ZyIconButtonOptions look;
     look.color = bar.ink;
     look.iconSize = bar.iconSize;
-    if (bar.onBack) {
+    if (bar.leading) {
+        row->addWidget(bar.leading);
+    } else if (bar.onBack) {
         look.key = bar.backKey;
         auto *back = new ZyIconButton(AppIcon::arrowBackIos, bar.onBack, look);
         back->setAccessibleName(translate(QStringLiteral("返回")));
@@ -96,7 +98,7 @@ QWidget *ownBarOf(const OwnBar &bar)
     }
     auto *title = PageKit::text(bar.title,
                                 PageKit::TextLook {.size = 17,
-                                                   .weight = QFont::DemiBold,
+                                                   .weight = bar.titleWeight,
                                                    .color = bar.ink.isValid() ? bar.ink : ZyContextExtensions::color87,
                                                    .alignment = Qt::AlignCenter,
                                                    .name = bar.titleName});
@@ -107,6 +109,8 @@ QWidget *ownBarOf(const OwnBar &bar)
         button->setAccessibleName(translate(action.name));
         row->addWidget(button);
     }
+    if (bar.trailingSpace > 0)
+        row->addSpacing(bar.trailingSpace);
     return strip;
 }
 

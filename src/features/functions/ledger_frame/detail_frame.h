@@ -4,8 +4,10 @@
 #include "widgets/theme_follow.h"
 
 #include <QColor>
+#include <QFont>
 #include <QList>
 #include <QMargins>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -83,6 +85,12 @@ struct OwnBar
     std::function<void()> onBack;
     QString backKey;
     QList<Action> actions;
+    int titleWeight = QFont::DemiBold;
+    // In place of the back button (the bar takes it).
+    QWidget *leading = nullptr;
+    // Room kept at the bar's end after the actions (a title centred against
+    // the back button on its other side).
+    int trailingSpace = 0;
 };
 
 // Lays `page` out as a column reaching its edges, `bar` at its top unless

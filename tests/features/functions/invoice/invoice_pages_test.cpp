@@ -666,7 +666,7 @@ TEST_F(InvoicePagesTest, PaintedRowsLookAndMeasureAsTheRowWidgets)
         // shown at, wider and narrower, in any order: each answer is what
         // the row widgets take there, the thumbnails and labels on one line
         // or wrapping.
-        for (const int asked : {900, width, 260, 700, 200, width, 260, 420}) {
+        for (const int asked : {900, width, 300, 260, 700, 200, 180, width, 260, 420}) {
             SCOPED_TRACE(asked);
             int rows = 0;
             for (const InvoiceCard *card : std::as_const(cards))
@@ -1130,3 +1130,54 @@ TEST_F(InvoicePagesTest, KeysWalkThePageTickAndOpenTheRows)
 }
 
 } // namespace
+
+// A window narrowed by hand: every month list is as tall as its rows take
+// at its width, so the rows of one month abut and the next month follows at
+// the page's spacing; and each row is as tall as its row widget would be.
+TEST_F(InvoicePagesTest, ANarrowedWindowKeepsEachMonthsRowsTogether)
+{
+    const qint64 merchant = group(QStringLiteral("星河咖啡 Coffee Roasters of the Long Street"), 4);
+    const qint64 project = group(QStringLiteral("Business trip to the northern offices"), 1);
+    const qint64 bill = insertBill(std::nullopt);
+    QList<InvoiceBean> samples = invoiceListSampleRows(merchant, project, bill);
+    for (int at = 0; at < samples.size(); ++at) {
+        InvoiceBean invoice = samples.at(at);
+        invoice.invId.reset();
+        invoice.status = 0;
+        // Two months: the second starts with the rows that wrap.
+        invoice.invoiceTime = QDateTime(QDate(2024, at < 2 ? 5 : 4, 20 - at), QTime(9, 30));
+        stored(invoice);
+    }
+    InvoiceManagerPage page;
+    page.resize(560, 1400);
+    page.setAttribute(Qt::WA_ShowWithoutActivating);
+    page.show();
+    ASSERT_TRUE(processEventsUntil([&] { return page.findChildren<InvoiceCardList *>().size() == 2; }));
+    drainEvents();
+    for (const int width : {300, 180, 420, 560}) {
+        SCOPED_TRACE(width);
+        // As a window manager narrows it: the window's size alone, the lists
+        // follow through their layouts.
+        page.resize(width, page.height());
+        drainEvents();
+        const QList<InvoiceCardList *> lists = page.findChildren<InvoiceCardList *>();
+        ASSERT_EQ(lists.size(), 2);
+        for (InvoiceCardList *list : lists) {
+            int y = 0;
+            for (int row = 0; row < list->count(); ++row) {
+                const QRect rect = list->rowRect(row);
+                EXPECT_EQ(rect.top(), y) << "row " << row << " leaves a gap above it";
+                EXPECT_EQ(rect.width(), list->width());
+                InvoiceCardOptions options;
+                options.showCheckbox = true;
+                options.isLast = row == list->count() - 1;
+                InvoiceCard card(list->invoiceAt(row), options);
+                card.ensurePolished();
+                EXPECT_EQ(rect.height(), card.heightForWidth(list->width())) << "row " << row;
+                y = rect.bottom() + 1;
+            }
+            EXPECT_EQ(list->height(), y) << "the month's list is not as tall as its rows";
+            EXPECT_EQ(list->heightForWidth(list->width()), y);
+        }
+    }
+}

@@ -214,6 +214,9 @@ void InvoiceCard::showTags(const QList<InvoiceTag> &tags)
         } else {
             auto *view = new InvoiceTagView(tags.at(i));
             wrap_->addWidget(view);
+            // A label added to a row already shown stays hidden (and out of
+            // the labels' lines) until shown.
+            view->show();
             tagViews_.append(view);
         }
     }

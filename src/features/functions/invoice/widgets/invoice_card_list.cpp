@@ -90,7 +90,6 @@ const InvoiceRowTexts &InvoiceCardModel::textsAt(int row) const
         texts.date = InvoiceCard::dateTextOf(invoice);
         texts.tags = InvoiceCard::tagsOf(invoice);
         texts.files = int(invoice.fileUrls().size());
-        texts.tagsReckoned = -1;
         texts.known = true;
     }
     return texts;
@@ -229,6 +228,15 @@ int InvoiceCardDelegate::tagWidthOf(const InvoiceTag &tag) const
     return *known;
 }
 
+std::optional<int> InvoiceCardDelegate::keptHeight(int width) const
+{
+    for (const Tops &kept : tops_) {
+        if (kept.width == width)
+            return kept.tops.back();
+    }
+    return std::nullopt;
+}
+
 const std::vector<int> &InvoiceCardDelegate::topsFor(int width) const
 {
     // A layout asks at the least width and at the list's own, over and over
@@ -264,28 +272,48 @@ QSize InvoiceCardDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIn
     return QSize(0, tops[row + 1] - tops[row]);
 }
 
+int InvoiceCardDelegate::measuredHeight(int row, int width) const
+{
+    dressParts(row);
+    invalidateStamp();
+    return stamp_->heightForWidth(width);
+}
+
+int InvoiceCardDelegate::tagLinesAt(const RowMeasure &measure, int width) const
+{
+    // As the labels' wrapping layout breaks them: each label as wide as its
+    // text (no wider than the line), 4 points between labels.
+    const int area = std::max(0, tagsWidthAt(width));
+    int lines = 0;
+    int used = 0;
+    for (int tag : measure.tagWidths) {
+        const int taken = std::min(tag, area);
+        if (lines == 0 || used + 4 + taken > area) {
+            ++lines;
+            used = taken;
+        } else {
+            used += 4 + taken;
+        }
+    }
+    return lines;
+}
+
 int InvoiceCardDelegate::rowHeight(int row, int width) const
 {
-    if (measuresEachRow()) {
-        dressParts(row);
-        invalidateStamp();
-        return stamp_->heightForWidth(width);
-    }
-    // The heights at each width asked, kept: a layout asks at more than one.
-    if (heightsWidth_ != width) {
-        // A window dragged wider asks at every width on the way.
-        if (heights_.size() >= 8 && !heights_.count(width))
-            heights_.clear();
-        heightsAt_ = &heights_[width];
-        heightsWidth_ = width;
-    }
-    shapes_.resize(model().rowCount());
-    QString &shape = shapes_[row];
+    // Narrower than its widest row, the list squeezes the rows below what
+    // their parts need, each in its own way: each row is measured by itself.
+    // So are rows without the merchant's line, which share it with the
+    // amount (such lists are short).
+    if (measuresEachRow() || width < leastWidth())
+        return measuredHeight(row, width);
+    measures_.resize(model().rowCount());
+    RowMeasure &measure = measures_[row];
     const InvoiceRowTexts &texts = model().textsAt(row);
-    if (shape.isEmpty()) {
-        // A row's height follows from its parts' heights, its labels' widths
-        // and how many attachments it has; rows alike in those are measured
-        // once through the hidden row.
+    if (measure.shape < 0) {
+        // A row's height follows from its texts' heights, how many lines
+        // its labels take and how many attachments it has: rows alike in
+        // those take one height at a width, measured once through the
+        // hidden row.
         const auto height = [this](QLabel *label, QChar kind, const QString &text) {
             // Texts the label's own font draws all of take one height; only
             // a text that needs a fallback font is measured by itself.
@@ -308,42 +336,29 @@ int InvoiceCardDelegate::rowHeight(int row, int width) const
             return *known;
         };
         stamp_->ensurePolished();
-        shape = QString::number(height(stamp_->titleLabel(), u't', texts.title));
-        shape += u'|' + QString::number(height(stamp_->amountLabel(), u'a', texts.amount));
-        shape += u'|' + QString::number(height(stamp_->dateLabel(), u'd', texts.date));
-        shape += u'|' + QString::number(texts.files);
-    }
-    // The labels wrap by their widths; labels that surely fit on one line
-    // (their widths reckoned from their characters, with room to spare) need
-    // no shaping to tell the row's height.
-    if (texts.tagsReckoned < 0) {
-        int reckoned = 4 * std::max(0, int(texts.tags.size()) - 1);
-        for (const InvoiceTag &tag : texts.tags) {
-            reckoned += 10 + (tag.billTypeId ? 19 : 0);
-            for (QChar ch : tag.text) {
-                auto advance = tagAdvances_.constFind(ch);
-                if (advance == tagAdvances_.cend())
-                    advance = tagAdvances_.insert(ch, QFontMetrics(stamp_->tagFont()).horizontalAdvance(ch));
-                reckoned += *advance;
-            }
-        }
-        model().setTagsReckoned(row, reckoned);
-    }
-    const bool oneLine = texts.tagsReckoned * 21 / 20 + 16 <= tagsWidthAt(width);
-    QHash<QString, int> &heights = oneLine ? heightsAt_->oneLine : heightsAt_->wrapped;
-    QString wrapped;
-    if (!oneLine) {
-        wrapped = shape;
+        const QString shape = QString::number(height(stamp_->titleLabel(), u't', texts.title)) + u'|'
+            + QString::number(height(stamp_->amountLabel(), u'a', texts.amount)) + u'|'
+            + QString::number(height(stamp_->dateLabel(), u'd', texts.date)) + u'|' + QString::number(texts.files);
+        auto id = shapeIds_.constFind(shape);
+        if (id == shapeIds_.cend())
+            id = shapeIds_.insert(shape, int(shapeIds_.size()));
+        measure.shape = *id;
+        measure.tagWidths.clear();
         for (const InvoiceTag &tag : texts.tags)
-            wrapped += u'|' + QString::number(tagWidthOf(tag));
+            measure.tagWidths.push_back(tagWidthOf(tag));
     }
-    const QString &key = oneLine ? shape : wrapped;
-    auto known = heights.constFind(key);
-    if (known == heights.cend()) {
-        dressParts(row);
-        invalidateStamp();
-        known = heights.insert(key, stamp_->heightForWidth(width));
+    // The heights at each width asked, kept: a layout asks at more than one.
+    if (heightsWidth_ != width) {
+        // A window dragged wider asks at every width on the way.
+        if (heights_.size() >= 8 && !heights_.count(width))
+            heights_.clear();
+        heightsAt_ = &heights_[width];
+        heightsWidth_ = width;
     }
+    const quint64 key = (quint64(quint32(measure.shape)) << 32) | quint32(tagLinesAt(measure, width));
+    auto known = heightsAt_->constFind(key);
+    if (known == heightsAt_->cend())
+        known = heightsAt_->insert(key, measuredHeight(row, width));
     return *known;
 }
 
@@ -505,7 +520,10 @@ InvoiceCard &InvoiceCardDelegate::dress(int row) const
 void InvoiceCardDelegate::invalidateStamp() const
 {
     // A layout keeps what it worked out for a width until it is told that
-    // its parts changed; the hidden row changes all of them between rows.
+    // its parts changed, and so does each part's place in its layout (its
+    // heights by width); the hidden row changes all of them between rows.
+    for (QWidget *part : stamp_->findChildren<QWidget *>())
+        part->updateGeometry();
     for (QLayout *layout : stamp_->findChildren<QLayout *>())
         layout->invalidate();
     stamp_->layout()->invalidate();
@@ -571,8 +589,8 @@ bool InvoiceCardDelegate::release(QMouseEvent *event, const QPoint &point)
 
 void InvoiceCardDelegate::forget(int row)
 {
-    if (row >= 0 && row < int(shapes_.size()))
-        shapes_[row].clear();
+    if (row >= 0 && row < int(measures_.size()))
+        measures_[row] = RowMeasure();
     forgetTops();
     // The least width follows the changed row when next asked.
     if (minimumWidth_ >= 0)
@@ -587,7 +605,7 @@ void InvoiceCardDelegate::forgetTops()
 
 void InvoiceCardDelegate::forgetRows()
 {
-    shapes_.clear();
+    measures_.clear();
     forgetTops();
     minimumWidth_ = -1;
     changedRows_.clear();
@@ -595,7 +613,8 @@ void InvoiceCardDelegate::forgetRows()
 
 void InvoiceCardDelegate::forgetAll()
 {
-    shapes_.clear();
+    measures_.clear();
+    shapeIds_.clear();
     heights_.clear();
     heightsAt_ = nullptr;
     heightsWidth_ = -1;
@@ -612,6 +631,7 @@ InvoiceCardList::InvoiceCardList(QList<InvoiceBean> invoices, Hooks hooks, QWidg
     , hooks_(std::move(hooks))
     , model_(new InvoiceCardModel(std::move(invoices), look.checkbox ? hooks_.isSelected : nullptr, this))
     , delegate_(new InvoiceCardDelegate(this, look))
+    , look_(look)
 {
     setObjectName(QStringLiteral("invoiceCardList"));
     setItemDelegate(delegate_);
@@ -676,14 +696,28 @@ QRect InvoiceCardList::checkRect(int row) const
     return stamp.checkbox()->geometry().translated(rowRect(row).topLeft());
 }
 
+bool InvoiceCardList::answersRoughly() const
+{
+    // Until the list shows, its rows' parts may not have their final style
+    // and every measure is forgotten when it shows (event()): a page's
+    // layouts asking before then get a rough answer rather than a pass over
+    // every row. Lists without the merchant's line are short and may size a
+    // dialog as it opens: they answer exactly.
+    return !isVisible() && look_.merchant;
+}
+
 int InvoiceCardList::rowsHeight(int width) const
 {
+    if (answersRoughly())
+        return delegate_->keptHeight(width).value_or(count() * kRoughRowHeight);
     return delegate_->topsFor(width).back();
 }
 
 int InvoiceCardList::leastWidth() const
 {
-    return count() > 0 ? delegate_->leastWidth() : 0;
+    if (count() == 0 || answersRoughly())
+        return 0;
+    return delegate_->leastWidth();
 }
 
 void InvoiceCardList::setCurrentRow(int row, bool onThumbnails)

@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 // What a row of the invoice list shows, as its row widget would.
@@ -23,8 +24,6 @@ struct InvoiceRowTexts
     QString date;
     QList<InvoiceTag> tags;
     int files = 0;
-    // The labels' widths side by side, reckoned from their characters.
-    int tagsReckoned = -1;
     bool known = false;
 };
 
@@ -49,8 +48,6 @@ public:
     static bool showsSameRow(const InvoiceBean &a, const InvoiceBean &b);
     const InvoiceRowTexts &textsAt(int row) const;
     bool isChecked(int row) const;
-    // Keeps the reckoned width of the row's labels with its texts.
-    void setTagsReckoned(int row, int width) const { texts_[row].tagsReckoned = width; }
     // A changed invoice in its row: only that row changes.
     void setInvoice(int row, InvoiceBean invoice);
     // The month's invoices from now on. Rows that came or went, the others
@@ -95,6 +92,8 @@ public:
     InvoiceCard &stamp() const { return *stamp_; }
     // The tops of the rows at `width` and, last, the list's height.
     const std::vector<int> &topsFor(int width) const;
+    // The list's height at `width` when it is kept, without measuring.
+    std::optional<int> keptHeight(int width) const;
     int leastWidth() const;
     // The hidden row shows `row`, sized as the row is at the list's width.
     InvoiceCard &dress(int row) const;
@@ -121,6 +120,17 @@ private:
     void invalidateStamp() const;
     void forgetTops();
     int rowHeight(int row, int width) const;
+    // The row measured by itself through the hidden row.
+    int measuredHeight(int row, int width) const;
+    struct RowMeasure
+    {
+        // The row's texts' heights and attachments, as a number shared by
+        // the rows alike in them; -1: not yet known.
+        int shape = -1;
+        std::vector<int> tagWidths;
+    };
+    // How many lines the row's labels take at the list's `width`.
+    int tagLinesAt(const RowMeasure &measure, int width) const;
     int tagWidthOf(const InvoiceTag &tag) const;
     int tagsWidthAt(int width) const;
     void forwardMouse(QMouseEvent *event, QWidget *part, const QPoint &local) const;
@@ -133,24 +143,18 @@ private:
     InvoiceCardList *list_;
     Look look_;
     InvoiceCard *stamp_ = nullptr;
-    // What a row's height depends on, measured once per distinct value.
-    mutable std::vector<QString> shapes_;
-    struct Heights
-    {
-        // By the shape and the labels' widths.
-        QHash<QString, int> wrapped;
-        // Rows whose labels surely fit on one line, by their shape alone.
-        QHash<QString, int> oneLine;
-    };
-    // By width; a node's place stays as others are added.
-    mutable std::map<int, Heights> heights_;
-    mutable Heights *heightsAt_ = nullptr;
+    // What a row's height depends on, by row.
+    mutable std::vector<RowMeasure> measures_;
+    mutable QHash<QString, int> shapeIds_;
+    // By width, the heights by shape and the labels' lines; a node's place
+    // stays as others are added.
+    mutable std::map<int, QHash<quint64, int>> heights_;
+    mutable QHash<quint64, int> *heightsAt_ = nullptr;
     mutable int heightsWidth_ = -1;
     mutable QHash<QString, int> textHeights_;
     // Per label kind, whether its own font draws a character.
     mutable QHash<QChar, QHash<QChar, bool>> ownGlyphs_;
     mutable QHash<QString, int> tagWidths_;
-    mutable QHash<QChar, int> tagAdvances_;
     struct Tops
     {
         int width = -1;
@@ -228,10 +232,15 @@ protected:
 
 private:
     bool rowHasThumbnails(int row) const;
+    // The layouts' questions get a rough answer (see rowsHeight()).
+    bool answersRoughly() const;
+    // A one-line row with the merchant's line.
+    static constexpr int kRoughRowHeight = 80;
 
     Hooks hooks_;
     InvoiceCardModel *model_;
     InvoiceCardDelegate *delegate_;
+    InvoiceCardDelegate::Look look_;
     bool onThumbnails_ = false;
     int thumbnail_ = 0;
     bool hoverBox_ = false;
