@@ -791,6 +791,13 @@ void ThemeShareGridView::keyPressEvent(QKeyEvent *event)
         Q_EMIT deleteTapped(currentRow());
         return;
     }
+    // The heart is not a stop of the keyboard of its own either: L on the
+    // keyboard's card likes it, or takes the like back, as a tap on it does.
+    if (!look_.saved && event->key() == Qt::Key_L && event->modifiers() == Qt::NoModifier && currentRow() >= 0) {
+        event->accept();
+        tapHeart(currentRow());
+        return;
+    }
     PaintedGridView::keyPressEvent(event);
 }
 

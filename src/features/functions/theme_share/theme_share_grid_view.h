@@ -25,7 +25,8 @@ class ThemeShareGridModel;
 // heart with the like count, the loading indicator while its cover is on
 // its way and the broken mark when it failed. A tap on the heart likes
 // (the heart answers at once, with its burst and the count rolling) and does
-// not open the card; a tap elsewhere, Enter or Space opens it. The heart's
+// not open the card; a tap elsewhere, Enter or Space opens it. From the
+// keyboard, L likes the keyboard's card. The heart's
 // animations and the indicator repaint their card alone.
 class ThemeShareGridView : public PaintedGridView
 {

@@ -352,6 +352,15 @@ TEST_F(ThemeShareListViewTest, ArrowsWalkTheGridAndEnterOpens)
     QTest::keyClick(grid, Qt::Key_Space);
     drainEvents();
     EXPECT_EQ(opened, 2) << "Space opens the card as Enter does";
+    // L likes the keyboard's card without opening it, and again takes it back.
+    QTest::keyClick(grid, Qt::Key_L);
+    EXPECT_TRUE(grid->heartOf(4).liked);
+    EXPECT_EQ(grid->heartOf(4).count, 1);
+    ASSERT_TRUE(processEventsUntil([&] { return market.likeRequests() == 1; }));
+    QTest::keyClick(grid, Qt::Key_L);
+    EXPECT_FALSE(grid->heartOf(4).liked);
+    drainEvents();
+    EXPECT_EQ(opened, 2);
     QTest::keyClick(grid, Qt::Key_End);
     EXPECT_EQ(grid->currentRow(), 5);
     QTest::keyClick(grid, Qt::Key_Home);
