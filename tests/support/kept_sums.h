@@ -21,10 +21,14 @@ inline QString keptSumsText(SqlConnection &sql)
         "|| ':' || inCents || ':' || outCents FROM bill_account_day_sum UNION ALL SELECT 'reimburse:' || month || ':' "
         "|| cid || ':' || toCid || ':' || income || ':' || preCid || ':' || settled || ':' || covered || ':' || bills "
         "|| ':' || CAST(round((amountCents / 100.0 + amountRest) * 100) AS INTEGER) || ':' || CAST(round((backCents "
-        "/ 100.0 + backRest) * 100) AS INTEGER) FROM bill_reimburse_month_sum UNION ALL SELECT 'member:' || memberId || "
-        "':' || month || ':' || bid || ':' || tid || ':' || income || ':' || budget || ':' || bills || ':' || "
+        "/ 100.0 + backRest) * 100) AS INTEGER) FROM bill_reimburse_month_sum UNION ALL SELECT 'member:' || memberId "
+        "|| "
+        "':' || month || ':' || bid || ':' || income || ':' || budget || ':' || own || ':' || bills || ':' || "
         "CAST(round((shareCents / 100.0 + shareRest) * 100) AS INTEGER) || ':' || CAST(round((discountCents / 100.0 "
-        "+ discountRest) * 100) AS INTEGER) FROM bill_member_month_sum UNION ALL SELECT 'outside:' || memberId || ':' "
+        "+ discountRest) * 100) AS INTEGER) FROM bill_member_month_sum UNION ALL SELECT 'member type:' || memberId "
+        "|| ':' || tid || ':' || bid || ':' || income || ':' || budget || ':' || bills || ':' || "
+        "CAST(round((shareCents / 100.0 + shareRest) * 100) AS INTEGER) || ':' || CAST(round((discountCents / 100.0 "
+        "+ discountRest) * 100) AS INTEGER) FROM bill_member_type_sum UNION ALL SELECT 'outside:' || memberId || ':' "
         "|| billId FROM bill_member_outside ORDER BY 1)"));
     return rows.isEmpty() ? QString() : rows.first().optText(QStringLiteral("t")).value_or(QString());
 }

@@ -21,8 +21,25 @@ constexpr qint64 kLastKeptMs = 2145744000000LL; // 30 December 2037
 // Stands for NULL in the key columns, which a key cannot hold.
 constexpr qint64 kNullKey = -4611686018427387904LL;
 
-const QString kKeys = QStringLiteral("memberId, month, bid, tid, income, budget");
-const QString kColumns = kKeys + QStringLiteral(", bills, shareCents, shareRest, discountCents, discountRest");
+// A kept table: its name and key columns. Both hold the same shares, one
+// by local month for the trends, one by type for the breakdowns, each with
+// the book, kind and budget mark the analysis filters by.
+struct KeptTable
+{
+    QString name;
+    QString keys;
+};
+
+const QList<KeptTable> &keptTables()
+{
+    static const QList<KeptTable> tables {
+        {QLatin1String(kTable), QStringLiteral("memberId, month, bid, income, budget, own")},
+        {QLatin1String(kTypeTable), QStringLiteral("memberId, tid, bid, income, budget")},
+    };
+    return tables;
+}
+
+const QString kMoneyColumns = QStringLiteral("bills, shareCents, shareRest, discountCents, discountRest");
 
 // The bill columns whose change moves a share into, out of or between rows.
 const QString kWatchedBillColumns = QStringLiteral(
@@ -62,22 +79,25 @@ Shares ofLink(const QString &prefix)
             QStringLiteral("B.rid = %1billId").arg(prefix)};
 }
 
-// True for a bill whose shares are summed. The time is read with a unary
+// True for a bill whose shares are summed: an expense with refunds or a
+// reimbursement (extend2) counts its share less what came back to the
+// member, which the other bills decide. The time is read with a unary
 // plus, so that a statement over named bills reads them by id rather than
 // every bill of the time range.
 QString keptSql(const QString &bill)
 {
     const QString alias = bill.left(bill.size() - 1);
     return QStringLiteral("(typeof(%1billTime) = 'integer' AND +%1billTime BETWEEN %2 AND %3 AND %4 AND "
-                          "COALESCE(%1noStatistics, 0) = 0 AND IFNULL(%1extend2, '') = '')")
+                          "COALESCE(%1noStatistics, 0) = 0 AND (IFNULL(%1extend2, '') = '' OR %1income IS NOT 2))")
         .arg(bill)
         .arg(kFirstKeptMs)
         .arg(kLastKeptMs)
         .arg(CountableAmount::billRowSql(alias));
 }
 
-// The key and the money of one share as a SELECT list, in kKeys order and
-// then shareValue and discountValue.
+// The keys and the money of one share as a SELECT list: memberId, month,
+// bid, tid, income, budget, own (1 unless a refund or reimbursement type),
+// shareValue and discountValue.
 QString termsSql(const Shares &shares)
 {
     const QString &b = shares.bill;
@@ -85,16 +105,17 @@ QString termsSql(const Shares &shares)
     return QStringLiteral("%2memberId AS memberId, CAST(strftime('%Y%m', %1billTime / 1000.0, 'unixepoch', "
                           "'localtime') AS INTEGER) AS month, COALESCE(%1bid, %3) AS bid, COALESCE(%4, %3) AS tid, "
                           "COALESCE(%1income, %3) AS income, CASE WHEN %1excludeBudget = 1 THEN 1 WHEN "
-                          "%1excludeBudget IS NULL OR %1excludeBudget = 0 THEN 0 ELSE 2 END AS budget, ")
+                          "%1excludeBudget IS NULL OR %1excludeBudget = 0 THEN 0 ELSE 2 END AS budget, CASE WHEN "
+                          "%4 NOT IN (506, 507) THEN 1 ELSE 0 END AS own, ")
                .arg(b, shares.link, nullKey(), tid)
         // TOTAL's reading of each value: NULL as none, text as its number.
         + QStringLiteral("IFNULL(%1amount + 0.0, 0.0) AS shareValue, IFNULL(%2discount + 0.0, 0.0) AS discountValue")
               .arg(shares.link, b);
 }
 
-QString keyColumnsOf(const QString &alias)
+QString keyColumnsOf(const QString &keyList, const QString &alias)
 {
-    QStringList keys = kKeys.split(QStringLiteral(", "));
+    QStringList keys = keyList.split(QStringLiteral(", "));
     for (QString &key : keys)
         key.prepend(alias + QLatin1Char('.'));
     return keys.join(QStringLiteral(", "));
@@ -114,22 +135,37 @@ QString valuesSql(int sign)
         + money(QStringLiteral("T.discountValue"));
 }
 
-const QString kAddToRow
-    = QStringLiteral(" ON CONFLICT (%1) DO UPDATE SET bills = bills + excluded.bills, shareCents = shareCents + "
-                     "excluded.shareCents, shareRest = shareRest + excluded.shareRest, discountCents = discountCents "
-                     "+ excluded.discountCents, discountRest = discountRest + excluded.discountRest")
-          .arg(kKeys);
+QString addToRowSql(const QString &keys)
+{
+    return QStringLiteral(" ON CONFLICT (%1) DO UPDATE SET bills = bills + excluded.bills, shareCents = shareCents + "
+                          "excluded.shareCents, shareRest = shareRest + excluded.shareRest, discountCents = "
+                          "discountCents + excluded.discountCents, discountRest = discountRest + excluded.discountRest")
+        .arg(keys);
+}
 
 // The shares `shares` names added (1) or taken away (-1), in statements
 // ending with ';'; `sweep` removes the rows a removal left without bills.
 QString applySql(const Shares &shares, int sign, bool sweep)
 {
     const QString where = shares.where.isEmpty() ? QString() : shares.where + QStringLiteral(" AND ");
-    // LIMIT keeps SQLite from copying each term into every sum that reads it.
-    QString sql = QStringLiteral("INSERT INTO bill_member_month_sum (%1) SELECT %2, %3 FROM (SELECT %4 %5 WHERE %6%7 "
-                                 "LIMIT -1) AS T WHERE T.month IS NOT NULL GROUP BY %2%8;")
-                      .arg(kColumns, keyColumnsOf(QStringLiteral("T")), valuesSql(sign), termsSql(shares), shares.from,
-                           where, keptSql(shares.bill), kAddToRow);
+    const QString anyWhere = shares.where.isEmpty() ? QStringLiteral("1") : shares.where;
+    QString sql;
+    for (const KeptTable &table : keptTables()) {
+        // LIMIT keeps SQLite from copying each term into every sum that
+        // reads it.
+        sql += QStringLiteral("INSERT INTO %1 (%2, %3) SELECT %4, %5 FROM (SELECT %6 %7 WHERE %8%9 LIMIT -1) AS T "
+                              "WHERE T.month IS NOT NULL GROUP BY %4")
+                   .arg(table.name, table.keys, kMoneyColumns, keyColumnsOf(table.keys, QStringLiteral("T")),
+                        valuesSql(sign), termsSql(shares), shares.from, where, keptSql(shares.bill))
+            + addToRowSql(table.keys) + QLatin1Char(';');
+        if (sign < 0 && sweep) {
+            // A row without bills goes, and with it what rounding left of it.
+            sql += QStringLiteral(" DELETE FROM %1 WHERE bills <= 0 AND (%2) IN (SELECT %3 FROM (SELECT %4 %5 WHERE "
+                                  "%6) AS T);")
+                       .arg(table.name, table.keys, keyColumnsOf(table.keys, QStringLiteral("T")), termsSql(shares),
+                            shares.from, anyWhere);
+        }
+    }
     const QString pair = QStringLiteral("%1memberId, %2rid %3 WHERE ").arg(shares.link, shares.bill, shares.from);
     if (sign > 0) {
         sql += QStringLiteral(" INSERT OR IGNORE INTO bill_member_outside (memberId, billId) SELECT %1%2NOT %3;")
@@ -137,14 +173,7 @@ QString applySql(const Shares &shares, int sign, bool sweep)
         return sql;
     }
     sql += QStringLiteral(" DELETE FROM bill_member_outside WHERE (memberId, billId) IN (SELECT %1%2);")
-               .arg(pair, shares.where.isEmpty() ? QStringLiteral("1") : shares.where);
-    if (sweep) {
-        // A row without bills goes, and with it what rounding left of it.
-        sql += QStringLiteral(" DELETE FROM bill_member_month_sum WHERE bills <= 0 AND (%1) IN (SELECT %2 FROM "
-                              "(SELECT %3 %4 WHERE %5) AS T);")
-                   .arg(kKeys, keyColumnsOf(QStringLiteral("T")), termsSql(shares), shares.from,
-                        shares.where.isEmpty() ? QStringLiteral("1") : shares.where);
-    }
+               .arg(pair, anyWhere);
     return sql;
 }
 
@@ -167,10 +196,15 @@ QStringList schemaStatements()
     const QString oldBill = QStringLiteral("OLD.");
     return {
         QStringLiteral("CREATE TABLE IF NOT EXISTS `bill_member_month_sum` (`memberId` INTEGER NOT NULL, `month` "
-                       "INTEGER NOT NULL, `bid` INTEGER NOT NULL, `tid` INTEGER NOT NULL, `income` INTEGER NOT NULL, "
-                       "`budget` INTEGER NOT NULL, `bills` INTEGER NOT NULL, `shareCents` INTEGER NOT NULL, "
+                       "INTEGER NOT NULL, `bid` INTEGER NOT NULL, `income` INTEGER NOT NULL, `budget` INTEGER NOT "
+                       "NULL, `own` INTEGER NOT NULL, `bills` INTEGER NOT NULL, `shareCents` INTEGER NOT NULL, "
                        "`shareRest` REAL NOT NULL, `discountCents` INTEGER NOT NULL, `discountRest` REAL NOT NULL, "
-                       "PRIMARY KEY (`memberId`, `month`, `bid`, `tid`, `income`, `budget`)) WITHOUT ROWID"),
+                       "PRIMARY KEY (`memberId`, `month`, `bid`, `income`, `budget`, `own`)) WITHOUT ROWID"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS `bill_member_type_sum` (`memberId` INTEGER NOT NULL, `tid` "
+                       "INTEGER NOT NULL, `bid` INTEGER NOT NULL, `income` INTEGER NOT NULL, `budget` INTEGER NOT "
+                       "NULL, `bills` INTEGER NOT NULL, `shareCents` INTEGER NOT NULL, `shareRest` REAL NOT NULL, "
+                       "`discountCents` INTEGER NOT NULL, `discountRest` REAL NOT NULL, PRIMARY KEY (`memberId`, "
+                       "`tid`, `bid`, `income`, `budget`)) WITHOUT ROWID"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS `bill_member_outside` (`memberId` INTEGER NOT NULL, `billId` "
                        "INTEGER NOT NULL, PRIMARY KEY (`memberId`, `billId`)) WITHOUT ROWID"),
         // What the rows were worked out by: another build's terms fill them
@@ -239,7 +273,8 @@ void create(SqlConnection &connection)
 
 void rebuild(SqlConnection &connection)
 {
-    connection.execute(QStringLiteral("DELETE FROM bill_member_month_sum"));
+    for (const KeptTable &table : keptTables())
+        connection.execute(QStringLiteral("DELETE FROM %1").arg(table.name));
     connection.execute(QStringLiteral("DELETE FROM bill_member_outside"));
     const Shares every {QStringLiteral("B."), QStringLiteral("L."),
                         QStringLiteral("FROM bill_record AS B JOIN bill_member_rel AS L ON L.billId = B.rid")};
@@ -264,25 +299,38 @@ void addBills(SqlConnection &connection, const QString &from, const SqlArgs &arg
         if (!statement.trimmed().isEmpty())
             connection.execute(statement, args);
     }
-    if (sign > 0)
-        connection.execute(QStringLiteral("DELETE FROM bill_member_month_sum WHERE bills <= 0"));
+    if (sign > 0) {
+        for (const KeptTable &table : keptTables())
+            connection.execute(QStringLiteral("DELETE FROM %1 WHERE bills <= 0").arg(table.name));
+    }
 }
 
-QString sourceSql(const QString &alias)
+namespace {
+
+QString sourceOf(const QString &table, const QString &keys, const QString &alias)
 {
-    const auto restored
-        = [](const char *name) { return QStringLiteral("NULLIF(S.%1, %2) AS %1").arg(QLatin1String(name), nullKey()); };
-    return QStringLiteral("(SELECT S.memberId AS memberId, S.month AS month, %1, %2, %3, S.budget AS budget, S.bills "
-                          "AS bills, S.shareCents / 100.0 + S.shareRest AS share, S.discountCents / 100.0 + "
-                          "S.discountRest AS discount FROM bill_member_month_sum AS S) AS %4")
-        .arg(restored("bid"), restored("tid"), restored("income"), alias);
+    QStringList columns;
+    for (const QString &key : keys.split(QStringLiteral(", "))) {
+        const bool nullable
+            = key == QLatin1String("bid") || key == QLatin1String("tid") || key == QLatin1String("income");
+        columns.append(nullable ? QStringLiteral("NULLIF(S.%1, %2) AS %1").arg(key, nullKey())
+                                : QStringLiteral("S.%1 AS %1").arg(key));
+    }
+    return QStringLiteral("(SELECT %1, S.bills AS bills, S.shareCents / 100.0 + S.shareRest AS share, "
+                          "S.discountCents / 100.0 + S.discountRest AS discount FROM %2 AS S) AS %3")
+        .arg(columns.join(QStringLiteral(", ")), table, alias);
 }
 
-QString outsideOfMemberSql(const QString &alias, qint64 memberId)
+} // namespace
+
+QString monthsSourceSql(const QString &alias)
 {
-    return QStringLiteral("%1.rid IN (SELECT billId FROM bill_member_outside WHERE memberId = %2)")
-        .arg(alias)
-        .arg(memberId);
+    return sourceOf(keptTables().at(0).name, keptTables().at(0).keys, alias);
+}
+
+QString typesSourceSql(const QString &alias)
+{
+    return sourceOf(keptTables().at(1).name, keptTables().at(1).keys, alias);
 }
 
 } // namespace BillMemberSums

@@ -13,20 +13,22 @@ class SqlConnection;
 // switches off the triggers), so that a member's analysis reads a few rows
 // per month instead of every bill the member was ever part of.
 //
-// A row is keyed by the member and by what the analysis filters the bills
-// by: the local month, book, type, kind and the budget mark. It holds the
-// number of the member's bills, the sum of the member's shares and of the
-// bills' discounts, in whole cents plus the rest below a cent, so that
-// adding and taking away the same share leaves a row as it was.
+// The rows are keyed by the member and by what the analysis filters the
+// bills by: one table by local month (for the trends), one by type (for the
+// breakdowns), both by book, kind and budget mark. A row holds the number
+// of the member's bills, the sum of the member's shares and of the bills'
+// discounts, in whole cents plus the rest below a cent, so that adding and
+// taking away the same share leaves a row as it was.
 //
 // Only the plain bills are summed: a countable amount, counted in the
-// statistics, no refund or reimbursement link (extend2, whose share depends
-// on the other bills' shares) and a time between 1970 and 2037 (where the
-// file's and the program's local time agree). The member's other bills are
-// listed in kOutsideTable and read one by one.
+// statistics, a time between 1970 and 2037 (where the file's and the
+// program's local time agree), and no expense with refunds or a
+// reimbursement (extend2), whose share depends on the other bills' shares.
+// The member's other bills are listed in kOutsideTable and read one by one.
 namespace BillMemberSums {
 
 inline constexpr const char *kTable = "bill_member_month_sum";
+inline constexpr const char *kTypeTable = "bill_member_type_sum";
 // The member's bills the sums leave out, as (memberId, billId).
 inline constexpr const char *kOutsideTable = "bill_member_outside";
 
@@ -54,14 +56,14 @@ bool present(SqlConnection &connection);
 void addBills(SqlConnection &connection, const QString &from, const SqlArgs &args, int sign,
               const QString &tid = QString());
 
-// The rows as a FROM item named `alias`: memberId, month (year × 100 + month),
-// bid, tid, income (NULL where the bill had none), budget (1 for a bill
-// kept out of the budget, 0 for one in it, 2 for another mark), bills,
-// share and discount.
-QString sourceSql(const QString &alias = QStringLiteral("S"));
+// The month rows as a FROM item named `alias`: memberId, month (year × 100
+// + month), bid, income (NULL where the bill had none), budget (1 for a
+// bill kept out of the budget, 0 for one in it, 2 for another mark), own (0
+// for a refund or reimbursement type), bills, share and discount.
+QString monthsSourceSql(const QString &alias);
 
-// The term that keeps bill_record rows as `alias` to those of the member
-// `memberId` the sums leave out.
-QString outsideOfMemberSql(const QString &alias, qint64 memberId);
+// The type rows the same way: memberId, tid, bid, income, budget, bills,
+// share and discount.
+QString typesSourceSql(const QString &alias);
 
 } // namespace BillMemberSums

@@ -161,6 +161,10 @@ std::unique_ptr<WatchedQuery<QList<SQLAnalyseBean>>> watchNetAnalyse(const QStri
 
 // ---- a member's kept month figures ----
 
+// The longest period whose bills a member's totals read through their time
+// rather than through the member's links.
+constexpr qint64 kShortPeriodMs = 62LL * 86'400'000;
+
 // The local month (year × 100 + month) `at` starts, when it is the first
 // instant of one; none otherwise.
 std::optional<qint64> monthStartingAt(const QDateTime &at)
@@ -173,11 +177,14 @@ std::optional<qint64> monthStartingAt(const QDateTime &at)
     return qint64(local.date().year()) * 100 + local.date().month();
 }
 
-// The condition on the rows of BillMemberSums::sourceSql as A that keeps
-// those of `memberId` the analysis filter `where` counts, when the rows can
-// answer it: only books, types, the budget mark and whole local months.
-std::optional<QString> memberSumsCondition(const BillWhereFilter &where, qint64 memberId)
+// The condition on the kept member rows as A (by month, or by type when
+// `byType`) that keeps those of `memberId` the analysis filter `where`
+// counts, when the rows can answer it: only books, the budget mark, and
+// whole local months for the month rows or types for the type rows.
+std::optional<QString> memberSumsCondition(const BillWhereFilter &where, qint64 memberId, bool byType)
 {
+    if (byType ? (where.begin || where.end) : !where.tids.isEmpty())
+        return std::nullopt;
     if (!where.cids.isEmpty() || !where.payerMids.isEmpty() || !where.contactIds.isEmpty() || !where.tagIds.isEmpty()
         || !where.memberIds.isEmpty() || !where.rids.isEmpty() || !where.lids.isEmpty()
         || (where.merchantIds && !where.merchantIds->isEmpty()) || where.merchantId || where.timeSql || where.minAmount
@@ -215,7 +222,7 @@ std::optional<QString> memberSumsCondition(const BillWhereFilter &where, qint64 
 // The member's bills the kept figures leave out, with their link BMR and
 // the bill A, read from the short list of them rather than from every bill
 // of the member.
-QString memberOutsideFrom(qint64 memberId)
+QString memberOutsideFrom()
 {
     return QStringLiteral("%1 AS O CROSS JOIN bill_member_rel AS BMR ON BMR.billId = O.billId AND BMR.memberId = "
                           "O.memberId CROSS JOIN bill_record AS A ON A.rid = O.billId")
@@ -230,7 +237,8 @@ QString keptPeriodSql(GroupUnit unit)
 }
 
 // A kept row's own income: refunds and reimbursements are not.
-const QString kKeptOwnIncome = QStringLiteral("(A.income = 1 AND A.tid NOT IN (506, 507))");
+const QString kKeptOwnIncome = QStringLiteral("(A.income = 1 AND A.own = 1)");
+const QString kKeptTypeOwnIncome = QStringLiteral("(A.income = 1 AND A.tid NOT IN (506, 507))");
 
 // ---- the period of each bill ----
 
@@ -476,7 +484,14 @@ SqlCondition BillController::incomeStatementWithKey(const IncomeQuery &query, co
         payout = share(2) + QStringLiteral(" as payout");
         count = QStringLiteral("count(DISTINCT A.rid) AS count");
     } else {
-        condition.text += QStringLiteral(" and BMR.memberId in (%1)").arg(JsonKinds::idListText(memberIds));
+        // Over a few weeks (a day's or a month's totals of a member's list)
+        // the period's bills are fewer than a busy member's, so they are
+        // read through their time and each looked up among the links;
+        // longer periods walk the member's links.
+        const bool shortPeriod = where.begin && where.end && where.begin->isValid() && where.end->isValid()
+            && where.begin->msecsTo(*where.end) <= kShortPeriodMs;
+        condition.text += QStringLiteral(" and %1BMR.memberId in (%2)")
+                              .arg(shortPeriod ? QStringLiteral("+") : QString(), JsonKinds::idListText(memberIds));
         join = QStringLiteral("INNER JOIN bill_member_rel as BMR on BMR.billId = A.rid");
         income = memberIncome() + QStringLiteral(" AS income");
         payout = memberPayout() + QStringLiteral(" AS payout");
@@ -521,7 +536,7 @@ BillController::queryMemberIncomeStream(const MemberIncomeQuery &query) const
         + QStringLiteral(" as count");
     const std::optional<QString> kept = query.group == GroupUnit::day && query.groupEnable
         ? std::nullopt
-        : memberSumsCondition(where, query.memberId);
+        : memberSumsCondition(where, query.memberId, false);
     if (kept) {
         // The plain bills from their months' rows, the others one by one.
         const QString date = query.groupEnable ? QStringLiteral("date, ") : QString();
@@ -535,12 +550,12 @@ BillController::queryMemberIncomeStream(const MemberIncomeQuery &query) const
                                 "%1 THEN A.share ELSE 0 END) AS income, TOTAL(A.discount) AS discount, TOTAL(CASE "
                                 "WHEN A.income = 2 OR %1 THEN A.bills ELSE 0 END) AS count FROM %2 WHERE EXISTS "
                                 "(SELECT 1 FROM member WHERE mid = %3) AND %4")
-                     .arg(kKeptOwnIncome, BillMemberSums::sourceSql(QStringLiteral("A")))
+                     .arg(kKeptOwnIncome, BillMemberSums::monthsSourceSql(QStringLiteral("A")))
                      .arg(query.memberId)
                      .arg(*kept);
         outside += totals
             + QStringLiteral(" FROM %1 CROSS JOIN member AS M ON M.mid = BMR.memberId WHERE O.memberId = %2 AND ")
-                  .arg(memberOutsideFrom(query.memberId))
+                  .arg(memberOutsideFrom())
                   .arg(query.memberId)
             + filter.text.trimmed();
         if (query.groupEnable) {
@@ -675,24 +690,25 @@ BillController::queryOneMemberGroupByTypeAsStream(const BillAnalyseQuery &query)
     const QString amount = isIncome ? memberIncome() : memberExpenseAmount();
     const QString count = isIncome ? memberCountIncome() : memberExpenseCount();
     const BillWhereFilter where = analyseFilter(query.where, false);
-    if (const std::optional<QString> kept = memberSumsCondition(where, query.memberId)) {
+    if (const std::optional<QString> kept = memberSumsCondition(where, query.memberId, true)) {
         // The plain bills from their months' rows, the others one by one.
         const SqlCondition filter = generateWhereSql(where);
         const QString plainAmount = isIncome
-            ? QStringLiteral("CASE WHEN %1 THEN A.share ELSE 0 END").arg(kKeptOwnIncome)
+            ? QStringLiteral("CASE WHEN %1 THEN A.share ELSE 0 END").arg(kKeptTypeOwnIncome)
             : QStringLiteral("A.share");
-        const QString plainCount = isIncome ? QStringLiteral("CASE WHEN %1 THEN A.bills ELSE 0 END").arg(kKeptOwnIncome)
-                                            : QStringLiteral("A.bills");
+        const QString plainCount = isIncome
+            ? QStringLiteral("CASE WHEN %1 THEN A.bills ELSE 0 END").arg(kKeptTypeOwnIncome)
+            : QStringLiteral("A.bills");
         const QString plain
             = QStringLiteral("SELECT A.tid AS sqlId, T.name AS name, TOTAL(%1) AS amount, TOTAL(%2) AS count FROM %3 "
                              "INNER JOIN bill_type AS T ON T.tid = A.tid WHERE A.income = %4 AND %5 GROUP BY A.tid")
-                  .arg(plainAmount, plainCount, BillMemberSums::sourceSql(QStringLiteral("A")))
+                  .arg(plainAmount, plainCount, BillMemberSums::typesSourceSql(QStringLiteral("A")))
                   .arg(query.income)
                   .arg(*kept);
         const QString outside = QStringLiteral("SELECT A.tid AS sqlId, T.name AS name, %1 AS amount, %2 AS count FROM "
                                                "%3 INNER JOIN bill_type AS T ON T.tid = A.tid WHERE O.memberId = %4 "
                                                "AND A.income = %5 AND %6 GROUP BY A.tid")
-                                    .arg(amount, count, memberOutsideFrom(query.memberId))
+                                    .arg(amount, count, memberOutsideFrom())
                                     .arg(query.memberId)
                                     .arg(query.income)
                                     .arg(filter.text.trimmed());

@@ -279,6 +279,7 @@ protected:
         const Readings kept = read();
         sql().execute(QStringLiteral("SAVEPOINT member_figures_aside"));
         sql().execute(QStringLiteral("DROP TABLE bill_member_month_sum"));
+        sql().execute(QStringLiteral("DROP TABLE bill_member_type_sum"));
         const Readings whole = read();
         sql().execute(QStringLiteral("ROLLBACK TO member_figures_aside"));
         sql().execute(QStringLiteral("RELEASE member_figures_aside"));
@@ -462,7 +463,7 @@ TEST_F(MemberKeptFiguresTest, AnOpenFillsAgainWhatNoLongerMatchesItsShares)
          "DROP TRIGGER bill_member_sum_bill_insert|DROP TRIGGER bill_member_sum_bill_delete|DROP TRIGGER "
          "bill_member_sum_bill_update|DROP TRIGGER bill_member_sum_link_insert|DROP TRIGGER "
          "bill_member_sum_link_delete|DROP TRIGGER bill_member_sum_link_update|DROP TABLE "
-         "bill_member_month_sum|DROP TABLE bill_member_outside"},
+         "bill_member_month_sum|DROP TABLE bill_member_type_sum|DROP TABLE bill_member_outside"},
     };
     // The figures gone wrong, then the damage, and a write while it stood.
     reopenAfterEachDamage(
