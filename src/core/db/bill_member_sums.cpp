@@ -293,8 +293,10 @@ void ensure(SqlConnection &connection, bool rebuildAnyway, QStringList *deferred
 
 void addBills(SqlConnection &connection, const QString &from, const SqlArgs &args, int sign, const QString &tid)
 {
+    // CROSS JOIN keeps the named bills as the outer loop: left to choose,
+    // the planner may walk every link and look each up among the names.
     const Shares shares {QStringLiteral("B."), QStringLiteral("L."),
-                         from + QStringLiteral(" JOIN bill_member_rel AS L ON L.billId = B.rid"), QString(), tid};
+                         from + QStringLiteral(" CROSS JOIN bill_member_rel AS L ON L.billId = B.rid"), QString(), tid};
     for (const QString &statement : applySql(shares, sign, false).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         if (!statement.trimmed().isEmpty())
             connection.execute(statement, args);
