@@ -123,16 +123,19 @@ QString keyColumnsOf(const QString &keyList, const QString &alias)
 
 // The summed row values of a source of termsSql columns named T, taken with
 // `sign`.
-QString valuesSql(int sign)
+QString valuesSql(int sign, bool aggregate)
 {
     const QString minus = sign < 0 ? QStringLiteral("-") : QString();
     const auto money = [&](const QString &value) {
         const QString rounded = QStringLiteral("CAST(round(%1 * 100) AS INTEGER)").arg(value);
+        if (!aggregate)
+            return minus + rounded + QStringLiteral(", ") + minus
+                + QStringLiteral("(%1 - %2 / 100.0)").arg(value, rounded);
         return minus + QStringLiteral("CAST(total(%1) AS INTEGER), ").arg(rounded) + minus
             + QStringLiteral("total(%1 - %2 / 100.0)").arg(value, rounded);
     };
-    return minus + QStringLiteral("count(*), ") + money(QStringLiteral("T.shareValue")) + QStringLiteral(", ")
-        + money(QStringLiteral("T.discountValue"));
+    return minus + (aggregate ? QStringLiteral("count(*), ") : QStringLiteral("1, "))
+        + money(QStringLiteral("T.shareValue")) + QStringLiteral(", ") + money(QStringLiteral("T.discountValue"));
 }
 
 QString addToRowSql(const QString &keys)
@@ -144,8 +147,11 @@ QString addToRowSql(const QString &keys)
 }
 
 // The shares `shares` names added (1) or taken away (-1), in statements
-// ending with ';'; `sweep` removes the rows a removal left without bills.
-QString applySql(const Shares &shares, int sign, bool sweep)
+// ending with ';'. A trigger's (`trigger`) names one bill's links or one
+// link, each of its own row (a bill links a member once), so they are
+// written one by one without grouping; its removal takes away the rows it
+// left without bills.
+QString applySql(const Shares &shares, int sign, bool trigger)
 {
     const QString where = shares.where.isEmpty() ? QString() : shares.where + QStringLiteral(" AND ");
     const QString anyWhere = shares.where.isEmpty() ? QStringLiteral("1") : shares.where;
@@ -153,12 +159,15 @@ QString applySql(const Shares &shares, int sign, bool sweep)
     for (const KeptTable &table : keptTables()) {
         // LIMIT keeps SQLite from copying each term into every sum that
         // reads it.
-        sql += QStringLiteral("INSERT INTO %1 (%2, %3) SELECT %4, %5 FROM (SELECT %6 %7 WHERE %8%9 LIMIT -1) AS T "
-                              "WHERE T.month IS NOT NULL GROUP BY %4")
+        sql += QStringLiteral("INSERT INTO %1 (%2, %3) SELECT %4, %5 FROM (SELECT %6 %7 WHERE %8%9%10) AS T "
+                              "WHERE T.month IS NOT NULL%11")
                    .arg(table.name, table.keys, kMoneyColumns, keyColumnsOf(table.keys, QStringLiteral("T")),
-                        valuesSql(sign), termsSql(shares), shares.from, where, keptSql(shares.bill))
+                        valuesSql(sign, !trigger), termsSql(shares), shares.from, where, keptSql(shares.bill),
+                        trigger ? QString() : QStringLiteral(" LIMIT -1"),
+                        trigger ? QString()
+                                : QStringLiteral(" GROUP BY ") + keyColumnsOf(table.keys, QStringLiteral("T")))
             + addToRowSql(table.keys) + QLatin1Char(';');
-        if (sign < 0 && sweep) {
+        if (sign < 0 && trigger) {
             // A row without bills goes, and with it what rounding left of it.
             sql += QStringLiteral(" DELETE FROM %1 WHERE bills <= 0 AND (%2) IN (SELECT %3 FROM (SELECT %4 %5 WHERE "
                                   "%6) AS T);")
