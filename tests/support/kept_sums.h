@@ -9,7 +9,7 @@
 #include <utility>
 
 // Every figure kept beside the bills (the month sums, the account and loan
-// totals, the account day sums and the reimbursement month figures) as one
+// totals, the account day sums, the reimbursement and member month figures) as one
 // text in a fixed order.
 inline QString keptSumsText(SqlConnection &sql)
 {
@@ -21,7 +21,15 @@ inline QString keptSumsText(SqlConnection &sql)
         "|| ':' || inCents || ':' || outCents FROM bill_account_day_sum UNION ALL SELECT 'reimburse:' || month || ':' "
         "|| cid || ':' || toCid || ':' || income || ':' || preCid || ':' || settled || ':' || covered || ':' || bills "
         "|| ':' || CAST(round((amountCents / 100.0 + amountRest) * 100) AS INTEGER) || ':' || CAST(round((backCents "
-        "/ 100.0 + backRest) * 100) AS INTEGER) FROM bill_reimburse_month_sum ORDER BY 1)"));
+        "/ 100.0 + backRest) * 100) AS INTEGER) FROM bill_reimburse_month_sum UNION ALL SELECT 'member:' || memberId "
+        "|| "
+        "':' || month || ':' || bid || ':' || income || ':' || budget || ':' || own || ':' || bills || ':' || "
+        "CAST(round((shareCents / 100.0 + shareRest) * 100) AS INTEGER) || ':' || CAST(round((discountCents / 100.0 "
+        "+ discountRest) * 100) AS INTEGER) FROM bill_member_month_sum UNION ALL SELECT 'member type:' || memberId "
+        "|| ':' || tid || ':' || bid || ':' || income || ':' || budget || ':' || bills || ':' || "
+        "CAST(round((shareCents / 100.0 + shareRest) * 100) AS INTEGER) || ':' || CAST(round((discountCents / 100.0 "
+        "+ discountRest) * 100) AS INTEGER) FROM bill_member_type_sum UNION ALL SELECT 'outside:' || memberId || ':' "
+        "|| billId FROM bill_member_outside ORDER BY 1)"));
     return rows.isEmpty() ? QString() : rows.first().optText(QStringLiteral("t")).value_or(QString());
 }
 

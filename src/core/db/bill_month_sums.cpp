@@ -2,6 +2,7 @@
 
 #include "common/file_logger.h"
 #include "core/db/bill_account_sums.h"
+#include "core/db/bill_member_sums.h"
 #include "core/db/bill_reimburse_sums.h"
 #include "core/db/countable_amount.h"
 #include "core/db/daos/placeholders.h"
@@ -279,12 +280,13 @@ void addInserted(SqlConnection &connection, const QList<qint64> &rids)
     // The account and loan totals' insert trigger waits on the same pause,
     // and so does the reimbursement figures'.
     BillAccountSums::addInserted(connection, idRunsJson(rids));
+    const QString batch = QStringLiteral(
+        "FROM json_each(?1) AS R JOIN bill_record AS B ON B.rid BETWEEN R.value ->> 0 AND R.value ->> 1");
     if (BillReimburseSums::present(connection))
-        BillReimburseSums::addBills(
-            connection,
-            QStringLiteral(
-                "FROM json_each(?1) AS R JOIN bill_record AS B ON B.rid BETWEEN R.value ->> 0 AND R.value ->> 1"),
-            args, 1);
+        BillReimburseSums::addBills(connection, batch, args, 1);
+    // A bill written again in its place (REPLACE) keeps its links.
+    if (BillMemberSums::present(connection))
+        BillMemberSums::addBills(connection, batch, args, 1);
 }
 
 } // namespace
@@ -350,6 +352,12 @@ qint64 moveToType(SqlConnection &connection, const QList<qint64> &tids, qint64 t
         connection.execute(QStringLiteral("DELETE FROM bill_month_sum WHERE bills <= 0 AND tid IN (SELECT value FROM "
                                           "json_each(?2))"),
                            args);
+        // The members' shares are keyed by the type too.
+        if (BillMemberSums::present(connection)) {
+            const QString typed = QStringLiteral("FROM json_each(?2) AS R JOIN bill_record AS B ON B.tid = R.value");
+            BillMemberSums::addBills(connection, typed, args, -1);
+            BillMemberSums::addBills(connection, typed, args, 1, QStringLiteral("?1"));
+        }
         // Two writes a bill, the old row's and the new one's, as the two
         // update triggers count them.
         connection.execute(QStringLiteral("INSERT INTO bill_month_sum_stamp (month, writes) SELECT T.month, 2 * "
@@ -377,6 +385,7 @@ void rewriteWithoutTriggers(SqlConnection &connection, const QList<qint64> &rids
     const QString from = QStringLiteral("FROM json_each(?1) AS R JOIN bill_record AS B ON B.rid = R.value");
     const QString members = QStringLiteral("%1 WHERE %2 LIMIT -1").arg(from, memberSql(QStringLiteral("B.")));
     const bool reimburseSums = BillReimburseSums::present(connection);
+    const bool memberSums = BillMemberSums::present(connection);
     // What each update trigger does a bill, for all of them at once: the
     // old row's weight and write count before, the new row's after.
     const auto apply = [&](int sign) {
@@ -394,6 +403,10 @@ void rewriteWithoutTriggers(SqlConnection &connection, const QList<qint64> &rids
         BillAccountSums::addBills(connection, from, args, sign);
         if (reimburseSums)
             BillReimburseSums::addBills(connection, from, args, sign);
+        // The write may replace the bills' links too: the old ones go out
+        // with the old rows, the new ones come in with the new.
+        if (memberSums)
+            BillMemberSums::addBills(connection, from, args, sign);
     };
     connection.transaction([&] {
         apply(-1);
@@ -406,7 +419,8 @@ void rewriteWithoutTriggers(SqlConnection &connection, const QList<qint64> &rids
 
 QStringList definitions()
 {
-    return schemaStatements() + BillAccountSums::definitions() + BillReimburseSums::definitions();
+    return schemaStatements() + BillAccountSums::definitions() + BillReimburseSums::definitions()
+        + BillMemberSums::definitions();
 }
 
 void create(SqlConnection &connection)
@@ -416,6 +430,7 @@ void create(SqlConnection &connection)
     rebuild(connection);
     BillAccountSums::create(connection);
     BillReimburseSums::create(connection);
+    BillMemberSums::create(connection);
 }
 
 void rebuild(SqlConnection &connection)
@@ -426,6 +441,8 @@ void rebuild(SqlConnection &connection)
     // bypassed the month sums' triggers bypassed theirs.
     if (BillReimburseSums::present(connection))
         BillReimburseSums::rebuild(connection);
+    if (BillMemberSums::present(connection))
+        BillMemberSums::rebuild(connection);
 }
 
 void ensure(SqlConnection &connection, QStringList *deferredIndexes)
@@ -444,6 +461,7 @@ void ensure(SqlConnection &connection, QStringList *deferredIndexes)
         rebuild(connection);
         BillAccountSums::ensure(connection, false, deferredIndexes);
         BillReimburseSums::ensure(connection, false, deferredIndexes);
+        BillMemberSums::ensure(connection, false, deferredIndexes);
         return;
     }
     // A missing trigger or index is made again; the sums are then rebuilt,
@@ -494,6 +512,7 @@ void ensure(SqlConnection &connection, QStringList *deferredIndexes)
         = !connection.rawQuery(QStringLiteral("SELECT 1 FROM `%1` LIMIT 1").arg(kPauseTable)).isEmpty();
     BillAccountSums::ensure(connection, leftPaused, deferredIndexes);
     BillReimburseSums::ensure(connection, leftPaused, deferredIndexes);
+    BillMemberSums::ensure(connection, leftPaused, deferredIndexes);
     if (leftPaused)
         connection.execute(QStringLiteral("DELETE FROM `%1`").arg(kPauseTable));
     const QList<SqlRow> stored = connection.rawQuery(QStringLiteral("SELECT zone FROM bill_month_sum_zone"));

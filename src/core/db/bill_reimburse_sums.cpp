@@ -1,10 +1,7 @@
 #include "core/db/bill_reimburse_sums.h"
 
-#include "common/file_logger.h"
 #include "core/db/kept_schema.h"
 #include "core/db/sql_connection.h"
-
-#include <QRegularExpression>
 
 namespace BillReimburseSums {
 
@@ -206,14 +203,24 @@ QStringList schemaStatements()
     };
 }
 
-using KeptSchema::asStored;
-
-QString fingerprint()
-{
-    return KeptSchema::fingerprintOf(schemaStatements());
-}
-
 constexpr auto hasSchemaObject = &KeptSchema::hasObject;
+
+} // namespace
+
+void rebuild(SqlConnection &connection);
+
+namespace {
+
+const KeptSchema::KeptFigures &figures()
+{
+    static const KeptSchema::KeptFigures kept {schemaStatements(),
+                                               QLatin1String(kTable),
+                                               kKeyTable,
+                                               QLatin1String(kOutsideIndex),
+                                               QStringLiteral("reimbursement month figures"),
+                                               &rebuild};
+    return kept;
+}
 
 } // namespace
 
@@ -241,55 +248,12 @@ void rebuild(SqlConnection &connection)
                                       "bill_record AS B WHERE %5) AS T WHERE T.month IS NOT NULL GROUP BY %2")
                            .arg(kColumns, keyColumnsOf(QStringLiteral("T")), valuesSql(1, true),
                                 termsSql(QStringLiteral("B.")), memberSql(QStringLiteral("B."))));
-    connection.execute(QStringLiteral("DELETE FROM `%1`").arg(kKeyTable));
-    connection.execute(QStringLiteral("INSERT INTO `%1` (key) VALUES (?1)").arg(kKeyTable), {fingerprint()});
+    KeptSchema::storeKey(connection, figures());
 }
 
 void ensure(SqlConnection &connection, bool rebuildAnyway, QStringList *deferredIndexes)
 {
-    if (!hasSchemaObject(connection, QStringLiteral("table"), QStringLiteral("bill_record")))
-        return;
-    bool complete = present(connection) && hasSchemaObject(connection, QStringLiteral("table"), kKeyTable);
-    static const QRegularExpression named(QStringLiteral("^CREATE (TRIGGER|INDEX) IF NOT EXISTS `(\\w+)`"));
-    for (const QString &statement : schemaStatements()) {
-        const QRegularExpressionMatch match = named.match(statement);
-        if (!match.hasMatch())
-            continue;
-        const bool trigger = match.captured(1) == QLatin1String("TRIGGER");
-        const QList<SqlRow> stored
-            = connection.rawQuery(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = ?1 AND name = ?2"),
-                                  {match.captured(1).toLower(), match.captured(2)});
-        if (stored.isEmpty()) {
-            // A lost index only slows the reading; a lost trigger let
-            // writes pass uncounted.
-            complete = complete && !trigger;
-            continue;
-        }
-        if (stored.first().text(QStringLiteral("sql")) == asStored(statement))
-            continue;
-        connection.execute(QStringLiteral("DROP %1 `%2`").arg(match.captured(1), match.captured(2)));
-        complete = complete && !trigger;
-    }
-    const bool deferIndex
-        = deferredIndexes && !hasSchemaObject(connection, QStringLiteral("index"), QLatin1String(kOutsideIndex));
-    for (const QString &statement : schemaStatements()) {
-        if (deferIndex && statement.contains(QLatin1String(kOutsideIndex))) {
-            deferredIndexes->append(statement);
-            continue;
-        }
-        connection.execute(statement);
-    }
-    // Read first: an open that finds everything in place writes nothing.
-    const QList<SqlRow> key = connection.rawQuery(QStringLiteral("SELECT key FROM `%1`").arg(kKeyTable));
-    const bool sameKey = key.size() == 1 && key.first().text(QStringLiteral("key")) == fingerprint();
-    if (complete && sameKey && !rebuildAnyway)
-        return;
-    logInfo(QStringLiteral("The reimbursement month figures are worked out again: %1")
-                .arg(!complete      ? QStringLiteral("a table or trigger was missing or changed")
-                         : !sameKey ? QStringLiteral("they were worked out by other terms")
-                                    : QStringLiteral("a batch left the insert triggers paused")),
-            QStringLiteral("database"));
-    rebuild(connection);
+    KeptSchema::ensure(connection, figures(), rebuildAnyway, deferredIndexes);
 }
 
 void addBills(SqlConnection &connection, const QString &from, const SqlArgs &args, int sign)

@@ -1,8 +1,10 @@
 #include "core/db/kept_schema.h"
 
+#include "common/file_logger.h"
 #include "core/db/sql_connection.h"
 
 #include <QCryptographicHash>
+#include <QRegularExpression>
 
 namespace KeptSchema {
 
@@ -23,6 +25,63 @@ bool hasObject(SqlConnection &connection, const QString &type, const QString &na
     return !connection
                 .rawQuery(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = ?1 AND name = ?2"), {type, name})
                 .isEmpty();
+}
+
+void storeKey(SqlConnection &connection, const KeptFigures &figures)
+{
+    connection.execute(QStringLiteral("DELETE FROM `%1`").arg(figures.keyTable));
+    connection.execute(QStringLiteral("INSERT INTO `%1` (key) VALUES (?1)").arg(figures.keyTable),
+                       {fingerprintOf(figures.statements)});
+}
+
+void ensure(SqlConnection &connection, const KeptFigures &figures, bool rebuildAnyway, QStringList *deferredIndexes)
+{
+    if (!hasObject(connection, QStringLiteral("table"), QStringLiteral("bill_record")))
+        return;
+    bool complete = hasObject(connection, QStringLiteral("table"), figures.table)
+        && hasObject(connection, QStringLiteral("table"), figures.keyTable);
+    static const QRegularExpression named(QStringLiteral("^CREATE (TRIGGER|INDEX) IF NOT EXISTS `(\\w+)`"));
+    for (const QString &statement : figures.statements) {
+        const QRegularExpressionMatch match = named.match(statement);
+        if (!match.hasMatch())
+            continue;
+        const bool trigger = match.captured(1) == QLatin1String("TRIGGER");
+        const QList<SqlRow> stored
+            = connection.rawQuery(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = ?1 AND name = ?2"),
+                                  {match.captured(1).toLower(), match.captured(2)});
+        if (stored.isEmpty()) {
+            // A lost index only slows the reading; a lost trigger let
+            // writes pass uncounted.
+            complete = complete && !trigger;
+            continue;
+        }
+        if (stored.first().text(QStringLiteral("sql")) == asStored(statement))
+            continue;
+        connection.execute(QStringLiteral("DROP %1 `%2`").arg(match.captured(1), match.captured(2)));
+        complete = complete && !trigger;
+    }
+    const bool deferIndex = deferredIndexes && !figures.deferrableIndex.isEmpty()
+        && !hasObject(connection, QStringLiteral("index"), figures.deferrableIndex);
+    for (const QString &statement : figures.statements) {
+        if (deferIndex && statement.contains(figures.deferrableIndex)) {
+            deferredIndexes->append(statement);
+            continue;
+        }
+        connection.execute(statement);
+    }
+    // Read first: an open that finds everything in place writes nothing.
+    const QList<SqlRow> key = connection.rawQuery(QStringLiteral("SELECT key FROM `%1`").arg(figures.keyTable));
+    const bool sameKey
+        = key.size() == 1 && key.first().text(QStringLiteral("key")) == fingerprintOf(figures.statements);
+    if (complete && sameKey && !rebuildAnyway)
+        return;
+    logInfo(QStringLiteral("The %1 are worked out again: %2")
+                .arg(figures.name,
+                     !complete      ? QStringLiteral("a table or trigger was missing or changed")
+                         : !sameKey ? QStringLiteral("they were worked out by other terms")
+                                    : QStringLiteral("a batch left the insert triggers paused")),
+            QStringLiteral("database"));
+    figures.rebuild(connection);
 }
 
 } // namespace KeptSchema

@@ -5,6 +5,7 @@
 #include "core/managers/bill_controller.h"
 
 #include "core/db/app_database.h"
+#include "core/db/bill_member_sums.h"
 #include "core/db/change_stream.h"
 #include "core/db/daos/bill_dao.h"
 #include "core/db/db.h"
@@ -157,6 +158,87 @@ std::unique_ptr<WatchedQuery<QList<SQLAnalyseBean>>> watchNetAnalyse(const QStri
                             + kHeadCount,
                         from, own, filter);
 }
+
+// ---- a member's kept month figures ----
+
+// The longest period whose bills a member's totals read through their time
+// rather than through the member's links.
+constexpr qint64 kShortPeriodMs = 62LL * 86'400'000;
+
+// The local month (year × 100 + month) `at` starts, when it is the first
+// instant of one; none otherwise.
+std::optional<qint64> monthStartingAt(const QDateTime &at)
+{
+    if (!at.isValid())
+        return std::nullopt;
+    const QDateTime local = at.toLocalTime();
+    if (local.date().day() != 1 || local.time() != QTime(0, 0))
+        return std::nullopt;
+    return qint64(local.date().year()) * 100 + local.date().month();
+}
+
+// The condition on the kept member rows as A (by month, or by type when
+// `byType`) that keeps those of `memberId` the analysis filter `where`
+// counts, when the rows can answer it: only books, the budget mark, and
+// whole local months for the month rows or types for the type rows.
+std::optional<QString> memberSumsCondition(const BillWhereFilter &where, qint64 memberId, bool byType)
+{
+    if (byType ? (where.begin || where.end) : !where.tids.isEmpty())
+        return std::nullopt;
+    if (!where.cids.isEmpty() || !where.payerMids.isEmpty() || !where.contactIds.isEmpty() || !where.tagIds.isEmpty()
+        || !where.memberIds.isEmpty() || !where.rids.isEmpty() || !where.lids.isEmpty()
+        || (where.merchantIds && !where.merchantIds->isEmpty()) || where.merchantId || where.timeSql || where.minAmount
+        || where.maxAmount || where.createTimeRange || where.income || !where.extCondition.isEmpty())
+        return std::nullopt;
+    if (!BillMemberSums::present(dbInstance().database()))
+        return std::nullopt;
+    QStringList terms {QStringLiteral("A.memberId = %1").arg(memberId)};
+    if (where.begin) {
+        const std::optional<qint64> month = monthStartingAt(*where.begin);
+        if (!month)
+            return std::nullopt;
+        terms.append(QStringLiteral("A.month >= %1").arg(*month));
+    }
+    if (where.end) {
+        const std::optional<qint64> month = monthStartingAt(*where.end);
+        if (!month)
+            return std::nullopt;
+        terms.append(QStringLiteral("A.month < %1").arg(*month));
+    }
+    if (where.excludeBudget)
+        terms.append(*where.excludeBudget ? QStringLiteral("A.budget = 1") : QStringLiteral("A.budget = 0"));
+    BillWhereFilter keys;
+    keys.bids = where.bids;
+    keys.tids = where.tids;
+    keys.includeSubType = where.includeSubType;
+    keys.prefix = BillAlias::a;
+    const SqlCondition condition = BillController::generateWhereSql(keys);
+    Q_ASSERT(condition.args.isEmpty());
+    if (!condition.isEmpty())
+        terms.append(QLatin1Char('(') + condition.text + QLatin1Char(')'));
+    return terms.join(QStringLiteral(" AND "));
+}
+
+// The member's bills the kept figures leave out, with their link BMR and
+// the bill A, read from the short list of them rather than from every bill
+// of the member.
+QString memberOutsideFrom()
+{
+    return QStringLiteral("%1 AS O CROSS JOIN bill_member_rel AS BMR ON BMR.billId = O.billId AND BMR.memberId = "
+                          "O.memberId CROSS JOIN bill_record AS A ON A.rid = O.billId")
+        .arg(QLatin1String(BillMemberSums::kOutsideTable));
+}
+
+// The period key of a kept month row, as localDateSql names the period.
+QString keptPeriodSql(GroupUnit unit)
+{
+    return unit == GroupUnit::year ? QStringLiteral("printf('%04d', A.month / 100)")
+                                   : QStringLiteral("printf('%04d-%02d', A.month / 100, A.month % 100)");
+}
+
+// A kept row's own income: refunds and reimbursements are not.
+const QString kKeptOwnIncome = QStringLiteral("(A.income = 1 AND A.own = 1)");
+const QString kKeptTypeOwnIncome = QStringLiteral("(A.income = 1 AND A.tid NOT IN (506, 507))");
 
 // ---- the period of each bill ----
 
@@ -402,7 +484,14 @@ SqlCondition BillController::incomeStatementWithKey(const IncomeQuery &query, co
         payout = share(2) + QStringLiteral(" as payout");
         count = QStringLiteral("count(DISTINCT A.rid) AS count");
     } else {
-        condition.text += QStringLiteral(" and BMR.memberId in (%1)").arg(JsonKinds::idListText(memberIds));
+        // Over a few weeks (a day's or a month's totals of a member's list)
+        // the period's bills are fewer than a busy member's, so they are
+        // read through their time and each looked up among the links;
+        // longer periods walk the member's links.
+        const bool shortPeriod = where.begin && where.end && where.begin->isValid() && where.end->isValid()
+            && where.begin->msecsTo(*where.end) <= kShortPeriodMs;
+        condition.text += QStringLiteral(" and %1BMR.memberId in (%2)")
+                              .arg(shortPeriod ? QStringLiteral("+") : QString(), JsonKinds::idListText(memberIds));
         join = QStringLiteral("INNER JOIN bill_member_rel as BMR on BMR.billId = A.rid");
         income = memberIncome() + QStringLiteral(" AS income");
         payout = memberPayout() + QStringLiteral(" AS payout");
@@ -442,12 +531,50 @@ BillController::queryMemberIncomeStream(const MemberIncomeQuery &query) const
     const BillWhereFilter where = analyseFilter(query.where, false);
     const SqlCondition filter = generateWhereSql(where);
 
+    const QString totals = memberPayout() + QStringLiteral(" AS payout, ") + memberIncome()
+        + QStringLiteral(" AS income, TOTAL(A.discount) as discount, ") + memberCountSettled()
+        + QStringLiteral(" as count");
+    const std::optional<QString> kept = query.group == GroupUnit::day && query.groupEnable
+        ? std::nullopt
+        : memberSumsCondition(where, query.memberId, false);
+    if (kept) {
+        // The plain bills from their months' rows, the others one by one.
+        const QString date = query.groupEnable ? QStringLiteral("date, ") : QString();
+        QString plain = QStringLiteral("SELECT ");
+        QString outside = plain;
+        if (query.groupEnable) {
+            plain += keptPeriodSql(query.group) + QStringLiteral(" AS date, ");
+            outside += periodKeySql(QStringLiteral("A.billTime"), query.group, 0, where) + QStringLiteral(" AS date, ");
+        }
+        plain += QStringLiteral("TOTAL(CASE WHEN A.income = 2 THEN A.share ELSE 0 END) AS payout, TOTAL(CASE WHEN "
+                                "%1 THEN A.share ELSE 0 END) AS income, TOTAL(A.discount) AS discount, TOTAL(CASE "
+                                "WHEN A.income = 2 OR %1 THEN A.bills ELSE 0 END) AS count FROM %2 WHERE EXISTS "
+                                "(SELECT 1 FROM member WHERE mid = %3) AND %4")
+                     .arg(kKeptOwnIncome, BillMemberSums::monthsSourceSql(QStringLiteral("A")))
+                     .arg(query.memberId)
+                     .arg(*kept);
+        outside += totals
+            + QStringLiteral(" FROM %1 CROSS JOIN member AS M ON M.mid = BMR.memberId WHERE O.memberId = %2 AND ")
+                  .arg(memberOutsideFrom())
+                  .arg(query.memberId)
+            + filter.text.trimmed();
+        if (query.groupEnable) {
+            plain += QStringLiteral(" GROUP BY date");
+            outside += QStringLiteral(" GROUP BY date");
+        }
+        QString sql = QStringLiteral("SELECT %1TOTAL(payout) AS payout, TOTAL(income) AS income, TOTAL(discount) AS "
+                                     "discount, TOTAL(count) AS count FROM (%2 UNION ALL %3)")
+                          .arg(date, plain, outside);
+        if (query.groupEnable)
+            sql += QStringLiteral(" GROUP BY date ORDER BY date DESC");
+        return watchList(sql, filter.args, &SQLIncomeBean::fromRow);
+    }
+
     QString sql = QStringLiteral("SELECT ");
     if (query.groupEnable)
         sql += periodKeySql(QStringLiteral("A.billTime"), query.group, 0, where) + QStringLiteral(" as date, ");
-    sql += memberPayout() + QStringLiteral(" AS payout, ") + memberIncome()
-        + QStringLiteral(" AS income, TOTAL(A.discount) as discount, ") + memberCountSettled()
-        + QStringLiteral(" as count FROM bill_member_rel as BMR INNER JOIN member AS M on BMR.memberId = M.mid "
+    sql += totals
+        + QStringLiteral(" FROM bill_member_rel as BMR INNER JOIN member AS M on BMR.memberId = M.mid "
                          "INNER JOIN bill_record as A on BMR.billId = A.rid WHERE M.mid = %1 AND ")
               .arg(query.memberId)
         + filter.text.trimmed();
@@ -562,6 +689,34 @@ BillController::queryOneMemberGroupByTypeAsStream(const BillAnalyseQuery &query)
     const bool isIncome = query.income == 1;
     const QString amount = isIncome ? memberIncome() : memberExpenseAmount();
     const QString count = isIncome ? memberCountIncome() : memberExpenseCount();
+    const BillWhereFilter where = analyseFilter(query.where, false);
+    if (const std::optional<QString> kept = memberSumsCondition(where, query.memberId, true)) {
+        // The plain bills from their months' rows, the others one by one.
+        const SqlCondition filter = generateWhereSql(where);
+        const QString plainAmount = isIncome
+            ? QStringLiteral("CASE WHEN %1 THEN A.share ELSE 0 END").arg(kKeptTypeOwnIncome)
+            : QStringLiteral("A.share");
+        const QString plainCount = isIncome
+            ? QStringLiteral("CASE WHEN %1 THEN A.bills ELSE 0 END").arg(kKeptTypeOwnIncome)
+            : QStringLiteral("A.bills");
+        const QString plain
+            = QStringLiteral("SELECT A.tid AS sqlId, T.name AS name, TOTAL(%1) AS amount, TOTAL(%2) AS count FROM %3 "
+                             "INNER JOIN bill_type AS T ON T.tid = A.tid WHERE A.income = %4 AND %5 GROUP BY A.tid")
+                  .arg(plainAmount, plainCount, BillMemberSums::typesSourceSql(QStringLiteral("A")))
+                  .arg(query.income)
+                  .arg(*kept);
+        const QString outside = QStringLiteral("SELECT A.tid AS sqlId, T.name AS name, %1 AS amount, %2 AS count FROM "
+                                               "%3 INNER JOIN bill_type AS T ON T.tid = A.tid WHERE O.memberId = %4 "
+                                               "AND A.income = %5 AND %6 GROUP BY A.tid")
+                                    .arg(amount, count, memberOutsideFrom())
+                                    .arg(query.memberId)
+                                    .arg(query.income)
+                                    .arg(filter.text.trimmed());
+        return watchList(QStringLiteral("SELECT sqlId, name, TOTAL(amount) AS amount, TOTAL(count) AS count FROM (%1 "
+                                        "UNION ALL %2) GROUP BY sqlId ORDER BY amount DESC")
+                             .arg(plain, outside),
+                         filter.args, &SQLAnalyseBean::fromRow);
+    }
     return watchAnalyse(
         QStringLiteral("A.tid as sqlId, T.name As name, ") + amount + QStringLiteral(" AS amount, ") + count
             + QStringLiteral(" AS count"),

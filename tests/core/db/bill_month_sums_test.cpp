@@ -11,6 +11,7 @@
 #include "core/db/db.h"
 #include "core/db/db_repair.h"
 #include "core/db/migrations.h"
+#include "core/db/schema.h"
 #include "core/db/sql_connection.h"
 
 #include "support/test_environment.h"
@@ -728,7 +729,7 @@ TEST(BillMonthSumsMigration, AnUpgradeFillsTheSumsFromEveryBill)
     }
     std::unique_ptr<AppDatabase> opened = AppDatabase::open(path, appMigrations(), nullptr);
     SqlConnection &db = opened->database();
-    EXPECT_EQ(db.userVersion(), 52);
+    EXPECT_EQ(db.userVersion(), kSchemaVersion);
     EXPECT_EQ(
         db.rawQuery(QStringLiteral("SELECT sum(bills) AS n FROM bill_month_sum")).first().integer(QStringLiteral("n")),
         300);

@@ -157,7 +157,7 @@ TEST_F(DBTest, BadFilesAreRefusedWithAClearErrorAndLeftAsTheyWere)
              file.write(QByteArray("these are not the bytes of a database, only plain text that is long enough"));
          },
          "file is not a database"},
-        {"version 53", [&] { writeVersionedFile(path(), 53); }, "schema version 53"},
+        {"version 54", [&] { writeVersionedFile(path(), 54); }, "schema version 54"},
         {"version 30 without steps", [&] { writeVersionedFile(path(), 30); }, "There is no migration supplied"},
     };
     for (const Case &testCase : cases) {
@@ -177,7 +177,7 @@ TEST_F(DBTest, BadFilesAreRefusedWithAClearErrorAndLeftAsTheyWere)
         EXPECT_FALSE(QFile::exists(path() + QStringLiteral("-journal")));
     }
     removeDatabaseFiles();
-    writeVersionedFile(path(), 53);
+    writeVersionedFile(path(), 54);
     EXPECT_THROW(DB::instance().ensureInitialized(), StateError);
     EXPECT_FALSE(DB::instance().isOpen());
     removeDatabaseFiles();
@@ -331,22 +331,22 @@ TEST(MigrationsTest, StepsFromTheFileVersionRunInOrderOfStartVersion)
 TEST(MigrationsTest, AFailingStepLeavesTheFileAtItsVersion)
 {
     const QString path = testHomePath() + QStringLiteral("/failing.db");
-    writeVersionedFile(path, 51);
-    const Migration failing {51, 52, [](SqlConnection &connection) {
+    writeVersionedFile(path, kSchemaVersion - 1);
+    const Migration failing {kSchemaVersion - 1, kSchemaVersion, [](SqlConnection &connection) {
                                  connection.execute(QStringLiteral("CREATE TABLE added (x INTEGER)"));
                                  throw StateError(QStringLiteral("step failed"));
                              }};
     EXPECT_THROW(AppDatabase::open(path, {failing}, {}), StateError);
     SqlConnection connection(path);
-    EXPECT_EQ(connection.userVersion(), 51);
+    EXPECT_EQ(connection.userVersion(), kSchemaVersion - 1);
     EXPECT_TRUE(connection.rawQuery(QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'added'")).isEmpty());
 
-    const Migration working {51, 52, [](SqlConnection &connection) {
+    const Migration working {kSchemaVersion - 1, kSchemaVersion, [](SqlConnection &connection) {
                                  connection.execute(QStringLiteral("CREATE TABLE added (x INTEGER)"));
                              }};
     connection.close();
     auto opened = AppDatabase::open(path, {working}, {});
-    EXPECT_EQ(opened->database().userVersion(), 52);
+    EXPECT_EQ(opened->database().userVersion(), kSchemaVersion);
 }
 
 TEST_F(DBTest, ReopenRefreshesTheBookRebindsAndFiresBothEvents)

@@ -5,6 +5,7 @@
 
 #include "core/db/app_database.h"
 #include "core/db/bill_account_sums.h"
+#include "core/db/bill_member_sums.h"
 #include "core/db/bill_month_sums.h"
 #include "core/db/bill_reimburse_sums.h"
 #include "core/db/countable_amount.h"
@@ -153,7 +154,9 @@ TEST_F(SchemaTest, EveryTableHasExactlyItsColumns)
                   << QLatin1String(BillAccountSums::kAccountTable) << QLatin1String(BillAccountSums::kLoanTable)
                   << QStringLiteral("bill_account_sum_key") << QLatin1String(BillAccountSums::kDayTable)
                   << QStringLiteral("bill_account_day_sum_filled") << QStringLiteral("bill_account_day_sum_pending")
-                  << QLatin1String(BillReimburseSums::kTable) << QStringLiteral("bill_reimburse_month_sum_key");
+                  << QLatin1String(BillReimburseSums::kTable) << QStringLiteral("bill_reimburse_month_sum_key")
+                  << QLatin1String(BillMemberSums::kTable) << QLatin1String(BillMemberSums::kTypeTable)
+                  << QLatin1String(BillMemberSums::kOutsideTable) << QStringLiteral("bill_member_month_sum_key");
     expectedNames.sort();
     actualNames.sort();
     EXPECT_EQ(actualNames, expectedNames);

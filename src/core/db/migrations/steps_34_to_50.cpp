@@ -1,8 +1,9 @@
-// Upgrade steps from version 34 to 52: installment types, shared accounts and
+// Upgrade steps from version 34 to 53: installment types, shared accounts and
 // tags, contacts of loans, assets and invoices, and the pay-later columns.
 #include "core/db/migrations.h"
 
 #include "common/bounded_json.h"
+#include "core/db/bill_member_sums.h"
 #include "core/db/bill_month_sums.h"
 #include "core/db/migrations/migration_support.h"
 #include "core/db/sql_connection.h"
@@ -222,28 +223,23 @@ void migrate51to52(SqlConnection &db)
     BillMonthSums::create(db);
 }
 
+void migrate52to53(SqlConnection &db)
+{
+    // The members' month figures of the analysis. A file the step before
+    // just made its sums for has them already, in order: it is not filled
+    // twice.
+    BillMemberSums::ensure(db, false);
+}
+
 } // namespace
 
 QList<Migration> migrationSteps34To50()
 {
     return {
-        {34, 35, &migrate34to35},
-        {35, 36, &migrate35to36},
-        {36, 37, &migrate36to37},
-        {37, 38, &migrate37to38},
-        {38, 39, &migrate38to39},
-        {39, 40, &migrate39to40},
-        {40, 41, &migrate40to41},
-        {41, 42, &migrate41to42},
-        {42, 43, &migrate42to43},
-        {43, 44, &migrate43to44},
-        {44, 45, &migrate44to45},
-        {45, 46, &migrate45to46},
-        {46, 47, &migrate46to47},
-        {47, 48, &migrate47to48},
-        {48, 49, &migrate48to49},
-        {49, 50, &migrate49to50},
-        {50, 51, &migrate50to51},
-        {51, 52, &migrate51to52},
+        {34, 35, &migrate34to35}, {35, 36, &migrate35to36}, {36, 37, &migrate36to37}, {37, 38, &migrate37to38},
+        {38, 39, &migrate38to39}, {39, 40, &migrate39to40}, {40, 41, &migrate40to41}, {41, 42, &migrate41to42},
+        {42, 43, &migrate42to43}, {43, 44, &migrate43to44}, {44, 45, &migrate44to45}, {45, 46, &migrate45to46},
+        {46, 47, &migrate46to47}, {47, 48, &migrate47to48}, {48, 49, &migrate48to49}, {49, 50, &migrate49to50},
+        {50, 51, &migrate50to51}, {51, 52, &migrate51to52}, {52, 53, &migrate52to53},
     };
 }

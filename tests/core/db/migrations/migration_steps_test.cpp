@@ -517,10 +517,10 @@ TEST(MigrationRun, AFileAtTheCurrentVersionRunsNoStep)
         one(opened->database(), QStringLiteral("SELECT members FROM bill_record")).optText(QStringLiteral("members")));
 }
 
-TEST(MigrationRun, TheStepListHasFiftyStepsWithoutOneFrom18)
+TEST(MigrationRun, TheStepListHasFiftyOneStepsWithoutOneFrom18)
 {
     const QList<Migration> steps = appMigrations();
-    ASSERT_EQ(steps.size(), 50);
+    ASSERT_EQ(steps.size(), 51);
     QList<int> starts;
     for (const Migration &step : steps) {
         EXPECT_EQ(step.endVersion, step.startVersion + 1);
@@ -529,7 +529,7 @@ TEST(MigrationRun, TheStepListHasFiftyStepsWithoutOneFrom18)
     std::sort(starts.begin(), starts.end());
     EXPECT_FALSE(starts.contains(18));
     EXPECT_EQ(starts.first(), 1);
-    EXPECT_EQ(starts.last(), 51);
+    EXPECT_EQ(starts.last(), kSchemaVersion - 1);
 }
 
 } // namespace
