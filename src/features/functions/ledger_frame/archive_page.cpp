@@ -37,6 +37,11 @@ ArchivePage::ArchivePage(ArchivePageOptions options, QWidget *parent)
         scaffold.actions = options_.actions;
         scaffold.onBack = leaving;
         outer->addWidget(new AdaptiveScaffold(body, scaffold));
+        if (options_.body) {
+            page->setSpacing(0);
+            page->addWidget(options_.body, 1);
+            return;
+        }
     } else {
         auto *back = new ZyBackButton(leaving);
         if (!options_.backName.isEmpty())
@@ -93,6 +98,8 @@ ArchivePage::~ArchivePage() = default;
 
 void ArchivePage::showRows(QList<ArchiveRow> rows)
 {
+    if (!list_)
+        return;
     PageKit::clearLayout(list_);
     cells_.clear();
     empty_ = nullptr;

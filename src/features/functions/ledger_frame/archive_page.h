@@ -55,6 +55,10 @@ struct ArchivePageOptions
     bool tipPinned = false;
     // The empty state, built when the list becomes empty.
     std::function<QWidget *()> makeEmpty;
+    // In the scaffold, the ledger's own body in place of the rows: for
+    // records shown in a view that scrolls and empties itself (a grid under
+    // its group tabs). The page takes it; `showRows` is not used then.
+    QWidget *body = nullptr;
 };
 
 // One archived record's row: its card, the actions behind it (restore and
