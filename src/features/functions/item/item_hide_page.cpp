@@ -189,19 +189,13 @@ ItemArchivedPage::ItemArchivedPage(Parts parts, const ItemArchivedPageInputs &in
     ItemSelectionOverlay::instance().setContext(this);
 
     QPointer<ItemArchivedPage> self(this);
-    auto *stripArea = new QScrollArea;
-    stripArea->setObjectName(QStringLiteral("ItemArchivedTabs"));
-    stripArea->setFrameShape(QFrame::NoFrame);
-    stripArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    stripArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    stripArea->setWidgetResizable(true);
-    stripArea->viewport()->setAutoFillBackground(false);
-    stripArea->setFixedHeight(ItemsViewerLayout::stripHeight(itemFontScale()));
     strip_ = new QWidget;
     stripRow_ = new QHBoxLayout(strip_);
     stripRow_->setContentsMargins(8, 0, 8, 0);
     stripRow_->setSpacing(4);
-    stripArea->setWidget(strip_);
+    QScrollArea *stripArea = PageKit::scrollingStrip(strip_);
+    stripArea->setObjectName(QStringLiteral("ItemArchivedTabs"));
+    stripArea->setFixedHeight(ItemsViewerLayout::stripHeight(itemFontScale()));
     body_->addWidget(stripArea);
 
     const auto queue = [self] {

@@ -70,10 +70,7 @@ ArchivePage::ArchivePage(ArchivePageOptions options, QWidget *parent)
     } else if (options_.inScaffold) {
         page->addWidget(PageKit::scrollingBody(body), 1);
     } else {
-        auto *scroll = new QScrollArea;
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setWidget(body);
+        auto *scroll = PageKit::plainScroll(body);
         page->addWidget(scroll, 1);
     }
 }
