@@ -17,6 +17,7 @@
 #include "widgets/grid_arrow_focus.h"
 #include "widgets/image_load_state.h"
 #include "widgets/image_loader.h"
+#include "widgets/page_kit/page_body.h"
 #include "widgets/staggered_grid_layout.h"
 #include "widgets/text_controller.h"
 #include "widgets/zy_card.h"
@@ -221,12 +222,7 @@ GalleryPage::GalleryPage(QWidget *parent)
     empty_ = new EmptyView();
     body_->addWidget(empty_);
 
-    area_ = new QScrollArea;
-    area_->setFrameShape(QFrame::NoFrame);
-    area_->setWidgetResizable(true);
-    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget;
-    content->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -240,7 +236,8 @@ GalleryPage::GalleryPage(QWidget *parent)
     endLine_ = galleryEndLine(this);
     column->addWidget(endLine_);
     column->addStretch(1);
-    area_->setWidget(content);
+    area_ = PageKit::plainScroll(content);
+    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area_->viewport()->setAutoFillBackground(false);
     body_->addWidget(area_);
     connect(area_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { onScrollNearBottom(); });

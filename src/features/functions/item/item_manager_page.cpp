@@ -55,12 +55,9 @@ ItemGroupManageDialog::ItemGroupManageDialog(QList<ManagedItemGroup> groups, dou
             if (self)
                 moveGroup(self->data_, from, to);
         });
-    auto *scroll = new QScrollArea;
+    auto *scroll = PageKit::plainScroll(list_);
     scroll->setObjectName(QStringLiteral("ItemGroupManageScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(list_);
     list_->setScrollArea(scroll);
     scroll->setFixedHeight(int(listHeight(int(data_.size()), windowHeight)));
     column->addWidget(scroll);
