@@ -1,7 +1,8 @@
-// The page bodies that scroll on the page kit's body, built light and
+// The page bodies that scroll in the page kit's areas, built light and
 // switched to dark while they stand: each paints as the same page built in
 // the dark theme, so no part behind the see-through body keeps the colour it
 // was built with.
+#include "features/functions/gallery/gallery_page.h"
 #include "features/home/cash_overview/cash_hide_page.h"
 #include "features/home/cash_overview/overview_cash_page.h"
 
@@ -53,6 +54,7 @@ TEST_F(PageBodiesThemeTest, ASwitchedPagePaintsAsOneBuiltInTheNewTheme)
         {"hidden accounts", [](QWidget *window) { return new CashHidePage(0, false, {}, window); }},
         {"archived accounts as a dialog", [](QWidget *window) { return new CashHidePage(1, true, {}, window); }},
         {"accounts", [](QWidget *window) { return new CashManagerPage(window); }},
+        {"gallery", [](QWidget *window) { return new GalleryPage(window); }},
     };
     for (const auto &page : pages) {
         useDarkAppearance(false);

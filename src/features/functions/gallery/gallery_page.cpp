@@ -20,6 +20,7 @@
 #include "widgets/page_kit/page_body.h"
 #include "widgets/staggered_grid_layout.h"
 #include "widgets/text_controller.h"
+#include "widgets/theme_follow.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_icon_button.h"
 #include "widgets/zy_text_field.h"
@@ -213,9 +214,9 @@ GalleryPage::GalleryPage(QWidget *parent)
     , text_(new TextController(QString(), this))
 {
     setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, ZyCard::themeAt(this).pageBackground);
-    setPalette(palette);
+    // The page's ground follows a theme switch while the page stands.
+    ThemeFollow::setColor(this, QPalette::Window,
+                          [](const QWidget *place) { return ZyCard::themeAt(place).pageBackground; });
 
     body_ = new QStackedLayout(this);
     body_->setContentsMargins(0, 0, 0, 0);
