@@ -94,14 +94,11 @@ AppVersionHistoryPage::AppVersionHistoryPage(PageFetcher fetcher, QWidget *paren
     bar.title = translate(QStringLiteral("版本记录"));
     bar.leading = new ZyBackButton;
     column->addWidget(new CustomCupertinoPageBar(bar, this));
-    scroll_ = new QScrollArea(this);
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    list_ = new QWidget(scroll_);
+    list_ = new QWidget;
     listLayout_ = new QVBoxLayout(list_);
     listLayout_->setContentsMargins(16, 16, 16, 16);
     listLayout_->setSpacing(22);
-    scroll_->setWidget(list_);
+    scroll_ = PageKit::plainScroll(list_);
     column->addWidget(scroll_, 1);
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { loadWhenNearTheEnd(); });
     connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { loadWhenNearTheEnd(); });

@@ -230,10 +230,7 @@ BackupPage::BackupPage(QWidget *parent)
     column->addWidget(fileCard());
     column->addWidget(webdavCard());
     column->addStretch(1);
-    auto *scroll = new QScrollArea;
-    scroll->setWidget(content);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    QScrollArea *scroll = PageKit::plainScroll(content);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     bareColumn(this)->addWidget(scroll);
 

@@ -19,6 +19,27 @@ QScrollArea *scrollingBody(QWidget *content)
     return scroll;
 }
 
+QScrollArea *plainScroll(QWidget *content)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    return scroll;
+}
+
+QScrollArea *scrollingStrip(QWidget *content)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidget(content);
+    return scroll;
+}
+
 QScrollArea *scrollingColumn(QVBoxLayout *&column, const QMargins &margins, int spacing)
 {
     auto *content = new QWidget;

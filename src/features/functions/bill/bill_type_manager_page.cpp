@@ -239,10 +239,7 @@ QCoro::Task<std::optional<BillTypeBean>> chooseBillType(QWidget *context, QStrin
             closeZyDialog(self, QVariant::fromValue(type));
     });
     grid->setObjectName(QStringLiteral("ChooseBillTypeGrid"));
-    auto *area = new QScrollArea;
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidget(grid);
+    auto *area = PageKit::plainScroll(grid);
     const QWidget *window = context ? context->window() : nullptr;
     const int windowHeight = window ? window->height() : 800;
     area->setMaximumHeight(int(windowHeight * 0.65));

@@ -71,14 +71,11 @@ namespace BookPageParts {
 
 QScrollArea *scrolledColumn(QVBoxLayout *&column, const QMargins &margins, int spacing)
 {
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
     auto *inner = new QWidget;
     column = new QVBoxLayout(inner);
     column->setContentsMargins(margins);
     column->setSpacing(spacing);
-    scroll->setWidget(inner);
+    auto *scroll = PageKit::plainScroll(inner);
     return scroll;
 }
 

@@ -1,4 +1,5 @@
 #include "features/functions/book/book_settle_payment_sheet.h"
+#include "widgets/page_kit/page_body.h"
 #include "widgets/theme_follow.h"
 
 #include "app/zy_context_extensions.h"
@@ -52,9 +53,6 @@ BookSettlePaymentSheet::BookSettlePaymentSheet(BillBean settlement, QWidget *par
         column->addWidget(new ZyCard(note));
         return;
     }
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
     auto *inner = new QWidget;
     auto *body = new QVBoxLayout(inner);
     body->setContentsMargins(0, 0, 0, 0);
@@ -66,7 +64,7 @@ BookSettlePaymentSheet::BookSettlePaymentSheet(BillBean settlement, QWidget *par
     ThemeFollow::setColor(tip, QPalette::WindowText, ZyContextExtensions::color54);
     body->addWidget(tip);
     body->addStretch(1);
-    scroll->setWidget(inner);
+    auto *scroll = PageKit::plainScroll(inner);
     column->addWidget(scroll, 1);
 }
 

@@ -89,9 +89,6 @@ CurrencyManagerPage::CurrencyManagerPage(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("CurrencyManagerPage"));
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(12, 8, 12, 16);
@@ -155,7 +152,7 @@ CurrencyManagerPage::CurrencyManagerPage(QWidget *parent)
     sectionColumn_->setSpacing(0);
     column->addWidget(sections_);
     column->addStretch(1);
-    scroll->setWidget(content);
+    auto *scroll = PageKit::plainScroll(content);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);

@@ -28,10 +28,8 @@
 #include "widgets/empty_view.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/number_animation.h"
-#include "widgets/place_theme.h"
 #include "widgets/pull_down_menu.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
-#include "widgets/scroll_pin.h"
 #include "widgets/settled_stamp.h"
 #include "widgets/sheet/date_picker_sheet.h"
 #include "widgets/wrap_layout.h"
@@ -246,8 +244,7 @@ FixedDepositDetailPage::FixedDepositDetailPage(RecycleBillBean deposit, int leve
     // The header stays at the top while the bills scroll under it.
     auto *sectionCard = new ZyCard(section, top);
     sectionCard->setObjectName(QStringLiteral("depositBillHeader"));
-    column->addWidget(ScrollPin::place(scroll, sectionCard,
-                                       [](const QWidget *place) { return standardThemeAt(place).pageBackground; }));
+    DetailFrame::addPinned(column, sectionCard);
 
     NormalBillCardOptions options = BillListCardView::rowOptions(deposit.bill.bid.value_or(1));
     options.totalEnable = false;

@@ -17,8 +17,10 @@
 #include "widgets/grid_arrow_focus.h"
 #include "widgets/image_load_state.h"
 #include "widgets/image_loader.h"
+#include "widgets/page_kit/page_body.h"
 #include "widgets/staggered_grid_layout.h"
 #include "widgets/text_controller.h"
+#include "widgets/theme_follow.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_icon_button.h"
 #include "widgets/zy_text_field.h"
@@ -212,21 +214,16 @@ GalleryPage::GalleryPage(QWidget *parent)
     , text_(new TextController(QString(), this))
 {
     setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, ZyCard::themeAt(this).pageBackground);
-    setPalette(palette);
+    // The page's ground follows a theme switch while the page stands.
+    ThemeFollow::setColor(this, QPalette::Window,
+                          [](const QWidget *place) { return ZyCard::themeAt(place).pageBackground; });
 
     body_ = new QStackedLayout(this);
     body_->setContentsMargins(0, 0, 0, 0);
     empty_ = new EmptyView();
     body_->addWidget(empty_);
 
-    area_ = new QScrollArea;
-    area_->setFrameShape(QFrame::NoFrame);
-    area_->setWidgetResizable(true);
-    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget;
-    content->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -240,7 +237,8 @@ GalleryPage::GalleryPage(QWidget *parent)
     endLine_ = galleryEndLine(this);
     column->addWidget(endLine_);
     column->addStretch(1);
-    area_->setWidget(content);
+    area_ = PageKit::plainScroll(content);
+    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area_->viewport()->setAutoFillBackground(false);
     body_->addWidget(area_);
     connect(area_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { onScrollNearBottom(); });

@@ -7,6 +7,7 @@
 #include "widgets/bill_type_icon.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/focus_ring.h"
+#include "widgets/page_kit/page_body.h"
 #include "widgets/picker_image.h"
 #include "widgets/zy_card.h"
 
@@ -272,14 +273,8 @@ IconAssetsSheet::IconAssetsSheet(QWidget *parent)
     line.setColor(QPalette::Window, ZyCard::themeAt(this).divider);
     divider->setPalette(line);
     row->addWidget(divider);
-    area_ = new QScrollArea;
-    area_->setFrameShape(QFrame::NoFrame);
-    area_->setWidgetResizable(true);
-    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid_ = new IconAssetsGrid(this);
-    area_->setWidget(grid_);
-    area_->viewport()->setAutoFillBackground(false);
-    grid_->setAutoFillBackground(false);
+    area_ = PageKit::scrollingBody(grid_);
     row->addWidget(area_, 1);
     setTabOrder(groupList_, grid_);
 

@@ -128,13 +128,10 @@ HomeCardParamsPage::HomeCardParamsPage(ParamChoices configableParams, QString ti
 {
     setObjectName(QStringLiteral("homeCardParamsPage"));
     QVBoxLayout *layout = frame(this, title, [this] { back(); });
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
     auto *inner = new QWidget;
     groups_ = column(inner);
     groups_->setContentsMargins(0, 10, 0, 10);
-    scroll->setWidget(inner);
+    auto *scroll = PageKit::plainScroll(inner);
     layout->addWidget(scroll, 1);
     layout->addWidget(new ZyBottomActions(translate(QStringLiteral("确 定")), [this] { confirm(); }));
     // Names of target days arrive with the manager's list.

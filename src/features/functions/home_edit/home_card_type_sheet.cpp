@@ -64,10 +64,7 @@ HomeCardTypeSheet::HomeCardTypeSheet(qint64 bid, bool isShare, std::optional<Car
     for (const auto &[title, entries] : sectionsFor(isShare_, shape_))
         column->addWidget(buildSection(title, entries));
     column->addStretch(1);
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(content);
+    auto *scroll = PageKit::plainScroll(content);
     layout->addWidget(scroll, 1);
 }
 

@@ -389,10 +389,6 @@ void HomeEditPage::rebuildGrid()
 
 QWidget *HomeEditPage::buildGrid()
 {
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("homeEditGrid"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
     auto *content = new QWidget;
     QVBoxLayout *column = HomeCardPageParts::column(content);
     column->setContentsMargins(8, 8, 8, 80);
@@ -406,7 +402,8 @@ QWidget *HomeEditPage::buildGrid()
     }
     column->addWidget(grid);
     column->addStretch(1);
-    scroll->setWidget(content);
+    auto *scroll = PageKit::plainScroll(content);
+    scroll->setObjectName(QStringLiteral("homeEditGrid"));
     return scroll;
 }
 
@@ -466,10 +463,6 @@ QPixmap HomeEditPage::pictureOf(const AppHomeEditController::Card &card, const Q
 
 QWidget *HomeEditPage::buildSortingList()
 {
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("homeEditSorting"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
     auto *content = new QWidget;
     QVBoxLayout *column = HomeCardPageParts::column(content);
     column->setContentsMargins(8, 8, 8, 80);
@@ -500,7 +493,8 @@ QWidget *HomeEditPage::buildSortingList()
     drag->setObjectName(QStringLiteral("homeEditDragAnim"));
     column->addWidget(drag);
     column->addStretch(1);
-    scroll->setWidget(content);
+    auto *scroll = PageKit::plainScroll(content);
+    scroll->setObjectName(QStringLiteral("homeEditSorting"));
     return new DragAnimNotification(scroll);
 }
 

@@ -17,7 +17,6 @@
 #include "widgets/app_icons.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/page_kit/page_kit.h"
-#include "widgets/response_layouts/adaptive_scaffold.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
 #include "widgets/zy_icon_button.h"
 
@@ -145,44 +144,59 @@ bool ItemArchivedController::restore(const AssetBean &item)
     return true;
 }
 
-ItemArchivedPage::ItemArchivedPage(const ItemArchivedPageInputs &inputs, bool isDialog, QWidget *parent)
-    : QWidget(parent)
-    , isDialog_(isDialog)
+ItemArchivedPage::Parts ItemArchivedPage::makeParts()
 {
+    Parts parts;
+    parts.self = std::make_shared<QPointer<ItemArchivedPage>>();
+    parts.body = new QWidget;
+    parts.column = new QVBoxLayout(parts.body);
+    parts.column->setContentsMargins(0, 0, 0, 0);
+    parts.column->setSpacing(0);
+    parts.menu = LedgerFrame::menuButton(parts.body, QStringLiteral("ItemArchivedMenu"),
+                                         translate(QStringLiteral("排序")), [self = parts.self] {
+                                             if (ItemArchivedPage *page = *self)
+                                                 page->openMenu();
+                                         });
+    return parts;
+}
+
+LedgerFrame::ArchivePageOptions ItemArchivedPage::optionsOf(const Parts &parts, bool isDialog)
+{
+    LedgerFrame::ArchivePageOptions options;
+    options.title = translate(QStringLiteral("已归档的物品"));
+    options.inScaffold = true;
+    options.isDialog = isDialog;
+    options.barTitle = ItemPageParts::pageTitle(options.title);
+    options.actions = {parts.menu};
+    options.body = parts.body;
+    return options;
+}
+
+ItemArchivedPage::ItemArchivedPage(const ItemArchivedPageInputs &inputs, bool isDialog, QWidget *parent)
+    : ItemArchivedPage(makeParts(), inputs, isDialog, parent)
+{
+}
+
+ItemArchivedPage::ItemArchivedPage(Parts parts, const ItemArchivedPageInputs &inputs, bool isDialog, QWidget *parent)
+    : LedgerFrame::ArchivePage(optionsOf(parts, isDialog), parent)
+    , isDialog_(isDialog)
+    , menuButton_(parts.menu)
+    , body_(parts.column)
+{
+    *parts.self = this;
     setObjectName(QStringLiteral("ItemArchivedPage"));
     controller_ = &PageControllerRegistry::instance().put(std::make_unique<ItemArchivedController>(inputs));
     ItemSelectionOverlay::instance().setContext(this);
 
     QPointer<ItemArchivedPage> self(this);
-    menuButton_ = LedgerFrame::menuButton(this, QStringLiteral("ItemArchivedMenu"), translate(QStringLiteral("排序")),
-                                          [this] { openMenu(); });
-
-    auto *body = new QWidget;
-    body_ = new QVBoxLayout(body);
-    body_->setContentsMargins(0, 0, 0, 0);
-    body_->setSpacing(0);
-    auto *stripArea = new QScrollArea;
-    stripArea->setObjectName(QStringLiteral("ItemArchivedTabs"));
-    stripArea->setFrameShape(QFrame::NoFrame);
-    stripArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    stripArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    stripArea->setWidgetResizable(true);
-    stripArea->viewport()->setAutoFillBackground(false);
-    stripArea->setFixedHeight(ItemsViewerLayout::stripHeight(itemFontScale()));
     strip_ = new QWidget;
     stripRow_ = new QHBoxLayout(strip_);
     stripRow_->setContentsMargins(8, 0, 8, 0);
     stripRow_->setSpacing(4);
-    stripArea->setWidget(strip_);
+    QScrollArea *stripArea = PageKit::scrollingStrip(strip_);
+    stripArea->setObjectName(QStringLiteral("ItemArchivedTabs"));
+    stripArea->setFixedHeight(ItemsViewerLayout::stripHeight(itemFontScale()));
     body_->addWidget(stripArea);
-
-    AdaptiveScaffoldOptions scaffold;
-    scaffold.isDialog = isDialog_;
-    scaffold.title = ItemPageParts::pageTitle(translate(QStringLiteral("已归档的物品")));
-    scaffold.actions = {menuButton_};
-    auto *page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->addWidget(new AdaptiveScaffold(body, scaffold));
 
     const auto queue = [self] {
         if (!self || self->queued_)
@@ -298,5 +312,5 @@ void ItemArchivedPage::keyPressEvent(QKeyEvent *event)
             return;
         }
     }
-    QWidget::keyPressEvent(event);
+    LedgerFrame::ArchivePage::keyPressEvent(event);
 }

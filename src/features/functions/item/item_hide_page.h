@@ -4,11 +4,13 @@
 #include "core/controllers/page_controller_registry.h"
 #include "core/db/query_subscription.h"
 #include "features/functions/item/item_manager_controller.h"
+#include "features/functions/ledger_frame/archive_page.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QHBoxLayout;
@@ -60,9 +62,10 @@ private:
     QuerySubscription rows_;
 };
 
-// The archived items, by group, with the manager's filters and cards; a row
-// swiped aside comes back among the active items.
-class ItemArchivedPage : public QWidget
+// The archived items, by group, with the manager's filters and cards, on
+// the ledgers' archive page; a row swiped aside comes back among the active
+// items.
+class ItemArchivedPage : public LedgerFrame::ArchivePage
 {
     Q_OBJECT
 public:
@@ -82,6 +85,17 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // What the page is built of before the archive page takes it.
+    struct Parts
+    {
+        std::shared_ptr<QPointer<ItemArchivedPage>> self;
+        QWidget *body = nullptr;
+        QVBoxLayout *column = nullptr;
+        ZyIconButton *menu = nullptr;
+    };
+    static Parts makeParts();
+    static LedgerFrame::ArchivePageOptions optionsOf(const Parts &parts, bool isDialog);
+    ItemArchivedPage(Parts parts, const ItemArchivedPageInputs &inputs, bool isDialog, QWidget *parent);
     void rebuildTabs();
 
     QPointer<ItemArchivedController> controller_;

@@ -55,12 +55,9 @@ ItemGroupManageDialog::ItemGroupManageDialog(QList<ManagedItemGroup> groups, dou
             if (self)
                 moveGroup(self->data_, from, to);
         });
-    auto *scroll = new QScrollArea;
+    auto *scroll = PageKit::plainScroll(list_);
     scroll->setObjectName(QStringLiteral("ItemGroupManageScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(list_);
     list_->setScrollArea(scroll);
     scroll->setFixedHeight(int(listHeight(int(data_.size()), windowHeight)));
     column->addWidget(scroll);
@@ -234,19 +231,12 @@ ItemManagerPage::ItemManagerPage(QWidget *parent)
     auto *stripLayout = new QHBoxLayout(stripBar);
     stripLayout->setContentsMargins(8, 0, 8, 0);
     stripLayout->setSpacing(4);
-    strip_ = new QScrollArea;
-    strip_->setObjectName(QStringLiteral("ItemManagerTabs"));
-    strip_->setFrameShape(QFrame::NoFrame);
-    strip_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    strip_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    strip_->setWidgetResizable(true);
-    strip_->viewport()->setAutoFillBackground(false);
     stripContent_ = new QWidget;
-    stripContent_->setAutoFillBackground(false);
     stripRow_ = new QHBoxLayout(stripContent_);
     stripRow_->setContentsMargins(0, 0, 0, 0);
     stripRow_->setSpacing(4);
-    strip_->setWidget(stripContent_);
+    strip_ = PageKit::scrollingStrip(stripContent_);
+    strip_->setObjectName(QStringLiteral("ItemManagerTabs"));
     stripLayout->addWidget(strip_, 1);
     ZyIconButtonOptions settingsOptions;
     settingsOptions.key = QStringLiteral("ItemManagerGroupSettings");

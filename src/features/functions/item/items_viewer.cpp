@@ -1,4 +1,5 @@
 #include "features/functions/item/items_viewer.h"
+#include "widgets/page_kit/page_body.h"
 #include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
@@ -1075,18 +1076,11 @@ QWidget *ItemsViewer::buildFilterBar()
             .arg(AppTheme::instance().installed().pageBackground.name());
     });
     bar->setFixedHeight(52);
-    auto *scroller = new QScrollArea(bar);
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroller->setWidgetResizable(true);
-    scroller->viewport()->setAutoFillBackground(false);
     auto *row = new QWidget;
-    row->setAutoFillBackground(false);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 8, 0, 8);
     layout->setSpacing(8);
-    scroller->setWidget(row);
+    QScrollArea *scroller = PageKit::scrollingStrip(row);
     auto *outer = new QHBoxLayout(bar);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroller);

@@ -37,6 +37,11 @@ ArchivePage::ArchivePage(ArchivePageOptions options, QWidget *parent)
         scaffold.actions = options_.actions;
         scaffold.onBack = leaving;
         outer->addWidget(new AdaptiveScaffold(body, scaffold));
+        if (options_.body) {
+            page->setSpacing(0);
+            page->addWidget(options_.body, 1);
+            return;
+        }
     } else {
         auto *back = new ZyBackButton(leaving);
         if (!options_.backName.isEmpty())
@@ -65,10 +70,7 @@ ArchivePage::ArchivePage(ArchivePageOptions options, QWidget *parent)
     } else if (options_.inScaffold) {
         page->addWidget(PageKit::scrollingBody(body), 1);
     } else {
-        auto *scroll = new QScrollArea;
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setWidget(body);
+        auto *scroll = PageKit::plainScroll(body);
         page->addWidget(scroll, 1);
     }
 }
@@ -93,6 +95,8 @@ ArchivePage::~ArchivePage() = default;
 
 void ArchivePage::showRows(QList<ArchiveRow> rows)
 {
+    if (!list_)
+        return;
     PageKit::clearLayout(list_);
     cells_.clear();
     empty_ = nullptr;

@@ -60,6 +60,10 @@ struct ArchivePageOptions
     // Rows standing together (one after another with the same `group`)
     // stand in the block this makes of their cells; none: each row alone.
     std::function<QWidget *(const QString &group, const QList<SwipeActionCell *> &cells)> groupBlock;
+    // In the scaffold, the ledger's own body in place of the rows: for
+    // records shown in a view that scrolls and empties itself (a grid under
+    // its group tabs). The page takes it; `showRows` is not used then.
+    QWidget *body = nullptr;
 };
 
 // One archived record's row: its card, the actions behind it (restore and

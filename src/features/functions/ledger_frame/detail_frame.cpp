@@ -9,11 +9,13 @@
 #include "widgets/empty_view.h"
 #include "widgets/expandable_controller.h"
 #include "widgets/page_kit/page_kit.h"
+#include "widgets/place_theme.h"
 #include "widgets/plain_tap_box.h"
 #include "widgets/press_feedback.h"
 #include "widgets/pull_down_menu.h"
 #include "widgets/pull_down_menu_custom_item.h"
 #include "widgets/response_layouts/adaptive_scaffold.h"
+#include "widgets/scroll_pin.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_icon_button.h"
 
@@ -134,6 +136,19 @@ QVBoxLayout *addFittedBody(QVBoxLayout *column, QMargins insets)
     content->setSpacing(0);
     column->addWidget(new FittedScrollArea(body), 1);
     return content;
+}
+
+QVBoxLayout *addScrollingBody(QVBoxLayout *column, QMargins insets, int spacing)
+{
+    QVBoxLayout *content = nullptr;
+    column->addWidget(PageKit::scrollingColumn(content, insets, spacing), 1);
+    return content;
+}
+
+void addPinned(QVBoxLayout *column, QWidget *header)
+{
+    column->addWidget(ScrollPin::place(scrollOf(column), header,
+                                       [](const QWidget *place) { return standardThemeAt(place).pageBackground; }));
 }
 
 QWidget *addGone(QVBoxLayout *column)

@@ -100,6 +100,14 @@ QVBoxLayout *mountBare(QWidget *page, const OwnBar *bar, QMargins insets = {}, i
 // taking the rest of it; returns the content's column, inset by `insets`.
 QVBoxLayout *addFittedBody(QVBoxLayout *column, QMargins insets);
 
+// A scrolling body (`PageKit::scrollingBody`) at the end of `column`, taking
+// the rest of it; returns the content's column, inset by `insets`.
+QVBoxLayout *addScrollingBody(QVBoxLayout *column, QMargins insets, int spacing = 0);
+// Puts `header` at the end of a scrolling column (of `mount` or
+// `addScrollingBody`), pinned to the top of the visible part over the page's
+// background once the rows scroll past it.
+void addPinned(QVBoxLayout *column, QWidget *header);
+
 // The 300-high empty state in `column`, for a record deleted elsewhere.
 QWidget *addGone(QVBoxLayout *column);
 

@@ -21,13 +21,11 @@
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
-#include "widgets/place_theme.h"
 #include "widgets/pull_down_menu.h"
 #include "widgets/pull_down_menu_custom_item.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
 #include "widgets/responsive_navigator.h"
 #include "widgets/rotated_corner_decoration.h"
-#include "widgets/scroll_pin.h"
 #include "widgets/sheet/setting_sheet_rows.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_cupertino_button.h"
@@ -351,7 +349,7 @@ SavingBankDetailPage::SavingBankDetailPage(SavingBankBean plan, bool isDialog, Q
     tabController_ = new TabController(tabCount, 0, this);
     QPointer<SavingBankDetailPage> self(this);
 
-    auto *column = bareColumn(this);
+    QVBoxLayout *column = DetailFrame::mountBare(this, nullptr);
     CustomCupertinoPageBar::Options bar;
     title_ = new QLabel;
     title_->setObjectName(QStringLiteral("savingDetailTitle"));
@@ -377,14 +375,12 @@ SavingBankDetailPage::SavingBankDetailPage(SavingBankBean plan, bool isDialog, Q
     bar.borderRadius = top;
     column->addWidget(new CustomCupertinoPageBar(bar));
 
-    scroll_ = new QScrollArea;
-    auto *body = new QWidget;
-    auto *rows = new QVBoxLayout(body);
     // As a dialog the head, the tabs and the records keep clear of the
     // dialog's rounded sides; as a page they run to the edges.
     const int side = isDialog_ ? 8 : 0;
-    rows->setContentsMargins(side, 0, side, 80);
-    rows->setSpacing(0);
+    QVBoxLayout *rows = DetailFrame::addScrollingBody(column, QMargins(side, 0, side, 80));
+    scroll_ = DetailFrame::scrollOf(rows);
+    scroll_->setObjectName(QStringLiteral("savingDetailScroll"));
     head_ = new SavingPlanHead;
     rows->addWidget(head_);
     const QStringList texts = tabCount == 3
@@ -410,8 +406,7 @@ SavingBankDetailPage::SavingBankDetailPage(SavingBankBean plan, bool isDialog, Q
         tabs_, [this, tabItems] { tabs_->setTabs(tabItems()); }, QStringLiteral("tabs"));
     tabs_->setObjectName(QStringLiteral("savingDetailTabs"));
     // The tabs stay at the top while the records scroll under them.
-    rows->addWidget(
-        ScrollPin::place(scroll_, tabs_, [](const QWidget *place) { return standardThemeAt(place).pageBackground; }));
+    DetailFrame::addPinned(rows, tabs_);
     rows->addSpacing(8);
     records_ = new SavingRecordsView;
     records_->setOnTap([self](const SavingRecord &record) {
@@ -455,13 +450,6 @@ SavingBankDetailPage::SavingBankDetailPage(SavingBankBean plan, bool isDialog, Q
     rows->addWidget(emptyCard_);
     rows->addStretch(1);
 
-    scroll_->setObjectName(QStringLiteral("savingDetailScroll"));
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setWidget(body);
-    body->setAutoFillBackground(false);
-    column->addWidget(scroll_, 1);
     connect(records_, &SavingRecordsView::currentMoved, this, [self](QRect rect) {
         if (self)
             // The margin keeps the cell clear of the pinned tabs too.

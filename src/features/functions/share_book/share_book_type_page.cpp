@@ -1057,10 +1057,7 @@ QCoro::Task<std::optional<BillTypeBean>> ShareBookTypePage::chooseBillType(QWidg
         cells.append(cell);
     }
     auto *grid = new ShareChooseTypeGrid(cells);
-    auto *area = new QScrollArea;
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidget(grid);
+    auto *area = PageKit::plainScroll(grid);
     const QScreen *screen = context && context->screen() ? context->screen() : QGuiApplication::primaryScreen();
     const int screenHeight = screen ? screen->availableGeometry().height() : 800;
     area->setStyleSheet(QStringLiteral(

@@ -7,6 +7,7 @@
 #include "core/managers/bill_image_mixin.h"
 #include "widgets/bill_form/bill_template_mixin.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/page_kit/page_body.h"
 #include "widgets/zy_text_button.h"
 
 #include <QKeyEvent>
@@ -25,9 +26,6 @@ ShoppingBillTemplateSheet::ShoppingBillTemplateSheet(BillBean bill, BillImageMix
     form_->formBill.replace(bill);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     auto *inner = new QWidget;
     auto *cards = new QVBoxLayout(inner);
     cards->setContentsMargins(12, 8, 12, 12);
@@ -37,7 +35,7 @@ ShoppingBillTemplateSheet::ShoppingBillTemplateSheet(BillBean bill, BillImageMix
     cards->addWidget(
         BillTemplateMixin::collection({form_->tagWidget(this), form_->photoWidget(this), form_->moreWidget()}));
     cards->addStretch();
-    scroll->setWidget(inner);
+    auto *scroll = PageKit::plainScroll(inner);
     column->addWidget(scroll);
 }
 

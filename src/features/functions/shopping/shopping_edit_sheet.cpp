@@ -1,4 +1,5 @@
 #include "features/functions/shopping/shopping_edit_sheet.h"
+#include "widgets/page_kit/page_body.h"
 #include "widgets/theme_follow.h"
 
 #include "app/zy_context_extensions.h"
@@ -154,9 +155,6 @@ ShoppingEditSheet::ShoppingEditSheet(ShoppingBean entry, QWidget *parent)
     controller_->init();
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     auto *inner = new QWidget;
     auto *column = new QVBoxLayout(inner);
     column->setContentsMargins(16, 8, 16, 12);
@@ -214,7 +212,7 @@ ShoppingEditSheet::ShoppingEditSheet(ShoppingBean entry, QWidget *parent)
     linkedLayout_->setContentsMargins(0, 0, 0, 0);
     column->addWidget(linkedBill_);
     column->addStretch();
-    scroll->setWidget(inner);
+    auto *scroll = PageKit::plainScroll(inner);
     outer->addWidget(scroll, 1);
 
     auto *bar = new QWidget;

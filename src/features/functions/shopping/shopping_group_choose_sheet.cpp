@@ -6,6 +6,7 @@
 #include "features/functions/shopping/shopping_controller.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
+#include "widgets/page_kit/page_body.h"
 #include "widgets/wrap_layout.h"
 #include "widgets/zy_text_button.h"
 
@@ -64,9 +65,6 @@ void ShoppingGroupChooseSheet::rebuild()
             continue;
         choices_.append(list);
     }
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     auto *inner = new QWidget;
     auto *wrap = new WrapLayout(inner, 8, 8);
     wrap->setContentsMargins(16, 12, 16, 16);
@@ -78,7 +76,7 @@ void ShoppingGroupChooseSheet::rebuild()
         wrap->addWidget(chip);
         chips_.append(chip);
     }
-    scroll->setWidget(inner);
+    auto *scroll = PageKit::plainScroll(inner);
     content_ = scroll;
     column_->addWidget(content_);
     for (QAbstractButton *chip : chips_) {

@@ -18,6 +18,7 @@
 #include "widgets/bill_type_icon.h"
 #include "widgets/empty_view.h"
 #include "widgets/focus_ring.h"
+#include "widgets/page_kit/page_body.h"
 #include "widgets/zy_cupertino_button.h"
 #include "widgets/zy_dynamic_size_grid_view.h"
 #include "widgets/zy_tap_surface.h"
@@ -170,10 +171,7 @@ TemplateBillChooseSheet::TemplateBillChooseSheet(std::function<void(const Templa
             return new TemplateBillTile(templates_.at(index), [this, index] { select(index); });
         },
         0, 100, grid);
-    scroll_ = new QScrollArea(this);
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidget(grid_);
+    scroll_ = PageKit::plainScroll(grid_);
     column->addWidget(scroll_, 1);
     scroll_->hide();
     empty_->hide();

@@ -1,4 +1,5 @@
 #include "features/home/cash/cash_edit_page.h"
+#include "widgets/page_kit/page_body.h"
 #include "widgets/record_presence_watch.h"
 #include "widgets/theme_follow.h"
 
@@ -338,14 +339,11 @@ CashEditPage::CashEditPage(std::optional<CashBean> cash, int level, QWidget *par
     bar.trailing = saveAction;
     outer->addWidget(new CustomCupertinoPageBar(bar));
 
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
     auto *inner = new QWidget;
     content_ = new QVBoxLayout(inner);
     content_->setContentsMargins(0, 8, 0, 16);
     content_->setSpacing(6);
-    scroll->setWidget(inner);
+    auto *scroll = PageKit::plainScroll(inner);
     outer->addWidget(scroll, 1);
 
     // Both fields outlive the rebuilds of the rows that show them; the page

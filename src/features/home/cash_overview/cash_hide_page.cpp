@@ -10,6 +10,7 @@
 #include "platform/key_value_store.h"
 #include "widgets/cash_card_in_list.h"
 #include "widgets/empty_view.h"
+#include "widgets/page_kit/page_body.h"
 #include "widgets/press_feedback.h"
 #include "widgets/swipe_action_cell.h"
 #include "widgets/tip_view.h"
@@ -94,11 +95,6 @@ CashHidePage::CashHidePage(int level, bool isDialog, std::function<void()> onBac
     progress_->hide();
     outer->addWidget(progress_, 0, Qt::AlignHCenter);
 
-    scroll_ = new QScrollArea;
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
     body_ = new QWidget;
     auto *column = new QVBoxLayout(body_);
     const int side = isDialog_ ? 8 : 0;
@@ -127,7 +123,7 @@ CashHidePage::CashHidePage(int level, bool isDialog, std::function<void()> onBac
     groupsLayout_->setSpacing(10);
     column->addWidget(groupsBox_);
     column->addStretch(1);
-    scroll_->setWidget(body_);
+    scroll_ = PageKit::scrollingBody(body_);
     outer->addWidget(scroll_, 1);
 
     // Every change of the account list, and every recomputation, may move

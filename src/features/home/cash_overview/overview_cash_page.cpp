@@ -126,16 +126,8 @@ CashManagerPage::CashManagerPage(QWidget *parent)
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    scroll_ = new QScrollArea;
-    scroll_->setObjectName(QStringLiteral("CashManagerScroll"));
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
-    outer->addWidget(scroll_);
 
     auto *content = new QWidget;
-    content->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 30);
     column->setSpacing(0);
@@ -230,7 +222,9 @@ CashManagerPage::CashManagerPage(QWidget *parent)
     column->addSpacing(10);
     column->addLayout(bottom);
     column->addStretch(1);
-    scroll_->setWidget(content);
+    scroll_ = PageKit::scrollingBody(content);
+    scroll_->setObjectName(QStringLiteral("CashManagerScroll"));
+    outer->addWidget(scroll_);
 
     rebuild();
 }

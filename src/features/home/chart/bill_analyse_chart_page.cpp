@@ -713,11 +713,6 @@ QWidget *BillAnalyseChartPage::buildRootPage(int block)
 {
     const BillQueryFilter filter = blockFilter();
     const AnalyseDateUnit unit = blockUnit();
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("AnalyseRootPage_%1").arg(block));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto *list = new QWidget;
     auto *column = new QVBoxLayout(list);
     column->setContentsMargins(8, 0, 8, 0);
@@ -743,7 +738,9 @@ QWidget *BillAnalyseChartPage::buildRootPage(int block)
     }
     column->addSpacing(10);
     column->addStretch(1);
-    scroll->setWidget(list);
+    auto *scroll = PageKit::plainScroll(list);
+    scroll->setObjectName(QStringLiteral("AnalyseRootPage_%1").arg(block));
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     return scroll;
 }
 

@@ -154,14 +154,7 @@ OverviewMore::OverviewMore(bool pinnedView, QWidget *parent)
         railColumn_ = new QVBoxLayout(list);
         railColumn_->setContentsMargins(0, 0, 0, 0);
         railColumn_->setSpacing(0);
-        auto *scroll = new QScrollArea;
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setWidget(list);
-        scroll->viewport()->setAutoFillBackground(false);
-        list->setAutoFillBackground(false);
-        rail_ = new ZyScrollConfiguration(scroll);
+        rail_ = new ZyScrollConfiguration(PageKit::scrollingBody(list));
         rail_->setObjectName(QStringLiteral("MoreRail"));
         rail_->setFixedWidth(railWidth());
         row->addWidget(rail_);

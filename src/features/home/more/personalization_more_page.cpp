@@ -371,17 +371,14 @@ QWidget *PersonalizationMorePage::buildContentByMenu()
         content = buildLanguagePanel();
         break;
     }
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("personalizationContent"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *holder = new QWidget;
     auto *column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 8, 16);
     column->addWidget(content);
     column->addStretch(1);
-    scroll->setWidget(holder);
+    auto *scroll = PageKit::plainScroll(holder);
+    scroll->setObjectName(QStringLiteral("personalizationContent"));
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return scroll;
 }
 

@@ -9,6 +9,7 @@
 #include "core/controllers/page_controller_registry.h"
 #include "core/db/app_database.h"
 #include "core/db/beans/asset_log_bean.h"
+#include "core/db/change_stream.h"
 #include "core/db/daos/asset_bean_dao.h"
 #include "core/db/daos/asset_log_dao.h"
 #include "core/db/db.h"
@@ -24,6 +25,7 @@
 #include "features/functions/item/items_viewer.h"
 #include "platform/key_value_store.h"
 #include "widgets/dialogs/standard_dialog_views.h"
+#include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
 #include "widgets/image_load_state.h"
 #include "widgets/image_loader.h"
@@ -36,6 +38,7 @@
 #include "support/fake_image_store.h"
 #include "support/fake_server.h"
 #include "support/signed_in_user.h"
+#include "support/theme_appearance.h"
 #include "support/widget_actions.h"
 
 #include <QAccessible>
@@ -667,6 +670,69 @@ TEST_F(ItemBatchTest, AnEmptyPageNamesWhatIsMissingInPlainText)
     EXPECT_TRUE(title.startsWith(QStringLiteral("还没有"))) << title.toStdString();
     EXPECT_FALSE(title.contains(u'`')) << title.toStdString();
     EXPECT_FALSE(title.contains(QStringLiteral("%s"))) << title.toStdString();
+}
+
+// The archive page on the ledgers' frame: Left and Right walk the group
+// tabs, Escape leaves its dialog, a theme switch leaves it as a page built
+// in the new theme shows, and a row deleted elsewhere leaves the grid and,
+// with its group's last item, the tabs.
+TEST_F(ItemBatchTest, TheArchivedPageAnswersKeysThemeAndADeleteElsewhere)
+{
+    add(QStringLiteral("旧书"), std::nullopt, std::nullopt, 1, 8);
+    const qint64 medicine = add(QStringLiteral("旧药"), std::nullopt, std::nullopt, 1, 6);
+    add(QStringLiteral("旧票"), std::nullopt, std::nullopt, 1, 6);
+    const auto open = [this] {
+        auto *page = new ItemArchivedPage(ItemArchivedPageInputs {}, true);
+        ZyDialogOptions dialog;
+        dialog.showHeader = false;
+        QCoro::Task<std::optional<QVariant>> shown = showZyDialog(window->get(), page, dialog);
+        Q_UNUSED(shown);
+        EXPECT_TRUE(processEventsUntil([&] { return window->settledTop() && page->tabs().size() == 3; }));
+        EXPECT_TRUE(processEventsUntil([&] { return page->viewer() && page->viewer()->cards(); }));
+        return page;
+    };
+    ItemArchivedPage *page = open();
+    ItemArchivedController &controller = page->controller();
+    ASSERT_EQ(page->viewer()->cards()->items().size(), 3);
+
+    const QList<ItemGroup> groups = controller.groups.get();
+    QTest::keyClick(page, Qt::Key_Right);
+    ASSERT_TRUE(processEventsUntil([&] { return page->viewer()->cards()->items().size() != 3; }));
+    EXPECT_EQ(controller.currentGroup.get(), groups.at(1).key());
+    EXPECT_TRUE(page->tabs().at(1)->property("current").toBool());
+    QTest::keyClick(page, Qt::Key_Right);
+    QTest::keyClick(page, Qt::Key_Right);
+    EXPECT_EQ(controller.currentGroup.get(), groups.at(2).key()) << "the last tab holds";
+    QTest::keyClick(page, Qt::Key_Left);
+    QTest::keyClick(page, Qt::Key_Left);
+    ASSERT_TRUE(processEventsUntil([&] { return page->viewer()->cards()->items().size() == 3; }));
+
+    // The switched page paints as one built in the dark theme.
+    useDarkAppearance(true);
+    drainEvents();
+    const QImage switched = page->grab().toImage();
+    QTest::keyClick(page, Qt::Key_Escape);
+    ASSERT_TRUE(processEventsUntil([&] { return window->routes().isEmpty(); })) << "Escape leaves the dialog";
+    window->waitUntilClear();
+    PageControllerRegistry::instance().remove<ItemArchivedController>();
+    page = open();
+    drainEvents();
+    // Inside the dialog's rounded corners, which show what lies behind it.
+    const QRect inside = switched.rect().adjusted(0, 8, 0, -8);
+    EXPECT_EQ(switched.copy(inside), page->grab().toImage().copy(inside));
+    useDarkAppearance(false);
+
+    // Deleted elsewhere while the page stands: the grid and tabs follow the table.
+    const auto deleteElsewhere = [](const QString &where, const SqlValue &value) {
+        dbInstance().database().execute(QStringLiteral("DELETE FROM assets WHERE ") + where, {value});
+        dbInstance().changeListener().announce(QStringLiteral("assets"));
+    };
+    deleteElsewhere(QStringLiteral("aid = ?1"), medicine);
+    ASSERT_TRUE(processEventsUntil([&] { return page->viewer()->cards()->items().size() == 2; }));
+    EXPECT_EQ(page->tabs().size(), 3);
+    deleteElsewhere(QStringLiteral("name = ?1"), QStringLiteral("旧票"));
+    ASSERT_TRUE(processEventsUntil([&] { return page->tabs().size() == 1; })) << "one group left: no 全部 tab";
+    EXPECT_EQ(page->viewer()->cards()->items().size(), 1);
 }
 
 } // namespace ItemBatchTests

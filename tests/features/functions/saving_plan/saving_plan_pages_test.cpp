@@ -45,6 +45,7 @@
 #include "widgets/colorful_tab_bar.h"
 #include "widgets/crop_image_by_platform.h"
 #include "widgets/expandable_controller.h"
+#include "widgets/place_theme.h"
 #include "widgets/swipe_action_cell.h"
 #include "widgets/zy_icon_button.h"
 
@@ -507,6 +508,27 @@ TEST_F(SavingPlanPagesTest, TheTabsStayPinnedAndADialogKeepsItsSideInsets)
         drainEvents();
         EXPECT_TRUE(SavingPlans::isAddPlaceholder(page->recordsView()->records().first()));
         delete page;
+    }
+}
+
+// Pinned over the scrolled slots, the tabs keep the page's background of the
+// theme of the moment behind them, and their place, across a theme switch.
+TEST_F(SavingPlanPagesTest, ThePinnedTabsBackdropFollowsAThemeSwitch)
+{
+    const SavingBankBean plan = weekPlan({record(0, 10)});
+    auto *page = shown(new SavingBankDetailPage(plan), QSize(480, 600));
+    auto *scroll = page->findChild<QScrollArea *>(QStringLiteral("savingDetailScroll"));
+    ASSERT_NE(scroll, nullptr);
+    wheelToEnd(scroll);
+    ASSERT_GT(scroll->verticalScrollBar()->value(), SavingPlanHead::kHeight);
+    for (const bool dark : {true, false}) {
+        useDarkAppearance(dark);
+        drainEvents();
+        EXPECT_EQ(page->tabBar()->mapTo(scroll->viewport(), QPoint(0, 0)).y(), 0) << dark;
+        const QImage shot = page->grab().toImage();
+        // Past the last tab, above the underline: the backdrop shows.
+        const QPoint free = page->tabBar()->mapTo(page, QPoint(page->tabBar()->width() - 12, 4));
+        EXPECT_EQ(QColor(shot.pixel(free)), standardThemeAt(page).pageBackground) << dark;
     }
 }
 

@@ -126,21 +126,17 @@ AppCalendarPage::AppCalendarPage(QWidget *parent)
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    scroll_ = new QScrollArea(this);
-    scroll_->setObjectName(QStringLiteral("calendarScroll"));
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outer->addWidget(scroll_);
     auto *content = new QWidget;
-    content->setAutoFillBackground(false);
     // The day's list changes the column's height: only what that uncovers
     // is painted again, not the calendar above it.
     content->setAttribute(Qt::WA_StaticContents);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 16);
     column->setSpacing(0);
-    scroll_->setWidget(content);
+    scroll_ = PageKit::plainScroll(content);
+    scroll_->setObjectName(QStringLiteral("calendarScroll"));
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(scroll_);
 
     // The calendar card.
     auto *calendarBody = new QWidget;

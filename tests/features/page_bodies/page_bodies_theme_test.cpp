@@ -1,0 +1,67 @@
+// The page bodies that scroll in the page kit's areas, built light and
+// switched to dark while they stand: each paints as the same page built in
+// the dark theme, so no part behind the see-through body keeps the colour it
+// was built with.
+#include "features/functions/gallery/gallery_page.h"
+#include "features/home/cash_overview/cash_hide_page.h"
+#include "features/home/cash_overview/overview_cash_page.h"
+
+#include "support/test_database.h"
+#include "support/test_environment.h"
+#include "support/theme_appearance.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace PageBodiesThemeTests {
+
+class PageBodiesThemeTest : public FreshDatabaseTest
+{
+protected:
+    void TearDown() override
+    {
+        useDarkAppearance(false);
+        FreshDatabaseTest::TearDown();
+    }
+
+    // The page as it shows in a window of its own, once it has settled.
+    static QImage shown(const std::function<QWidget *(QWidget *)> &make, const std::function<void()> &between = {})
+    {
+        QWidget window;
+        window.resize(600, 700);
+        QWidget *page = make(&window);
+        page->resize(window.size());
+        window.show();
+        drainEvents();
+        if (between) {
+            between();
+            drainEvents();
+        }
+        return window.grab().toImage();
+    }
+};
+
+TEST_F(PageBodiesThemeTest, ASwitchedPagePaintsAsOneBuiltInTheNewTheme)
+{
+    const struct
+    {
+        const char *name;
+        std::function<QWidget *(QWidget *)> make;
+    } pages[] = {
+        {"hidden accounts", [](QWidget *window) { return new CashHidePage(0, false, {}, window); }},
+        {"archived accounts as a dialog", [](QWidget *window) { return new CashHidePage(1, true, {}, window); }},
+        {"accounts", [](QWidget *window) { return new CashManagerPage(window); }},
+        {"gallery", [](QWidget *window) { return new GalleryPage(window); }},
+    };
+    for (const auto &page : pages) {
+        useDarkAppearance(false);
+        const QImage switched = shown(page.make, [] { useDarkAppearance(true); });
+        const QImage fresh = shown(page.make);
+        EXPECT_EQ(switched, fresh) << page.name;
+    }
+}
+
+} // namespace PageBodiesThemeTests
