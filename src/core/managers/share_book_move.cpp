@@ -56,9 +56,25 @@ QString moveMarksOf(qsizetype count)
 const QString kMoveReadColumns
     = QStringLiteral("rid, tid, cid, toCid, creator, updator, members, tags, sRid, sBid, unsync");
 
-BillBean moveBillOf(const SqlRow &row)
+// What the move reads of one bill.
+struct MovedBill
 {
-    BillBean bill;
+    std::optional<qint64> rid;
+    std::optional<qint64> tid;
+    std::optional<qint64> cid;
+    std::optional<qint64> toCid;
+    std::optional<qint64> creator;
+    std::optional<qint64> updator;
+    std::optional<BillMembers> members;
+    std::optional<QString> tags;
+    std::optional<QString> sRid;
+    std::optional<QString> sBid;
+    std::optional<qint64> unsync;
+};
+
+MovedBill moveBillOf(const SqlRow &row)
+{
+    MovedBill bill;
     bill.rid = row.optInteger(QStringLiteral("rid"));
     bill.tid = row.optInteger(QStringLiteral("tid"));
     bill.cid = row.optInteger(QStringLiteral("cid"));
@@ -201,7 +217,7 @@ qint64 moveCopyType(SqlBatch &batch, BillMoveState &state, const BillTypeBean &s
     return *copy.tid;
 }
 
-void moveMapTypes(SqlBatch &batch, BillMoveState &state, const QList<BillBean> &bills, const BillBookBean &from)
+void moveMapTypes(SqlBatch &batch, BillMoveState &state, const QList<MovedBill> &bills, const BillBookBean &from)
 {
     QList<BillTypeBean> candidates;
     for (const BillTypeBean &type : BillTypeManager::instance().types()) {
@@ -217,7 +233,7 @@ void moveMapTypes(SqlBatch &batch, BillMoveState &state, const QList<BillBean> &
         return std::nullopt;
     };
     const auto isTop = [](const BillTypeBean &type) { return type.fatherTid.value_or(0) < 1; };
-    for (const BillBean &bill : bills) {
+    for (const MovedBill &bill : bills) {
         const qint64 tid = bill.tid.value_or(0);
         if (tid == 0 || state.types.contains(tid))
             continue;
@@ -424,11 +440,11 @@ const QStringList kMovedBillColumns {QStringLiteral("bid"),  QStringLiteral("sBi
 // holds empty before and after is left out, and with it the upkeep of every
 // index over it (a shared book's bills without transfers leave the target
 // account's indexes alone).
-QList<int> moveWrittenColumns(const QList<BillBean> &bills)
+QList<int> moveWrittenColumns(const QList<MovedBill> &bills)
 {
     bool sBid = false, sRid = false, tid = false, updator = false, creator = false, cid = false, toCid = false,
          unsync = false, tags = false, members = false;
-    for (const BillBean &bill : bills) {
+    for (const MovedBill &bill : bills) {
         sBid = sBid || bill.sBid;
         sRid = sRid || bill.sRid;
         tid = tid || bill.tid;
@@ -541,13 +557,15 @@ private:
 // distinct target (amounts of members merged onto one added up; links whose
 // member or tag has no counterpart dropped). Its old links are gone already
 // (moveDropLinks). Only the columns a move changes are written; the others
-// stay as stored.
-void moveRewriteBill(BillMoveWrites &writes, const BillMoveState &state, BillBean bill, const BillBookBean &to,
+// stay as stored. The split of `bill` is mapped in place.
+void moveRewriteBill(BillMoveWrites &writes, const BillMoveState &state, MovedBill &bill, const BillBookBean &to,
                      Json &deleteList)
 {
     const qint64 rid = bill.rid.value_or(0);
-    deleteList.push_back({{"id", bill.sRid.value_or(QString()).toStdString()},
-                          {"book_id", bill.sBid.value_or(QString()).toStdString()}});
+    Json entry = Json::object();
+    entry["id"] = bill.sRid.value_or(QString()).toStdString();
+    entry["book_id"] = bill.sBid.value_or(QString()).toStdString();
+    deleteList.push_back(std::move(entry));
     if (bill.members) {
         QList<qint64> order;
         QHash<qint64, double> amounts;
@@ -646,7 +664,7 @@ QCoro::Task<bool> ShareBookManager::moveBookBills(BillBookBean from, BillBookBea
     // One reading of what the mapping and the rewrite need of each bill, in
     // the list's order.
     const SqlCondition statement = BillController::billsStatement(query, kMoveReadColumns);
-    QList<BillBean> bills;
+    QList<MovedBill> bills;
     QList<qint64> rids;
     sql.rawQueryEach(statement.text, statement.args, [&bills, &rids](const SqlRow &row) {
         bills.append(moveBillOf(row));
@@ -666,7 +684,7 @@ QCoro::Task<bool> ShareBookManager::moveBookBills(BillBookBean from, BillBookBea
         QList<qint64> memberIds;
         QList<qint64> tagIds;
         QList<qint64> cashIds;
-        for (const BillBean &bill : bills) {
+        for (const MovedBill &bill : bills) {
             if (bill.members) {
                 for (const BillMember &member : bill.members->members)
                     memberIds.append(member.mid);
@@ -684,13 +702,18 @@ QCoro::Task<bool> ShareBookManager::moveBookBills(BillBookBean from, BillBookBea
             if (bill.toCid)
                 cashIds.append(*bill.toCid);
         }
-        moveMapMembers(state, memberIds);
-        moveMapTags(state, tagIds);
-        moveMapCashes(state, cashIds, from);
+        // The members, tags, groups and accounts a move makes are written
+        // one by one for their ids, in one transaction: a book's dozens of
+        // them cost one commit, not one each.
+        sql.transaction([&] {
+            moveMapMembers(state, memberIds);
+            moveMapTags(state, tagIds);
+            moveMapCashes(state, cashIds, from);
+        });
         Json deleteList = Json::array();
         moveDropLinks(batch, idListJson(rids));
         BillMoveWrites writes(batch, moveWrittenColumns(bills));
-        for (const BillBean &bill : bills)
+        for (MovedBill &bill : bills)
             moveRewriteBill(writes, state, bill, to, deleteList);
         writes.flush();
         bills.clear();
