@@ -66,6 +66,9 @@ struct MovedBill
     std::optional<qint64> creator;
     std::optional<qint64> updator;
     std::optional<BillMembers> members;
+    // Whether a split is stored at all, read or not: the rewrite writes
+    // what it reads of it, none for one it cannot read.
+    bool storesMembers = false;
     std::optional<QString> tags;
     std::optional<QString> sRid;
     std::optional<QString> sBid;
@@ -81,7 +84,9 @@ MovedBill moveBillOf(const SqlRow &row)
     bill.toCid = row.optInteger(QStringLiteral("toCid"));
     bill.creator = row.optInteger(QStringLiteral("creator"));
     bill.updator = row.optInteger(QStringLiteral("updator"));
-    bill.members = BillMembersConverter::instance().decode(row.optText(QStringLiteral("members")));
+    const std::optional<QString> members = row.optText(QStringLiteral("members"));
+    bill.storesMembers = members.has_value();
+    bill.members = BillMembersConverter::instance().decode(members);
     bill.tags = row.optText(QStringLiteral("tags"));
     bill.sRid = row.optText(QStringLiteral("sRid"));
     bill.sBid = row.optText(QStringLiteral("sBid"));
@@ -454,7 +459,7 @@ QList<int> moveWrittenColumns(const QList<MovedBill> &bills)
         toCid = toCid || bill.toCid;
         unsync = unsync || bill.unsync;
         tags = tags || moveHasText(bill.tags);
-        members = members || bill.members;
+        members = members || bill.storesMembers;
     }
     const bool written[] = {true, sBid, sRid, tid, updator, creator, cid, toCid, unsync, tags, members};
     QList<int> columns;

@@ -324,8 +324,8 @@ TEST_F(ShareBookMoveTest, KeptFiguresAndLinksFollowTheMoveAndAFailureTakesItBack
     const qint64 paidBack = sharedBill(QStringLiteral("r7"), tidOf("t3"), {{midOf("m1"), 7.25}, {midOf("m3"), 3}},
                                        QString::number(tagOf("tg1")), c2, midOf("m3"));
     sql().execute(QStringLiteral("UPDATE bill_record SET canReimbursement = 1, refundAmount = 4.125, amount = 10.25, "
-                                 "billTime = 1703000000000 WHERE rid = ?"),
-                  {paidBack});
+                                 "billTime = 1703000000000, unsync = 1, updator = ? WHERE rid = ?"),
+                  {midOf("m2"), paidBack});
     const qint64 pending = sharedBill(QStringLiteral("r8"), tidOf("t2"), {{midOf("m2"), 10}}, QString(), c1);
     sql().execute(QStringLiteral("UPDATE bill_record SET canReimbursement = 1, reimburseGroup = 77, amount = 0.015, "
                                  "billTime = 1690000000000 WHERE rid = ?"),
