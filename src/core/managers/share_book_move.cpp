@@ -728,10 +728,16 @@ QCoro::Task<bool> ShareBookManager::moveBookBills(BillBookBean from, BillBookBea
         // crash in between leaves copies on both sides, never a loss. The
         // batch writes bills and their links only: the sums of the bills
         // follow in grouped statements instead of their triggers a bill.
-        BillMonthSums::rewriteWithoutTriggers(sql, rids, [&] {
-            kept.keep(sql, rids, writes.columns());
-            batch.commit();
-        });
+        // The bills keep their months and weights: their month rows move to
+        // the target book and the mapped types from one grouped reading.
+        const BillMonthSums::MovedKeys keys {to.bid.value_or(0), state.types};
+        BillMonthSums::rewriteWithoutTriggers(
+            sql, rids,
+            [&] {
+                kept.keep(sql, rids, writes.columns());
+                batch.commit();
+            },
+            &keys);
         committed = true;
         const ResponseBean answer = co_await ApisBook::deleteBillMany(std::move(deleteList));
         if (!answer.isOk()) {

@@ -352,8 +352,30 @@ TEST_F(ShareBookMoveTest, KeptFiguresAndLinksFollowTheMoveAndAFailureTakesItBack
     // No copy of a failed move is left behind on the connection.
     EXPECT_EQ(integers(QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE type = 'table'")).value(0), 0);
 
+    // Each month's write count grows by two a moved bill, the old row's and
+    // the new one's, as the update triggers count them.
+    const auto writesByMonth = [] {
+        return sql()
+            .rawQuery(QStringLiteral("SELECT group_concat(month || ':' || writes) AS t FROM (SELECT month, "
+                                     "writes FROM bill_month_sum_stamp ORDER BY month)"))
+            .first()
+            .optText(QStringLiteral("t"))
+            .value_or(QString());
+    };
+    const QString expectedWrites
+        = sql()
+              .rawQuery(QStringLiteral("SELECT group_concat(month || ':' || writes) AS t FROM (SELECT S.month, "
+                                       "S.writes + IFNULL(M.bills, 0) * 2 AS writes FROM bill_month_sum_stamp AS S "
+                                       "LEFT JOIN (SELECT CAST(strftime('%Y%m', billTime / 1000.0, 'unixepoch', "
+                                       "'localtime') AS INTEGER) AS month, count(*) AS bills FROM bill_record WHERE "
+                                       "bid = ? GROUP BY 1) AS M ON M.month = S.month ORDER BY S.month)"),
+                        {shared().bid.value_or(0)})
+              .first()
+              .optText(QStringLiteral("t"))
+              .value_or(QString());
     EXPECT_TRUE(awaitTask(ShareBookManager::instance().moveBookBills(shared(), personal())));
     EXPECT_EQ(count(QStringLiteral("bill_record"), QStringLiteral("bid = ?"), {shared().bid.value_or(0)}), 0);
+    EXPECT_EQ(writesByMonth(), expectedWrites);
     const auto [kept, rebuilt] = keptAndRebuiltSums(sql());
     EXPECT_NE(kept, figuresBefore);
     EXPECT_EQ(kept, rebuilt);
