@@ -375,7 +375,8 @@ qint64 moveToType(SqlConnection &connection, const QList<qint64> &tids, qint64 t
     return moved;
 }
 
-void rewriteWithoutTriggers(SqlConnection &connection, const QList<qint64> &rids, const std::function<void()> &write)
+void rewriteWithoutTriggers(SqlConnection &connection, const QList<qint64> &rids, const std::function<void()> &write,
+                            const MovedKeys *moved)
 {
     if (!hasSchemaObject(connection, QStringLiteral("table"), QLatin1String(kTable))) {
         write();
@@ -389,17 +390,21 @@ void rewriteWithoutTriggers(SqlConnection &connection, const QList<qint64> &rids
     // What each update trigger does a bill, for all of them at once: the
     // old row's weight and write count before, the new row's after.
     const auto apply = [&](int sign) {
-        connection.execute(
-            QStringLiteral("INSERT INTO bill_month_sum (%1) SELECT T.bid, T.tid, T.income, T.month, %2 FROM (SELECT "
-                           "%3 %4) AS T WHERE T.month IS NOT NULL GROUP BY T.bid, T.tid, T.income, T.month %5")
-                .arg(kColumns, sumColumnsSql(QStringLiteral("count(*)"), true, sign),
-                     billTermsSql(QStringLiteral("B.")), members, kAddToRow),
-            args);
-        connection.execute(QStringLiteral("INSERT INTO bill_month_sum_stamp (month, writes) SELECT T.month, count(*) "
-                                          "FROM (SELECT %1 %2) AS T WHERE T.month IS NOT NULL GROUP BY T.month ON "
-                                          "CONFLICT (month) DO UPDATE SET writes = writes + excluded.writes")
-                               .arg(monthSql(QStringLiteral("B.")), members),
-                           args);
+        if (!moved) {
+            connection.execute(
+                QStringLiteral("INSERT INTO bill_month_sum (%1) SELECT T.bid, T.tid, T.income, T.month, %2 FROM "
+                               "(SELECT %3 %4) AS T WHERE T.month IS NOT NULL GROUP BY T.bid, T.tid, T.income, "
+                               "T.month %5")
+                    .arg(kColumns, sumColumnsSql(QStringLiteral("count(*)"), true, sign),
+                         billTermsSql(QStringLiteral("B.")), members, kAddToRow),
+                args);
+            connection.execute(
+                QStringLiteral("INSERT INTO bill_month_sum_stamp (month, writes) SELECT T.month, count(*) FROM "
+                               "(SELECT %1 %2) AS T WHERE T.month IS NOT NULL GROUP BY T.month ON CONFLICT (month) "
+                               "DO UPDATE SET writes = writes + excluded.writes")
+                    .arg(monthSql(QStringLiteral("B.")), members),
+                args);
+        }
         BillAccountSums::addBills(connection, from, args, sign);
         if (reimburseSums)
             BillReimburseSums::addBills(connection, from, args, sign);
@@ -408,10 +413,58 @@ void rewriteWithoutTriggers(SqlConnection &connection, const QList<qint64> &rids
         if (memberSums)
             BillMemberSums::addBills(connection, from, args, sign);
     };
+    // A move's bills keep their month, kind and weight: their rows before
+    // the write, grouped, are taken away from their keys and added to the
+    // moved ones, each month counting two writes a bill as the triggers do.
+    struct Grouped
+    {
+        qint64 bid, tid, income, month, bills;
+        double leftOut;
+        qint64 inCents;
+        double inRest;
+        qint64 payCents;
+        double payRest;
+    };
+    QList<Grouped> groups;
+    const auto readGroups = [&] {
+        connection.rawQueryNumbers(
+            QStringLiteral("SELECT T.bid, T.tid, T.income, T.month, %1 FROM (SELECT %2 %3) AS T WHERE T.month IS "
+                           "NOT NULL GROUP BY T.bid, T.tid, T.income, T.month")
+                .arg(sumColumnsSql(QStringLiteral("count(*)"), true), billTermsSql(QStringLiteral("B.")), members),
+            args, [&groups](const SqlNumericRow &row) {
+                groups.append({row.integer(0), row.integer(1), row.integer(2), row.integer(3), row.integer(4),
+                               row.real(5), row.integer(6), row.real(7), row.integer(8), row.real(9)});
+            });
+    };
+    const auto moveGroups = [&] {
+        const QString add = QStringLiteral("INSERT INTO bill_month_sum (%1) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, "
+                                           "?9, ?10) %2")
+                                .arg(kColumns, kAddToRow);
+        QHash<qint64, qint64> writes;
+        for (const Grouped &group : std::as_const(groups)) {
+            const auto target = moved->tids.constFind(group.tid);
+            const qint64 tid = target != moved->tids.cend() ? *target : kNullKey;
+            connection.execute(add,
+                               {group.bid, group.tid, group.income, group.month, -group.bills, -group.leftOut,
+                                -group.inCents, -group.inRest, -group.payCents, -group.payRest});
+            connection.execute(add,
+                               {moved->bid, tid, group.income, group.month, group.bills, group.leftOut, group.inCents,
+                                group.inRest, group.payCents, group.payRest});
+            writes[group.month] += 2 * group.bills;
+        }
+        for (auto it = writes.cbegin(); it != writes.cend(); ++it)
+            connection.execute(QStringLiteral("INSERT INTO bill_month_sum_stamp (month, writes) VALUES (?1, ?2) ON "
+                                              "CONFLICT (month) DO UPDATE SET writes = writes + excluded.writes"),
+                               {it.key(), it.value()});
+    };
     connection.transaction([&] {
+        if (moved)
+            readGroups();
         apply(-1);
         connection.withoutTriggers(write);
         apply(1);
+        if (moved)
+            moveGroups();
         // A row left without bills goes, as the trigger takes it away.
         connection.execute(QStringLiteral("DELETE FROM bill_month_sum WHERE bills <= 0"));
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -73,7 +74,19 @@ qint64 moveToType(SqlConnection &connection, const QList<qint64> &tids, qint64 t
 // each statement copying every page it changes for its own undo. For writes
 // of many bills whose followed columns (book, type, accounts, amounts) may
 // all change. One transaction (a savepoint inside a running one).
-void rewriteWithoutTriggers(SqlConnection &connection, const QList<qint64> &rids, const std::function<void()> &write);
+//
+// With `moved`, the write changes, of what the month sums read, only the
+// book (to `moved->bid`) and the type (each to its entry in `moved->tids`,
+// none when it has no entry), and never into or out of a refund type: the
+// bills' month rows then follow from one grouped reading before the write,
+// re-keyed, instead of one before and one after it.
+struct MovedKeys
+{
+    qint64 bid = 0;
+    QHash<qint64, qint64> tids;
+};
+void rewriteWithoutTriggers(SqlConnection &connection, const QList<qint64> &rids, const std::function<void()> &write,
+                            const MovedKeys *moved = nullptr);
 
 // The statements that make the table, its triggers and indexes, and those
 // of the account and loan totals kept beside it (BillAccountSums).

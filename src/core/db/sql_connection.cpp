@@ -24,6 +24,9 @@ namespace {
 QString g_databasesPath;
 
 constexpr int kStatementCacheLimit = 128;
+// A statement text this long is kept before every shorter one.
+constexpr qsizetype kLongStatement = 8192;
+constexpr quint64 kLongStatementBonus = quint64(1) << 48;
 constexpr int kBusyTimeoutMs = 5000;
 
 } // namespace
@@ -71,6 +74,8 @@ struct SqlConnection::Statement
     std::unique_ptr<sqlite3_stmt, Finalize> handle;
     QString sql;
     std::shared_ptr<const SqlColumns> columns;
+    // When the statement was last asked for, by the connection's count.
+    quint64 used = 0;
 };
 
 namespace {
@@ -151,6 +156,7 @@ struct SqlConnection::Impl
 {
     std::unique_ptr<SQLite::Database> database;
     std::unordered_map<std::string, std::unique_ptr<Statement>> statements;
+    quint64 uses = 0;
     // Queued by afterCommit while a transaction runs, in order.
     std::vector<std::function<void()>> afterCommit;
     // Last, so that a running checkpoint is waited for before the connection
@@ -254,10 +260,30 @@ SqlConnection::Statement &SqlConnection::prepare(const QString &sql)
         throw StateError(QStringLiteral("The database connection is closed"));
     const std::string key = sql.toStdString();
     auto found = impl_->statements.find(key);
-    if (found != impl_->statements.end())
+    if (found != impl_->statements.end()) {
+        found->second->used = ++impl_->uses;
         return *found->second;
-    if (impl_->statements.size() >= kStatementCacheLimit)
-        impl_->statements.clear();
+    }
+    if (impl_->statements.size() >= kStatementCacheLimit) {
+        // Half of the statements go: the short ones asked for longest ago
+        // first, the long ones only after every short one. Preparing costs
+        // with the text's length (a batch's hundred-row insert takes
+        // milliseconds), and a long text is a writer's statement run over
+        // and over, where the short ones around it are often one-off texts
+        // naming their values.
+        const auto keptFor = [](const Statement &statement) {
+            return statement.used + (statement.sql.size() >= kLongStatement ? kLongStatementBonus : 0);
+        };
+        std::vector<quint64> stamps;
+        stamps.reserve(impl_->statements.size());
+        for (const auto &[text, statement] : impl_->statements)
+            stamps.push_back(keptFor(*statement));
+        const auto middle = stamps.begin() + qsizetype(stamps.size() / 2);
+        std::nth_element(stamps.begin(), middle, stamps.end());
+        const quint64 oldest = *middle;
+        std::erase_if(impl_->statements,
+                      [&keptFor, oldest](const auto &entry) { return keptFor(*entry.second) < oldest; });
+    }
     auto prepared = std::make_unique<Statement>();
     sqlite3_stmt *handle = nullptr;
     const int result = sqlite3_prepare_v2(impl_->database->getHandle(), key.c_str(), int(key.size()), &handle, nullptr);
@@ -277,6 +303,7 @@ SqlConnection::Statement &SqlConnection::prepare(const QString &sql)
         columns->indexOf.insert(name, i);
     }
     prepared->columns = std::move(columns);
+    prepared->used = ++impl_->uses;
     return *impl_->statements.emplace(key, std::move(prepared)).first->second;
 }
 

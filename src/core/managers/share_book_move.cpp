@@ -8,11 +8,12 @@
 #include "common/translation_service.h"
 #include "core/db/bill_month_sums.h"
 #include "core/db/change_stream.h"
-#include "core/db/type_converters.h"
 #include "core/db/daos/bill_dao.h"
 #include "core/db/daos/bill_type_dao.h"
+#include "core/db/daos/placeholders.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
+#include "core/db/type_converters.h"
 #include "core/http/apis_book.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/bill_type_manager.h"
@@ -49,52 +50,135 @@ QString moveMarksOf(qsizetype count)
     return list.join(QStringLiteral(", "));
 }
 
-// The rows a move may have to put back: the bills of the source book as
-// stored, with their member and tag links.
-struct BillMoveStoredRows
+// The columns of a bill the move reads: what its mapping and its rewrite
+// need. What a failure must put back is copied by the database itself
+// (BillMoveKept), never read into the program.
+const QString kMoveReadColumns
+    = QStringLiteral("rid, tid, cid, toCid, creator, updator, members, tags, sRid, sBid, unsync");
+
+// What the move reads of one bill.
+struct MovedBill
 {
-    QList<SqlRow> bills;
-    QList<SqlRow> members;
-    QList<SqlRow> tags;
-    QList<qint64> rids;
+    std::optional<qint64> rid;
+    std::optional<qint64> tid;
+    std::optional<qint64> cid;
+    std::optional<qint64> toCid;
+    std::optional<qint64> creator;
+    std::optional<qint64> updator;
+    std::optional<BillMembers> members;
+    // Whether a split is stored at all, read or not: the rewrite writes
+    // what it reads of it, none for one it cannot read.
+    bool storesMembers = false;
+    std::optional<QString> tags;
+    std::optional<QString> sRid;
+    std::optional<QString> sBid;
+    std::optional<qint64> unsync;
 };
 
-SqlRecord moveRecordOf(const SqlRow &row)
+MovedBill moveBillOf(const SqlRow &row)
 {
-    SqlRecord record;
-    for (int i = 0; i < row.columnCount(); ++i)
-        record.append({row.columnName(i), row.at(i)});
-    return record;
+    MovedBill bill;
+    bill.rid = row.optInteger(QStringLiteral("rid"));
+    bill.tid = row.optInteger(QStringLiteral("tid"));
+    bill.cid = row.optInteger(QStringLiteral("cid"));
+    bill.toCid = row.optInteger(QStringLiteral("toCid"));
+    bill.creator = row.optInteger(QStringLiteral("creator"));
+    bill.updator = row.optInteger(QStringLiteral("updator"));
+    const std::optional<QString> members = row.optText(QStringLiteral("members"));
+    bill.storesMembers = members.has_value();
+    bill.members = BillMembersConverter::instance().decode(members);
+    bill.tags = row.optText(QStringLiteral("tags"));
+    bill.sRid = row.optText(QStringLiteral("sRid"));
+    bill.sBid = row.optText(QStringLiteral("sBid"));
+    bill.unsync = row.optInteger(QStringLiteral("unsync"));
+    return bill;
 }
 
-// Runs `run` for each chunk of at most 500 ids with their placeholders.
-void moveForIdChunks(const QList<qint64> &ids, const std::function<void(const QString &, const SqlArgs &)> &run)
+// The stored rows of the moved bills and of their links, copied into
+// temporary tables of the connection in the transaction that rewrites them,
+// so that a refusal of the server after the commit can put them back as they
+// were. The copies never leave the database: a move of 10,000 bills neither
+// reads nor binds their hundreds of thousands of values.
+class BillMoveKept
 {
-    for (qsizetype from = 0; from < ids.size(); from += 500) {
-        const QList<qint64> chunk = ids.mid(from, 500);
-        SqlArgs args;
-        for (const qint64 id : chunk)
-            args.append(id);
-        run(moveMarksOf(chunk.size()), args);
+public:
+    BillMoveKept()
+    {
+        static int moves = 0;
+        const QString suffix = QString::number(++moves);
+        bills_ = QStringLiteral("move_kept_bill_") + suffix;
+        members_ = QStringLiteral("move_kept_member_") + suffix;
+        tags_ = QStringLiteral("move_kept_tag_") + suffix;
     }
-}
 
-// The stored rows of the bills (read whole, as the move read them) and of
-// their links.
-BillMoveStoredRows moveReadStored(QList<SqlRow> &&bills)
-{
-    BillMoveStoredRows stored;
-    for (const SqlRow &bill : bills)
-        stored.rids.append(bill.integer(QStringLiteral("rid")));
-    stored.bills = std::move(bills);
-    SqlConnection &sql = DB::instance().sql();
-    moveForIdChunks(stored.rids, [&](const QString &list, const SqlArgs &args) {
-        stored.members.append(
-            sql.rawQuery(QStringLiteral("SELECT * FROM bill_member_rel WHERE billId IN (%1)").arg(list), args));
-        stored.tags.append(sql.rawQuery(QStringLiteral("SELECT * FROM bill_tag_rel WHERE billId IN (%1)").arg(list), args));
-    });
-    return stored;
-}
+    // Inside the rewrite's transaction, before it: a rollback takes the
+    // copies away with it. Of the bills only `columns`, the ones the move
+    // writes, are kept; the move leaves the others as they are.
+    void keep(SqlConnection &sql, const QList<qint64> &rids, const QStringList &columns)
+    {
+        columns_.clear();
+        for (const QString &name : columns)
+            columns_.append(quotedIdentifier(name));
+        const SqlArgs args {idListJson(rids)};
+        sql.execute(QStringLiteral("CREATE TEMP TABLE `%1` AS SELECT rid, %2 FROM main.bill_record WHERE rid IN "
+                                   "(SELECT value FROM json_each(?1))")
+                        .arg(bills_, columns_.join(QStringLiteral(", "))),
+                    args);
+        for (const auto &[copy, table] : {std::pair {members_, QStringLiteral("bill_member_rel")},
+                                          std::pair {tags_, QStringLiteral("bill_tag_rel")}})
+            sql.execute(QStringLiteral("CREATE TEMP TABLE `%1` AS SELECT * FROM main.`%2` WHERE billId IN (SELECT "
+                                       "value FROM json_each(?1))")
+                            .arg(copy, table),
+                        args);
+        kept_ = true;
+    }
+
+    // The bills and their links back as stored, through the bills' own
+    // triggers so that every figure kept beside them follows; the categories
+    // the move made go. One transaction.
+    void restore(SqlConnection &sql, const QList<qint64> &createdTypes)
+    {
+        if (!kept_)
+            return;
+        QStringList values;
+        for (const QString &name : std::as_const(columns_))
+            values.append(QStringLiteral("K.") + name);
+        sql.transaction([&] {
+            for (const char *table : {"bill_member_rel", "bill_tag_rel"})
+                sql.execute(QStringLiteral("DELETE FROM main.%1 WHERE billId IN (SELECT rid FROM temp.`%2`)")
+                                .arg(QLatin1String(table), bills_));
+            sql.execute(QStringLiteral("UPDATE main.bill_record SET (%1) = (%2) FROM temp.`%3` AS K WHERE "
+                                       "bill_record.rid = K.rid")
+                            .arg(columns_.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), bills_));
+            sql.execute(QStringLiteral("INSERT INTO main.bill_member_rel SELECT * FROM temp.`%1`").arg(members_));
+            sql.execute(QStringLiteral("INSERT INTO main.bill_tag_rel SELECT * FROM temp.`%1`").arg(tags_));
+            if (!createdTypes.isEmpty())
+                sql.execute(QStringLiteral("DELETE FROM main.bill_type WHERE tid IN (SELECT value FROM json_each(?1))"),
+                            {idListJson(createdTypes)});
+        });
+    }
+
+    // Called whatever the outcome, once the copies are of no more use.
+    void drop(SqlConnection &sql) noexcept
+    {
+        if (!kept_)
+            return;
+        kept_ = false;
+        try {
+            for (const QString &table : {bills_, members_, tags_})
+                sql.execute(QStringLiteral("DROP TABLE IF EXISTS temp.`%1`").arg(table));
+        } catch (const std::exception &error) {
+            logError(QStringLiteral("moveBookBills"), error);
+        }
+    }
+
+private:
+    QString bills_;
+    QString members_;
+    QString tags_;
+    QStringList columns_;
+    bool kept_ = false;
+};
 
 // What a move made, so that a failure can take it away again.
 struct BillMoveState
@@ -138,7 +222,7 @@ qint64 moveCopyType(SqlBatch &batch, BillMoveState &state, const BillTypeBean &s
     return *copy.tid;
 }
 
-void moveMapTypes(SqlBatch &batch, BillMoveState &state, const QList<BillBean> &bills, const BillBookBean &from)
+void moveMapTypes(SqlBatch &batch, BillMoveState &state, const QList<MovedBill> &bills, const BillBookBean &from)
 {
     QList<BillTypeBean> candidates;
     for (const BillTypeBean &type : BillTypeManager::instance().types()) {
@@ -154,7 +238,7 @@ void moveMapTypes(SqlBatch &batch, BillMoveState &state, const QList<BillBean> &
         return std::nullopt;
     };
     const auto isTop = [](const BillTypeBean &type) { return type.fatherTid.value_or(0) < 1; };
-    for (const BillBean &bill : bills) {
+    for (const MovedBill &bill : bills) {
         const qint64 tid = bill.tid.value_or(0);
         if (tid == 0 || state.types.contains(tid))
             continue;
@@ -357,19 +441,54 @@ const QStringList kMovedBillColumns {QStringLiteral("bid"),  QStringLiteral("sBi
                                      QStringLiteral("cid"),  QStringLiteral("toCid"),   QStringLiteral("unsync"),
                                      QStringLiteral("tags"), QStringLiteral("members")};
 
+// Which of kMovedBillColumns a move writes: a column every moved bill
+// holds empty before and after is left out, and with it the upkeep of every
+// index over it (a shared book's bills without transfers leave the target
+// account's indexes alone).
+QList<int> moveWrittenColumns(const QList<MovedBill> &bills)
+{
+    bool sBid = false, sRid = false, tid = false, updator = false, creator = false, cid = false, toCid = false,
+         unsync = false, tags = false, members = false;
+    for (const MovedBill &bill : bills) {
+        sBid = sBid || bill.sBid;
+        sRid = sRid || bill.sRid;
+        tid = tid || bill.tid;
+        updator = updator || bill.updator;
+        creator = creator || bill.creator;
+        cid = cid || bill.cid;
+        toCid = toCid || bill.toCid;
+        unsync = unsync || bill.unsync;
+        tags = tags || moveHasText(bill.tags);
+        members = members || bill.storesMembers;
+    }
+    const bool written[] = {true, sBid, sRid, tid, updator, creator, cid, toCid, unsync, tags, members};
+    QList<int> columns;
+    for (int i = 0; i < int(std::size(written)); ++i) {
+        if (written[i])
+            columns.append(i);
+    }
+    return columns;
+}
+
 // The rewritten bills and their new links, written many rows to a
 // statement instead of a statement or two a bill.
 class BillMoveWrites
 {
 public:
-    explicit BillMoveWrites(SqlBatch &batch)
+    BillMoveWrites(SqlBatch &batch, QList<int> columns)
         : batch_(batch)
+        , columns_(std::move(columns))
     {
+        for (const int column : std::as_const(columns_))
+            names_.append(kMovedBillColumns.at(column));
     }
 
-    void addBill(SqlArgs values)
+    // `values` in the order of kMovedBillColumns; only the written ones go.
+    void addBill(qint64 rid, const SqlArgs &values)
     {
-        bills_.append(values);
+        bills_.append(rid);
+        for (const int column : std::as_const(columns_))
+            bills_.append(values.at(column));
         if (++billRows_ == kBillsPerStatement)
             flushBills();
     }
@@ -385,6 +504,8 @@ public:
         if (++tagRows_ == kLinksPerStatement)
             flushTags();
     }
+    // The names of the bill columns written.
+    const QStringList &columns() const { return names_; }
     void flush()
     {
         flushBills();
@@ -407,7 +528,7 @@ private:
     void flushBills()
     {
         if (billRows_ > 0)
-            batch_.execute(BillDao::groupedUpdateSql(kMovedBillColumns, billRows_), std::exchange(bills_, {}));
+            batch_.execute(BillDao::groupedUpdateSql(names_, billRows_), std::exchange(bills_, {}));
         billRows_ = 0;
     }
     void flushMembers()
@@ -427,6 +548,8 @@ private:
     }
 
     SqlBatch &batch_;
+    QList<int> columns_;
+    QStringList names_;
     SqlArgs bills_;
     qsizetype billRows_ = 0;
     SqlArgs members_;
@@ -439,13 +562,15 @@ private:
 // distinct target (amounts of members merged onto one added up; links whose
 // member or tag has no counterpart dropped). Its old links are gone already
 // (moveDropLinks). Only the columns a move changes are written; the others
-// stay as stored.
-void moveRewriteBill(BillMoveWrites &writes, const BillMoveState &state, BillBean bill, const BillBookBean &to,
+// stay as stored. The split of `bill` is mapped in place.
+void moveRewriteBill(BillMoveWrites &writes, const BillMoveState &state, MovedBill &bill, const BillBookBean &to,
                      Json &deleteList)
 {
     const qint64 rid = bill.rid.value_or(0);
-    deleteList.push_back({{"id", bill.sRid.value_or(QString()).toStdString()},
-                          {"book_id", bill.sBid.value_or(QString()).toStdString()}});
+    Json entry = Json::object();
+    entry["id"] = bill.sRid.value_or(QString()).toStdString();
+    entry["book_id"] = bill.sBid.value_or(QString()).toStdString();
+    deleteList.push_back(std::move(entry));
     if (bill.members) {
         QList<qint64> order;
         QHash<qint64, double> amounts;
@@ -474,41 +599,32 @@ void moveRewriteBill(BillMoveWrites &writes, const BillMoveState &state, BillBea
             writes.addTag(rid, target);
         tags = mapped.join(QLatin1Char(','));
     }
-    writes.addBill({rid, to.bid, SqlValue(), SqlValue(), moveMappedOrNone(state.types, bill.tid),
+    writes.addBill(rid,
+                   {to.bid, SqlValue(), SqlValue(), moveMappedOrNone(state.types, bill.tid),
                     moveMappedOrNone(state.members, bill.updator), moveMappedOrNone(state.members, bill.creator),
                     moveMappedOrNone(state.cashes, bill.cid), moveMappedOrNone(state.cashes, bill.toCid), SqlValue(),
                     tags, BillMembersConverter::instance().encode(bill.members)});
 }
 
 // The links of the moved bills, removed before they are written again.
-void moveDropLinks(SqlBatch &batch, const QList<qint64> &rids)
+void moveDropLinks(SqlBatch &batch, const QString &ridsJson)
 {
-    moveForIdChunks(rids, [&batch](const QString &list, const SqlArgs &args) {
-        batch.execute(QStringLiteral("DELETE FROM bill_member_rel WHERE billId IN (%1)").arg(list), args);
-        batch.execute(QStringLiteral("DELETE FROM bill_tag_rel WHERE billId IN (%1)").arg(list), args);
-    });
+    for (const char *table : {"bill_member_rel", "bill_tag_rel"})
+        batch.execute(QStringLiteral("DELETE FROM %1 WHERE billId IN (SELECT value FROM json_each(?1))")
+                          .arg(QLatin1String(table)),
+                      {ridsJson});
 }
 
-// Puts the source bills and their links back as they were stored, and
-// takes the categories the move made away, in one transaction.
-void moveRestore(const BillMoveStoredRows &stored, const BillMoveState &state)
+// Runs `run` for each chunk of at most 500 ids with their placeholders.
+void moveForIdChunks(const QList<qint64> &ids, const std::function<void(const QString &, const SqlArgs &)> &run)
 {
-    SqlBatch batch = DB::instance().sql().batch();
-    moveForIdChunks(stored.rids, [&batch](const QString &list, const SqlArgs &args) {
-        batch.execute(QStringLiteral("DELETE FROM bill_member_rel WHERE billId IN (%1)").arg(list), args);
-        batch.execute(QStringLiteral("DELETE FROM bill_tag_rel WHERE billId IN (%1)").arg(list), args);
-    });
-    for (const SqlRow &row : stored.bills)
-        batch.update(QStringLiteral("bill_record"), moveRecordOf(row), QStringLiteral("rid = ?"),
-                     {row.integer(QStringLiteral("rid"))});
-    for (const SqlRow &row : stored.members)
-        batch.insert(QStringLiteral("bill_member_rel"), moveRecordOf(row));
-    for (const SqlRow &row : stored.tags)
-        batch.insert(QStringLiteral("bill_tag_rel"), moveRecordOf(row));
-    moveForIdChunks(state.createdTypes, [&batch](const QString &list, const SqlArgs &args) {
-        batch.execute(QStringLiteral("DELETE FROM bill_type WHERE tid IN (%1)").arg(list), args);
-    });
-    batch.commit();
+    for (qsizetype from = 0; from < ids.size(); from += 500) {
+        const QList<qint64> chunk = ids.mid(from, 500);
+        SqlArgs args;
+        for (const qint64 id : chunk)
+            args.append(id);
+        run(moveMarksOf(chunk.size()), args);
+    }
 }
 
 // Deletes the members, tags, groups and accounts the move inserted, each
@@ -549,29 +665,31 @@ QCoro::Task<bool> ShareBookManager::moveBookBills(BillBookBean from, BillBookBea
     // A closed database (during a restore) has no bills to move.
     if (DB::instance().streamController().isClosed())
         co_return true;
-    // One reading of the bills: their rows as stored, for a failure to put
-    // back, and the bills the move rewrites made from them.
-    const SqlCondition statement = BillController::billsStatement(query);
-    QList<SqlRow> rows = DB::instance().sql().rawQuery(statement.text, statement.args);
-    QList<BillBean> bills;
-    bills.reserve(rows.size());
-    for (const SqlRow &row : std::as_const(rows))
-        bills.append(BillDao::fromRow(row));
+    SqlConnection &sql = DB::instance().sql();
+    // One reading of what the mapping and the rewrite need of each bill, in
+    // the list's order.
+    const SqlCondition statement = BillController::billsStatement(query, kMoveReadColumns);
+    QList<MovedBill> bills;
+    QList<qint64> rids;
+    sql.rawQueryEach(statement.text, statement.args, [&bills, &rids](const SqlRow &row) {
+        bills.append(moveBillOf(row));
+        rids.append(bills.last().rid.value_or(0));
+    });
     if (bills.isEmpty())
         co_return true;
 
     BillMoveState state;
-    std::optional<BillMoveStoredRows> stored;
+    BillMoveKept kept;
     bool committed = false;
     LoadingGuard loading;
     try {
         state.nextTid = BillTypeManager::instance().getNextTid();
-        SqlBatch batch = DB::instance().sql().batch();
+        SqlBatch batch = sql.batch();
         moveMapTypes(batch, state, bills, from);
         QList<qint64> memberIds;
         QList<qint64> tagIds;
         QList<qint64> cashIds;
-        for (const BillBean &bill : bills) {
+        for (const MovedBill &bill : bills) {
             if (bill.members) {
                 for (const BillMember &member : bill.members->members)
                     memberIds.append(member.mid);
@@ -589,33 +707,49 @@ QCoro::Task<bool> ShareBookManager::moveBookBills(BillBookBean from, BillBookBea
             if (bill.toCid)
                 cashIds.append(*bill.toCid);
         }
-        moveMapMembers(state, memberIds);
-        moveMapTags(state, tagIds);
-        moveMapCashes(state, cashIds, from);
-        stored = moveReadStored(std::move(rows));
+        // The members, tags, groups and accounts a move makes are written
+        // one by one for their ids, in one transaction: a book's dozens of
+        // them cost one commit, not one each.
+        sql.transaction([&] {
+            moveMapMembers(state, memberIds);
+            moveMapTags(state, tagIds);
+            moveMapCashes(state, cashIds, from);
+        });
         Json deleteList = Json::array();
-        moveDropLinks(batch, stored->rids);
-        BillMoveWrites writes(batch);
-        for (const BillBean &bill : bills)
+        moveDropLinks(batch, idListJson(rids));
+        BillMoveWrites writes(batch, moveWrittenColumns(bills));
+        for (MovedBill &bill : bills)
             moveRewriteBill(writes, state, bill, to, deleteList);
         writes.flush();
+        bills.clear();
 
         // The bills are personal before the server forgets them: a sync in
         // between cannot delete them, and a failure below puts them back. A
         // crash in between leaves copies on both sides, never a loss. The
         // batch writes bills and their links only: the sums of the bills
         // follow in grouped statements instead of their triggers a bill.
-        BillMonthSums::rewriteWithoutTriggers(DB::instance().sql(), stored->rids, [&batch] { batch.commit(); });
+        // The bills keep their months and weights: their month rows move to
+        // the target book and the mapped types from one grouped reading.
+        const BillMonthSums::MovedKeys keys {to.bid.value_or(0), state.types};
+        BillMonthSums::rewriteWithoutTriggers(
+            sql, rids,
+            [&] {
+                kept.keep(sql, rids, writes.columns());
+                batch.commit();
+            },
+            &keys);
         committed = true;
         const ResponseBean answer = co_await ApisBook::deleteBillMany(std::move(deleteList));
         if (!answer.isOk()) {
-            moveRestore(*stored, state);
+            kept.restore(sql, state.createdTypes);
+            kept.drop(sql);
             moveReloadAfterMove();
             AppEventBus::instance().post(EventBill {BillChange::broad, {}});
             loading.hide();
             showToast(translate(answer.msg));
             co_return false;
         }
+        kept.drop(sql);
         BillTypeManager::instance().reload();
         AppEventBus::instance().post(EventBill {BillChange::broad, {}});
         loading.hide();
@@ -625,12 +759,13 @@ QCoro::Task<bool> ShareBookManager::moveBookBills(BillBookBean from, BillBookBea
         showToast(translate(QStringLiteral("迁移失败")));
         logError(QStringLiteral("moveBookBills"), error);
         try {
-            if (committed && stored)
-                moveRestore(*stored, state);
+            if (committed)
+                kept.restore(sql, state.createdTypes);
             moveRemoveCreated(state);
         } catch (const std::exception &cleanup) {
             logError(QStringLiteral("moveBookBills"), cleanup);
         }
+        kept.drop(sql);
         moveReloadAfterMove();
         AppEventBus::instance().post(EventBill {BillChange::broad, {}});
     }

@@ -307,3 +307,113 @@ TEST_F(ShareBookMoveTest, AMoveOfManyBillsWritesEachWithItsOwnValues)
     EXPECT_FALSE(kept.isEmpty());
     EXPECT_EQ(kept, rebuilt);
 }
+
+// A book with transfers, a bill paid back and a bill of a project: after the
+// move every figure kept beside the bills (month sums, account and loan
+// totals, the accounts' day sums, the reimbursement figures) equals a fresh
+// fill, the links follow the bills' own splits and tags, and a move that
+// fails half-way, refused by the server or stopped in its write, leaves the
+// bills, their links and every kept figure of both books as they were.
+TEST_F(ShareBookMoveTest, KeptFiguresAndLinksFollowTheMoveAndAFailureTakesItBack)
+{
+    seedBills();
+    const qint64 c1 = cidOf("c1"), c2 = cidOf("c2");
+    const qint64 transfer = sharedBill(QStringLiteral("r6"), 505, {}, QString(), c1, midOf("m1"));
+    sql().execute(QStringLiteral("UPDATE bill_record SET income = 3, toCid = ?, amount = 25.5 WHERE rid = ?"),
+                  {c2, transfer});
+    const qint64 paidBack = sharedBill(QStringLiteral("r7"), tidOf("t3"), {{midOf("m1"), 7.25}, {midOf("m3"), 3}},
+                                       QString::number(tagOf("tg1")), c2, midOf("m3"));
+    sql().execute(QStringLiteral("UPDATE bill_record SET canReimbursement = 1, refundAmount = 4.125, amount = 10.25, "
+                                 "billTime = 1703000000000, unsync = 1, updator = ? WHERE rid = ?"),
+                  {midOf("m2"), paidBack});
+    const qint64 pending = sharedBill(QStringLiteral("r8"), tidOf("t2"), {{midOf("m2"), 10}}, QString(), c1);
+    sql().execute(QStringLiteral("UPDATE bill_record SET canReimbursement = 1, reimburseGroup = 77, amount = 0.015, "
+                                 "billTime = 1690000000000 WHERE rid = ?"),
+                  {pending});
+    // Bills of the personal book in the same months stay where they are.
+    sql().execute(
+        QStringLiteral("INSERT INTO bill_record (bid, tid, income, billTime, amount, cid, canReimbursement) "
+                       "VALUES (1, ?, 2, 1703000000000, 3.5, NULL, 1), (1, 505, 1, 1690000000000, 8, NULL, 0)"),
+        {personalRent});
+    const QString before = snapshot();
+    const QString figuresBefore = keptSumsText(sql());
+
+    service.refuse(QStringLiteral("book/book/delete_bill_many/"), QStringLiteral("fail"), QStringLiteral("稍后再试"));
+    EXPECT_FALSE(awaitTask(ShareBookManager::instance().moveBookBills(shared(), personal())));
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(keptSumsText(sql()), figuresBefore);
+
+    sql().execute(QStringLiteral("CREATE TEMP TRIGGER refuse_tags BEFORE INSERT ON main.bill_tag_rel BEGIN "
+                                 "SELECT RAISE(ABORT, 'refused'); END"));
+    EXPECT_FALSE(awaitTask(ShareBookManager::instance().moveBookBills(shared(), personal())));
+    sql().execute(QStringLiteral("DROP TRIGGER refuse_tags"));
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(keptSumsText(sql()), figuresBefore);
+    // No copy of a failed move is left behind on the connection.
+    EXPECT_EQ(integers(QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE type = 'table'")).value(0), 0);
+
+    // Each month's write count grows by two a moved bill, the old row's and
+    // the new one's, as the update triggers count them.
+    const auto writesByMonth = [] {
+        return sql()
+            .rawQuery(QStringLiteral("SELECT group_concat(month || ':' || writes) AS t FROM (SELECT month, "
+                                     "writes FROM bill_month_sum_stamp ORDER BY month)"))
+            .first()
+            .optText(QStringLiteral("t"))
+            .value_or(QString());
+    };
+    const QString expectedWrites
+        = sql()
+              .rawQuery(QStringLiteral("SELECT group_concat(month || ':' || writes) AS t FROM (SELECT S.month, "
+                                       "S.writes + IFNULL(M.bills, 0) * 2 AS writes FROM bill_month_sum_stamp AS S "
+                                       "LEFT JOIN (SELECT CAST(strftime('%Y%m', billTime / 1000.0, 'unixepoch', "
+                                       "'localtime') AS INTEGER) AS month, count(*) AS bills FROM bill_record WHERE "
+                                       "bid = ? GROUP BY 1) AS M ON M.month = S.month ORDER BY S.month)"),
+                        {shared().bid.value_or(0)})
+              .first()
+              .optText(QStringLiteral("t"))
+              .value_or(QString());
+    EXPECT_TRUE(awaitTask(ShareBookManager::instance().moveBookBills(shared(), personal())));
+    EXPECT_EQ(count(QStringLiteral("bill_record"), QStringLiteral("bid = ?"), {shared().bid.value_or(0)}), 0);
+    EXPECT_EQ(writesByMonth(), expectedWrites);
+    const auto [kept, rebuilt] = keptAndRebuiltSums(sql());
+    EXPECT_NE(kept, figuresBefore);
+    EXPECT_EQ(kept, rebuilt);
+    EXPECT_EQ(integers(QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE type = 'table'")).value(0), 0);
+
+    // Each moved bill's links are those of its split and tags, mapped.
+    const QList<SqlRow> moved = sql().rawQuery(
+        QStringLiteral("SELECT rid, members, tags, toCid FROM bill_record WHERE rid IN (?, ?, ?, ?) ORDER BY rid"),
+        {b1, transfer, paidBack, pending});
+    ASSERT_EQ(moved.size(), 4);
+    for (const SqlRow &row : moved) {
+        const qint64 rid = row.integer(QStringLiteral("rid"));
+        SCOPED_TRACE(rid);
+        QList<qint64> split;
+        if (const std::optional<QString> members = row.optText(QStringLiteral("members"))) {
+            // A split of one member is stored as its id alone.
+            const Json parsed = Json::parse(members->toStdString());
+            if (parsed.is_number())
+                split.append(parsed.get<qint64>());
+            else
+                for (const Json &member : parsed["members"])
+                    split.append(member["mid"].get<qint64>());
+        }
+        std::sort(split.begin(), split.end());
+        EXPECT_EQ(
+            integers(QStringLiteral("SELECT memberId FROM bill_member_rel WHERE billId = ? ORDER BY memberId"), {rid}),
+            split);
+        QList<qint64> tags;
+        for (const QString &tag :
+             row.optText(QStringLiteral("tags")).value_or(QString()).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            tags.append(tag.toLongLong());
+        std::sort(tags.begin(), tags.end());
+        EXPECT_EQ(integers(QStringLiteral("SELECT tagId FROM bill_tag_rel WHERE billId = ? ORDER BY tagId"), {rid}),
+                  tags);
+        for (const qint64 member : split)
+            EXPECT_EQ(count(QStringLiteral("member"), QStringLiteral("mid = ? AND sMid IS NULL"), {member}), 1);
+    }
+    const qint64 card = integers(QStringLiteral("SELECT cid FROM cash WHERE name = '卡 (合租)'")).value(0);
+    EXPECT_EQ(integers(QStringLiteral("SELECT toCid FROM bill_record WHERE rid = ?"), {transfer}),
+              QList<qint64> {card});
+}
