@@ -233,10 +233,12 @@ ReimburseBillList::ReimburseBillList(const QList<BillBean> &bills, bool checkabl
     connect(this, &PaintedListView::rowOpened, this, [this](int row) { open(row); });
     // The painter reads the theme's colours as it paints; a new text scale
     // or font measures the rows again.
+    // The first run, at once, finds nothing measured: the page's kept
+    // heights stand for the rows made before this list.
     ThemeFollow::apply(
         this,
-        [this] {
-            if (keptHeights_)
+        [this, first = true]() mutable {
+            if (keptHeights_ && !std::exchange(first, false))
                 keptHeights_->clear();
             forgetHeights();
             viewport()->update();
@@ -641,7 +643,10 @@ bool ReimburseBillList::event(QEvent *event)
 {
     // A new font or style changes the rows' heights.
     if (changesRowMeasures(event) && event->type() != QEvent::Show) {
-        if (keptHeights_ && event->type() != QEvent::ParentChange)
+        // A list polished on its way to the page is told of its font and
+        // style before it shows: only a shown one's change is new to the
+        // rows kept.
+        if (keptHeights_ && isVisible() && event->type() != QEvent::ParentChange)
             keptHeights_->clear();
         forgetHeights();
     }
