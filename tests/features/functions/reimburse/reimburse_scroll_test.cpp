@@ -7,10 +7,7 @@
 #include "features/functions/reimburse/reimburse_bill_list.h"
 #include "features/functions/reimburse/reimburse_manager_page.h"
 
-#include "common/keyed_timers.h"
-#include "common/timer_source.h"
 #include "core/managers/bill_controller.h"
-#include "support/manual_timer_source.h"
 #include "support/reimburse_page_fixture.h"
 
 #include <QApplication>
@@ -27,17 +24,6 @@ namespace ReimburseScrollTests {
 
 class ReimburseScrollTest : public ReimbursePageFixture
 {
-};
-
-struct ReimburseScrollTimers
-{
-    ManualTimerSource source;
-    ReimburseScrollTimers() { TimerSource::setCurrent(&source); }
-    ~ReimburseScrollTimers()
-    {
-        KeyedTimers::cancelAll();
-        TimerSource::setCurrent(nullptr);
-    }
 };
 
 // The shown parts of the page's column, top to bottom.
@@ -92,7 +78,7 @@ void reimburseWheelDown(ReimburseManagerPage &page)
 
 TEST_F(ReimburseScrollTest, TheWheelScrollsThroughAbuttingRowsOfTheRightBills)
 {
-    ReimburseScrollTimers installed;
+    ReimburseInstalledTimers installed;
     // Fourteen months of twelve bills, every third with a remark (a line of
     // its own, so rows differ in height): more than the first reading's
     // hundred rows, so that months are read and laid out as they come.
