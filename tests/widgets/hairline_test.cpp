@@ -9,6 +9,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,61 @@ TEST(HairlineTest, TheLaidStripMatchesTheStrokeDrawnInPlace)
                 ASSERT_NE(stroked, hairlineNoise(c.format, c.ratio)) << "the line was drawn";
                 EXPECT_EQ(hairlineFirstDifference(laid, stroked), "");
             }
+        }
+    }
+}
+
+// Paints dividers in its paint event, stroked in place or laid.
+class HairlineRowsWidget : public QWidget
+{
+public:
+    explicit HairlineRowsWidget(bool laid)
+        : laid_(laid)
+    {
+        resize(160, 90);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0xF5, 0xF2, 0xEC));
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (int row = 0; row < 4; ++row) {
+            const double y = 20.0 * (row + 1) - 0.25;
+            const QColor color(0, 0, 0, 0x1F + row * 0x20);
+            if (laid_) {
+                Hairline::drawHorizontal(painter, 12, width() - 8, y, color, 0.5);
+            } else {
+                painter.setPen(QPen(color, 0.5));
+                painter.drawLine(QPointF(12, y), QPointF(width() - 8, y));
+            }
+        }
+    }
+
+private:
+    bool laid_;
+};
+
+// As a widget paints: through its paint event, rendered at an offset into a
+// larger picture, whole or a part of it, at one and two device pixels a point.
+TEST(HairlineTest, AWidgetsLaidDividersMatchItsStrokedOnes)
+{
+    HairlineRowsWidget stroked(false);
+    HairlineRowsWidget laid(true);
+    for (const double ratio : {1.0, 2.0}) {
+        for (const QRegion &part : {QRegion(), QRegion(0, 15, 120, 50)}) {
+            SCOPED_TRACE(testing::Message() << "ratio " << ratio << (part.isEmpty() ? ", whole" : ", a part"));
+            QImage pictures[2];
+            for (int which = 0; which < 2; ++which) {
+                QImage &picture = pictures[which];
+                picture = QImage(int(200 * ratio), int(120 * ratio), QImage::Format_ARGB32_Premultiplied);
+                picture.setDevicePixelRatio(ratio);
+                picture.fill(Qt::white);
+                QWidget &widget = which == 0 ? static_cast<QWidget &>(stroked) : laid;
+                widget.render(&picture, QPoint(13, 7), part);
+            }
+            EXPECT_EQ(hairlineFirstDifference(pictures[1], pictures[0]), "");
         }
     }
 }
