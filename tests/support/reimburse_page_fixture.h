@@ -1,9 +1,12 @@
 #pragma once
 
+#include "common/keyed_timers.h"
+#include "common/timer_source.h"
 #include "core/managers/common_group_manager.h"
 #include "core/managers/kv_manager.h"
 #include "support/await_task.h"
 #include "support/bill_fixture.h"
+#include "support/manual_timer_source.h"
 #include "support/test_database.h"
 #include "support/test_environment.h"
 
@@ -47,5 +50,18 @@ protected:
         page.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
         drainEvents();
+    }
+};
+
+// Manual timers installed for a whole case, a failed assertion included.
+struct ReimburseInstalledTimers
+{
+    ManualTimerSource source;
+    ReimburseInstalledTimers() { TimerSource::setCurrent(&source); }
+    ~ReimburseInstalledTimers()
+    {
+        // No wait may stay behind on a source that is gone.
+        KeyedTimers::cancelAll();
+        TimerSource::setCurrent(nullptr);
     }
 };

@@ -9,6 +9,7 @@
 #include "widgets/bill_card/check_bill_card.h"
 #include "widgets/bill_card/normal_bill_card.h"
 #include "widgets/cash_icon.h"
+#include "widgets/hairline.h"
 #include "widgets/masked_amount.h"
 #include "widgets/multi_image.h"
 #include "widgets/rotated_corner_decoration.h"
@@ -159,8 +160,7 @@ void drawDivider(const Pass &pass, double left, double right, double y)
 {
     if (!pass.paints())
         return;
-    pass.painter->setPen(QPen(divider(pass.place), 0.5));
-    pass.painter->drawLine(QPointF(left, y), QPointF(right, y));
+    Hairline::drawHorizontal(*pass.painter, left, right, y, divider(pass.place), 0.5);
 }
 
 // ---- amounts ----

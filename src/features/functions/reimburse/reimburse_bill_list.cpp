@@ -22,6 +22,55 @@
 #include <cmath>
 #include <numeric>
 
+namespace {
+
+// A row measured at a width below this is not shown there: the layouts ask
+// for a list's height at width 0 for their hints.
+constexpr int kReimburseLeastShownWidth = 120;
+// The height a row is taken to have before any width is known.
+constexpr int kReimburseRowGuess = 56;
+
+// Adds what a row shows to a hash, a missing value apart from any value.
+struct ReimburseRowHasher
+{
+    size_t seed = 0;
+    template<class T> ReimburseRowHasher &operator<<(const T &value)
+    {
+        seed = qHashMulti(seed, value);
+        return *this;
+    }
+    template<class T> ReimburseRowHasher &operator<<(const std::optional<T> &value)
+    {
+        seed = value ? qHashMulti(seed, 1, *value) : qHashMulti(seed, 0);
+        return *this;
+    }
+};
+
+// What the row shows of `bill`.
+void hashReimburseBill(ReimburseRowHasher &hash, const BillBean &bill)
+{
+    hash << bill.rid << bill.bid << bill.cid << bill.toCid << bill.tid << bill.income << bill.amount << bill.remark
+         << bill.photos << bill.tags << bill.refundAmount << bill.currencyCode << bill.currencyAmount << bill.baseCode
+         << bill.payState << bill.bnplPreCid << bill.canReimbursement << bill.noStatistics << bill.rbid << bill.creator
+         << bill.updator << bill.insId << bill.splitted << bill.relationId << bill.combine << bill.unsync
+         << bill.amountCountable << bill.discount << bill.billTime << bill.modifyTime << bill.createTime;
+    hash << (bill.cash ? bill.cash->name : QString()) << (bill.toCash ? bill.toCash->name : QString());
+    if (bill.tagList) {
+        for (const TagBean &tag : *bill.tagList)
+            hash << tag.tagId << tag.name;
+    }
+    if (bill.members) {
+        hash << bill.members->calcType << bill.members->total;
+        for (const BillMember &member : bill.members->members)
+            hash << member.mid << member.amount;
+    }
+    hash << bill.refundBills.size();
+    for (const BillBean &refund : bill.refundBills)
+        hash << refund.rid << refund.amount;
+}
+
+} // namespace
+
 ReimburseBillModel::ReimburseBillModel(const QList<BillBean> &bills, bool checkable,
                                        std::function<bool(qint64 rid)> isSelected,
                                        std::function<void(qint64 rid, bool on)> onChecked, QObject *parent)
@@ -149,11 +198,31 @@ void ReimburseBillDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     list_->paintRow(*painter, index.row(), option.rect);
 }
 
-ReimburseBillList::ReimburseBillList(const QList<BillBean> &bills, bool checkable, Hooks hooks, QWidget *parent)
+std::optional<int> ReimburseRowHeights::find(qint64 rid, int width, size_t signature) const
+{
+    const auto kept = heights_.constFind({rid, width});
+    if (kept == heights_.cend() || kept->signature != signature)
+        return std::nullopt;
+    return kept->height;
+}
+
+void ReimburseRowHeights::keep(qint64 rid, int width, size_t signature, int height)
+{
+    // A page reads its bills a hundred at a time; a resize walks through
+    // many widths. Past this many the oldest widths go with the rest.
+    constexpr qsizetype kMostKept = 50000;
+    if (heights_.size() >= kMostKept)
+        heights_.clear();
+    heights_.insert({rid, width}, {signature, height});
+}
+
+ReimburseBillList::ReimburseBillList(const QList<BillBean> &bills, bool checkable, Hooks hooks, QWidget *parent,
+                                     std::shared_ptr<ReimburseRowHeights> heights)
     : SwipeListView(parent)
     , model_(new ReimburseBillModel(bills, checkable, hooks.isSelected, hooks.onChecked, this))
     , checkable_(checkable)
     , hooks_(std::move(hooks))
+    , keptHeights_(std::move(heights))
 {
     setObjectName(QStringLiteral("reimburseBillList"));
     // Tab walks into the rows; a click on a row takes the keyboard too.
@@ -164,9 +233,13 @@ ReimburseBillList::ReimburseBillList(const QList<BillBean> &bills, bool checkabl
     connect(this, &PaintedListView::rowOpened, this, [this](int row) { open(row); });
     // The painter reads the theme's colours as it paints; a new text scale
     // or font measures the rows again.
+    // The first run, at once, finds nothing measured: the page's kept
+    // heights stand for the rows made before this list.
     ThemeFollow::apply(
         this,
-        [this] {
+        [this, first = true]() mutable {
+            if (keptHeights_ && !std::exchange(first, false))
+                keptHeights_->clear();
             forgetHeights();
             viewport()->update();
         },
@@ -174,6 +247,27 @@ ReimburseBillList::ReimburseBillList(const QList<BillBean> &bills, bool checkabl
 }
 
 ReimburseBillList::~ReimburseBillList() = default;
+
+size_t ReimburseBillList::signatureOf(int row) const
+{
+    if (signatures_.empty() && count() > 0) {
+        // The settings and the box are the same for every row of the list.
+        const NormalBillCardOptions &options = model_->rowOptions();
+        ReimburseRowHasher common;
+        common << checkable_ << options.style << options.showTypeFullname << options.showWeek << options.iconSize
+               << options.showCashIcon << options.bookEnable << options.cashEnable << options.showDay;
+        signatures_.resize(size_t(count()));
+        for (int at = 0; at < count(); ++at) {
+            ReimburseRowHasher hash {common.seed};
+            hashReimburseBill(hash, model_->billAt(at));
+            // The neighbours decide the day headers and the divider.
+            hash << (at > 0 ? model_->billAt(at - 1).billTime : std::nullopt)
+                 << (at + 1 < count() ? model_->billAt(at + 1).billTime : std::nullopt) << (at + 1 < count());
+            signatures_[size_t(at)] = hash.seed;
+        }
+    }
+    return signatures_.at(size_t(row));
+}
 
 const std::vector<int> &ReimburseBillList::measure(int width) const
 {
@@ -185,8 +279,17 @@ const std::vector<int> &ReimburseBillList::measure(int width) const
     if (heights_.size() >= 4)
         heights_.clear();
     std::vector<int> heights(size_t(count()), 0);
-    for (int row = 0; row < count(); ++row)
-        heights[size_t(row)] = int(std::ceil(BillRowPainter::height(*model_->cardAt(row), width, viewport())));
+    for (int row = 0; row < count(); ++row) {
+        const qint64 rid = ridAt(row);
+        std::optional<int> height
+            = keptHeights_ ? keptHeights_->find(rid, width, signatureOf(row)) : std::optional<int>();
+        if (!height) {
+            height = int(std::ceil(BillRowPainter::height(*model_->cardAt(row), width, viewport())));
+            if (keptHeights_)
+                keptHeights_->keep(rid, width, signatureOf(row), *height);
+        }
+        heights[size_t(row)] = *height;
+    }
     return *heights_.insert(width, std::move(heights));
 }
 
@@ -218,17 +321,38 @@ int ReimburseBillList::rowHeight(int row) const
     return measure(viewport()->width()).at(size_t(row));
 }
 
+int ReimburseBillList::shownWidth() const
+{
+    // The page's column gives its lists its whole width: before the list has
+    // its own, it will have the column's.
+    if (testAttribute(Qt::WA_Resized))
+        return width();
+    if (parentWidget() && parentWidget()->testAttribute(Qt::WA_Resized))
+        return parentWidget()->contentsRect().width();
+    return 0;
+}
+
 int ReimburseBillList::rowsHeight(int width) const
 {
-    // Before the page's column gave the list its width, the view asks at the
-    // widest width for its hint, a width the rows are never shown at. The
-    // column gives its lists its whole width: once it has one, the rows are
-    // measured there, once, instead of at both.
-    if (width >= QWIDGETSIZE_MAX && !testAttribute(Qt::WA_Resized) && parentWidget()
-        && parentWidget()->testAttribute(Qt::WA_Resized))
-        width = std::max(parentWidget()->contentsRect().width(), leastWidth());
+    // The layouts ask for hints at widths the rows are never shown at: the
+    // widest, before the list has a width, and 0 for the column's own hint.
+    // Those are answered at the width the rows are shown at, or while none
+    // is known, from a typical row, so that no pass over the rows is made
+    // for a width no one sees.
+    if (width >= QWIDGETSIZE_MAX || width < kReimburseLeastShownWidth) {
+        width = shownWidth();
+        if (width < kReimburseLeastShownWidth)
+            return count() * kReimburseRowGuess;
+    }
     const std::vector<int> &heights = measure(width);
     return std::accumulate(heights.cbegin(), heights.cend(), 0);
+}
+
+QSize ReimburseBillList::minimumSizeHint() const
+{
+    // The column lays its lists out by their height for its width; the
+    // least size is asked of them only for the page's own least size.
+    return QSize(leastWidth(), 0);
 }
 
 void ReimburseBillList::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
@@ -242,6 +366,13 @@ QList<BillRowHitArea> ReimburseBillList::areasOf(int row, const QRect &rect) con
 {
     const std::unique_ptr<CheckBillCard> card = model_->cardAt(row);
     return BillRowPainter::hitAreas(rect, *card, {}, viewport());
+}
+
+BillRowHit ReimburseBillList::hitAt(int row, const QPoint &at) const
+{
+    if (row < 0 || row >= count())
+        return BillRowHit::none;
+    return BillRowPainter::hitAt(areasOf(row, rowRect(row)), at).hit;
 }
 
 QRect ReimburseBillList::checkRect(int row) const
@@ -294,16 +425,13 @@ void ReimburseBillList::paintRow(QPainter &painter, int row, const QRect &place)
 
 QStringList ReimburseBillList::accessibleRowActions(int row) const
 {
-    // A ticking row offers its tick and press; an archived one its button.
-    return swipes() ? SwipeListView::accessibleRowActions(row) : PaintedListView::accessibleRowActions(row);
+    // A ticking row offers its tick and press.
+    return PaintedListView::accessibleRowActions(row);
 }
 
 void ReimburseBillList::doAccessibleRowAction(int row, const QString &name)
 {
-    if (swipes())
-        SwipeListView::doAccessibleRowAction(row, name);
-    else
-        PaintedListView::doAccessibleRowAction(row, name);
+    PaintedListView::doAccessibleRowAction(row, name);
 }
 
 QAccessible::Role ReimburseBillList::accessibleRowRole() const
@@ -318,33 +446,13 @@ void ReimburseBillList::setCurrentRow(int row)
 
 void ReimburseBillList::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
-    // A click leaves the page where it stands: the row is in view already.
-    if (!swipes() || clicking_)
-        PaintedListView::currentChanged(current, previous);
-    else
-        SwipeListView::currentChanged(current, previous);
+    PaintedListView::currentChanged(current, previous);
 }
 
 QList<SwipeCellAction> ReimburseBillList::actionsAt(int row) const
 {
-    if (!swipes() || row < 0 || row >= count())
-        return {};
-    SwipeCellAction back;
-    back.icon = AppIcon::restore;
-    back.color = QColor(0x21, 0x96, 0xF3);
-    back.label = translate(QStringLiteral("取消归档"));
-    const qint64 rid = ridAt(row);
-    QPointer<const ReimburseBillList> self(this);
-    back.onPress = [self, rid] {
-        if (!self)
-            return;
-        PressFeedback::playClickSound();
-        // The row leaves with the refresh that follows the stored list.
-        const int now = self->rowOf(rid);
-        if (now >= 0)
-            self->hooks_.onUnarchive(rid);
-    };
-    return {back};
+    Q_UNUSED(row);
+    return {};
 }
 
 void ReimburseBillList::toggle(int row)
@@ -367,27 +475,37 @@ void ReimburseBillList::open(int row)
         hooks_.onOpen(ridAt(row));
 }
 
-void ReimburseBillList::unarchive(int row)
+bool ReimburseBillList::hoverContent(int row, const QPoint &point, bool changed)
 {
-    if (swipes() && row >= 0 && row < count())
-        runAction(row, 0);
-}
-
-bool ReimburseBillList::hoverMoved(int row, const QPoint &point)
-{
-    // The row shows the pointer over its content; the box shows none.
-    // The open row's button shows the pointer over it, and leaving the row
-    // closes it.
-    const bool buttons = swipes() && SwipeListView::hoverMoved(row, point);
-    if (row >= 0 && BillRowPainter::hitAt(areasOf(row, rowRect(row)), point).hit != BillRowHit::content)
+    if (hitAt(row, point) != BillRowHit::content)
         row = -1;
     viewport()->setCursor(row >= 0 || checkRect(rowAt(point)).contains(point) ? Qt::PointingHandCursor
                                                                               : Qt::ArrowCursor);
     if (row == hoverRow_)
-        return buttons;
+        return changed;
     const int was = std::exchange(hoverRow_, row);
     updateRow(was);
     return true;
+}
+
+bool ReimburseBillList::hoverMoved(int row, const QPoint &point)
+{
+    return hoverContent(row, point, false);
+}
+
+void ReimburseBillList::pressAt(int row, const QPoint &at)
+{
+    pressHit_ = hitAt(row, at);
+    if (pressHit_ == BillRowHit::checkBox || pressHit_ == BillRowHit::content) {
+        pressRow_ = row;
+        updateRow(row);
+    }
+}
+
+void ReimburseBillList::endPress()
+{
+    pressHit_ = BillRowHit::none;
+    updateRow(std::exchange(pressRow_, -1));
 }
 
 void ReimburseBillList::mousePressEvent(QMouseEvent *event)
@@ -404,41 +522,19 @@ void ReimburseBillList::mousePressEvent(QMouseEvent *event)
     const bool scrolls = hasAutoScroll();
     setAutoScroll(false);
     const auto restore = qScopeGuard([this, scrolls] { setAutoScroll(scrolls); });
-    if (swipes()) {
-        // The swipe decides between a tap, a drag that opens the row and a
-        // press of its button; the row shows itself pressed meanwhile.
-        const bool opened = actionsShown(row);
-        clicking_ = true;
-        SwipeListView::mousePressEvent(event);
-        clicking_ = false;
-        setFocus(Qt::MouseFocusReason);
-        if (event->button() == Qt::LeftButton && !opened) {
-            pressHit_ = BillRowPainter::hitAt(areasOf(row, rowRect(row)), at).hit;
-            pressRow_ = pressHit_ == BillRowHit::content ? row : -1;
-            updateRow(row);
-        }
-        return;
-    }
+    pressRowAt(event, row, at);
+}
+
+void ReimburseBillList::pressRowAt(QMouseEvent *event, int row, const QPoint &at)
+{
     setCurrentRow(row);
     setFocus(Qt::MouseFocusReason);
-    if (event->button() != Qt::LeftButton)
-        return;
-    pressHit_ = BillRowPainter::hitAt(areasOf(row, rowRect(row)), at).hit;
-    if (pressHit_ == BillRowHit::checkBox || pressHit_ == BillRowHit::content) {
-        pressRow_ = row;
-        updateRow(row);
-    }
+    if (event->button() == Qt::LeftButton)
+        pressAt(row, at);
 }
 
 void ReimburseBillList::mouseMoveEvent(QMouseEvent *event)
 {
-    if (swipes()) {
-        SwipeListView::mouseMoveEvent(event);
-        // A drag that opened the row is no press of its content.
-        if (pressRow_ >= 0 && actionsShown(pressRow_))
-            updateRow(std::exchange(pressRow_, -1));
-        return;
-    }
     // A held button neither drags a selection nor moves the current row.
     trackHover(event->position().toPoint());
     event->accept();
@@ -446,22 +542,16 @@ void ReimburseBillList::mouseMoveEvent(QMouseEvent *event)
 
 void ReimburseBillList::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (swipes()) {
-        pressHit_ = BillRowHit::none;
-        updateRow(std::exchange(pressRow_, -1));
-        SwipeListView::mouseReleaseEvent(event);
-        return;
-    }
-    const int pressed = std::exchange(pressRow_, -1);
-    const BillRowHit hit = std::exchange(pressHit_, BillRowHit::none);
+    const int pressed = pressRow_;
+    const BillRowHit hit = pressHit_;
+    endPress();
     if (pressed < 0 || event->button() != Qt::LeftButton) {
         event->ignore();
         return;
     }
     event->accept();
-    updateRow(pressed);
     const QPoint at = event->position().toPoint();
-    if (rowAt(at) != pressed || BillRowPainter::hitAt(areasOf(pressed, rowRect(pressed)), at).hit != hit)
+    if (rowAt(at) != pressed || hitAt(pressed, at) != hit)
         return;
     if (hit == BillRowHit::checkBox)
         toggle(pressed);
@@ -474,11 +564,7 @@ void ReimburseBillList::mouseDoubleClickEvent(QMouseEvent *event)
     // A second click on the box ticks again, as on a box; on the row it
     // does not open the bill twice.
     const QPoint at = event->position().toPoint();
-    const int row = rowAt(at);
-    if (row >= 0 && BillRowPainter::hitAt(areasOf(row, rowRect(row)), at).hit == BillRowHit::checkBox)
-        mousePressEvent(event);
-    else if (swipes() && actionsShown(row))
-        // On an open row the second click presses its button or closes it.
+    if (hitAt(rowAt(at), at) == BillRowHit::checkBox)
         mousePressEvent(event);
     else
         event->accept();
@@ -486,10 +572,6 @@ void ReimburseBillList::mouseDoubleClickEvent(QMouseEvent *event)
 
 void ReimburseBillList::keyPressEvent(QKeyEvent *event)
 {
-    if (swipes()) {
-        SwipeListView::keyPressEvent(event);
-        return;
-    }
     const int row = currentRow();
     switch (event->key()) {
     case Qt::Key_Space:
@@ -527,17 +609,12 @@ void ReimburseBillList::keyPressEvent(QKeyEvent *event)
 
 void ReimburseBillList::contextMenuEvent(QContextMenuEvent *event)
 {
-    // Only an archived row has an action to offer.
-    if (swipes())
-        SwipeListView::contextMenuEvent(event);
+    // A ticked row has no action to offer.
+    Q_UNUSED(event);
 }
 
 void ReimburseBillList::focusInEvent(QFocusEvent *event)
 {
-    if (swipes()) {
-        SwipeListView::focusInEvent(event);
-        return;
-    }
     if (count() > 0) {
         if (event->reason() == Qt::TabFocusReason)
             setCurrentRow(0);
@@ -552,9 +629,6 @@ void ReimburseBillList::focusInEvent(QFocusEvent *event)
 
 bool ReimburseBillList::focusNextPrevChild(bool next)
 {
-    // An archived row is visited, then its button.
-    if (swipes())
-        return SwipeListView::focusNextPrevChild(next);
     if (hasFocus() && currentRow() >= 0) {
         const int row = currentRow() + (next ? 1 : -1);
         if (row >= 0 && row < count()) {
@@ -568,7 +642,133 @@ bool ReimburseBillList::focusNextPrevChild(bool next)
 bool ReimburseBillList::event(QEvent *event)
 {
     // A new font or style changes the rows' heights.
-    if (changesRowMeasures(event) && event->type() != QEvent::Show)
+    if (changesRowMeasures(event) && event->type() != QEvent::Show) {
+        // A list polished on its way to the page is told of its font and
+        // style before it shows: only a shown one's change is new to the
+        // rows kept.
+        if (keptHeights_ && isVisible() && event->type() != QEvent::ParentChange)
+            keptHeights_->clear();
         forgetHeights();
+    }
     return PaintedListView::event(event);
+}
+
+ReimburseArchivedBillList::ReimburseArchivedBillList(const QList<BillBean> &bills, Hooks hooks,
+                                                     std::function<void(qint64 rid)> onUnarchive, QWidget *parent,
+                                                     std::shared_ptr<ReimburseRowHeights> heights)
+    : ReimburseBillList(bills, false, std::move(hooks), parent, std::move(heights))
+    , onUnarchive_(std::move(onUnarchive))
+{
+}
+
+QStringList ReimburseArchivedBillList::accessibleRowActions(int row) const
+{
+    // An archived row offers its press and its button.
+    return SwipeListView::accessibleRowActions(row);
+}
+
+void ReimburseArchivedBillList::doAccessibleRowAction(int row, const QString &name)
+{
+    SwipeListView::doAccessibleRowAction(row, name);
+}
+
+void ReimburseArchivedBillList::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    // A click leaves the page where it stands: the row is in view already.
+    if (clicking_)
+        PaintedListView::currentChanged(current, previous);
+    else
+        SwipeListView::currentChanged(current, previous);
+}
+
+QList<SwipeCellAction> ReimburseArchivedBillList::actionsAt(int row) const
+{
+    if (row < 0 || row >= count() || !onUnarchive_)
+        return {};
+    SwipeCellAction back;
+    back.icon = AppIcon::restore;
+    back.color = QColor(0x21, 0x96, 0xF3);
+    back.label = translate(QStringLiteral("取消归档"));
+    const qint64 rid = ridAt(row);
+    QPointer<const ReimburseArchivedBillList> self(this);
+    back.onPress = [self, rid] {
+        if (!self)
+            return;
+        PressFeedback::playClickSound();
+        // The row leaves with the refresh that follows the stored list.
+        if (self->rowOf(rid) >= 0)
+            self->onUnarchive_(rid);
+    };
+    return {back};
+}
+
+void ReimburseArchivedBillList::unarchive(int row)
+{
+    if (row >= 0 && row < count())
+        runAction(row, 0);
+}
+
+bool ReimburseArchivedBillList::hoverMoved(int row, const QPoint &point)
+{
+    // The open row's button shows the pointer over it, and leaving the row
+    // closes it.
+    return hoverContent(row, point, SwipeListView::hoverMoved(row, point));
+}
+
+void ReimburseArchivedBillList::pressRowAt(QMouseEvent *event, int row, const QPoint &at)
+{
+    // The swipe decides between a tap, a drag that opens the row and a
+    // press of its button; the row shows itself pressed meanwhile.
+    const bool opened = actionsShown(row);
+    clicking_ = true;
+    SwipeListView::mousePressEvent(event);
+    clicking_ = false;
+    setFocus(Qt::MouseFocusReason);
+    if (event->button() == Qt::LeftButton && !opened)
+        pressAt(row, at);
+}
+
+void ReimburseArchivedBillList::mouseMoveEvent(QMouseEvent *event)
+{
+    SwipeListView::mouseMoveEvent(event);
+    // A drag that opened the row is no press of its content.
+    if (pressedRow() >= 0 && actionsShown(pressedRow()))
+        endPress();
+}
+
+void ReimburseArchivedBillList::mouseReleaseEvent(QMouseEvent *event)
+{
+    endPress();
+    SwipeListView::mouseReleaseEvent(event);
+}
+
+void ReimburseArchivedBillList::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // On an open row the second click presses its button or closes it; on
+    // a closed one it does not open the bill twice.
+    if (actionsShown(rowAt(event->position().toPoint())))
+        mousePressEvent(event);
+    else
+        event->accept();
+}
+
+void ReimburseArchivedBillList::keyPressEvent(QKeyEvent *event)
+{
+    SwipeListView::keyPressEvent(event);
+}
+
+void ReimburseArchivedBillList::contextMenuEvent(QContextMenuEvent *event)
+{
+    SwipeListView::contextMenuEvent(event);
+}
+
+void ReimburseArchivedBillList::focusInEvent(QFocusEvent *event)
+{
+    SwipeListView::focusInEvent(event);
+}
+
+bool ReimburseArchivedBillList::focusNextPrevChild(bool next)
+{
+    // An archived row is visited, then its button.
+    return SwipeListView::focusNextPrevChild(next);
 }

@@ -15,6 +15,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class CheckBillCard;
@@ -49,6 +51,7 @@ public:
     const ReimburseBillRow &rowAt(int row) const { return rows_.at(size_t(row)); }
     const BillBean &billAt(int row) const { return bills_.at(row); }
     bool isChecked(int row) const;
+    const NormalBillCardOptions &rowOptions() const { return rowOptions_; }
     // The row's card: the bill between its neighbours of the month, its
     // box (none on the archived tab), a divider unless it is the last.
     std::unique_ptr<CheckBillCard> cardAt(int row) const;
@@ -79,15 +82,35 @@ private:
     ReimburseBillList *list_;
 };
 
+// The heights of a page's bill rows by bill and width, kept across its
+// month lists: a month's list is made again when one of its bills changes or
+// its next rows are read, and its other rows keep the heights they had. A
+// height holds while the row reads the same (`signature`: the bill, its
+// neighbours' days, the box and the bill-list settings); the page forgets
+// them all on a new font, style or theme.
+class ReimburseRowHeights
+{
+public:
+    std::optional<int> find(qint64 rid, int width, size_t signature) const;
+    void keep(qint64 rid, int width, size_t signature, int height);
+    void clear() { heights_.clear(); }
+
+private:
+    struct Kept
+    {
+        size_t signature = 0;
+        int height = 0;
+    };
+    QHash<std::pair<qint64, int>, Kept> heights_;
+};
+
 // One month's bills on the reimbursement page, drawn as the selectable bill
-// rows of the bill lists (a plain bill row on the archived tab); only the
-// rows in view are painted.
+// rows of the bill lists (plain bill rows without a box); only the rows in
+// view are painted. This list ticks; its archived sibling swipes.
 // Pointer: a click on the box ticks it, on the rest of the row opens the
 // bill. Keyboard: Space ticks the current row, Enter opens its bill; Tab,
 // Left and Right walk the rows and leave the list at its ends; Up, Down,
-// Home and End move too. An archived bill keeps the button that brings it
-// back behind its row, as swiping lists do: a drag to the left, a right
-// click, the menu key or Tab show it, Delete presses it.
+// Home and End move too.
 class ReimburseBillList : public SwipeListView
 {
     Q_OBJECT
@@ -97,11 +120,12 @@ public:
         std::function<bool(qint64 rid)> isSelected;
         std::function<void(qint64 rid, bool on)> onChecked;
         std::function<void(qint64 rid)> onOpen;
-        // Set only on the archived tab.
-        std::function<void(qint64 rid)> onUnarchive;
     };
 
-    ReimburseBillList(const QList<BillBean> &bills, bool checkable, Hooks hooks, QWidget *parent = nullptr);
+    // `heights`, when given, keeps the rows' heights for the lists made
+    // after this one.
+    ReimburseBillList(const QList<BillBean> &bills, bool checkable, Hooks hooks, QWidget *parent = nullptr,
+                      std::shared_ptr<ReimburseRowHeights> heights = {});
     ~ReimburseBillList() override;
 
     ReimburseBillModel &bills() const { return *model_; }
@@ -120,8 +144,7 @@ public:
     void setCurrentRow(int row);
     void toggle(int row);
     void open(int row) override;
-    void unarchive(int row);
-    // The button that brings an archived bill back; none on the other tabs.
+    // A ticked row has nothing behind it.
     QList<SwipeCellAction> actionsAt(int row) const override;
 
     // The height of `row` at the list's width and, painted at `place`, the
@@ -132,6 +155,7 @@ public:
     QAccessible::Role accessibleRowRole() const override;
     QStringList accessibleRowActions(int row) const override;
     void doAccessibleRowAction(int row, const QString &name) override;
+    QSize minimumSizeHint() const override;
 
 protected:
     int rowsHeight(int width) const override;
@@ -149,24 +173,78 @@ protected:
     bool focusNextPrevChild(bool next) override;
     bool event(QEvent *event) override;
 
+    // The pointer is at `point` over `row`: the row shows it over its
+    // content (the box shows none); true when the row's look changed or
+    // `changed` already says so.
+    bool hoverContent(int row, const QPoint &point, bool changed);
+    // A press at `at` on `row`, in view already (the page does not move):
+    // the row becomes current and takes the keyboard.
+    virtual void pressRowAt(QMouseEvent *event, int row, const QPoint &at);
+    // The row's content or box under `at` shows itself pressed.
+    void pressAt(int row, const QPoint &at);
+    // The row pressed and the part it was pressed on, -1 and none once
+    // the press ends (it shows itself released).
+    int pressedRow() const { return pressRow_; }
+    BillRowHit pressedHit() const { return pressHit_; }
+    void endPress();
+    // Which part of `row` lies under `at`.
+    BillRowHit hitAt(int row, const QPoint &at) const;
+    const Hooks &hooks() const { return hooks_; }
+
 private:
-    // The archived rows swipe as every swiping list does.
-    bool swipes() const { return bool(hooks_.onUnarchive); }
     // The painter's places of `row` laid at `rect`.
     QList<BillRowHitArea> areasOf(int row, const QRect &rect) const;
     // The heights of every row at `width`, measured once per width (the
     // view's layout and the page's column may ask at two widths in turn).
     const std::vector<int> &measure(int width) const;
+    // What a row's height depends on besides the width, for the kept heights.
+    size_t signatureOf(int row) const;
+    // The width the rows are shown at, 0 while none is known.
+    int shownWidth() const;
     void forgetHeights();
 
     ReimburseBillModel *model_;
     bool checkable_;
     Hooks hooks_;
+    std::shared_ptr<ReimburseRowHeights> keptHeights_;
     mutable QHash<int, std::vector<int>> heights_;
+    mutable std::vector<size_t> signatures_;
     // The row the pointer is over (its content) and the one pressed.
     int hoverRow_ = -1;
     int pressRow_ = -1;
     BillRowHit pressHit_ = BillRowHit::none;
+};
+
+// The archived tab's month of bills: plain bill rows that keep the button
+// bringing a bill back behind them, as swiping lists do: a drag to the left,
+// a right click, the menu key or Tab show it, Delete presses it. A tap opens
+// the bill.
+class ReimburseArchivedBillList : public ReimburseBillList
+{
+    Q_OBJECT
+public:
+    ReimburseArchivedBillList(const QList<BillBean> &bills, Hooks hooks, std::function<void(qint64 rid)> onUnarchive,
+                              QWidget *parent = nullptr, std::shared_ptr<ReimburseRowHeights> heights = {});
+
+    void unarchive(int row);
+    QList<SwipeCellAction> actionsAt(int row) const override;
+    QStringList accessibleRowActions(int row) const override;
+    void doAccessibleRowAction(int row, const QString &name) override;
+
+protected:
+    bool hoverMoved(int row, const QPoint &point) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void pressRowAt(QMouseEvent *event, int row, const QPoint &at) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    std::function<void(qint64 rid)> onUnarchive_;
     // A click is making its row current.
     bool clicking_ = false;
 };

@@ -205,6 +205,7 @@ ReimburseManagerPage::ReimburseManagerPage(std::optional<qint64> bookId, int tab
     : QWidget(parent)
     , bookId_(bookId)
     , tab_(tab)
+    , rowHeights_(std::make_shared<ReimburseRowHeights>())
     , context_(new QObject(this))
 {
     setObjectName(QStringLiteral("reimburseManagerPage"));
@@ -910,13 +911,16 @@ ReimburseBillList *ReimburseManagerPage::billList(const QList<BillBean> &bills)
         QCoro::Task<> opened = BillDetailSheet::show(self, rid);
         Q_UNUSED(opened);
     };
+    ReimburseBillList *list = nullptr;
     if (archivedTab) {
-        hooks.onUnarchive = [self](qint64 rid) {
+        const auto unarchive = [self](qint64 rid) {
             if (self)
                 self->unarchiveBill(rid);
         };
+        list = new ReimburseArchivedBillList(bills, std::move(hooks), unarchive, scroll_->widget(), rowHeights_);
+    } else {
+        list = new ReimburseBillList(bills, true, std::move(hooks), scroll_->widget(), rowHeights_);
     }
-    auto *list = new ReimburseBillList(bills, !archivedTab, std::move(hooks), scroll_->widget());
     billLists_.append(list);
     return list;
 }

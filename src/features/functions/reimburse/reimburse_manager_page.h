@@ -13,6 +13,7 @@
 #include <utility>
 
 class ReimburseBillList;
+class ReimburseRowHeights;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -133,6 +134,8 @@ private:
     // The room of the bills of each month not read yet.
     QHash<QDateTime, QPointer<QWidget>> roomOfMonth_;
     QSet<qint64> selectedSet_;
+    // The bill rows' heights, kept across the month lists made again.
+    std::shared_ptr<ReimburseRowHeights> rowHeights_;
     QWidget *bar_ = nullptr;
     // The select-all area: a tap selects every listed bill or none.
     ZyTextButton *selectAll_ = nullptr;

@@ -600,19 +600,6 @@ const ReimburseBillList *reimburseListOfMonth(ReimburseManagerPage &page, const 
     return below;
 }
 
-// Manual timers installed for a whole case, a failed assertion included.
-struct ReimburseInstalledTimers
-{
-    ManualTimerSource source;
-    ReimburseInstalledTimers() { TimerSource::setCurrent(&source); }
-    ~ReimburseInstalledTimers()
-    {
-        // No wait may stay behind on a source that is gone.
-        KeyedTimers::cancelAll();
-        TimerSource::setCurrent(nullptr);
-    }
-};
-
 // A reimbursable combined payment at `time`: a head of 5 listing its part
 // of 8, the part naming its head. Returns both ids.
 std::pair<qint64, qint64> combinedPayment(const QDateTime &time)
