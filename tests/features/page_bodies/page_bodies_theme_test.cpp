@@ -6,6 +6,9 @@
 #include "features/home/cash_overview/cash_hide_page.h"
 #include "features/home/cash_overview/overview_cash_page.h"
 
+#include "core/managers/book_manager.h"
+#include "core/managers/cash_manager.h"
+#include "support/await_task.h"
 #include "support/test_database.h"
 #include "support/test_environment.h"
 #include "support/theme_appearance.h"
@@ -21,6 +24,16 @@ namespace PageBodiesThemeTests {
 class PageBodiesThemeTest : public FreshDatabaseTest
 {
 protected:
+    // The managers read this test's fresh file, not the accounts an earlier
+    // test left in them: those would roll the net assets in while one page
+    // is taken and not the other.
+    void SetUp() override
+    {
+        FreshDatabaseTest::SetUp();
+        awaitTask(BookManager::instance().init());
+        awaitTask(CashManager::instance().init());
+        drainEvents();
+    }
     void TearDown() override
     {
         useDarkAppearance(false);
