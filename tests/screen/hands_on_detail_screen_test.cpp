@@ -8,17 +8,31 @@
 #include "core/db/app_database.h"
 #include "core/db/daos/asset_bean_dao.h"
 #include "core/db/db.h"
+#include "core/db/sql_connection.h"
 #include "core/managers/target_day_manager.h"
+#include "features/functions/gold/gold_edit_page.h"
 #include "features/functions/gold/gold_sheets.h"
 #include "features/functions/item/item_detail_page.h"
+#include "features/functions/item/item_edit_page.h"
 #include "features/functions/subscription/subscription_detail_sheet.h"
+#include "features/functions/subscription/subscription_edit_page.h"
 #include "features/functions/target_day/target_day_detail_page.h"
+#include "features/functions/target_day/target_day_edit_page.h"
 #include "support/test_environment.h"
+#include "widgets/bill_list_filter/filter_bill_type_choose_sheet.h"
+#include "widgets/bill_list_filter/filter_chooses_sheet.h"
+#include "widgets/number_input.h"
 #include "widgets/response_layouts/responsive_dialog_opener.h"
+#include "widgets/sheet/cash_choose_list.h"
+#include "widgets/sheet/cash_choose_sheet.h"
+#include "widgets/sheet/contact_choose_sheet.h"
+#include "widgets/sheet/member_choose_sheet.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 
@@ -112,6 +126,7 @@ protected:
         day.createDate = day.date;
         day.isNongli = false;
         day = TargetDayManager::instance().updateTargetDay(day);
+        day_ = day;
         details.append({QStringLiteral("target-day-detail"),
                         [day](QWidget *over) { return TargetDayDetailPage::show(over, day); },
                         handsOnFind<TargetDayDetailPage>(),
@@ -126,7 +141,54 @@ protected:
         return details;
     }
 
+    // The choosers a bill and the bill filter open, over a few accounts,
+    // contacts and members.
+    QList<HandsOnDetail> seedChoosers()
+    {
+        SqlConnection &sql = DB::instance().sql();
+        sql.execute(QStringLiteral("INSERT INTO cash (cid, name, ctid, amount, isCredit, reckon) VALUES "
+                                   "(8, '招商银行', 1, 500, 0, 1), (9, '钱包', 1, 20, 0, 1)"));
+        sql.execute(
+            QStringLiteral("INSERT INTO common_group (cmgid, type, name) VALUES (3, 2, '张三'), (4, 2, 'Alice')"));
+        sql.execute(QStringLiteral("INSERT INTO member (mid, name) VALUES (5, '妈妈'), (6, '小明')"));
+        const auto chooser = [](const QString &name, std::function<QCoro::Task<>(QWidget *)> show,
+                                std::function<QWidget *(QWidget *)> find) {
+            return HandsOnDetail {name, std::move(show), std::move(find), {}};
+        };
+        return {
+            chooser(
+                QStringLiteral("account-chooser"),
+                [](QWidget *over) -> QCoro::Task<> { co_await CashChooseSheet::show(over, {}); },
+                handsOnFind<CashChoosePanel>()),
+            chooser(
+                QStringLiteral("contact-chooser"),
+                [](QWidget *over) -> QCoro::Task<> { co_await ContactChooseSheet::show(over, std::nullopt); },
+                handsOnFind<ContactChooseSheet>()),
+            chooser(
+                QStringLiteral("member-chooser"),
+                [](QWidget *over) -> QCoro::Task<> { co_await MemberChooseSheet::show(over, {}); },
+                handsOnFind<MemberChooseSheet>()),
+            chooser(
+                QStringLiteral("filter-types"),
+                [](QWidget *over) -> QCoro::Task<> { co_await FilterBillTypeChooseSheet::show(over); },
+                handsOnFind<FilterBillTypeChooseSheet>()),
+            chooser(
+                QStringLiteral("filter-accounts"),
+                [](QWidget *over) -> QCoro::Task<> { co_await FilterCashChooseSheet::show(over); },
+                handsOnFind<FilterCashChooseSheet>()),
+            chooser(
+                QStringLiteral("filter-members"),
+                [](QWidget *over) -> QCoro::Task<> { co_await FilterMemberChooseSheet::show(over); },
+                handsOnFind<FilterMemberChooseSheet>()),
+            chooser(
+                QStringLiteral("filter-contacts"),
+                [](QWidget *over) -> QCoro::Task<> { co_await FilterContactChooseSheet::show(over); },
+                handsOnFind<FilterContactChooseSheet>()),
+        };
+    }
+
     std::vector<QCoro::Task<>> opening_;
+    TargetDayBean day_;
 
     QWidget *open(const HandsOnDetail &detail)
     {
@@ -202,6 +264,90 @@ TEST_P(HandsOnDetailScreenTest, ADetailPageOpenWhileTheThemeSwitchesLooksAsOpene
     for (const HandsOnDetail &detail : details) {
         expectLiveAsFresh(detail, QStringLiteral("switched"), [this] { clickThemeSwitch(app.get()); });
         expectLiveAsFresh(detail, QStringLiteral("switched-back"), [this] { clickThemeSwitch(app.get()); });
+    }
+}
+
+TEST_P(HandsOnDetailScreenTest, AChooserOpenWhileTheThemeSwitchesLooksAsOpenedInIt)
+{
+    const QList<HandsOnDetail> choosers = seedChoosers();
+    openMainWindow();
+    for (const HandsOnDetail &chooser : choosers) {
+        expectLiveAsFresh(chooser, QStringLiteral("switched"), [this] { clickThemeSwitch(app.get()); });
+        expectLiveAsFresh(chooser, QStringLiteral("switched-back"), [this] { clickThemeSwitch(app.get()); });
+    }
+}
+
+// The text a focused field shows, and whether it takes typed text.
+std::optional<QString> handsOnFieldText(QWidget *field)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(field); line && !line->isReadOnly())
+        return line->text();
+    if (auto *number = qobject_cast<NumberCustomInput *>(field))
+        return number->text();
+    return std::nullopt;
+}
+
+TEST_P(HandsOnDetailScreenTest, AValueTypedOverAFilledFieldOfAnEditorReplacesIt)
+{
+    const QList<HandsOnDetail> details = seedDetails();
+    const AssetBean gold = *dbInstance().dao<AssetBeanDao>().assetOf(1);
+    const TargetDayBean day = day_;
+    const QList<HandsOnDetail> editors = {
+        {QStringLiteral("gold-editor"),
+         [gold](QWidget *over) -> QCoro::Task<> { co_await GoldEditPage::show(over, gold); },
+         handsOnFind<GoldEditPage>(),
+         {}},
+        {QStringLiteral("item-editor"),
+         [](QWidget *over) -> QCoro::Task<> {
+             co_await ItemEditPage::open(over, *dbInstance().dao<AssetBeanDao>().assetOf(2), {});
+         },
+         handsOnFind<ItemEditPage>(),
+         {}},
+        {QStringLiteral("subscription-editor"),
+         [](QWidget *over) -> QCoro::Task<> {
+             co_await SubscriptionEditPage::open(over, dbInstance().dao<AssetBeanDao>().assetOf(3));
+         },
+         handsOnFind<SubscriptionEditPage>(),
+         {}},
+        {QStringLiteral("target-day-editor"),
+         [day](QWidget *over) -> QCoro::Task<> { co_await TargetDayEditPage::show(over, day); },
+         handsOnFind<TargetDayEditPage>(),
+         {}},
+    };
+    openMainWindow();
+    for (const HandsOnDetail &editor : editors) {
+        SCOPED_TRACE(editor.name.toStdString());
+        QWidget *page = open(editor);
+        ASSERT_NE(page, nullptr);
+        page->activateWindow();
+        QWidget *first = nullptr;
+        int filled = 0;
+        for (int step = 0; step < 60; ++step) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : page, Qt::Key_Tab);
+            drainEvents();
+            QWidget *field = QApplication::focusWidget();
+            if (!field || !page->isAncestorOf(field))
+                continue;
+            if (field == first)
+                break;
+            if (!first)
+                first = field;
+            const std::optional<QString> before = handsOnFieldText(field);
+            if (!before || before->isEmpty())
+                continue;
+            ++filled;
+            QTest::keyClicks(field, QStringLiteral("7"));
+            drainEvents();
+            EXPECT_EQ(handsOnFieldText(field).value_or(QString()), QStringLiteral("7"))
+                << field->metaObject()->className() << " " << field->objectName().toStdString() << " held "
+                << before->toStdString();
+        }
+        EXPECT_GT(filled, 0);
+        // A fresh window for the next editor: this one holds unsaved changes.
+        opening_.clear();
+        app.reset();
+        drainEvents();
+        openMainWindow();
     }
 }
 
