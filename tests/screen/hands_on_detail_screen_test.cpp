@@ -18,6 +18,7 @@
 #include "features/functions/subscription/subscription_edit_page.h"
 #include "features/functions/target_day/target_day_detail_page.h"
 #include "features/functions/target_day/target_day_edit_page.h"
+#include "support/await_task.h"
 #include "support/test_environment.h"
 #include "widgets/bill_list_filter/filter_bill_type_choose_sheet.h"
 #include "widgets/bill_list_filter/filter_chooses_sheet.h"
@@ -50,6 +51,8 @@ struct HandsOnDetail
     std::function<QWidget *(QWidget *)> find;
     // A change to the shown record, as another page makes it.
     std::function<void()> changeElsewhere;
+    // The record deleted, as another page deletes it.
+    std::function<void()> deleteElsewhere = {};
 };
 
 template<class Page> std::function<QWidget *(QWidget *)> handsOnFind()
@@ -104,22 +107,28 @@ protected:
         };
     }
 
+    static std::function<void()> deleteAsset(qint64 aid)
+    {
+        return [aid] { dbInstance().dao<AssetBeanDao>().deleteFn(*dbInstance().dao<AssetBeanDao>().assetOf(aid)); };
+    }
+
     QList<HandsOnDetail> seedDetails()
     {
         QList<HandsOnDetail> details;
         const AssetBean gold = storeAsset(1, QStringLiteral("手镯"), 500);
         details.append({QStringLiteral("gold-detail"),
                         [gold](QWidget *over) { return GoldDetailSheet::show(over, gold); },
-                        handsOnFind<GoldDetailSheet>(), renameAsset(*gold.aid)});
+                        handsOnFind<GoldDetailSheet>(), renameAsset(*gold.aid), deleteAsset(*gold.aid)});
         const AssetBean item = storeAsset(2, QStringLiteral("降噪耳机"), 1299);
         details.append({QStringLiteral("item-detail"),
                         [item](QWidget *over) { return ItemDetailPage::show(over, item); },
-                        handsOnFind<ItemDetailPage>(), renameAsset(*item.aid)});
+                        handsOnFind<ItemDetailPage>(), renameAsset(*item.aid), deleteAsset(*item.aid)});
         const AssetBean subscription
             = storeAsset(3, QStringLiteral("Notes"), 98, QStringLiteral(R"({"type":1,"category":"生产力"})"));
         details.append({QStringLiteral("subscription-detail"),
                         [subscription](QWidget *over) { return SubscriptionDetailSheet::show(over, subscription); },
-                        handsOnFind<SubscriptionDetailSheet>(), renameAsset(*subscription.aid)});
+                        handsOnFind<SubscriptionDetailSheet>(), renameAsset(*subscription.aid),
+                        deleteAsset(*subscription.aid)});
         TargetDayBean day;
         day.name = QStringLiteral("旅行出发");
         day.date = QDateTime(QDate::currentDate().addDays(45), QTime(0, 0));
@@ -137,7 +146,8 @@ protected:
                                 stored.name = QStringLiteral("改名之后");
                                 TargetDayManager::instance().updateTargetDay(stored);
                             }
-                        }});
+                        },
+                        [day] { awaitTask(TargetDayManager::instance().deleteTargetDay(day)); }});
         return details;
     }
 
@@ -348,6 +358,20 @@ TEST_P(HandsOnDetailScreenTest, AValueTypedOverAFilledFieldOfAnEditorReplacesIt)
         app.reset();
         drainEvents();
         openMainWindow();
+    }
+}
+
+TEST_P(HandsOnDetailScreenTest, ADetailPageOpenWhileAnotherPageDeletesItsRecordCloses)
+{
+    const QList<HandsOnDetail> details = seedDetails();
+    openMainWindow();
+    for (const HandsOnDetail &detail : details) {
+        SCOPED_TRACE(detail.name.toStdString());
+        const QPointer<QWidget> page = open(detail);
+        ASSERT_NE(page, nullptr);
+        detail.deleteElsewhere();
+        EXPECT_TRUE(processEventsUntil([page] { return !page || !page->isVisible(); }));
+        drainEvents();
     }
 }
 
