@@ -151,6 +151,41 @@ protected:
         return details;
     }
 
+    // The editors of the seeded records (and the gold sale sheet), each on
+    // its stored record.
+    QList<HandsOnDetail> seedEditors()
+    {
+        seedDetails();
+        const AssetBean gold = *dbInstance().dao<AssetBeanDao>().assetOf(1);
+        const TargetDayBean day = day_;
+        return {
+            {QStringLiteral("gold-sale-sheet"),
+             [gold](QWidget *over) -> QCoro::Task<> { co_await GoldTransactionSheet::show(over, gold, 1); },
+             handsOnFind<GoldTransactionSheet>(),
+             {}},
+            {QStringLiteral("gold-editor"),
+             [gold](QWidget *over) -> QCoro::Task<> { co_await GoldEditPage::show(over, gold); },
+             handsOnFind<GoldEditPage>(),
+             {}},
+            {QStringLiteral("item-editor"),
+             [](QWidget *over) -> QCoro::Task<> {
+                 co_await ItemEditPage::open(over, *dbInstance().dao<AssetBeanDao>().assetOf(2), {});
+             },
+             handsOnFind<ItemEditPage>(),
+             {}},
+            {QStringLiteral("subscription-editor"),
+             [](QWidget *over) -> QCoro::Task<> {
+                 co_await SubscriptionEditPage::open(over, dbInstance().dao<AssetBeanDao>().assetOf(3));
+             },
+             handsOnFind<SubscriptionEditPage>(),
+             {}},
+            {QStringLiteral("target-day-editor"),
+             [day](QWidget *over) -> QCoro::Task<> { co_await TargetDayEditPage::show(over, day); },
+             handsOnFind<TargetDayEditPage>(),
+             {}},
+        };
+    }
+
     // The choosers a bill and the bill filter open, over a few accounts,
     // contacts and members.
     QList<HandsOnDetail> seedChoosers()
@@ -299,33 +334,12 @@ std::optional<QString> handsOnFieldText(QWidget *field)
 
 TEST_P(HandsOnDetailScreenTest, AValueTypedOverAFilledFieldOfAnEditorReplacesIt)
 {
-    const QList<HandsOnDetail> details = seedDetails();
-    const AssetBean gold = *dbInstance().dao<AssetBeanDao>().assetOf(1);
-    const TargetDayBean day = day_;
-    const QList<HandsOnDetail> editors = {
-        {QStringLiteral("gold-editor"),
-         [gold](QWidget *over) -> QCoro::Task<> { co_await GoldEditPage::show(over, gold); },
-         handsOnFind<GoldEditPage>(),
-         {}},
-        {QStringLiteral("item-editor"),
-         [](QWidget *over) -> QCoro::Task<> {
-             co_await ItemEditPage::open(over, *dbInstance().dao<AssetBeanDao>().assetOf(2), {});
-         },
-         handsOnFind<ItemEditPage>(),
-         {}},
-        {QStringLiteral("subscription-editor"),
-         [](QWidget *over) -> QCoro::Task<> {
-             co_await SubscriptionEditPage::open(over, dbInstance().dao<AssetBeanDao>().assetOf(3));
-         },
-         handsOnFind<SubscriptionEditPage>(),
-         {}},
-        {QStringLiteral("target-day-editor"),
-         [day](QWidget *over) -> QCoro::Task<> { co_await TargetDayEditPage::show(over, day); },
-         handsOnFind<TargetDayEditPage>(),
-         {}},
-    };
+    const QList<HandsOnDetail> editors = seedEditors();
     openMainWindow();
     for (const HandsOnDetail &editor : editors) {
+        // The sale sheet opens with its fields blank.
+        if (editor.name.endsWith(QLatin1String("-sheet")))
+            continue;
         SCOPED_TRACE(editor.name.toStdString());
         QWidget *page = open(editor);
         ASSERT_NE(page, nullptr);
@@ -358,6 +372,16 @@ TEST_P(HandsOnDetailScreenTest, AValueTypedOverAFilledFieldOfAnEditorReplacesIt)
         app.reset();
         drainEvents();
         openMainWindow();
+    }
+}
+
+TEST_P(HandsOnDetailScreenTest, AnEditorOpenWhileTheThemeSwitchesLooksAsOpenedInIt)
+{
+    const QList<HandsOnDetail> editors = seedEditors();
+    openMainWindow();
+    for (const HandsOnDetail &editor : editors) {
+        expectLiveAsFresh(editor, QStringLiteral("switched"), [this] { clickThemeSwitch(app.get()); });
+        expectLiveAsFresh(editor, QStringLiteral("switched-back"), [this] { clickThemeSwitch(app.get()); });
     }
 }
 
