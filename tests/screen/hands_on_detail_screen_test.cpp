@@ -18,6 +18,8 @@
 #include "features/functions/subscription/subscription_edit_page.h"
 #include "features/functions/target_day/target_day_detail_page.h"
 #include "features/functions/target_day/target_day_edit_page.h"
+#include "features/home/app_page.h"
+#include "features/home/home_shell_controller.h"
 #include "support/await_task.h"
 #include "support/test_environment.h"
 #include "widgets/bill_list_filter/filter_bill_type_choose_sheet.h"
@@ -382,6 +384,32 @@ TEST_P(HandsOnDetailScreenTest, AnEditorOpenWhileTheThemeSwitchesLooksAsOpenedIn
     for (const HandsOnDetail &editor : editors) {
         expectLiveAsFresh(editor, QStringLiteral("switched"), [this] { clickThemeSwitch(app.get()); });
         expectLiveAsFresh(editor, QStringLiteral("switched-back"), [this] { clickThemeSwitch(app.get()); });
+    }
+}
+
+// The ledgers' lists holding the seeded records, with the switch made while
+// each is open, against the window built afresh in the theme switched to.
+TEST_P(HandsOnDetailScreenTest, ALedgerListOpenWhileTheThemeSwitchesLooksAsOpenedInIt)
+{
+    seedDetails();
+    openMainWindow();
+    for (const MoreEntry entry :
+         {MoreEntry::goldPrice, MoreEntry::itemManager, MoreEntry::subscriptionManager, MoreEntry::targetDay}) {
+        SCOPED_TRACE(MoreEntries::name(entry).toStdString());
+        const auto show = [this, entry] {
+            opening_.push_back(HomeShellController::goToMore(entry));
+            drainEvents();
+            return settled(app.get());
+        };
+        show();
+        clickThemeSwitch(app.get());
+        const QImage live = settled(app.get());
+        opening_.clear();
+        app.reset();
+        drainEvents();
+        openMainWindow();
+        const QImage fresh = show();
+        EXPECT_LT(differs(live, fresh, QStringLiteral("list-") + MoreEntries::name(entry)), 0.002);
     }
 }
 
