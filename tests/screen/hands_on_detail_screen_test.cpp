@@ -9,6 +9,8 @@
 #include "core/db/daos/asset_bean_dao.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
+#include "core/managers/cash_manager.h"
+#include "core/managers/saving_bank_manager.h"
 #include "core/managers/target_day_manager.h"
 #include "features/functions/gold/gold_edit_page.h"
 #include "features/functions/gold/gold_sheets.h"
@@ -392,9 +394,26 @@ TEST_P(HandsOnDetailScreenTest, AnEditorOpenWhileTheThemeSwitchesLooksAsOpenedIn
 TEST_P(HandsOnDetailScreenTest, ALedgerListOpenWhileTheThemeSwitchesLooksAsOpenedInIt)
 {
     seedDetails();
+    SqlConnection &sql = DB::instance().sql();
+    sql.execute(QStringLiteral("INSERT INTO common_group (cmgid, type, name) VALUES (3, 2, '张三')"));
+    LoanBean loan;
+    loan.name = QStringLiteral("3");
+    loan.loanType = 2;
+    loan.amount = 1000;
+    loan.bid = 1;
+    loan.date = kHandsOnDay;
+    loan.backDate = QDateTime(QDate::currentDate().addDays(3), QTime(0, 0));
+    CashManager::instance().updateLoan(loan);
+    SavingBankBean saving;
+    saving.name = QStringLiteral("trip");
+    saving.type = 2;
+    saving.intervalMoney = 5000;
+    saving.startMoney = 300;
+    saving.startDate = QDateTime(QDate(2026, 3, 15), QTime(0, 0));
+    SavingBankManager::instance().update(saving);
     openMainWindow();
-    for (const MoreEntry entry :
-         {MoreEntry::goldPrice, MoreEntry::itemManager, MoreEntry::subscriptionManager, MoreEntry::targetDay}) {
+    for (const MoreEntry entry : {MoreEntry::goldPrice, MoreEntry::itemManager, MoreEntry::subscriptionManager,
+                                  MoreEntry::targetDay, MoreEntry::loan, MoreEntry::savingBank, MoreEntry::reimburse}) {
         SCOPED_TRACE(MoreEntries::name(entry).toStdString());
         const auto show = [this, entry] {
             opening_.push_back(HomeShellController::goToMore(entry));
