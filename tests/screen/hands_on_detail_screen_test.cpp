@@ -16,6 +16,8 @@
 #include "features/functions/gold/gold_sheets.h"
 #include "features/functions/item/item_detail_page.h"
 #include "features/functions/item/item_edit_page.h"
+#include "features/functions/loan/loan_edit_page.h"
+#include "features/functions/loan/loan_pages.h"
 #include "features/functions/subscription/subscription_detail_sheet.h"
 #include "features/functions/subscription/subscription_edit_page.h"
 #include "features/functions/target_day/target_day_detail_page.h"
@@ -162,7 +164,25 @@ protected:
         seedDetails();
         const AssetBean gold = *dbInstance().dao<AssetBeanDao>().assetOf(1);
         const TargetDayBean day = day_;
+        DB::instance().sql().execute(
+            QStringLiteral("INSERT INTO common_group (cmgid, type, name) VALUES (7, 2, '李四')"));
+        LoanBean loan;
+        loan.name = QStringLiteral("7");
+        loan.loanType = 2;
+        loan.amount = 1000;
+        loan.bid = 1;
+        loan.date = kHandsOnDay;
+        loan.remark = QStringLiteral("房租押金");
+        loan = CashManager::instance().updateLoan(loan);
         return {
+            {QStringLiteral("loan-pay-sheet"),
+             [loan](QWidget *over) -> QCoro::Task<> { co_await LoanPayPage::pushOrShow(over, loan); },
+             handsOnFind<LoanBillPage>(),
+             {}},
+            {QStringLiteral("loan-editor"),
+             [loan](QWidget *over) -> QCoro::Task<> { co_await LoanEditPage::show(over, loan); },
+             handsOnFind<LoanEditPage>(),
+             {}},
             {QStringLiteral("gold-sale-sheet"),
              [gold](QWidget *over) -> QCoro::Task<> { co_await GoldTransactionSheet::show(over, gold, 1); },
              handsOnFind<GoldTransactionSheet>(),
@@ -341,8 +361,9 @@ TEST_P(HandsOnDetailScreenTest, AValueTypedOverAFilledFieldOfAnEditorReplacesIt)
     const QList<HandsOnDetail> editors = seedEditors();
     openMainWindow();
     for (const HandsOnDetail &editor : editors) {
-        // The sale sheet opens with its fields blank.
-        if (editor.name.endsWith(QLatin1String("-sheet")))
+        // The sale and repayment sheets open with their fields blank; the loan
+        // editor's amount is typed in a number dialog that opens empty.
+        if (editor.name.endsWith(QLatin1String("-sheet")) || editor.name == QStringLiteral("loan-editor"))
             continue;
         SCOPED_TRACE(editor.name.toStdString());
         QWidget *page = open(editor);
