@@ -453,6 +453,39 @@ TEST_P(HandsOnDetailScreenTest, ALedgerListOpenWhileTheThemeSwitchesLooksAsOpene
     }
 }
 
+// Parts of the settings page too small to show in a grab of the whole window:
+// the line between the list and the open panel, and the backup panel's help
+// mark beside "自动同步".
+TEST_P(HandsOnDetailScreenTest, TheSettingsDividerAndHelpMarkFollowATheThemeSwitch)
+{
+    openMainWindow();
+    const auto grabParts = [this] {
+        HomeShellController::goToTab(Shell::AppPage::setting);
+        drainEvents();
+        QList<QImage> parts;
+        for (const QString &name : {QStringLiteral("settingPageDivider"), QStringLiteral("backupAutoSyncHelp")}) {
+            QWidget *part = nullptr;
+            processEventsUntil([&] {
+                part = app->findChild<QWidget *>(name);
+                return part && part->isVisible();
+            });
+            parts.append(part ? settled(part) : QImage());
+        }
+        return parts;
+    };
+    grabParts();
+    clickThemeSwitch(app.get());
+    const QList<QImage> live = grabParts();
+    app.reset();
+    drainEvents();
+    openMainWindow();
+    const QList<QImage> fresh = grabParts();
+    for (int index = 0; index < live.size(); ++index) {
+        ASSERT_FALSE(live.at(index).isNull());
+        EXPECT_LT(differs(live.at(index), fresh.at(index), QStringLiteral("settings-part-%1").arg(index)), 0.002);
+    }
+}
+
 TEST_P(HandsOnDetailScreenTest, ADetailPageOpenWhileAnotherPageDeletesItsRecordCloses)
 {
     const QList<HandsOnDetail> details = seedDetails();
