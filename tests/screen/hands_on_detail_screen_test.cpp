@@ -38,9 +38,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 
 #include <functional>
@@ -264,6 +267,9 @@ protected:
         QWidget *over = shownMorePage();
         if (!over)
             return nullptr;
+        // The pointer off the window: a row under it would show its hover in
+        // one build of the page and not in the other.
+        QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());
         // The page lives as long as its task.
         opening_.push_back(detail.show(over));
         QWidget *page = detail.find(app.get());
