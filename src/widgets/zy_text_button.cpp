@@ -212,6 +212,12 @@ QColor ZyTextButton::restForeground() const
     return AppTheme::instance().installed().textButtonText;
 }
 
+void ZyTextButton::setStyle(std::optional<ZyButtonStyle> style)
+{
+    style_ = std::move(style);
+    refreshColors();
+}
+
 QColor ZyTextButton::foregroundNow() const
 {
     return isEnabled() ? restForeground() : disabledForeground();

@@ -38,6 +38,8 @@ public:
     static ZyButtonStyle defaultStyle();
 
     const std::optional<ZyButtonStyle> &style() const { return style_; }
+    // A style made from the theme is given again after a switch of it.
+    void setStyle(std::optional<ZyButtonStyle> style);
     // The background of the state shown now; none without a style
     // background colour.
     std::optional<QColor> backgroundNow() const;

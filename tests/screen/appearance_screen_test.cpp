@@ -53,7 +53,7 @@ void AppearanceScreenTest::expectPageShown(QWidget *page, const QString &what)
     EXPECT_LT(share, 0.02) << what.toStdString();
 }
 
-bool AppearanceScreenTest::openMoreRailEntry(const QString &railName)
+QWidget *AppearanceScreenTest::shownMorePage()
 {
     HomeShellController::find()->changeTab(Shell::AppPage::more);
     OverviewMore *more = nullptr;
@@ -61,6 +61,12 @@ bool AppearanceScreenTest::openMoreRailEntry(const QString &railName)
         more = app->findChild<OverviewMore *>(QStringLiteral("OverviewMore"));
         return more && more->isVisible();
     });
+    return more;
+}
+
+bool AppearanceScreenTest::openMoreRailEntry(const QString &railName)
+{
+    auto *more = static_cast<OverviewMore *>(shownMorePage());
     if (!more)
         return false;
     auto *entry = more->rail()->findChild<AsideScrollAreaItem *>(railName);

@@ -37,6 +37,9 @@ protected:
         return found;
     }
 
+    // The "more" page, shown; null when it does not show.
+    QWidget *shownMorePage();
+
     // Opens an entry of the "more" page's rail ("rail.loan" and the like)
     // from the keyboard; false when the page or the entry is not there.
     bool openMoreRailEntry(const QString &railName);

@@ -17,8 +17,6 @@
 #include "features/functions/item/item_edit_controller.h"
 #include "features/functions/item/item_edit_page.h"
 #include "features/functions/item/validity_period_dialog.h"
-#include "features/home/home_shell_controller.h"
-#include "features/home/more/overview_more.h"
 #include "widgets/response_layouts/responsive_dialog_opener.h"
 
 #include <gtest/gtest.h>
@@ -73,18 +71,6 @@ protected:
         dbInstance().dao<AssetLogDao>().insertFn(use);
         ItemDetailController::updateAsset(phone);
         item = *dbInstance().dao<AssetBeanDao>().assetOf(*phone.aid);
-    }
-
-    // A page of the main window's navigator, for the pages it pushes.
-    QWidget *navigatorPage()
-    {
-        HomeShellController::find()->changeTab(Shell::AppPage::more);
-        OverviewMore *more = nullptr;
-        processEventsUntil([&] {
-            more = app->findChild<OverviewMore *>(QStringLiteral("OverviewMore"));
-            return more && more->isVisible();
-        });
-        return more;
     }
 
     void TearDown() override

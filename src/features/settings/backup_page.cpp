@@ -284,7 +284,10 @@ QWidget *BackupPage::cloudCard()
                                                              .wrap = true}));
         auto *help = new QLabel;
         help->setObjectName(QStringLiteral("backupAutoSyncHelp"));
-        help->setPixmap(AppIcons::pixmap(AppIcon::helpOutline, 16, ZyContextExtensions::color54(this), 2.0));
+        // Drawn in the dimmed text colour, which a theme switch changes.
+        ThemeFollow::apply(help, [help] {
+            help->setPixmap(AppIcons::pixmap(AppIcon::helpOutline, 16, ZyContextExtensions::color54(help), 2.0));
+        });
         help->setFixedSize(16, 16);
         help->setScaledContents(true);
         titleRow->addWidget(help);

@@ -22,6 +22,7 @@
 #include "features/settings/setting_security_panel.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/sheet/setting_sheet_rows.h"
+#include "widgets/theme_follow.h"
 #include "widgets/zy_card.h"
 
 #include <QApplication>
@@ -136,9 +137,8 @@ SettingPage::SettingPage(QWidget *parent)
     auto *divider = new QFrame;
     divider->setObjectName(QStringLiteral("settingPageDivider"));
     divider->setFixedWidth(1);
-    QPalette line = divider->palette();
-    line.setColor(QPalette::Window, ZyCard::themeAt(nullptr).dividerLine);
-    divider->setPalette(line);
+    // The line's colour is the theme's, read again at each switch.
+    ThemeFollow::setColor(divider, QPalette::Window, [](const QWidget *) { return ZyCard::themeAt(nullptr).dividerLine; });
     divider->setAutoFillBackground(true);
     row_->addWidget(divider);
     contentHolder_ = new QWidget;

@@ -175,6 +175,8 @@ public:
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
         connect(&watched, &ObservableBase::changed, this, [this] { rebuild(); });
+        // The rows take their value colours from the theme as they are built.
+        ThemeFollow::rebuildOnChange(this, [this] { rebuild(); });
         rebuild();
     }
 

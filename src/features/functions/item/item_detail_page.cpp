@@ -274,6 +274,9 @@ ItemDetailPage::ItemDetailPage(AssetBean item, bool inDialog, std::function<void
     connect(&controller_->item, &ObservableBase::changed, this, [this] { scheduleRebuild(); });
     connect(&controller_->logs, &ObservableBase::changed, this, [this] { scheduleRebuild(); });
     connect(&controller_->tabIndex, &ObservableBase::changed, this, [this] { rebuildTab(); });
+    // The figures and log chips take the payout and income colours, which are
+    // the text colour in the dark theme.
+    ThemeFollow::rebuildOnChange(this, [this] { scheduleRebuild(); });
     rebuildBase();
     rebuildTab();
 }

@@ -240,7 +240,8 @@ void ItemEditPage::rebuildRows()
     ItemEditController *c = controller_;
     const AssetBean record = c->item.get();
     const AssetExtra &values = c->extra();
-    const QColor dim = ZyContextExtensions::color54(this);
+    // Read at each theme switch: the editor stays open across one.
+    const ThemeColor dim = ZyContextExtensions::color54;
     typeLabel_->setText(translate(record.typeName()) + QStringLiteral(" ▾"));
     typeButton_->setAccessibleName(translate(record.typeName()));
     if (name_->text() != record.name && !name_->hasFocus())

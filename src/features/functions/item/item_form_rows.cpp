@@ -81,7 +81,7 @@ QLabel *optionalHint(const QWidget *)
                          PageKit::TextLook {.size = 14, .color = ZyContextExtensions::color54});
 }
 
-QLabel *linkedBill(std::optional<qint64> rid, const QColor &color,
+QLabel *linkedBill(std::optional<qint64> rid, const ThemeColor &color,
                    std::unique_ptr<WatchedQuery<std::optional<BillBean>>> &query, const QString &logWhat)
 {
     QLabel *linked = PageKit::text(QString(), PageKit::TextLook {.size = 15, .color = color});

@@ -43,7 +43,7 @@ QLabel *optionalHint(const QWidget *place);
 // The "已关联" beside a bill link while the bill `rid` names exists, kept
 // live through `query` (a bill deleted elsewhere stops showing as linked);
 // empty without a bill. A failed read is logged under `logWhat`.
-QLabel *linkedBill(std::optional<qint64> rid, const QColor &color,
+QLabel *linkedBill(std::optional<qint64> rid, const ThemeColor &color,
                    std::unique_ptr<WatchedQuery<std::optional<BillBean>>> &query, const QString &logWhat);
 
 // The three-line remark box of an editor, on the card's own background; a

@@ -116,9 +116,13 @@ void SubscriptionCardFace::paint(QPainter &painter, const QRect &content, const 
         painter.drawPixmap(QPoint(x, y + (lineHeight - 16) / 2), mark);
         x += 16 + 4;
     }
-    const int priceWidth = std::min(std::max(0, right - x), PaintedText::widthOf(base, price));
+    // The payout colour is the text colour in the dark theme: read as the card
+    // paints, since the theme may have switched since the face was made.
+    PaintedTextPart shownPrice = price;
+    shownPrice.color = subscriptionPayoutColor();
+    const int priceWidth = std::min(std::max(0, right - x), PaintedText::widthOf(base, shownPrice));
     PaintedText::paint(painter, base, name, text, x, y, std::max(0, right - x - priceWidth - 4), lineHeight);
-    PaintedText::paint(painter, base, price, text, right - priceWidth, y, priceWidth, lineHeight);
+    PaintedText::paint(painter, base, shownPrice, text, right - priceWidth, y, priceWidth, lineHeight);
     x = content.left() + kPadSide + kIcon + kGap;
     y += lineHeight + kLineGap;
     const int dateWidth = std::min(std::max(0, right - x), PaintedText::widthOf(base, date));

@@ -206,7 +206,9 @@ void SubscriptionDetailSheet::rebuild()
     top->addLayout(names, 1);
     auto *priceColumn = new QVBoxLayout;
     priceColumn->setSpacing(4);
-    const QColor payout = DataCenter::instance().payoutColor().value_or(kDetailRed);
+    // The payout colour is the theme's text colour in the dark theme, so it is
+    // read again at each switch.
+    const ThemeColor payout([](const QWidget *) { return DataCenter::instance().payoutColor().value_or(kDetailRed); });
     QLabel *price
         = PageKit::text(NumExtension::numCurrencyWithCode(subscription.unitPrice, values.currency()),
                         PageKit::TextLook {.size = 18, .weight = QFont::Bold, .color = payout, .colorBySheet = true});
@@ -296,10 +298,12 @@ void SubscriptionDetailSheet::rebuild()
             showToast(translate(QStringLiteral("备注内容已复制到剪贴板")));
         });
         remarkBox->setObjectName(QStringLiteral("SubscriptionDetailRemark"));
-        const bool dark = ZyContextExtensions::backgroundColor().lightness() < 128;
         remarkBox->setAttribute(Qt::WA_StyledBackground);
-        remarkBox->setStyleSheet(QStringLiteral("#SubscriptionDetailRemark { border-radius: 6px; background: %1; }")
-                                     .arg(dark ? QStringLiteral("rgba(255,255,255,26)") : QStringLiteral("#F5F5F5")));
+        ThemeFollow::setStyleSheet(remarkBox, [](const QWidget *) {
+            const bool dark = ZyContextExtensions::backgroundColor().lightness() < 128;
+            return QStringLiteral("#SubscriptionDetailRemark { border-radius: 6px; background: %1; }")
+                .arg(dark ? QStringLiteral("rgba(255,255,255,26)") : QStringLiteral("#F5F5F5"));
+        });
         auto *remarkLayout = new QVBoxLayout(remarkBox);
         remarkLayout->setContentsMargins(8, 6, 8, 6);
         QLabel *remarkText = PageKit::text(remark, PageKit::TextLook {.size = 13});

@@ -880,7 +880,8 @@ void SubscriptionEditPage::rebuildRows()
     SubscriptionEditController *c = controller_;
     const AssetBean &record = c->subscription.get();
     const SubscriptionExtra &values = c->extra.get();
-    const QColor dim = ZyContextExtensions::color54(this);
+    // Read at each theme switch: the editor stays open across one.
+    const ThemeColor dim = ZyContextExtensions::color54;
     const QStringList photos = record.photoUrls();
     static_cast<SubscriptionIconTile *>(iconTile_)->setPicture(photos.isEmpty() ? QString() : photos.first());
     if (name_->text() != record.name && !name_->hasFocus())

@@ -378,7 +378,8 @@ void TargetDayEditPage::rebuild()
         }
         delete item;
     }
-    const QColor text87 = ZyContextExtensions::color87(this);
+    // Read at each theme switch: the page stays open across one.
+    const ThemeColor text87 = ZyContextExtensions::color87;
     QPointer<TargetDayEditPage> self(this);
 
     auto *nameBox = new QWidget;
@@ -405,7 +406,7 @@ void TargetDayEditPage::rebuild()
     QFont dateFont = font();
     auto *dateText = new AutoSizeLabel(TargetDays::dateDesc(working_) + QLatin1Char(' '), dateFont, 16, 12);
     dateText->setObjectName(QStringLiteral("targetDayDateText"));
-    dateText->setColor(text87);
+    ThemeFollow::apply(dateText, [dateText] { dateText->setColor(ZyContextExtensions::color87(dateText)); });
     auto *dateTile = FormRows::row(FormRows::Row {.title = QString(),
                                                   .trailing = dateText,
                                                   .onTap = FormRows::starter(this, &TargetDayEditPage::onDateTap),

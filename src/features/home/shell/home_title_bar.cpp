@@ -186,6 +186,8 @@ HomeTitleBar::HomeTitleBar(HomeTitleBarActions actions, QWidget *parent)
         },
         recordLook);
     record_->setObjectName(QStringLiteral("RecordButton"));
+    // The primary look is made from the theme: white text in the dark one.
+    ThemeFollow::apply(record_, [button = record_] { button->setStyle(AppButtonStyle::instance().primary()); });
     record_->setToolTip(translate(QStringLiteral("记一笔")) + QStringLiteral(" (Ctrl+N)"));
     row->addWidget(record_, 0, Qt::AlignVCenter);
     row->addSpacing(10);
