@@ -1,6 +1,7 @@
 #include "core/db/bill_account_sums.h"
 
 #include "common/file_logger.h"
+#include "core/db/bill_month_sums.h"
 #include "core/db/countable_amount.h"
 #include "core/db/kept_schema.h"
 #include "core/db/sql_connection.h"
@@ -18,9 +19,6 @@ namespace BillAccountSums {
 namespace {
 
 const QString kKeyTable = QStringLiteral("bill_account_sum_key");
-// The batch insert's pause, the month sums' own table: one pause holds
-// every trigger that adds a new bill.
-const QString kPauseTable = QStringLiteral("bill_month_sum_pause");
 
 const QList<qint64> kLoanTypes {501, 502, 508, 509};
 const QString kLoanTids = [] {
@@ -320,7 +318,7 @@ QStringList schemaStatements()
         QStringLiteral("CREATE TABLE IF NOT EXISTS `%1` (`key` TEXT NOT NULL)").arg(kKeyTable),
         QStringLiteral("CREATE TRIGGER IF NOT EXISTS `%1` AFTER INSERT ON `bill_record` WHEN NOT EXISTS (SELECT 1 "
                        "FROM `%2`) AND %3 BEGIN %4 END")
-            .arg(kTriggers.at(0), kPauseTable, touchesSql(QStringLiteral("NEW.")),
+            .arg(kTriggers.at(0), BillMonthSums::pauseTable(), touchesSql(QStringLiteral("NEW.")),
                  addSql(QStringLiteral("NEW."), QString(), QString(), 1, false)),
         QStringLiteral("CREATE TRIGGER IF NOT EXISTS `%1` AFTER DELETE ON `bill_record` WHEN %2 BEGIN %3 END")
             .arg(kTriggers.at(1), touchesSql(QStringLiteral("OLD.")), removeSql(QStringLiteral("OLD."))),
@@ -341,7 +339,8 @@ QStringList schemaStatements()
         QStringLiteral("CREATE TABLE IF NOT EXISTS `%1` (`filled` INTEGER NOT NULL)").arg(kDaysFilledTable),
         QStringLiteral("CREATE TRIGGER IF NOT EXISTS `%1` AFTER INSERT ON `bill_record` WHEN NOT EXISTS (SELECT 1 "
                        "FROM `%2`) AND (NEW.cid IS NOT NULL OR NEW.toCid IS NOT NULL) BEGIN %3 END")
-            .arg(kDayTriggers.at(0), kPauseTable, addDaysSql(QStringLiteral("NEW."), QString(), QString(), 1, false)),
+            .arg(kDayTriggers.at(0), BillMonthSums::pauseTable(),
+                 addDaysSql(QStringLiteral("NEW."), QString(), QString(), 1, false)),
         QStringLiteral("CREATE TRIGGER IF NOT EXISTS `%1` AFTER DELETE ON `bill_record` WHEN OLD.cid IS NOT NULL OR "
                        "OLD.toCid IS NOT NULL BEGIN %2 END")
             .arg(kDayTriggers.at(1), removeDaysSql(QStringLiteral("OLD."))),

@@ -1,5 +1,6 @@
 #include "core/db/bill_member_sums.h"
 
+#include "core/db/bill_month_sums.h"
 #include "core/db/countable_amount.h"
 #include "core/db/kept_schema.h"
 #include "core/db/sql_connection.h"
@@ -9,17 +10,6 @@ namespace BillMemberSums {
 namespace {
 
 const QString kKeyTable = QStringLiteral("bill_member_month_sum_key");
-// The batch insert's pause, the month sums' own table: one pause holds
-// every trigger that adds a new bill.
-const QString kPauseTable = QStringLiteral("bill_month_sum_pause");
-
-// Within these instants SQLite's local time is the C library's, as the
-// program's is (the month sums' bounds).
-constexpr qint64 kFirstKeptMs = 86400000LL; // 2 January 1970
-constexpr qint64 kLastKeptMs = 2145744000000LL; // 30 December 2037
-
-// Stands for NULL in the key columns, which a key cannot hold.
-constexpr qint64 kNullKey = -4611686018427387904LL;
 
 // A kept table: its name and key columns. Both hold the same shares, one
 // by local month for the trends, one by type for the breakdowns, each with
@@ -49,7 +39,7 @@ const QString kWatchedLinkColumns = QStringLiteral("billId, memberId, amount");
 
 QString nullKey()
 {
-    return QString::number(kNullKey);
+    return QString::number(BillMonthSums::kNullKey);
 }
 
 // Where a statement finds its bill and link rows: `bill` and `link` are the
@@ -90,8 +80,8 @@ QString keptSql(const QString &bill)
     return QStringLiteral("(typeof(%1billTime) = 'integer' AND +%1billTime BETWEEN %2 AND %3 AND %4 AND "
                           "COALESCE(%1noStatistics, 0) = 0 AND (IFNULL(%1extend2, '') = '' OR %1income IS NOT 2))")
         .arg(bill)
-        .arg(kFirstKeptMs)
-        .arg(kLastKeptMs)
+        .arg(BillMonthSums::kFirstSummedMs)
+        .arg(BillMonthSums::kLastSummedMs)
         .arg(CountableAmount::billRowSql(alias));
 }
 
@@ -223,7 +213,7 @@ QStringList schemaStatements()
         // the bill run only for a bill that has them.
         QStringLiteral("CREATE TRIGGER IF NOT EXISTS `bill_member_sum_bill_insert` AFTER INSERT ON `bill_record` WHEN "
                        "NOT EXISTS (SELECT 1 FROM `%1`) AND %2 BEGIN %3 END")
-            .arg(kPauseTable, hasLinksSql(newBill), applySql(ofBill(newBill), 1, true)),
+            .arg(BillMonthSums::pauseTable(), hasLinksSql(newBill), applySql(ofBill(newBill), 1, true)),
         QStringLiteral("CREATE TRIGGER IF NOT EXISTS `bill_member_sum_bill_delete` AFTER DELETE ON `bill_record` WHEN "
                        "%1 BEGIN %2 END")
             .arg(hasLinksSql(oldBill), applySql(ofBill(oldBill), -1, true)),

@@ -24,8 +24,6 @@ const QString kZoneTable = QStringLiteral("bill_month_sum_zone");
 
 // Within these instants SQLite's local time is the C library's, as the
 // program's is; outside them SQLite maps the date into another year first.
-constexpr std::int64_t kFirstSummedMs = 86400000LL; // 2 January 1970
-constexpr std::int64_t kLastSummedMs = 2145744000000LL; // 30 December 2037
 
 QString nullKey()
 {
@@ -148,14 +146,12 @@ const QString kWatchedColumns = QStringLiteral(
     "bid, tid, income, billTime, amount, noStatistics, combine, extend2, refundAmount, currencyAmount, payAmount, "
     "exchangerate, discount");
 
-const QString kPauseTable = QStringLiteral("bill_month_sum_pause");
-
 // The WHEN of the insert trigger: while a batch writer holds the pause row,
 // the batch's bills are added afterwards in grouped statements instead.
 QString insertTriggerSql(bool pausable)
 {
     const QString when = pausable
-        ? QStringLiteral("NOT EXISTS (SELECT 1 FROM `%1`) AND %2").arg(kPauseTable, memberSql(QStringLiteral("NEW.")))
+        ? QStringLiteral("NOT EXISTS (SELECT 1 FROM `%1`) AND %2").arg(pauseTable(), memberSql(QStringLiteral("NEW.")))
         : memberSql(QStringLiteral("NEW."));
     return QStringLiteral("CREATE TRIGGER IF NOT EXISTS `bill_month_sum_insert` AFTER INSERT ON `bill_record` WHEN %1 "
                           "BEGIN %2 END")
@@ -175,7 +171,7 @@ QStringList schemaStatements()
                        "`writes` INTEGER NOT NULL)"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS `bill_month_sum_zone` (`zone` TEXT NOT NULL)"),
         // Holds a row only inside a batch writer's transaction.
-        QStringLiteral("CREATE TABLE IF NOT EXISTS `%1` (`paused` INTEGER NOT NULL)").arg(kPauseTable),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS `%1` (`paused` INTEGER NOT NULL)").arg(pauseTable()),
         insertTriggerSql(true),
         QStringLiteral("CREATE TRIGGER IF NOT EXISTS `bill_month_sum_delete` AFTER DELETE ON `bill_record` WHEN %1 "
                        "BEGIN %2 END")
@@ -295,16 +291,16 @@ QList<qint64> insertPaused(SqlConnection &connection, const std::function<QList<
 {
     // A file whose sums were never made (written by hand, or by a step
     // before them) has no trigger to pause.
-    if (!hasSchemaObject(connection, QStringLiteral("table"), kPauseTable))
+    if (!hasSchemaObject(connection, QStringLiteral("table"), pauseTable()))
         return insert();
     QList<qint64> rids;
     connection.transaction([&] {
         // Its own row, so that a pause around this one is still held after it.
         const qint64 pause
-            = connection.rawInsert(QStringLiteral("INSERT INTO `%1` (paused) VALUES (1)").arg(kPauseTable));
+            = connection.rawInsert(QStringLiteral("INSERT INTO `%1` (paused) VALUES (1)").arg(pauseTable()));
         rids = insert();
         addInserted(connection, rids);
-        connection.execute(QStringLiteral("DELETE FROM `%1` WHERE rowid = ?1").arg(kPauseTable), {pause});
+        connection.execute(QStringLiteral("DELETE FROM `%1` WHERE rowid = ?1").arg(pauseTable()), {pause});
     });
     return rids;
 }
@@ -562,12 +558,12 @@ void ensure(SqlConnection &connection, QStringList *deferredIndexes)
     // an open that finds everything in place writes nothing, so that another
     // writer's lock never holds it up.
     const bool leftPaused
-        = !connection.rawQuery(QStringLiteral("SELECT 1 FROM `%1` LIMIT 1").arg(kPauseTable)).isEmpty();
+        = !connection.rawQuery(QStringLiteral("SELECT 1 FROM `%1` LIMIT 1").arg(pauseTable())).isEmpty();
     BillAccountSums::ensure(connection, leftPaused, deferredIndexes);
     BillReimburseSums::ensure(connection, leftPaused, deferredIndexes);
     BillMemberSums::ensure(connection, leftPaused, deferredIndexes);
     if (leftPaused)
-        connection.execute(QStringLiteral("DELETE FROM `%1`").arg(kPauseTable));
+        connection.execute(QStringLiteral("DELETE FROM `%1`").arg(pauseTable()));
     const QList<SqlRow> stored = connection.rawQuery(QStringLiteral("SELECT zone FROM bill_month_sum_zone"));
     const bool sameZone
         = stored.size() == 1 && stored.first().text(QStringLiteral("zone")) == zoneFingerprint(connection);

@@ -38,6 +38,18 @@ inline constexpr const char *kNamedIndex = "index_bill_record_month_sum_named";
 // Stands for NULL in the key columns, which a key cannot hold.
 inline constexpr std::int64_t kNullKey = -4611686018427387904LL;
 
+// Within these instants SQLite's local time is the C library's, as the
+// program's is: the bills of other times are read, not kept in figures.
+inline constexpr std::int64_t kFirstSummedMs = 86400000LL; // 2 January 1970
+inline constexpr std::int64_t kLastSummedMs = 2145744000000LL; // 30 December 2037
+
+// The batch insert's pause, the month sums' own table: one row in it holds
+// every trigger of the kept figures that adds a new bill.
+inline QString pauseTable()
+{
+    return QStringLiteral("bill_month_sum_pause");
+}
+
 // Makes the table, its triggers and the index of the bills left out where
 // the file lacks them, and fills the table when it was made or when the
 // local time zone differs from the one its months were worked out in; then

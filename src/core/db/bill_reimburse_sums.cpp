@@ -1,5 +1,6 @@
 #include "core/db/bill_reimburse_sums.h"
 
+#include "core/db/bill_month_sums.h"
 #include "core/db/kept_schema.h"
 #include "core/db/sql_connection.h"
 
@@ -8,17 +9,6 @@ namespace BillReimburseSums {
 namespace {
 
 const QString kKeyTable = QStringLiteral("bill_reimburse_month_sum_key");
-// The batch insert's pause, the month sums' own table: one pause holds
-// every trigger that adds a new bill.
-const QString kPauseTable = QStringLiteral("bill_month_sum_pause");
-
-// Within these instants SQLite's local time is the C library's, as the
-// program's is (the month sums' bounds).
-constexpr qint64 kFirstKeptMs = 86400000LL; // 2 January 1970
-constexpr qint64 kLastKeptMs = 2145744000000LL; // 30 December 2037
-
-// Stands for NULL in the key columns, which a key cannot hold.
-constexpr qint64 kNullKey = -4611686018427387904LL;
 
 const QStringList kTriggers {
     QStringLiteral("bill_reimburse_month_sum_insert"), QStringLiteral("bill_reimburse_month_sum_delete"),
@@ -39,7 +29,7 @@ QString column(const QString &prefix, const char *name)
 
 QString nullKey()
 {
-    return QString::number(kNullKey);
+    return QString::number(BillMonthSums::kNullKey);
 }
 
 // The bills that are kept, whatever their tab: `prefix` is "NEW.", "OLD.",
@@ -52,8 +42,8 @@ QString memberSql(const QString &prefix, bool byRow = false)
     return QStringLiteral("(%1 = 1 AND %2 IS NULL AND %3 IS NULL AND %4 BETWEEN %5 AND %6)")
         .arg(plus + column(prefix, "canReimbursement"), plus + column(prefix, "combine"),
              plus + column(prefix, "reimburseGroup"), plus + column(prefix, "billTime"))
-        .arg(kFirstKeptMs)
-        .arg(kLastKeptMs);
+        .arg(BillMonthSums::kFirstSummedMs)
+        .arg(BillMonthSums::kLastSummedMs);
 }
 
 // The key and the money of one bill row as a SELECT list, in kKeys order
@@ -158,8 +148,8 @@ QString outsideTerms(const QString &prefix)
     const QString time = column(prefix, "billTime");
     return QStringLiteral("%1 = 1 AND %2 IS NULL AND (%3 IS NOT NULL OR %4 IS NULL OR %4 NOT BETWEEN %5 AND %6)")
         .arg(column(prefix, "canReimbursement"), column(prefix, "reimburseGroup"), column(prefix, "combine"), time)
-        .arg(kFirstKeptMs)
-        .arg(kLastKeptMs);
+        .arg(BillMonthSums::kFirstSummedMs)
+        .arg(BillMonthSums::kLastSummedMs);
 }
 
 QString indexSql()
@@ -186,7 +176,8 @@ QStringList schemaStatements()
         QStringLiteral("CREATE TABLE IF NOT EXISTS `%1` (`key` TEXT NOT NULL)").arg(kKeyTable),
         QStringLiteral("CREATE TRIGGER IF NOT EXISTS `%1` AFTER INSERT ON `bill_record` WHEN NOT EXISTS (SELECT 1 "
                        "FROM `%2`) AND %3 BEGIN %4 END")
-            .arg(kTriggers.at(0), kPauseTable, memberSql(QStringLiteral("NEW.")), applySql(QStringLiteral("NEW."), 1)),
+            .arg(kTriggers.at(0), BillMonthSums::pauseTable(), memberSql(QStringLiteral("NEW.")),
+                 applySql(QStringLiteral("NEW."), 1)),
         QStringLiteral("CREATE TRIGGER IF NOT EXISTS `%1` AFTER DELETE ON `bill_record` WHEN %2 BEGIN %3 END")
             .arg(kTriggers.at(1), memberSql(QStringLiteral("OLD.")), applySql(QStringLiteral("OLD."), -1)),
         QStringLiteral(
