@@ -54,18 +54,10 @@ QList<qint64> idsOfText(const QString &text)
     return ids;
 }
 
+// The file names income, expense and transfer only.
 QString kindText(int income)
 {
-    switch (income) {
-    case BillKind::income:
-        return QStringLiteral("收入");
-    case BillKind::expense:
-        return QStringLiteral("支出");
-    case BillKind::transfer:
-        return QStringLiteral("转账");
-    default:
-        return {};
-    }
+    return income >= BillKind::income && income <= BillKind::transfer ? BillKind::name(income) : QString();
 }
 
 // The names a workbook's rows look up, all gathered before the bills are

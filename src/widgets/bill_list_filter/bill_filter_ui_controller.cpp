@@ -111,20 +111,7 @@ void BillFilterUiController::restartSearchDebounce()
 
 QString BillFilterUiController::kindText(int income)
 {
-    switch (income) {
-    case 1:
-        return QStringLiteral("收入");
-    case 2:
-        return QStringLiteral("支出");
-    case 5:
-        return QStringLiteral("辅助");
-    case 3:
-        return QStringLiteral("转账");
-    case 4:
-        return QStringLiteral("借款");
-    default:
-        return QString();
-    }
+    return BillKind::name(income);
 }
 
 BillTypeFilterMenu BillFilterUiController::getMenu(int income, const QString &name) const

@@ -1023,3 +1023,21 @@ std::optional<BillBean> BillBean::originBill() const
         return controller.billOf(ids.first());
     return std::nullopt;
 }
+
+QString BillKind::name(int kind)
+{
+    switch (kind) {
+    case income:
+        return QStringLiteral("收入");
+    case expense:
+        return QStringLiteral("支出");
+    case transfer:
+        return QStringLiteral("转账");
+    case loan:
+        return QStringLiteral("借款");
+    case auxiliary:
+        return QStringLiteral("辅助");
+    default:
+        return {};
+    }
+}

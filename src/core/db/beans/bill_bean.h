@@ -28,6 +28,9 @@ constexpr int expense = 2;
 constexpr int transfer = 3;
 constexpr int loan = 4;
 constexpr int auxiliary = 5;
+// The kind's name as the lists and filters show it (before translation);
+// empty for no kind.
+QString name(int kind);
 } // namespace BillKind
 
 // System bill types the bill links rely on.

@@ -67,24 +67,6 @@ QString statisticsJoinNonBlank(const QStringList &parts)
     return kept.join(QLatin1Char(' '));
 }
 
-QString statisticsKindLabel(int income)
-{
-    switch (income) {
-    case BillKind::income:
-        return QStringLiteral("收入");
-    case BillKind::expense:
-        return QStringLiteral("支出");
-    case BillKind::transfer:
-        return QStringLiteral("转账");
-    case BillKind::loan:
-        return QStringLiteral("借款");
-    case 5:
-        return QStringLiteral("辅助");
-    default:
-        return {};
-    }
-}
-
 // No database open (before the first open, during a restore) reads as no
 // bills, as the bill lists do.
 bool databaseReadable()
@@ -597,7 +579,7 @@ bool billMatchesSearch(const BillBean &bill, const QString &search)
     }
     if (holds(statisticsGroupName(bill.contact)) || holds(statisticsGroupName(bill.merchantId)))
         return true;
-    const QString label = statisticsKindLabel(bill.income);
+    const QString label = BillKind::name(bill.income);
     return !label.isEmpty() && (label.contains(search) || search.contains(label));
 }
 
