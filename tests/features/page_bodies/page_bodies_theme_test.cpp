@@ -5,6 +5,7 @@
 #include "features/functions/gallery/gallery_page.h"
 #include "features/home/cash_overview/cash_hide_page.h"
 #include "features/home/cash_overview/overview_cash_page.h"
+#include "features/home/more/personalization_more_page.h"
 
 #include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
@@ -68,6 +69,11 @@ TEST_F(PageBodiesThemeTest, ASwitchedPagePaintsAsOneBuiltInTheNewTheme)
         {"archived accounts as a dialog", [](QWidget *window) { return new CashHidePage(1, true, {}, window); }},
         {"accounts", [](QWidget *window) { return new CashManagerPage(window); }},
         {"gallery", [](QWidget *window) { return new GalleryPage(window); }},
+        {"personalization",
+         [](QWidget *window) {
+             static Observable<PersonalizationMenu> menu {PersonalizationMenu::color};
+             return new PersonalizationMorePage(std::nullopt, menu, {}, window);
+         }},
     };
     for (const auto &page : pages) {
         useDarkAppearance(false);

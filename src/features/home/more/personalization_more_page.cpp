@@ -47,15 +47,14 @@ namespace {
 constexpr int kTopBarHeight = 56;
 constexpr int kColorDot = 22;
 
-// A hairline between the rows of a card.
+// A hairline between the rows of a card, in the divider colour of the
+// theme in force when it paints.
 QWidget *personalizationDivider()
 {
-    auto *line = new QWidget;
+    auto *line = new PageKit::PaintedPane([](QPainter &painter, const QWidget *pane) {
+        painter.fillRect(pane->rect(), ZyCard::themeAt(nullptr).dividerLine);
+    });
     line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, ZyCard::themeAt(nullptr).dividerLine);
-    line->setPalette(palette);
     return line;
 }
 
