@@ -105,3 +105,13 @@ void LoadingGuard::hide()
     if (std::exchange(showing_, false))
         hideLoading();
 }
+
+bool LoadingGuard::endWith(const QObject *waiting, bool went, const QString &failure)
+{
+    hide();
+    if (!waiting)
+        return false;
+    if (!went)
+        showToast(failure);
+    return went;
+}

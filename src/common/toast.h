@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QObject;
+
 // Short notices at the bottom of the main window and the one loading overlay
 // that blocks it. Any layer may raise them; the window layer shows them once
 // it has named the window that hosts them, and until then they only reach the
@@ -54,6 +56,10 @@ public:
 
     void hide();
     bool isShowing() const { return showing_; }
+    // Ends the overlay after the step it covered: true when `waiting` (the
+    // page that waited, null once it went) is still there and the step
+    // went; a failed step says `failure` first.
+    bool endWith(const QObject *waiting, bool went, const QString &failure);
 
 private:
     bool showing_;

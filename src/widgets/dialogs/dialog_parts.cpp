@@ -61,7 +61,7 @@ QWidget *iconOverName(QWidget *icon, QLabel *name)
 
 MoveDialogTarget addMoveDialogHead(QVBoxLayout *column, const QString &title, const QString &tip, QWidget *sourceIcon,
                                    const QString &sourceName, double iconSize, std::function<void()> choose,
-                                   const QWidget *place)
+                                   const QWidget *place, const QString &targetObjectName)
 {
     column->addWidget(PageKit::text(title,
                                     PageKit::TextLook {.size = 17,
@@ -80,7 +80,9 @@ MoveDialogTarget addMoveDialogHead(QVBoxLayout *column, const QString &title, co
     target.icon->setFixedSize(int(iconSize), int(iconSize));
     target.icon->addWidget(new ZyIconView(AppIcon::helpOutline, iconSize, ZyContextExtensions::color38(place)));
     target.name = PageKit::text(QString(), nameLook);
+    target.name->setObjectName(targetObjectName + QStringLiteral("Name"));
     target.area = new ZyGestureDetector(iconOverName(target.icon, target.name), std::move(choose));
+    target.area->setObjectName(targetObjectName);
     row->addWidget(target.area, 1);
     column->addLayout(row);
     return target;

@@ -60,7 +60,8 @@ QWidget *iconOverName(QWidget *icon, QLabel *name);
 // The top of a dialog that moves bills elsewhere before a delete: `title`,
 // `tip`, then what goes (`sourceIcon` over `sourceName`), an arrow and the
 // target, a question mark `iconSize` wide until one is chosen, whose tap
-// runs `choose`. Added to `column`; the target's parts come back.
+// runs `choose`. Added to `column`; the target's parts come back, the tap
+// area named `targetObjectName` and the name beside it that with "Name".
 struct MoveDialogTarget
 {
     QStackedWidget *icon = nullptr;
@@ -69,7 +70,7 @@ struct MoveDialogTarget
 };
 MoveDialogTarget addMoveDialogHead(QVBoxLayout *column, const QString &title, const QString &tip, QWidget *sourceIcon,
                                    const QString &sourceName, double iconSize, std::function<void()> choose,
-                                   const QWidget *place);
+                                   const QWidget *place, const QString &targetObjectName);
 // The column of a move dialog's card over `body`: padded 16, 12 between parts.
 QVBoxLayout *moveDialogColumn(QWidget *body);
 // A move dialog's foot in `column`: a grey "取消" that closes `dialog`, then

@@ -54,7 +54,7 @@ MoveCashBillsDialog::MoveCashBillsDialog(CashBean cash, QWidget *parent)
     auto *body = new QWidget;
     auto *column = moveDialogColumn(body);
     QPointer<MoveCashBillsDialog> self(this);
-    const MoveDialogTarget target = addMoveDialogHead(
+    head_ = addMoveDialogHead(
         column, translate(QStringLiteral("删除账户")),
         translate(QStringLiteral("发现该账户下有账单，请先迁移。点击迁入账户选择（若不选择这些账单将被设置为无账户）")),
         roundIcon(cash_), CashDates::nameDesc(cash_), kIconSize,
@@ -62,12 +62,7 @@ MoveCashBillsDialog::MoveCashBillsDialog(CashBean cash, QWidget *parent)
             if (self)
                 self->chooseTarget();
         },
-        this);
-    targetIcon_ = target.icon;
-    targetName_ = target.name;
-    targetName_->setObjectName(QStringLiteral("MoveTargetName"));
-    targetArea_ = target.area;
-    targetArea_->setObjectName(QStringLiteral("MoveTarget"));
+        this, QStringLiteral("MoveTarget"));
 
     const QString code = CashBillsMigration::currencyCodeOf(cash_);
     currencyNote_
@@ -108,8 +103,8 @@ bool MoveCashBillsDialog::hasOtherCurrencyAccounts() const
 void MoveCashBillsDialog::refreshTarget()
 {
     const std::optional<CashBean> &target = target_.get();
-    setMoveTargetIcon(targetIcon_, targetCashIcon_, target ? roundIcon(*target) : nullptr);
-    targetName_->setText(target ? CashDates::nameDesc(*target) : translate(QStringLiteral("迁入账户")));
+    setMoveTargetIcon(head_.icon, targetCashIcon_, target ? roundIcon(*target) : nullptr);
+    head_.name->setText(target ? CashDates::nameDesc(*target) : translate(QStringLiteral("迁入账户")));
 }
 
 QCoro::Task<> MoveCashBillsDialog::chooseTarget()

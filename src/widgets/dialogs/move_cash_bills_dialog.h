@@ -2,6 +2,7 @@
 
 #include "common/observable.h"
 #include "core/db/beans/cash_bean.h"
+#include "widgets/dialogs/dialog_parts.h"
 
 #include <QWidget>
 
@@ -33,8 +34,8 @@ public:
     // because of their currency; the dialog then says so.
     bool hasOtherCurrencyAccounts() const;
     QLabel *currencyNote() const { return currencyNote_; }
-    QLabel *targetName() const { return targetName_; }
-    ZyGestureDetector *targetArea() const { return targetArea_; }
+    QLabel *targetName() const { return head_.name; }
+    ZyGestureDetector *targetArea() const { return head_.area; }
     CountDownButton *migrateButton() const { return migrate_; }
     // A migration is under way (asking for the code, or writing).
     bool isBusy() const { return busy_; }
@@ -54,10 +55,8 @@ private:
 
     CashBean cash_;
     Observable<std::optional<CashBean>> target_;
-    ZyGestureDetector *targetArea_ = nullptr;
-    QStackedWidget *targetIcon_ = nullptr;
+    MoveDialogTarget head_;
     QWidget *targetCashIcon_ = nullptr;
-    QLabel *targetName_ = nullptr;
     QLabel *currencyNote_ = nullptr;
     CountDownButton *migrate_ = nullptr;
     bool busy_ = false;

@@ -51,19 +51,14 @@ BillTypeBillsMoveDialog::BillTypeBillsMoveDialog(BillTypeBean type, QWidget *par
     auto *body = new QWidget;
     auto *column = moveDialogColumn(body);
     QPointer<BillTypeBillsMoveDialog> self(this);
-    const MoveDialogTarget target = addMoveDialogHead(
+    head_ = addMoveDialogHead(
         column, translate(QStringLiteral("永久删除")), translate(QStringLiteral("发现分类有账单，请选择转入分类")),
         moveDialogTypeIcon(type_), type_.fullname(), kIconSize,
         [self] {
             if (self)
                 self->chooseTarget();
         },
-        this);
-    targetIcon_ = target.icon;
-    targetName_ = target.name;
-    targetName_->setObjectName(QStringLiteral("BillTypeMoveTargetName"));
-    targetArea_ = target.area;
-    targetArea_->setObjectName(QStringLiteral("BillTypeMoveTarget"));
+        this, QStringLiteral("BillTypeMoveTarget"));
 
     confirm_ = new CountDownButton(
         translate(QStringLiteral("转入并删除")),
@@ -84,8 +79,8 @@ BillTypeBillsMoveDialog::BillTypeBillsMoveDialog(BillTypeBean type, QWidget *par
 void BillTypeBillsMoveDialog::refreshTarget()
 {
     const std::optional<BillTypeBean> &target = target_.get();
-    setMoveTargetIcon(targetIcon_, targetTypeIcon_, target ? moveDialogTypeIcon(*target) : nullptr);
-    targetName_->setText(target ? target->fullname() : translate(QStringLiteral("转入分类")));
+    setMoveTargetIcon(head_.icon, targetTypeIcon_, target ? moveDialogTypeIcon(*target) : nullptr);
+    head_.name->setText(target ? target->fullname() : translate(QStringLiteral("转入分类")));
 }
 
 QCoro::Task<> BillTypeBillsMoveDialog::chooseTarget()

@@ -2,6 +2,7 @@
 
 #include "common/observable.h"
 #include "core/db/beans/bill_type_bean.h"
+#include "widgets/dialogs/dialog_parts.h"
 
 #include <QWidget>
 
@@ -29,8 +30,8 @@ public:
 
     const BillTypeBean &type() const { return type_; }
     Observable<std::optional<BillTypeBean>> &target() { return target_; }
-    ZyGestureDetector *targetArea() const { return targetArea_; }
-    QLabel *targetName() const { return targetName_; }
+    ZyGestureDetector *targetArea() const { return head_.area; }
+    QLabel *targetName() const { return head_.name; }
     CountDownButton *confirmButton() const { return confirm_; }
     QWidget *cancelButton() const { return cancel_; }
 
@@ -48,10 +49,8 @@ private:
 
     BillTypeBean type_;
     Observable<std::optional<BillTypeBean>> target_;
-    ZyGestureDetector *targetArea_ = nullptr;
-    QStackedWidget *targetIcon_ = nullptr;
+    MoveDialogTarget head_;
     QWidget *targetTypeIcon_ = nullptr;
-    QLabel *targetName_ = nullptr;
     QWidget *cancel_ = nullptr;
     CountDownButton *confirm_ = nullptr;
 };

@@ -217,14 +217,9 @@ QCoro::Task<> ShareHistoryPage::onDelete(ShareHistoryData record)
         co_return;
     LoadingGuard loading;
     const bool deleted = co_await Apis::deleteSharedBillFile(record.name);
-    loading.hide();
-    if (!self)
-        co_return;
     // A file the server kept still serves its link: the record stays.
-    if (!deleted) {
-        showToast(translate(QStringLiteral("删除失败")));
+    if (!loading.endWith(self, deleted, translate(QStringLiteral("删除失败"))))
         co_return;
-    }
     const auto found = std::find_if(records_.cbegin(), records_.cend(), [&record](const ShareHistoryData &shown) {
         return shown.name == record.name && shown.date == record.date;
     });

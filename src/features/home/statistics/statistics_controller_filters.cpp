@@ -370,14 +370,9 @@ QCoro::Task<> StatisticsController::runStatisticsBatchDelete(QWidget *context)
         co_return;
     LoadingGuard loading;
     const bool deleted = BillController::instance().deleteBills(bills);
-    loading.hide();
-    if (!self)
+    // Nothing went on a failure; the user may try again with the same ticks.
+    if (!loading.endWith(self, deleted, translate(QStringLiteral("删除失败"))))
         co_return;
-    if (!deleted) {
-        // Nothing went; the user may try again with the same ticks.
-        showToast(translate(QStringLiteral("删除失败")));
-        co_return;
-    }
     batchSelection.set({});
     co_await refreshAfterFilterChange();
     if (self)
