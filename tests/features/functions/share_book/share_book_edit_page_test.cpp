@@ -257,6 +257,20 @@ TEST_F(ShareBookEditPageTest, CreatingSendsTheCreatorAsMemberAndStoresTheServers
     EXPECT_EQ(names, (QStringList {QStringLiteral("Ann"), QStringLiteral("Bo")}));
 }
 
+TEST_F(ShareBookEditPageTest, CreatingWhileSignedOutSaysToSignInAndKeepsThePage)
+{
+    signInForTest(0);
+    ShareBookEditPage *editor = page(std::nullopt);
+    editor->nameField()->setFocus();
+    QTest::keyClicks(editor->nameField(), QStringLiteral("Flat"));
+    clickCentre(editor->saveAction());
+    EXPECT_TRUE(lastToastBecomes(toasts, QStringLiteral("请先登录")));
+    EXPECT_TRUE(server.requestsTo(QStringLiteral("/book/book/")).isEmpty()) << "nothing is sent without a user";
+    EXPECT_EQ(closes, 0);
+    EXPECT_EQ(editor->nameField()->text(), QStringLiteral("Flat"));
+    delete editor;
+}
+
 TEST_F(ShareBookEditPageTest, EditingShowsTheRowsByRoleAndKeepsTypedTextWhenTheRowChanges)
 {
     const BillBookBean book = storeShared(7);
