@@ -14,6 +14,7 @@
 #include "widgets/popup_widget.h"
 #include "widgets/sheet/chooser_grid.h"
 #include "widgets/styled_font.h"
+#include "widgets/theme_follow.h"
 #include "widgets/title_bar_colors.h"
 #include "widgets/zy_icon_view.h"
 #include "widgets/zy_text_button.h"
@@ -203,15 +204,19 @@ void BookMenu::rebuild()
     }
     auto *content = new QWidget;
     auto *row = new QHBoxLayout(content);
-    const QColor foreground = TitleBarColors::titleColor(this);
     if (options_.showName) {
         row->setContentsMargins(8, 0, 8, 0);
         row->setSpacing(8);
+        // The name and arrow take the bar's title colour again after every
+        // change of the theme, read where the menu stands.
+        const ThemeColor foreground = [this](const QWidget *) { return TitleBarColors::titleColor(this); };
         auto *name = new AutoSizeLabel(options_.book.name, styledFont(font(), 18, QFont::DemiBold), 18, 14);
         name->setObjectName(QStringLiteral("BookMenuName"));
         name->setColor(foreground);
         row->addWidget(name, 1);
-        row->addWidget(new ZyIconView(AppIcon::arrowForwardIos, 18, foreground));
+        auto *arrow = new ZyIconView(AppIcon::arrowForwardIos, 18);
+        ThemeFollow::setColor(arrow, QPalette::WindowText, foreground);
+        row->addWidget(arrow);
     } else {
         row->setContentsMargins(0, 10, 0, 10);
         BookCover::Options look;

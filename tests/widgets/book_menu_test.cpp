@@ -3,6 +3,7 @@
 #include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
 #include "support/dialog_test_window.h"
+#include "support/theme_appearance.h"
 #include "widgets/book_cover.h"
 #include "widgets/popup_widget.h"
 #include "widgets/sheet/chooser_grid.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTest>
 
@@ -165,6 +167,35 @@ TEST_F(BookMenuTest, MenuOpensTheCoverGridAndPicksWithTheKeyboard)
     showBookMenu(window.get(), menu->button(), {}, options.onChoose, options.book);
     QApplication::processEvents();
     EXPECT_EQ(window.get()->findChild<ChooserGrid *>(QStringLiteral("BookMenuGrid")), nullptr);
+}
+
+// A named menu stays legible when the theme changes under it: after a switch
+// it paints as one made in the new theme (the name and arrow kept the old
+// title colour, dark on dark, before).
+TEST_F(BookMenuTest, ANamedMenuRepaintsItsNameInTheThemeSwitchedTo)
+{
+    const auto scope = qScopeGuard([] { useDarkAppearance(false); });
+    for (const bool toDark : {true, false}) {
+        SCOPED_TRACE(toDark ? "light to dark" : "dark to light");
+        useDarkAppearance(!toDark);
+        DialogTestWindow window(QSize(600, 200));
+        BookMenu::Options options;
+        options.book = book(1, QStringLiteral("日常生活"), 1);
+        options.showName = true;
+        auto *switched = new BookMenu(options, window.get());
+        switched->move(20, 60);
+        switched->show();
+        QApplication::processEvents();
+        const QImage before = switched->grab().toImage();
+        useDarkAppearance(toDark);
+        auto *fresh = new BookMenu(options, window.get());
+        fresh->move(300, 60);
+        fresh->show();
+        QApplication::processEvents();
+        const QImage after = switched->grab().toImage();
+        EXPECT_NE(after, before) << "the switch reached the menu";
+        EXPECT_EQ(after, fresh->grab().toImage());
+    }
 }
 
 TEST_F(BookMenuTest, CashBookMenuShowsOnlyWhenTheItemsLieInSeveralBooks)
