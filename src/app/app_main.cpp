@@ -77,7 +77,7 @@ QCoro::Task<QString> prepareStartup()
     });
     center.profileSync().setProfileSender([](nlohmann::ordered_json body) -> QCoro::Task<std::pair<bool, QString>> {
         const ResponseBean answer = co_await Apis::setProfile(std::move(body));
-        co_return std::pair<bool, QString> {answer.isOk(), translate(answer.msg)};
+        co_return std::pair<bool, QString> {answer.isOk(), answer.shownMessage()};
     });
 
     if (!KeyValueStore::instance().readBool(QStringLiteral("launch_completed")))

@@ -255,10 +255,10 @@ QCoro::Task<bool> UserController::logoff()
 {
     const ResponseBean answer = co_await Apis::accountLogoff();
     if (!answer.success()) {
-        showTipDialog(translate(QStringLiteral("提示")), translate(answer.msg));
+        showTipDialog(translate(QStringLiteral("提示")), answer.shownMessage());
         co_return false;
     }
-    showToast(translate(answer.msg));
+    showToast(answer.shownMessage());
     try {
         co_await logout(true);
     } catch (const std::exception &error) {

@@ -53,7 +53,7 @@ QCoro::Task<bool> adminApprove(qint64 themeId, QString operate, Json categories,
          .receiveTimeout = ApisThemeShare::kReviewTimeoutMs,
          .showloading = true});
     if (!answer.success())
-        showToast(translate(answer.msg));
+        showToast(answer.shownMessage());
     co_return answer.success();
 }
 
@@ -109,7 +109,7 @@ QCoro::Task<bool> deleteTheme(qint64 themeId)
     const ResponseBean answer = co_await HttpController::instance().request(themePath(themeId, "/delete/"),
                                                                             {.method = QStringLiteral("DELETE")});
     if (!answer.success())
-        showToast(translate(answer.msg));
+        showToast(answer.shownMessage());
     co_return answer.success();
 }
 
@@ -175,7 +175,7 @@ QCoro::Task<std::optional<ThemeShareBean>> createThemeShare(std::optional<Json> 
         }
     }
     hideLoading();
-    showToast(translate(answer.msg));
+    showToast(answer.shownMessage());
     co_return std::nullopt;
 }
 

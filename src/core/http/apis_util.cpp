@@ -71,7 +71,7 @@ QCoro::Task<std::optional<EInvoiceOcrResult>> ApisUtil::ocrInvoiceInfo(std::shar
     if (!answer.success()) {
         // A run the user abandoned is no failure to report.
         if (!token || !token->isCancelled())
-            showLongToast(translate(answer.msg));
+            showLongToast(answer.shownMessage());
         co_return std::nullopt;
     }
     if (!answer.data.is_object())

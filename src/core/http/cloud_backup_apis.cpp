@@ -90,8 +90,9 @@ QCoro::Task<std::optional<std::pair<QString, QString>>> uploadBackup(QString loc
     if (!answer.success() || !answer.data.is_object() || !answer.data.contains("credentials")) {
         hideLoading();
         // Not awaited: the upload ends here whatever the user does.
-        [](QString title, QString message) -> QCoro::Task<> { co_await showTipDialog(title, message); }(
-            translate(QStringLiteral("上传备份失败")), translate(answer.msg));
+        [](QString title, QString message) -> QCoro::Task<> {
+            co_await showTipDialog(title, message);
+        }(translate(QStringLiteral("上传备份失败")), answer.shownMessage());
         co_return std::nullopt;
     }
     try {

@@ -2,6 +2,7 @@
 
 #include "common/bounded_json.h"
 #include "common/errors.h"
+#include "common/translation_service.h"
 
 namespace {
 
@@ -41,4 +42,11 @@ ResponseBean ResponseBean::fromJson(const nlohmann::ordered_json &json)
     if (const auto data = json.find("data"); data != json.end())
         bean.data = *data;
     return bean;
+}
+
+QString ResponseBean::shownMessage() const
+{
+    if (state == QLatin1String(kNeedAuth) && msg.isEmpty())
+        return translate(QStringLiteral("请先登录"));
+    return translate(msg);
 }

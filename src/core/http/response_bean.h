@@ -20,6 +20,10 @@ struct ResponseBean
 
     bool success() const { return state == QLatin1String("ok"); }
     bool isOk() const { return success(); }
+    // The message as the user is shown it, translated. A call refused before
+    // it was sent, because nobody is signed in, carries none of its own: the
+    // user is told to sign in first.
+    QString shownMessage() const;
 
     // {"data", "state", "msg"}, for log lines.
     nlohmann::ordered_json toJson() const;

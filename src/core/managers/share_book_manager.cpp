@@ -62,7 +62,7 @@ QCoro::Task<bool> ShareBookManager::deleteBills(QList<BillBean> bills)
     const ResponseBean answer = co_await ApisBook::deleteBillMany(std::move(remote));
     if (!answer.isOk()) {
         loading.hide();
-        showToast(translate(answer.msg));
+        showToast(answer.shownMessage());
         co_return false;
     }
     BillController::instance().deleteBills(std::move(bills));
@@ -80,7 +80,7 @@ QCoro::Task<bool> ShareBookManager::deleteBill(BillBean bill)
         const ResponseBean answer = co_await ApisBook::deleteBillOne(sRid);
         if (!answer.isOk()) {
             loading.hide();
-            showToast(translate(answer.msg));
+            showToast(answer.shownMessage());
             co_return false;
         }
         BillController::instance().deleteBill(bill);
@@ -100,7 +100,7 @@ QCoro::Task<bool> ShareBookManager::deleteBillOnServer(QString sRid)
     const ResponseBean answer = co_await ApisBook::deleteBillOne(sRid);
     loading.hide();
     if (!answer.isOk())
-        showToast(translate(answer.msg));
+        showToast(answer.shownMessage());
     co_return answer.isOk();
 }
 
@@ -390,7 +390,7 @@ QCoro::Task<> ShareBookManager::syncLoop(bool refreshBook)
         const ResponseBean answer = co_await ApisBook::syncAll(pushed, times, bookTime);
         if (!answer.isOk()) {
             if (!answer.msg.isEmpty())
-                showToast(translate(answer.msg));
+                showToast(answer.shownMessage());
             co_return;
         }
         pushed = Json::array();
@@ -782,7 +782,7 @@ QCoro::Task<bool> ShareBookManager::syncBooksLocked(bool refresh)
     const qint64 time = refresh ? 0 : KVManager::instance().read<qint64>(kLastUpdateKey).value_or(0);
     const ResponseBean answer = co_await ApisBook::queryBooks(time);
     if (!answer.isOk()) {
-        showToast(translate(answer.msg));
+        showToast(answer.shownMessage());
         co_return false;
     }
     try {

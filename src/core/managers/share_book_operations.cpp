@@ -53,12 +53,7 @@ bool shareOpIsDenied(const ResponseBean &answer)
 
 void shareOpSayAnswer(const ResponseBean &answer)
 {
-    // A call refused before it was sent, because nobody is signed in, carries
-    // no message of its own: the user is told what is missing.
-    if (answer.state == QLatin1String(ResponseBean::kNeedAuth) && answer.msg.isEmpty())
-        showToast(translate(QStringLiteral("请先登录")));
-    else
-        showToast(translate(answer.msg));
+    showToast(answer.shownMessage());
 }
 
 // The bytes of an inline PNG, or of a "file:" picture inside the picture

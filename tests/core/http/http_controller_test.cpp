@@ -477,6 +477,28 @@ TEST(ResponseBeanTest, ReadsTheEnvelopeAndWritesItForTheLog)
     EXPECT_THROW(ResponseBean::fromJson(Json::parse(R"({"state":"ok","data":)" + deepArrayText() + "}")), FormatError);
 }
 
+// What a failure tells the user: the server's own message, or, for a call
+// refused before it was sent because nobody is signed in, to sign in.
+TEST(ResponseBeanTest, TheShownMessageSaysToSignInOnlyWhereTheRefusalHasNoneOfItsOwn)
+{
+    const struct
+    {
+        const char *state;
+        const char *msg;
+        const char *shown;
+    } cases[] = {
+        {"need_auth", "", "请先登录"},
+        {"need_auth", "登录已过期", "登录已过期"},
+        {"fail", "", ""},
+        {"except", "网络异常或服务器无响应", "网络异常或服务器无响应"},
+        {"ok", "", ""},
+    };
+    for (const auto &c : cases) {
+        const ResponseBean bean {QString::fromUtf8(c.state), QString::fromUtf8(c.msg), nullptr};
+        EXPECT_EQ(bean.shownMessage(), QString::fromUtf8(c.shown)) << c.state << " " << c.msg;
+    }
+}
+
 TEST_F(HttpControllerTest, BatchDeleteSendsOnlyTheUsersOwnAddresses)
 {
     server.replyEnvelope(QStringLiteral("POST"), QStringLiteral("/users/qcloud_batch_delete"), QStringLiteral("ok"));

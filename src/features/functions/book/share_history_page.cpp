@@ -128,7 +128,7 @@ QCoro::Task<> ShareHistoryPage::load()
         co_return;
     loaded_ = true;
     if (!answer.isOk()) {
-        showToast(translate(answer.msg));
+        showToast(answer.shownMessage());
         rebuild();
         co_return;
     }

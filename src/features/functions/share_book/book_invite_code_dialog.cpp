@@ -168,7 +168,7 @@ QCoro::Task<std::optional<bool>> BookInviteCodeDialog::show(QWidget *context, Bi
         = co_await ApisBook::inviteCode(book.sBid.value_or(QString()), bindMember ? bindMember->sMid : std::nullopt);
     loading.hide();
     if (!answer.isOk()) {
-        showToast(translate(answer.msg));
+        showToast(answer.shownMessage());
         co_return false;
     }
     if (!place)
@@ -228,7 +228,7 @@ QCoro::Task<bool> BookJoinWithCodeDialog::join()
     QPointer<BookJoinWithCodeDialog> self(this);
     const ResponseBean answer = co_await ApisBook::joinWithCode(code);
     if (!answer.isOk()) {
-        showToast(translate(answer.msg));
+        showToast(answer.shownMessage());
         co_return false;
     }
     showToast(translate(QStringLiteral("加入共享账本成功")));

@@ -299,7 +299,7 @@ QCoro::Task<> SubscriptionIconController::reload()
     if (!self || token->isCancelled())
         co_return;
     if (!answer.isOk()) {
-        showToast(translate(answer.msg));
+        showToast(answer.shownMessage());
     } else if (answer.data.is_array()) {
         try {
             const QList<SubscriptionIcon> icons = SubscriptionIcons::readList(answer.data);
@@ -339,7 +339,7 @@ QCoro::Task<> SubscriptionIconController::search(QString keyword)
     if (!self || token->isCancelled() || cancelToken_ != token)
         co_return;
     if (!answer.isOk()) {
-        showToast(translate(answer.msg));
+        showToast(answer.shownMessage());
     } else if (answer.data.is_array()) {
         try {
             searchResults.set(SubscriptionIcons::readList(answer.data));

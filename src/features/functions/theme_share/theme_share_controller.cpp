@@ -75,7 +75,7 @@ QCoro::Task<std::optional<ThemeShareController::ThemePage>> ThemeShareController
     if (!self)
         co_return std::nullopt;
     if (!answer.success()) {
-        showToast(translate(answer.msg));
+        showToast(answer.shownMessage());
         co_return std::nullopt;
     }
     try {

@@ -494,7 +494,7 @@ QCoro::Task<> UserProfilePage::onAppleTap()
     const ResponseBean answer = co_await Apis::accountBind(std::move(fields));
     if (!answer.success()) {
         loading.hide();
-        showToast(translate(answer.msg));
+        showToast(answer.shownMessage());
         co_return;
     }
     if (self)
