@@ -498,36 +498,38 @@ private:
     std::optional<BillMembers> none_;
 };
 
-// The rewrite of the moved bills as a few set-based statements: what a
-// move maps (categories, members and accounts by id, splits and tag lists
-// by their stored text, each text with the links it makes) goes into two
-// temporary tables, and the database rewrites every bill and link from them
-// instead of from hundreds of bound values a statement. The tables live in
-// the rewrite's transaction and go with it.
+std::optional<qint64> moveMappedOrNone(const QHash<qint64, qint64> &map, const std::optional<qint64> &id)
+{
+    if (!id || !map.contains(*id))
+        return std::nullopt;
+    return map.value(*id);
+}
+
+// The rewrite of the moved bills: each stored split and tag list is mapped
+// once (most bills of a book share a few), its links go into a temporary
+// table, and the database writes every bill's links from it in one
+// statement a table, joined on the bills' stored texts; the bills' rows
+// follow a hundred to a statement. The table lives in the rewrite's
+// transaction and goes with it.
 class BillMoveRewrite
 {
 public:
-    // Kinds of the mapping rows.
-    enum Kind { typeId, memberId, cashId, tagText, splitText };
-    // Kinds of the link rows.
-    enum LinkKind { memberLink, tagLink };
-
-    void addIds(Kind kind, const QHash<qint64, qint64> &map)
+    BillMoveRewrite(const BillMoveState &state, const BillBookBean &to)
+        : state_(state)
+        , bid_(to.bid.value_or(0))
     {
-        for (auto it = map.cbegin(); it != map.cend(); ++it)
-            maps_.append({qint64(kind), it.key(), it.value()});
     }
 
     // The split stored as `text`, mapped: its members moved onto their
     // counterparts (0 for none), and one link a distinct counterpart with
     // the amounts of the members merged onto it added up.
-    void addSplit(const QString &text, std::optional<BillMembers> split, const QHash<qint64, qint64> &members)
+    void addSplit(const QString &text, std::optional<BillMembers> split)
     {
         if (split) {
             QList<qint64> order;
             QHash<qint64, double> amounts;
             for (BillMember &member : split->members) {
-                member.mid = members.value(member.mid, 0);
+                member.mid = state_.members.value(member.mid, 0);
                 if (member.mid == 0)
                     continue;
                 if (!amounts.contains(member.mid))
@@ -537,47 +539,54 @@ public:
             for (qsizetype i = 0; i < order.size(); ++i)
                 links_.append({qint64(memberLink), text, i, order.at(i), amounts.value(order.at(i))});
         }
-        maps_.append({qint64(splitText), text, BillMembersConverter::instance().encode(split)});
+        splits_.insert(text, BillMembersConverter::instance().encode(split));
     }
 
     // The tag list stored as `text`, mapped: each id onto its counterpart
-    // (0 for none), one link a distinct counterpart.
-    void addTags(const QString &text, const QHash<qint64, qint64> &tags)
+    // (0 for none), one link a distinct counterpart. An empty list stays.
+    void addTags(const QString &text)
     {
         if (text.isEmpty()) {
-            maps_.append({qint64(tagText), text, text});
+            tags_.insert(text, text);
             return;
         }
         QStringList mapped;
         QList<qint64> linked;
         for (const QString &piece : text.split(QLatin1Char(','))) {
-            const qint64 target = tags.value(piece.trimmed().toLongLong(), 0);
+            const qint64 target = state_.tags.value(piece.trimmed().toLongLong(), 0);
             mapped.append(QString::number(target));
             if (target != 0 && !linked.contains(target))
                 linked.append(target);
         }
         for (qsizetype i = 0; i < linked.size(); ++i)
             links_.append({qint64(tagLink), text, i, linked.at(i), SqlValue()});
-        maps_.append({qint64(tagText), text, mapped.join(QLatin1Char(','))});
+        tags_.insert(text, mapped.join(QLatin1Char(',')));
     }
 
-    // In the rewrite's transaction: the old links of the bills `ridsJson`
-    // go, the new ones come from their stored splits and tags, and the
-    // `columns` of kMovedBillColumns are written, the bills made personal
-    // bills of `bid`. The mapping tables go again.
-    void write(SqlConnection &sql, const QString &ridsJson, const QList<int> &columns, qint64 bid)
+    // In the rewrite's transaction: the old links of `bills` go, the new
+    // ones come from their stored splits and tags, and the `columns` of
+    // kMovedBillColumns are written, the bills made personal bills of the
+    // target book.
+    void write(SqlConnection &sql, const QList<MovedBill> &bills, const QString &ridsJson, const QList<int> &columns)
     {
-        sql.execute(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(kMaps));
         sql.execute(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(kLinks));
-        sql.execute(QStringLiteral("CREATE TEMP TABLE %1 (kind INTEGER NOT NULL, old NOT NULL, new, PRIMARY KEY "
-                                   "(kind, old)) WITHOUT ROWID")
-                        .arg(kMaps));
         sql.execute(QStringLiteral("CREATE TEMP TABLE %1 (kind INTEGER NOT NULL, old NOT NULL, seq INTEGER NOT "
                                    "NULL, id INTEGER NOT NULL, amount REAL, PRIMARY KEY (kind, old, seq)) WITHOUT "
                                    "ROWID")
                         .arg(kLinks));
-        insertRows(sql, kMaps, 3, maps_);
-        insertRows(sql, kLinks, 5, links_);
+        constexpr qsizetype kLinkRows = 150;
+        const QString row = QStringLiteral("(?, ?, ?, ?, ?)");
+        for (qsizetype from = 0; from < links_.size(); from += kLinkRows) {
+            const qsizetype count = std::min(kLinkRows, links_.size() - from);
+            QStringList marks;
+            SqlArgs values;
+            for (qsizetype i = from; i < from + count; ++i) {
+                marks.append(row);
+                values.append(links_.at(i));
+            }
+            sql.execute(QStringLiteral("INSERT INTO temp.%1 VALUES %2").arg(kLinks, marks.join(QLatin1Char(','))),
+                        values);
+        }
         const SqlArgs args {ridsJson};
         for (const char *table : {"bill_member_rel", "bill_tag_rel"})
             sql.execute(QStringLiteral("DELETE FROM main.%1 WHERE billId IN (SELECT value FROM json_each(?1))")
@@ -597,70 +606,52 @@ public:
                         .arg(kLinks)
                         .arg(int(tagLink)),
                     args);
-        QStringList sets;
-        for (const int column : columns) {
-            const QString name = kMovedBillColumns.at(column);
-            sets.append(name + QStringLiteral(" = ") + valueOf(column, name));
-        }
-        sql.execute(QStringLiteral("UPDATE main.bill_record SET %1 WHERE rid IN (SELECT value FROM json_each(?1))")
-                        .arg(sets.join(QStringLiteral(", "))),
-                    {ridsJson, bid});
-        sql.execute(QStringLiteral("DROP TABLE temp.%1").arg(kMaps));
         sql.execute(QStringLiteral("DROP TABLE temp.%1").arg(kLinks));
+
+        // Bound a hundred bills to a statement: cheaper for the database
+        // than a lookup of each mapped column in a table, a subquery each.
+        QStringList names;
+        for (const int column : columns)
+            names.append(kMovedBillColumns.at(column));
+        constexpr qsizetype kBillRows = 100;
+        for (qsizetype from = 0; from < bills.size(); from += kBillRows) {
+            const qsizetype count = std::min(kBillRows, bills.size() - from);
+            SqlArgs values;
+            for (qsizetype i = from; i < from + count; ++i)
+                appendRow(values, bills.at(i), columns);
+            sql.execute(BillDao::groupedUpdateSql(names, count), values);
+        }
     }
 
 private:
-    static constexpr QLatin1StringView kMaps {"move_map"};
+    enum LinkKind { memberLink, tagLink };
     static constexpr QLatin1StringView kLinks {"move_link"};
 
-    // The new value of a written column, the old one being the row's own.
-    static QString valueOf(int column, const QString &name)
+    // The bill's rid and the new values of its `columns`: the server's ids
+    // and the unsent mark go, as a personal bill has none.
+    void appendRow(SqlArgs &values, const MovedBill &bill, const QList<int> &columns) const
     {
-        const auto mapped = [&name](Kind kind) {
-            return QStringLiteral("(SELECT M.new FROM temp.%1 AS M WHERE M.kind = %2 AND M.old = bill_record.%3)")
-                .arg(kMaps)
-                .arg(int(kind))
-                .arg(name);
-        };
-        switch (column) {
-        case movedBid:
-            return QStringLiteral("?2");
-        case movedTid:
-            return mapped(typeId);
-        case movedUpdator:
-        case movedCreator:
-            return mapped(memberId);
-        case movedCid:
-        case movedToCid:
-            return mapped(cashId);
-        case movedTags:
-            return mapped(tagText);
-        case movedMembers:
-            return mapped(splitText);
-        default:
-            // The server's ids and the unsent mark: a personal bill has none.
-            return QStringLiteral("NULL");
-        }
+        const SqlValue written[] = {bid_,
+                                    SqlValue(),
+                                    SqlValue(),
+                                    moveMappedOrNone(state_.types, bill.tid),
+                                    moveMappedOrNone(state_.members, bill.updator),
+                                    moveMappedOrNone(state_.members, bill.creator),
+                                    moveMappedOrNone(state_.cashes, bill.cid),
+                                    moveMappedOrNone(state_.cashes, bill.toCid),
+                                    SqlValue(),
+                                    bill.tags ? tags_.value(*bill.tags) : SqlValue(),
+                                    bill.members ? splits_.value(*bill.members) : SqlValue()};
+        static_assert(std::size(written) == movedMembers + 1);
+        values.append(bill.rid);
+        for (const int column : columns)
+            values.append(written[column]);
     }
 
-    static void insertRows(SqlConnection &sql, QLatin1StringView table, qsizetype width, const QList<SqlArgs> &rows)
-    {
-        constexpr qsizetype kRows = 150;
-        const QString row = QStringLiteral("(") + moveMarksOf(width) + QStringLiteral(")");
-        for (qsizetype from = 0; from < rows.size(); from += kRows) {
-            const qsizetype count = std::min(kRows, rows.size() - from);
-            QStringList marks;
-            SqlArgs values;
-            for (qsizetype i = from; i < from + count; ++i) {
-                marks.append(row);
-                values.append(rows.at(i));
-            }
-            sql.execute(QStringLiteral("INSERT INTO temp.%1 VALUES %2").arg(table, marks.join(QLatin1Char(','))),
-                        values);
-        }
-    }
-
-    QList<SqlArgs> maps_;
+    const BillMoveState &state_;
+    qint64 bid_ = 0;
+    QHash<QString, SqlValue> splits_;
+    QHash<QString, SqlValue> tags_;
     QList<SqlArgs> links_;
 };
 
@@ -769,14 +760,11 @@ QCoro::Task<bool> ShareBookManager::moveBookBills(BillBookBean from, BillBookBea
             moveMapTags(state, tagIds);
             moveMapCashes(state, cashIds, from);
         });
-        BillMoveRewrite rewrite;
-        rewrite.addIds(BillMoveRewrite::typeId, state.types);
-        rewrite.addIds(BillMoveRewrite::memberId, state.members);
-        rewrite.addIds(BillMoveRewrite::cashId, state.cashes);
+        BillMoveRewrite rewrite(state, to);
         for (auto it = splits.all().cbegin(); it != splits.all().cend(); ++it)
-            rewrite.addSplit(it.key(), it.value(), state.members);
+            rewrite.addSplit(it.key(), it.value());
         for (const QString &text : std::as_const(tagTexts))
-            rewrite.addTags(text, state.tags);
+            rewrite.addTags(text);
         const QList<int> columns = moveWrittenColumns(bills);
         Json deleteList = Json::array();
         for (const MovedBill &bill : std::as_const(bills)) {
@@ -799,7 +787,7 @@ QCoro::Task<bool> ShareBookManager::moveBookBills(BillBookBean from, BillBookBea
             [&] {
                 kept.keep(sql, ridsJson, columns);
                 batch.commit();
-                rewrite.write(sql, ridsJson, columns, to.bid.value_or(0));
+                rewrite.write(sql, bills, ridsJson, columns);
             },
             &keys);
         committed = true;
