@@ -50,25 +50,38 @@ QString moveMarksOf(qsizetype count)
     return list.join(QStringLiteral(", "));
 }
 
-// The columns of a bill the move reads: what its mapping and its rewrite
-// need. What a failure must put back is copied by the database itself
-// (BillMoveKept), never read into the program.
-const QString kMoveReadColumns
-    = QStringLiteral("rid, tid, cid, toCid, creator, updator, members, tags, sRid, sBid, unsync");
+// The columns a move writes of each bill. The move reads them all, with
+// the rid first: what it reads is what a refusal of the server puts back.
+const QStringList kMovedBillColumns {QStringLiteral("bid"),  QStringLiteral("sBid"),    QStringLiteral("sRid"),
+                                     QStringLiteral("tid"),  QStringLiteral("updator"), QStringLiteral("creator"),
+                                     QStringLiteral("cid"),  QStringLiteral("toCid"),   QStringLiteral("unsync"),
+                                     QStringLiteral("tags"), QStringLiteral("members")};
+enum MovedColumn {
+    movedBid,
+    movedSBid,
+    movedSRid,
+    movedTid,
+    movedUpdator,
+    movedCreator,
+    movedCid,
+    movedToCid,
+    movedUnsync,
+    movedTags,
+    movedMembers
+};
 
-// What the move reads of one bill.
+// What the move reads of one bill: its rid and its written columns as
+// stored, in the order of kMovedBillColumns.
 struct MovedBill
 {
-    std::optional<qint64> rid;
+    qint64 rid = 0;
+    SqlArgs stored;
     std::optional<qint64> tid;
     std::optional<qint64> cid;
     std::optional<qint64> toCid;
     std::optional<qint64> creator;
     std::optional<qint64> updator;
-    std::optional<BillMembers> members;
-    // Whether a split is stored at all, read or not: the rewrite writes
-    // what it reads of it, none for one it cannot read.
-    bool storesMembers = false;
+    std::optional<QString> members;
     std::optional<QString> tags;
     std::optional<QString> sRid;
     std::optional<QString> sBid;
@@ -78,15 +91,15 @@ struct MovedBill
 MovedBill moveBillOf(const SqlRow &row)
 {
     MovedBill bill;
-    bill.rid = row.optInteger(QStringLiteral("rid"));
+    bill.rid = row.optInteger(QStringLiteral("rid")).value_or(0);
+    for (int i = 0; i < int(kMovedBillColumns.size()); ++i)
+        bill.stored.append(row.at(i + 1));
     bill.tid = row.optInteger(QStringLiteral("tid"));
     bill.cid = row.optInteger(QStringLiteral("cid"));
     bill.toCid = row.optInteger(QStringLiteral("toCid"));
     bill.creator = row.optInteger(QStringLiteral("creator"));
     bill.updator = row.optInteger(QStringLiteral("updator"));
-    const std::optional<QString> members = row.optText(QStringLiteral("members"));
-    bill.storesMembers = members.has_value();
-    bill.members = BillMembersConverter::instance().decode(members);
+    bill.members = row.optText(QStringLiteral("members"));
     bill.tags = row.optText(QStringLiteral("tags"));
     bill.sRid = row.optText(QStringLiteral("sRid"));
     bill.sBid = row.optText(QStringLiteral("sBid"));
@@ -94,11 +107,10 @@ MovedBill moveBillOf(const SqlRow &row)
     return bill;
 }
 
-// The stored rows of the moved bills and of their links, copied into
-// temporary tables of the connection in the transaction that rewrites them,
-// so that a refusal of the server after the commit can put them back as they
-// were. The copies never leave the database: a move of 10,000 bills neither
-// reads nor binds their hundreds of thousands of values.
+// What a refusal of the server after the commit puts back: the moved bills'
+// written columns as the move read them, and their links, copied by the
+// database into temporary tables of the connection in the transaction that
+// rewrites them (the links never leave the database).
 class BillMoveKept
 {
 public:
@@ -106,50 +118,51 @@ public:
     {
         static int moves = 0;
         const QString suffix = QString::number(++moves);
-        bills_ = QStringLiteral("move_kept_bill_") + suffix;
         members_ = QStringLiteral("move_kept_member_") + suffix;
         tags_ = QStringLiteral("move_kept_tag_") + suffix;
     }
 
     // Inside the rewrite's transaction, before it: a rollback takes the
     // copies away with it. Of the bills only `columns`, the ones the move
-    // writes, are kept; the move leaves the others as they are.
-    void keep(SqlConnection &sql, const QList<qint64> &rids, const QStringList &columns)
+    // writes, go back; the move leaves the others as they are.
+    void keep(SqlConnection &sql, const QString &ridsJson, const QList<int> &columns)
     {
-        columns_.clear();
-        for (const QString &name : columns)
-            columns_.append(quotedIdentifier(name));
-        const SqlArgs args {idListJson(rids)};
-        sql.execute(QStringLiteral("CREATE TEMP TABLE `%1` AS SELECT rid, %2 FROM main.bill_record WHERE rid IN "
-                                   "(SELECT value FROM json_each(?1))")
-                        .arg(bills_, columns_.join(QStringLiteral(", "))),
-                    args);
+        columns_ = columns;
         for (const auto &[copy, table] : {std::pair {members_, QStringLiteral("bill_member_rel")},
                                           std::pair {tags_, QStringLiteral("bill_tag_rel")}})
             sql.execute(QStringLiteral("CREATE TEMP TABLE `%1` AS SELECT * FROM main.`%2` WHERE billId IN (SELECT "
                                        "value FROM json_each(?1))")
                             .arg(copy, table),
-                        args);
+                        {ridsJson});
         kept_ = true;
     }
 
     // The bills and their links back as stored, through the bills' own
     // triggers so that every figure kept beside them follows; the categories
     // the move made go. One transaction.
-    void restore(SqlConnection &sql, const QList<qint64> &createdTypes)
+    void restore(SqlConnection &sql, const QList<MovedBill> &bills, const QList<qint64> &createdTypes)
     {
         if (!kept_)
             return;
-        QStringList values;
-        for (const QString &name : std::as_const(columns_))
-            values.append(QStringLiteral("K.") + name);
+        QStringList names;
+        for (const int column : std::as_const(columns_))
+            names.append(kMovedBillColumns.at(column));
         sql.transaction([&] {
             for (const char *table : {"bill_member_rel", "bill_tag_rel"})
-                sql.execute(QStringLiteral("DELETE FROM main.%1 WHERE billId IN (SELECT rid FROM temp.`%2`)")
-                                .arg(QLatin1String(table), bills_));
-            sql.execute(QStringLiteral("UPDATE main.bill_record SET (%1) = (%2) FROM temp.`%3` AS K WHERE "
-                                       "bill_record.rid = K.rid")
-                            .arg(columns_.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), bills_));
+                sql.execute(QStringLiteral("DELETE FROM main.%1 WHERE billId IN (SELECT value FROM json_each(?1))")
+                                .arg(QLatin1String(table)),
+                            {idListJson(ridsOf(bills))});
+            constexpr qsizetype kRows = 100;
+            for (qsizetype from = 0; from < bills.size(); from += kRows) {
+                const qsizetype rows = std::min(kRows, bills.size() - from);
+                SqlArgs values;
+                for (qsizetype i = from; i < from + rows; ++i) {
+                    values.append(bills.at(i).rid);
+                    for (const int column : std::as_const(columns_))
+                        values.append(bills.at(i).stored.at(column));
+                }
+                sql.execute(BillDao::groupedUpdateSql(names, rows), values);
+            }
             sql.execute(QStringLiteral("INSERT INTO main.bill_member_rel SELECT * FROM temp.`%1`").arg(members_));
             sql.execute(QStringLiteral("INSERT INTO main.bill_tag_rel SELECT * FROM temp.`%1`").arg(tags_));
             if (!createdTypes.isEmpty())
@@ -165,18 +178,26 @@ public:
             return;
         kept_ = false;
         try {
-            for (const QString &table : {bills_, members_, tags_})
+            for (const QString &table : {members_, tags_})
                 sql.execute(QStringLiteral("DROP TABLE IF EXISTS temp.`%1`").arg(table));
         } catch (const std::exception &error) {
             logError(QStringLiteral("moveBookBills"), error);
         }
     }
 
+    static QList<qint64> ridsOf(const QList<MovedBill> &bills)
+    {
+        QList<qint64> rids;
+        rids.reserve(bills.size());
+        for (const MovedBill &bill : bills)
+            rids.append(bill.rid);
+        return rids;
+    }
+
 private:
-    QString bills_;
     QString members_;
     QString tags_;
-    QStringList columns_;
+    QList<int> columns_;
     bool kept_ = false;
 };
 
@@ -427,20 +448,6 @@ void moveMapCashes(BillMoveState &state, const QList<qint64> &ids, const BillBoo
     }
 }
 
-std::optional<qint64> moveMappedOrNone(const QHash<qint64, qint64> &map, const std::optional<qint64> &id)
-{
-    if (!id || !map.contains(*id))
-        return std::nullopt;
-    return map.value(*id);
-}
-
-// The columns a move writes of each bill, in the order its values are bound
-// after its rid.
-const QStringList kMovedBillColumns {QStringLiteral("bid"),  QStringLiteral("sBid"),    QStringLiteral("sRid"),
-                                     QStringLiteral("tid"),  QStringLiteral("updator"), QStringLiteral("creator"),
-                                     QStringLiteral("cid"),  QStringLiteral("toCid"),   QStringLiteral("unsync"),
-                                     QStringLiteral("tags"), QStringLiteral("members")};
-
 // Which of kMovedBillColumns a move writes: a column every moved bill
 // holds empty before and after is left out, and with it the upkeep of every
 // index over it (a shared book's bills without transfers leave the target
@@ -459,7 +466,7 @@ QList<int> moveWrittenColumns(const QList<MovedBill> &bills)
         toCid = toCid || bill.toCid;
         unsync = unsync || bill.unsync;
         tags = tags || moveHasText(bill.tags);
-        members = members || bill.storesMembers;
+        members = members || bill.members;
     }
     const bool written[] = {true, sBid, sRid, tid, updator, creator, cid, toCid, unsync, tags, members};
     QList<int> columns;
@@ -470,150 +477,183 @@ QList<int> moveWrittenColumns(const QList<MovedBill> &bills)
     return columns;
 }
 
-// The rewritten bills and their new links, written many rows to a
-// statement instead of a statement or two a bill.
-class BillMoveWrites
+// The splits of the moved bills, read once for each stored text: most
+// bills of a book share a few splits.
+class MovedSplits
 {
 public:
-    BillMoveWrites(SqlBatch &batch, QList<int> columns)
-        : batch_(batch)
-        , columns_(std::move(columns))
+    const std::optional<BillMembers> &of(const std::optional<QString> &text)
     {
-        for (const int column : std::as_const(columns_))
-            names_.append(kMovedBillColumns.at(column));
+        if (!text)
+            return none_;
+        auto found = splits_.find(*text);
+        if (found == splits_.end())
+            found = splits_.insert(*text, BillMembersConverter::instance().decode(text));
+        return *found;
     }
-
-    // `values` in the order of kMovedBillColumns; only the written ones go.
-    void addBill(qint64 rid, const SqlArgs &values)
-    {
-        bills_.append(rid);
-        for (const int column : std::as_const(columns_))
-            bills_.append(values.at(column));
-        if (++billRows_ == kBillsPerStatement)
-            flushBills();
-    }
-    void addMember(qint64 rid, qint64 mid, double amount)
-    {
-        members_.append({rid, mid, amount});
-        if (++memberRows_ == kLinksPerStatement)
-            flushMembers();
-    }
-    void addTag(qint64 rid, qint64 tagId)
-    {
-        tags_.append({rid, tagId});
-        if (++tagRows_ == kLinksPerStatement)
-            flushTags();
-    }
-    // The names of the bill columns written.
-    const QStringList &columns() const { return names_; }
-    void flush()
-    {
-        flushBills();
-        flushMembers();
-        flushTags();
-    }
+    const QHash<QString, std::optional<BillMembers>> &all() const { return splits_; }
 
 private:
-    static constexpr qsizetype kBillsPerStatement = 100;
-    static constexpr qsizetype kLinksPerStatement = 300;
-
-    static QString rowsOf(qsizetype rows, qsizetype width)
-    {
-        QStringList list;
-        const QString row = QStringLiteral("(") + moveMarksOf(width) + QStringLiteral(")");
-        for (qsizetype i = 0; i < rows; ++i)
-            list.append(row);
-        return list.join(QLatin1Char(','));
-    }
-    void flushBills()
-    {
-        if (billRows_ > 0)
-            batch_.execute(BillDao::groupedUpdateSql(names_, billRows_), std::exchange(bills_, {}));
-        billRows_ = 0;
-    }
-    void flushMembers()
-    {
-        if (memberRows_ > 0)
-            batch_.execute(QStringLiteral("INSERT INTO bill_member_rel (billId, memberId, amount) VALUES ")
-                               + rowsOf(memberRows_, 3),
-                           std::exchange(members_, {}));
-        memberRows_ = 0;
-    }
-    void flushTags()
-    {
-        if (tagRows_ > 0)
-            batch_.execute(QStringLiteral("INSERT INTO bill_tag_rel (billId, tagId) VALUES ") + rowsOf(tagRows_, 2),
-                           std::exchange(tags_, {}));
-        tagRows_ = 0;
-    }
-
-    SqlBatch &batch_;
-    QList<int> columns_;
-    QStringList names_;
-    SqlArgs bills_;
-    qsizetype billRows_ = 0;
-    SqlArgs members_;
-    qsizetype memberRows_ = 0;
-    SqlArgs tags_;
-    qsizetype tagRows_ = 0;
+    QHash<QString, std::optional<BillMembers>> splits_;
+    std::optional<BillMembers> none_;
 };
 
-// The bill as a personal bill of `to`, its links rewritten once per
-// distinct target (amounts of members merged onto one added up; links whose
-// member or tag has no counterpart dropped). Its old links are gone already
-// (moveDropLinks). Only the columns a move changes are written; the others
-// stay as stored. The split of `bill` is mapped in place.
-void moveRewriteBill(BillMoveWrites &writes, const BillMoveState &state, MovedBill &bill, const BillBookBean &to,
-                     Json &deleteList)
+std::optional<qint64> moveMappedOrNone(const QHash<qint64, qint64> &map, const std::optional<qint64> &id)
 {
-    const qint64 rid = bill.rid.value_or(0);
-    Json entry = Json::object();
-    entry["id"] = bill.sRid.value_or(QString()).toStdString();
-    entry["book_id"] = bill.sBid.value_or(QString()).toStdString();
-    deleteList.push_back(std::move(entry));
-    if (bill.members) {
-        QList<qint64> order;
-        QHash<qint64, double> amounts;
-        for (BillMember &member : bill.members->members) {
-            member.mid = state.members.value(member.mid, 0);
-            if (member.mid == 0)
-                continue;
-            if (!amounts.contains(member.mid))
-                order.append(member.mid);
-            amounts[member.mid] += member.amount;
-        }
-        for (const qint64 mid : std::as_const(order))
-            writes.addMember(rid, mid, amounts.value(mid));
+    if (!id || !map.contains(*id))
+        return std::nullopt;
+    return map.value(*id);
+}
+
+// The rewrite of the moved bills: each stored split and tag list is mapped
+// once (most bills of a book share a few), its links go into a temporary
+// table, and the database writes every bill's links from it in one
+// statement a table, joined on the bills' stored texts; the bills' rows
+// follow a hundred to a statement. The table lives in the rewrite's
+// transaction and goes with it.
+class BillMoveRewrite
+{
+public:
+    BillMoveRewrite(const BillMoveState &state, const BillBookBean &to)
+        : state_(state)
+        , bid_(to.bid.value_or(0))
+    {
     }
-    std::optional<QString> tags = bill.tags;
-    if (moveHasText(bill.tags)) {
+
+    // The split stored as `text`, mapped: its members moved onto their
+    // counterparts (0 for none), and one link a distinct counterpart with
+    // the amounts of the members merged onto it added up.
+    void addSplit(const QString &text, std::optional<BillMembers> split)
+    {
+        if (split) {
+            QList<qint64> order;
+            QHash<qint64, double> amounts;
+            for (BillMember &member : split->members) {
+                member.mid = state_.members.value(member.mid, 0);
+                if (member.mid == 0)
+                    continue;
+                if (!amounts.contains(member.mid))
+                    order.append(member.mid);
+                amounts[member.mid] += member.amount;
+            }
+            for (qsizetype i = 0; i < order.size(); ++i)
+                links_.append({qint64(memberLink), text, i, order.at(i), amounts.value(order.at(i))});
+        }
+        splits_.insert(text, BillMembersConverter::instance().encode(split));
+    }
+
+    // The tag list stored as `text`, mapped: each id onto its counterpart
+    // (0 for none), one link a distinct counterpart. An empty list stays.
+    void addTags(const QString &text)
+    {
+        if (text.isEmpty()) {
+            tags_.insert(text, text);
+            return;
+        }
         QStringList mapped;
         QList<qint64> linked;
-        for (const QString &piece : bill.tags->split(QLatin1Char(','))) {
-            const qint64 target = state.tags.value(piece.trimmed().toLongLong(), 0);
+        for (const QString &piece : text.split(QLatin1Char(','))) {
+            const qint64 target = state_.tags.value(piece.trimmed().toLongLong(), 0);
             mapped.append(QString::number(target));
             if (target != 0 && !linked.contains(target))
                 linked.append(target);
         }
-        for (const qint64 target : std::as_const(linked))
-            writes.addTag(rid, target);
-        tags = mapped.join(QLatin1Char(','));
+        for (qsizetype i = 0; i < linked.size(); ++i)
+            links_.append({qint64(tagLink), text, i, linked.at(i), SqlValue()});
+        tags_.insert(text, mapped.join(QLatin1Char(',')));
     }
-    writes.addBill(rid,
-                   {to.bid, SqlValue(), SqlValue(), moveMappedOrNone(state.types, bill.tid),
-                    moveMappedOrNone(state.members, bill.updator), moveMappedOrNone(state.members, bill.creator),
-                    moveMappedOrNone(state.cashes, bill.cid), moveMappedOrNone(state.cashes, bill.toCid), SqlValue(),
-                    tags, BillMembersConverter::instance().encode(bill.members)});
-}
 
-// The links of the moved bills, removed before they are written again.
-void moveDropLinks(SqlBatch &batch, const QString &ridsJson)
-{
-    for (const char *table : {"bill_member_rel", "bill_tag_rel"})
-        batch.execute(QStringLiteral("DELETE FROM %1 WHERE billId IN (SELECT value FROM json_each(?1))")
-                          .arg(QLatin1String(table)),
-                      {ridsJson});
-}
+    // In the rewrite's transaction: the old links of `bills` go, the new
+    // ones come from their stored splits and tags, and the `columns` of
+    // kMovedBillColumns are written, the bills made personal bills of the
+    // target book.
+    void write(SqlConnection &sql, const QList<MovedBill> &bills, const QString &ridsJson, const QList<int> &columns)
+    {
+        sql.execute(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(kLinks));
+        sql.execute(QStringLiteral("CREATE TEMP TABLE %1 (kind INTEGER NOT NULL, old NOT NULL, seq INTEGER NOT "
+                                   "NULL, id INTEGER NOT NULL, amount REAL, PRIMARY KEY (kind, old, seq)) WITHOUT "
+                                   "ROWID")
+                        .arg(kLinks));
+        constexpr qsizetype kLinkRows = 150;
+        const QString row = QStringLiteral("(?, ?, ?, ?, ?)");
+        for (qsizetype from = 0; from < links_.size(); from += kLinkRows) {
+            const qsizetype count = std::min(kLinkRows, links_.size() - from);
+            QStringList marks;
+            SqlArgs values;
+            for (qsizetype i = from; i < from + count; ++i) {
+                marks.append(row);
+                values.append(links_.at(i));
+            }
+            sql.execute(QStringLiteral("INSERT INTO temp.%1 VALUES %2").arg(kLinks, marks.join(QLatin1Char(','))),
+                        values);
+        }
+        const SqlArgs args {ridsJson};
+        for (const char *table : {"bill_member_rel", "bill_tag_rel"})
+            sql.execute(QStringLiteral("DELETE FROM main.%1 WHERE billId IN (SELECT value FROM json_each(?1))")
+                            .arg(QLatin1String(table)),
+                        args);
+        // The links follow the stored texts, so they are written before the
+        // bills' texts are.
+        sql.execute(QStringLiteral("INSERT INTO main.bill_member_rel (billId, memberId, amount) SELECT B.rid, L.id, "
+                                   "L.amount FROM json_each(?1) AS R JOIN main.bill_record AS B ON B.rid = R.value "
+                                   "JOIN temp.%1 AS L ON L.kind = %2 AND L.old = B.members")
+                        .arg(kLinks)
+                        .arg(int(memberLink)),
+                    args);
+        sql.execute(QStringLiteral("INSERT INTO main.bill_tag_rel (billId, tagId) SELECT B.rid, L.id FROM "
+                                   "json_each(?1) AS R JOIN main.bill_record AS B ON B.rid = R.value JOIN temp.%1 AS "
+                                   "L ON L.kind = %2 AND L.old = B.tags")
+                        .arg(kLinks)
+                        .arg(int(tagLink)),
+                    args);
+        sql.execute(QStringLiteral("DROP TABLE temp.%1").arg(kLinks));
+
+        // Bound a hundred bills to a statement: cheaper for the database
+        // than a lookup of each mapped column in a table, a subquery each.
+        QStringList names;
+        for (const int column : columns)
+            names.append(kMovedBillColumns.at(column));
+        constexpr qsizetype kBillRows = 100;
+        for (qsizetype from = 0; from < bills.size(); from += kBillRows) {
+            const qsizetype count = std::min(kBillRows, bills.size() - from);
+            SqlArgs values;
+            for (qsizetype i = from; i < from + count; ++i)
+                appendRow(values, bills.at(i), columns);
+            sql.execute(BillDao::groupedUpdateSql(names, count), values);
+        }
+    }
+
+private:
+    enum LinkKind { memberLink, tagLink };
+    static constexpr QLatin1StringView kLinks {"move_link"};
+
+    // The bill's rid and the new values of its `columns`: the server's ids
+    // and the unsent mark go, as a personal bill has none.
+    void appendRow(SqlArgs &values, const MovedBill &bill, const QList<int> &columns) const
+    {
+        const SqlValue written[] = {bid_,
+                                    SqlValue(),
+                                    SqlValue(),
+                                    moveMappedOrNone(state_.types, bill.tid),
+                                    moveMappedOrNone(state_.members, bill.updator),
+                                    moveMappedOrNone(state_.members, bill.creator),
+                                    moveMappedOrNone(state_.cashes, bill.cid),
+                                    moveMappedOrNone(state_.cashes, bill.toCid),
+                                    SqlValue(),
+                                    bill.tags ? tags_.value(*bill.tags) : SqlValue(),
+                                    bill.members ? splits_.value(*bill.members) : SqlValue()};
+        static_assert(std::size(written) == movedMembers + 1);
+        values.append(bill.rid);
+        for (const int column : columns)
+            values.append(written[column]);
+    }
+
+    const BillMoveState &state_;
+    qint64 bid_ = 0;
+    QHash<QString, SqlValue> splits_;
+    QHash<QString, SqlValue> tags_;
+    QList<SqlArgs> links_;
+};
 
 // Runs `run` for each chunk of at most 500 ids with their placeholders.
 void moveForIdChunks(const QList<qint64> &ids, const std::function<void(const QString &, const SqlArgs &)> &run)
@@ -668,15 +708,14 @@ QCoro::Task<bool> ShareBookManager::moveBookBills(BillBookBean from, BillBookBea
     SqlConnection &sql = DB::instance().sql();
     // One reading of what the mapping and the rewrite need of each bill, in
     // the list's order.
-    const SqlCondition statement = BillController::billsStatement(query, kMoveReadColumns);
+    const SqlCondition statement
+        = BillController::billsStatement(query, QStringLiteral("rid, ") + kMovedBillColumns.join(QStringLiteral(", ")));
     QList<MovedBill> bills;
-    QList<qint64> rids;
-    sql.rawQueryEach(statement.text, statement.args, [&bills, &rids](const SqlRow &row) {
-        bills.append(moveBillOf(row));
-        rids.append(bills.last().rid.value_or(0));
-    });
+    sql.rawQueryEach(statement.text, statement.args, [&bills](const SqlRow &row) { bills.append(moveBillOf(row)); });
     if (bills.isEmpty())
         co_return true;
+    const QList<qint64> rids = BillMoveKept::ridsOf(bills);
+    const QString ridsJson = idListJson(rids);
 
     BillMoveState state;
     BillMoveKept kept;
@@ -686,21 +725,27 @@ QCoro::Task<bool> ShareBookManager::moveBookBills(BillBookBean from, BillBookBea
         state.nextTid = BillTypeManager::instance().getNextTid();
         SqlBatch batch = sql.batch();
         moveMapTypes(batch, state, bills, from);
+        MovedSplits splits;
         QList<qint64> memberIds;
         QList<qint64> tagIds;
         QList<qint64> cashIds;
+        QSet<QString> tagTexts;
         for (const MovedBill &bill : bills) {
-            if (bill.members) {
-                for (const BillMember &member : bill.members->members)
+            if (const std::optional<BillMembers> &split = splits.of(bill.members)) {
+                for (const BillMember &member : split->members)
                     memberIds.append(member.mid);
                 if (bill.creator)
                     memberIds.append(*bill.creator);
                 if (bill.updator)
                     memberIds.append(*bill.updator);
             }
-            if (moveHasText(bill.tags)) {
-                for (const QString &piece : bill.tags->split(QLatin1Char(',')))
-                    tagIds.append(piece.trimmed().toLongLong());
+            // A list met before names no tag not met before.
+            if (bill.tags && !tagTexts.contains(*bill.tags)) {
+                tagTexts.insert(*bill.tags);
+                if (moveHasText(bill.tags)) {
+                    for (const QString &piece : bill.tags->split(QLatin1Char(',')))
+                        tagIds.append(piece.trimmed().toLongLong());
+                }
             }
             if (bill.cid)
                 cashIds.append(*bill.cid);
@@ -715,18 +760,24 @@ QCoro::Task<bool> ShareBookManager::moveBookBills(BillBookBean from, BillBookBea
             moveMapTags(state, tagIds);
             moveMapCashes(state, cashIds, from);
         });
+        BillMoveRewrite rewrite(state, to);
+        for (auto it = splits.all().cbegin(); it != splits.all().cend(); ++it)
+            rewrite.addSplit(it.key(), it.value());
+        for (const QString &text : std::as_const(tagTexts))
+            rewrite.addTags(text);
+        const QList<int> columns = moveWrittenColumns(bills);
         Json deleteList = Json::array();
-        moveDropLinks(batch, idListJson(rids));
-        BillMoveWrites writes(batch, moveWrittenColumns(bills));
-        for (MovedBill &bill : bills)
-            moveRewriteBill(writes, state, bill, to, deleteList);
-        writes.flush();
-        bills.clear();
+        for (const MovedBill &bill : std::as_const(bills)) {
+            Json entry = Json::object();
+            entry["id"] = bill.sRid.value_or(QString()).toStdString();
+            entry["book_id"] = bill.sBid.value_or(QString()).toStdString();
+            deleteList.push_back(std::move(entry));
+        }
 
         // The bills are personal before the server forgets them: a sync in
         // between cannot delete them, and a failure below puts them back. A
         // crash in between leaves copies on both sides, never a loss. The
-        // batch writes bills and their links only: the sums of the bills
+        // rewrite writes bills and their links only: the sums of the bills
         // follow in grouped statements instead of their triggers a bill.
         // The bills keep their months and weights: their month rows move to
         // the target book and the mapped types from one grouped reading.
@@ -734,14 +785,15 @@ QCoro::Task<bool> ShareBookManager::moveBookBills(BillBookBean from, BillBookBea
         BillMonthSums::rewriteWithoutTriggers(
             sql, rids,
             [&] {
-                kept.keep(sql, rids, writes.columns());
+                kept.keep(sql, ridsJson, columns);
                 batch.commit();
+                rewrite.write(sql, bills, ridsJson, columns);
             },
             &keys);
         committed = true;
         const ResponseBean answer = co_await ApisBook::deleteBillMany(std::move(deleteList));
         if (!answer.isOk()) {
-            kept.restore(sql, state.createdTypes);
+            kept.restore(sql, bills, state.createdTypes);
             kept.drop(sql);
             moveReloadAfterMove();
             AppEventBus::instance().post(EventBill {BillChange::broad, {}});
@@ -760,7 +812,7 @@ QCoro::Task<bool> ShareBookManager::moveBookBills(BillBookBean from, BillBookBea
         logError(QStringLiteral("moveBookBills"), error);
         try {
             if (committed)
-                kept.restore(sql, state.createdTypes);
+                kept.restore(sql, bills, state.createdTypes);
             moveRemoveCreated(state);
         } catch (const std::exception &cleanup) {
             logError(QStringLiteral("moveBookBills"), cleanup);

@@ -417,3 +417,131 @@ TEST_F(ShareBookMoveTest, KeptFiguresAndLinksFollowTheMoveAndAFailureTakesItBack
     EXPECT_EQ(integers(QStringLiteral("SELECT toCid FROM bill_record WHERE rid = ?"), {transfer}),
               QList<qint64> {card});
 }
+
+// Each stored split and tag list is worked out once and written to every
+// bill that holds it: the bills of one text each get their own links, an
+// empty or missing list and a split that cannot be read are no links, a
+// list's spaces, repeats and unknown ids map as they do one by one.
+TEST_F(ShareBookMoveTest, EachStoredSplitAndTagListMapsForEveryBillThatHoldsIt)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<QString> tags;
+        std::optional<QString> members;
+        std::optional<QString> movedTags;
+        QList<std::pair<const char *, double>> memberLinks;
+        QList<const char *> tagLinks;
+    };
+    const QString pair = QStringLiteral(
+        R"({"calcType":1,"total":10,"members":[{"mid":{m1},"amount":4,"portion":1},{"mid":{m3},"amount":6,"portion":1}]})");
+    const QList<Case> cases {
+        {"no tags", std::nullopt, std::nullopt, std::nullopt, {}, {}},
+        {"empty tags", QString(), std::nullopt, QString(), {}, {}},
+        {"spaced, repeated and unknown tags",
+         QStringLiteral(" {tg1} ,{tg1},x,{tg2}"),
+         std::nullopt,
+         QStringLiteral("{聚餐},{聚餐},0,{出行}"),
+         {},
+         {"聚餐", "出行"}},
+        {"a split that cannot be read", std::nullopt, QStringLiteral("not a split"), std::nullopt, {}, {}},
+        {"a split of one member",
+         QStringLiteral("{tg2}"),
+         QStringLiteral(R"({"calcType":1,"total":10,"members":[{"mid":{m2},"amount":10,"portion":1}]})"),
+         QStringLiteral("{出行}"),
+         {{"阿乙", 10}},
+         {"出行"}},
+        {"one split of two bills, the first",
+         QStringLiteral("{tg2}"),
+         pair,
+         QStringLiteral("{出行}"),
+         {{"阿甲", 4}, {"阿丙", 6}},
+         {"出行"}},
+        {"one split of two bills, the second",
+         QStringLiteral("{tg2}"),
+         pair,
+         QStringLiteral("{出行}"),
+         {{"阿甲", 4}, {"阿丙", 6}},
+         {"出行"}},
+    };
+    const auto shared = [this](std::optional<QString> text) {
+        if (text) {
+            for (const char *id : {"m1", "m2", "m3"})
+                text->replace(QStringLiteral("{%1}").arg(QLatin1String(id)), QString::number(midOf(id)));
+            for (const char *id : {"tg1", "tg2"})
+                text->replace(QStringLiteral("{%1}").arg(QLatin1String(id)), QString::number(tagOf(id)));
+        }
+        return text;
+    };
+    QList<qint64> rids;
+    for (const Case &row : cases) {
+        const qint64 rid = sharedBill(QString::fromUtf8(row.name), tidOf("t3"), {}, QString(), std::nullopt);
+        sql().execute(QStringLiteral("UPDATE bill_record SET tags = ?, members = ? WHERE rid = ?"),
+                      {shared(row.tags), shared(row.members), rid});
+        rids.append(rid);
+    }
+    // The links the sync left: the move writes them again from the texts.
+    sql().execute(QStringLiteral("INSERT INTO bill_tag_rel (billId, tagId) VALUES (?, ?)"),
+                  {rids.first(), tagOf("tg1")});
+    EXPECT_TRUE(awaitTask(ShareBookManager::instance().moveBookBills(ShareBookMoveTest::shared(), personal())));
+
+    const auto personalMember = [](const char *name) {
+        return integers(QStringLiteral("SELECT mid FROM member WHERE sMid IS NULL AND name = ?"),
+                        {QString::fromUtf8(name)})
+            .value(0);
+    };
+    const auto personalTag = [](const char *name) {
+        return integers(QStringLiteral("SELECT tagId FROM tag WHERE sTagId IS NULL AND name = ?"),
+                        {QString::fromUtf8(name)})
+            .value(0);
+    };
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const Case &row = cases.at(i);
+        SCOPED_TRACE(row.name);
+        const qint64 rid = rids.at(i);
+        std::optional<QString> movedTags = row.movedTags;
+        if (movedTags) {
+            for (const char *name : {"聚餐", "出行"})
+                movedTags->replace(QStringLiteral("{%1}").arg(QString::fromUtf8(name)),
+                                   QString::number(personalTag(name)));
+        }
+        const QList<SqlRow> stored
+            = sql().rawQuery(QStringLiteral("SELECT tags, members FROM bill_record WHERE rid = ?"), {rid});
+        ASSERT_EQ(stored.size(), 1);
+        EXPECT_EQ(stored[0].optText(QStringLiteral("tags")), movedTags);
+
+        QList<std::pair<qint64, double>> expectedMembers;
+        for (const auto &[name, amount] : row.memberLinks)
+            expectedMembers.append({personalMember(name), amount});
+        std::sort(expectedMembers.begin(), expectedMembers.end());
+        QList<std::pair<qint64, double>> members;
+        for (const SqlRow &link : sql().rawQuery(
+                 QStringLiteral("SELECT memberId, amount FROM bill_member_rel WHERE billId = ? ORDER BY memberId"),
+                 {rid}))
+            members.append({link.integer(QStringLiteral("memberId")), link.real(QStringLiteral("amount"))});
+        EXPECT_EQ(members, expectedMembers);
+        // The split names the personal members of its links.
+        const std::optional<QString> split = stored[0].optText(QStringLiteral("members"));
+        if (row.memberLinks.size() == 1) {
+            EXPECT_EQ(split, QString::number(expectedMembers.first().first));
+        } else if (!row.memberLinks.isEmpty()) {
+            ASSERT_TRUE(split);
+            QList<std::pair<qint64, double>> named;
+            const Json parsed = Json::parse(split->toStdString());
+            for (const Json &member : parsed["members"])
+                named.append({member["mid"].get<qint64>(), member["amount"].get<double>()});
+            std::sort(named.begin(), named.end());
+            EXPECT_EQ(named, expectedMembers);
+        } else {
+            EXPECT_FALSE(split);
+        }
+
+        QList<qint64> expectedTags;
+        for (const char *name : row.tagLinks)
+            expectedTags.append(personalTag(name));
+        std::sort(expectedTags.begin(), expectedTags.end());
+        EXPECT_EQ(integers(QStringLiteral("SELECT tagId FROM bill_tag_rel WHERE billId = ? ORDER BY tagId"), {rid}),
+                  expectedTags);
+    }
+    EXPECT_EQ(integers(QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE type = 'table'")).value(0), 0);
+}
