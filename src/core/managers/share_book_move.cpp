@@ -798,7 +798,7 @@ QCoro::Task<bool> ShareBookManager::moveBookBills(BillBookBean from, BillBookBea
             moveReloadAfterMove();
             AppEventBus::instance().post(EventBill {BillChange::broad, {}});
             loading.hide();
-            showToast(translate(answer.msg));
+            showToast(answer.shownMessage());
             co_return false;
         }
         kept.drop(sql);
