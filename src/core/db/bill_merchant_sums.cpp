@@ -61,13 +61,11 @@ QString applySql(const QString &prefix, const QString &from, int sign)
                            grouped ? QStringLiteral(" LIMIT -1") : QString(),
                            grouped ? QStringLiteral(" GROUP BY T.merchantId, T.income") : QString())
         + KeptSchema::addToRowSql(kKeys, kMoneyColumns) + QLatin1Char(';');
-    if (sign < 0) {
-        // A row without bills goes, and with it what rounding left of it.
-        sql += grouped
-            ? QStringLiteral(" DELETE FROM bill_merchant_sum WHERE bills <= 0;")
-            : QStringLiteral(" DELETE FROM bill_merchant_sum WHERE bills <= 0 AND merchantId = %1merchantId;")
-                  .arg(prefix);
-    }
+    // A row without bills goes, and with it what rounding left of it (the
+    // grouped writes' caller takes them away after the statement).
+    if (sign < 0 && !grouped)
+        sql += QStringLiteral(" DELETE FROM bill_merchant_sum WHERE bills <= 0 AND merchantId = %1merchantId;")
+                   .arg(prefix);
     return sql;
 }
 
@@ -139,6 +137,8 @@ void ensure(SqlConnection &connection, bool rebuildAnyway)
 void addBills(SqlConnection &connection, const QString &from, const SqlArgs &args, int sign)
 {
     KeptSchema::runEach(connection, applySql(QStringLiteral("B."), from, sign), args);
+    if (sign < 0)
+        connection.execute(QStringLiteral("DELETE FROM bill_merchant_sum WHERE bills <= 0"));
 }
 
 QString outsideSql(const QString &alias)
