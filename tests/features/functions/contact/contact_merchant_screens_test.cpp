@@ -129,6 +129,15 @@ protected:
         }
         return figures;
     }
+    // The page in a window of its own, its first reads done.
+    static bool shown(MerchantDetailPage &page)
+    {
+        page.resize(420, 700);
+        page.QWidget::show();
+        const bool exposed = QTest::qWaitForWindowExposed(&page);
+        drainEvents();
+        return exposed;
+    }
     static std::optional<CommonGroupBean> stored(qint64 id)
     {
         drainEvents();
@@ -716,10 +725,7 @@ TEST_F(ContactMerchantScreensTest, MerchantPageReadsItsBillsByPageAndCountsThemW
     const auto whole = [id] { return wholeFigures(id); };
 
     MerchantDetailPage page(*stored(id));
-    page.resize(420, 700);
-    page.QWidget::show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-    drainEvents();
+    ASSERT_TRUE(shown(page));
     MerchantController &controller = page.controller();
     ASSERT_EQ(controller.billCount(), 45);
     EXPECT_EQ(controller.billFigures.get(), whole());
@@ -774,10 +780,7 @@ TEST_F(ContactMerchantScreensTest, MerchantPageFiguresFollowRefundsAndCombinedPa
         bills.append(BillController::instance().createOrUpdateBill(bill));
     }
     MerchantDetailPage page(*stored(id));
-    page.resize(420, 700);
-    page.QWidget::show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-    drainEvents();
+    ASSERT_TRUE(shown(page));
     MerchantController &controller = page.controller();
     ASSERT_EQ(controller.billFigures.get(), wholeFigures(id));
     EXPECT_EQ(page.figureTexts().value(1), QStringLiteral("6 笔"));
