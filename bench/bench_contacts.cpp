@@ -1,14 +1,16 @@
-// The contact and merchant screens over the generated 100,000-bill database
-// with 200 contacts and 200 merchants: the contact manager from building it
-// until every visible row shows its totals line, and the page of the
-// merchant with 2,000 bills from building it until it is painted with all
-// of them listed and its figures computed. Each reports its median and its
-// worst run.
+// The contact and merchant screens over the generated database (100,000
+// bills, or --bills=N) with 200 contacts and 200 merchants: the contact
+// manager from building it until every visible row shows its totals line,
+// and the page of the merchant with every 50th bill (2,000 of 100,000) from
+// building it until it is painted with its first rows listed and its
+// figures over all of its bills read (the merchant's kept figures and the
+// bills they leave out). Each reports its median and its worst run.
 #include "support/bench_events.h"
 #include "support/bench_home.h"
 #include "support/bench_main.h"
 
 #include "core/controllers/merchant_controller.h"
+#include "core/db/bill_merchant_sums.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
 #include "core/managers/common_group_manager.h"
@@ -37,10 +39,12 @@ struct Seeded
 {
     CommonGroupBean busyMerchant;
     qint64 merchantBills = 0;
+    // Those of its listed bills the kept figures leave out.
+    qint64 readOneByOne = 0;
 };
 
 // Contacts get every fifth bill in turn (100 each), merchants every other
-// bill; the first merchant takes every 50th bill besides (2,000).
+// bill; the first merchant takes every 50th bill besides.
 const Seeded &seeded()
 {
     static const Seeded data = [] {
@@ -71,6 +75,7 @@ const Seeded &seeded()
         made.busyMerchant = *CommonGroupManager::instance().groupOf(firstMerchant);
         made.merchantBills
             = number(QStringLiteral("SELECT COUNT(*) AS n FROM bill_record WHERE merchantId = ?"), {firstMerchant});
+        made.readOneByOne = qint64(sql.rawQuery(BillMerchantSums::outsideBillsSql(), {firstMerchant}).size());
         return made;
     }();
     return data;
@@ -145,6 +150,7 @@ void BM_MerchantPageOpen(benchmark::State &state)
         state.ResumeTiming();
     }
     state.counters["merchant_bills"] = double(data.merchantBills);
+    state.counters["read_one_by_one"] = double(data.readOneByOne);
     reportMedianAndWorst(state, times);
 }
 BENCHMARK(BM_MerchantPageOpen)->Unit(benchmark::kMillisecond)->Iterations(15);

@@ -9,7 +9,7 @@
 #include <utility>
 
 // Every figure kept beside the bills (the month sums, the account and loan
-// totals, the account day sums, the reimbursement and member month figures) as one
+// totals, the account day sums, the reimbursement and member month figures, the merchant figures) as one
 // text in a fixed order.
 inline QString keptSumsText(SqlConnection &sql)
 {
@@ -29,7 +29,10 @@ inline QString keptSumsText(SqlConnection &sql)
         "|| ':' || tid || ':' || bid || ':' || income || ':' || budget || ':' || bills || ':' || "
         "CAST(round((shareCents / 100.0 + shareRest) * 100) AS INTEGER) || ':' || CAST(round((discountCents / 100.0 "
         "+ discountRest) * 100) AS INTEGER) FROM bill_member_type_sum UNION ALL SELECT 'outside:' || memberId || ':' "
-        "|| billId FROM bill_member_outside ORDER BY 1)"));
+        "|| billId FROM bill_member_outside UNION ALL SELECT 'merchant:' || merchantId || ':' || income || ':' || "
+        "bills "
+        "|| ':' || CAST(round((amountCents / 100.0 + amountRest) * 100) AS INTEGER) FROM bill_merchant_sum ORDER BY "
+        "1)"));
     return rows.isEmpty() ? QString() : rows.first().optText(QStringLiteral("t")).value_or(QString());
 }
 

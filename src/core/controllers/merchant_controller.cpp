@@ -2,8 +2,11 @@
 
 #include "common/errors.h"
 #include "core/db/app_database.h"
+#include "core/db/bill_merchant_sums.h"
+#include "core/db/change_stream.h"
 #include "core/db/daos/invoice_dao.h"
 #include "core/db/db.h"
+#include "core/db/sql_connection.h"
 #include "core/db/watched_query.h"
 #include "core/managers/bill_controller.h"
 #include "core/managers/bill_repository.h"
@@ -24,21 +27,15 @@ BillQueryFilter merchantBills(qint64 merchantId)
 
 const BillRepositoryOptions kListed {.excludeRefund = true};
 
-// The figures of the bills `listed` names, read as plain numbers without
-// building the bills.
-MerchantBillFigures figuresOf(const BillQuery &listed)
+void count(MerchantBillFigures &figures, const BillRealAmount &bill)
 {
-    MerchantBillFigures figures;
-    for (const BillRealAmount &bill : BillController::instance().queryRealBaseAmounts(listed)) {
-        ++figures.billCount;
-        if (bill.income == BillKind::expense) {
-            ++figures.expenseCount;
-            // Bills in other currencies count by their base-currency value,
-            // so the sum is in one currency.
-            figures.totalPayout += bill.amount;
-        }
+    ++figures.billCount;
+    if (bill.income == BillKind::expense) {
+        ++figures.expenseCount;
+        // Bills in other currencies count by their base-currency value, so
+        // the sum is in one currency.
+        figures.totalPayout += bill.amount;
     }
-    return figures;
 }
 
 } // namespace
@@ -51,6 +48,44 @@ MerchantController::MerchantController(const CommonGroupBean &merchant, QObject 
     if (!merchant.cmgid)
         throw StateError(QStringLiteral("MerchantController needs a saved merchant"));
     billRepository_ = std::make_unique<BillRepository>(merchantBills(merchantId_), kListed);
+}
+
+BillQuery MerchantController::listedBills(qint64 merchantId)
+{
+    return BillRepository(merchantBills(merchantId), kListed).billQuery(std::nullopt, std::nullopt);
+}
+
+MerchantBillFigures MerchantController::figuresOf(qint64 merchantId, const BillQuery &listed)
+{
+    MerchantBillFigures figures;
+    AppDatabase &database = dbInstance();
+    if (database.changeListener().isClosed())
+        return figures;
+    SqlConnection &sql = database.database();
+    if (!BillMerchantSums::present(sql)) {
+        for (const BillRealAmount &bill : BillController::instance().queryRealBaseAmounts(listed))
+            count(figures, bill);
+        return figures;
+    }
+    sql.rawQueryNumbers(BillMerchantSums::figuresSql(), {merchantId}, [&figures](const SqlNumericRow &row) {
+        const qint64 bills = row.integer(1);
+        figures.billCount += int(bills);
+        if (row.integer(0) == BillKind::expense) {
+            figures.expenseCount += int(bills);
+            figures.totalPayout += row.real(2);
+        }
+    });
+    // The heads of combined payments and the bills with refunds or a
+    // reimbursement, each with its parts added and its refunds taken off.
+    QList<qint64> outside;
+    sql.rawQueryNumbers(BillMerchantSums::outsideBillsSql(), {merchantId},
+                        [&outside](const SqlNumericRow &row) { outside.append(row.integer(0)); });
+    if (!outside.isEmpty()) {
+        for (const BillRealAmount &bill :
+             BillController::instance().queryRealBaseAmounts(BillQuery {.where = {.rids = outside}}))
+            count(figures, bill);
+    }
+    return figures;
 }
 
 MerchantController::~MerchantController()
@@ -67,9 +102,9 @@ void MerchantController::start()
                         });
     // The figures count what the list lists, by the list's own query.
     const BillQuery listed = billRepository_->billQuery(std::nullopt, std::nullopt);
-    billFigureRows_.follow(std::make_unique<WatchedQuery<MerchantBillFigures>>(&dbInstance().changeListener(),
-                                                                               QStringLiteral("bill_record"),
-                                                                               [listed] { return figuresOf(listed); }),
+    billFigureRows_.follow(std::make_unique<WatchedQuery<MerchantBillFigures>>(
+                               &dbInstance().changeListener(), QStringLiteral("bill_record"),
+                               [id = merchantId_, listed] { return figuresOf(id, listed); }),
                            [this](const MerchantBillFigures &figures) { billFigures.set(figures); });
     billRepository_->init();
     listing_ = true;

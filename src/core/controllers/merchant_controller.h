@@ -5,6 +5,7 @@
 #include "core/db/beans/common_group_bean.h"
 #include "core/db/beans/invoice_bean.h"
 #include "core/db/query_subscription.h"
+#include "core/managers/bill_controller.h"
 
 #include <QList>
 #include <QObject>
@@ -13,8 +14,9 @@
 
 class BillRepository;
 
-// What the merchant's page shows of its bills as figures: counted in one
-// statement over the merchant's bills, so the page never holds them all.
+// What the merchant's page shows of its bills as figures: read from the
+// merchant's kept figures and the few bills they leave out, so the page
+// never holds them all.
 struct MerchantBillFigures
 {
     int billCount = 0;
@@ -49,6 +51,13 @@ public:
     int expenseCount() const { return billFigures.get().expenseCount; }
     double totalPayout() const { return billFigures.get().totalPayout; }
     double avgBillAmount() const;
+
+    // The figures of the merchant's listed bills: the kept figures' rows and
+    // the bills they leave out read one by one, or in a file without them
+    // every listed bill (`listed`, the list's own query).
+    static MerchantBillFigures figuresOf(qint64 merchantId, const BillQuery &listed);
+    // The query of the merchant's list.
+    static BillQuery listedBills(qint64 merchantId);
 
     // The merchant's bills newest first, read a page at a time as the list
     // scrolls; started by `start`.

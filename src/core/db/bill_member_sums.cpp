@@ -116,24 +116,14 @@ QString keyColumnsOf(const QString &keyList, const QString &alias)
 QString valuesSql(int sign, bool aggregate)
 {
     const QString minus = sign < 0 ? QStringLiteral("-") : QString();
-    const auto money = [&](const QString &value) {
-        const QString rounded = QStringLiteral("CAST(round(%1 * 100) AS INTEGER)").arg(value);
-        if (!aggregate)
-            return minus + rounded + QStringLiteral(", ") + minus
-                + QStringLiteral("(%1 - %2 / 100.0)").arg(value, rounded);
-        return minus + QStringLiteral("CAST(total(%1) AS INTEGER), ").arg(rounded) + minus
-            + QStringLiteral("total(%1 - %2 / 100.0)").arg(value, rounded);
-    };
     return minus + (aggregate ? QStringLiteral("count(*), ") : QStringLiteral("1, "))
-        + money(QStringLiteral("T.shareValue")) + QStringLiteral(", ") + money(QStringLiteral("T.discountValue"));
+        + KeptSchema::centsAndRestSql(QStringLiteral("T.shareValue"), sign, aggregate) + QStringLiteral(", ")
+        + KeptSchema::centsAndRestSql(QStringLiteral("T.discountValue"), sign, aggregate);
 }
 
 QString addToRowSql(const QString &keys)
 {
-    return QStringLiteral(" ON CONFLICT (%1) DO UPDATE SET bills = bills + excluded.bills, shareCents = shareCents + "
-                          "excluded.shareCents, shareRest = shareRest + excluded.shareRest, discountCents = "
-                          "discountCents + excluded.discountCents, discountRest = discountRest + excluded.discountRest")
-        .arg(keys);
+    return KeptSchema::addToRowSql(keys, kMoneyColumns);
 }
 
 // The shares `shares` names added (1) or taken away (-1), in statements
@@ -176,14 +166,6 @@ QString applySql(const Shares &shares, int sign, bool trigger)
     return sql;
 }
 
-QString changedSql(const QString &columns)
-{
-    QStringList terms;
-    for (const QString &name : columns.split(QStringLiteral(", ")))
-        terms.append(QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(name));
-    return QLatin1Char('(') + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-}
-
 QString hasLinksSql(const QString &prefix)
 {
     return QStringLiteral("EXISTS (SELECT 1 FROM bill_member_rel WHERE billId = %1rid)").arg(prefix);
@@ -219,8 +201,8 @@ QStringList schemaStatements()
             .arg(hasLinksSql(oldBill), applySql(ofBill(oldBill), -1, true)),
         QStringLiteral("CREATE TRIGGER IF NOT EXISTS `bill_member_sum_bill_update` AFTER UPDATE OF %1 ON "
                        "`bill_record` WHEN %2 AND (%3 OR %4) BEGIN %5 %6 END")
-            .arg(kWatchedBillColumns, changedSql(kWatchedBillColumns), hasLinksSql(oldBill), hasLinksSql(newBill),
-                 applySql(ofBill(oldBill), -1, true), applySql(ofBill(newBill), 1, true)),
+            .arg(kWatchedBillColumns, KeptSchema::changedSql(kWatchedBillColumns), hasLinksSql(oldBill),
+                 hasLinksSql(newBill), applySql(ofBill(oldBill), -1, true), applySql(ofBill(newBill), 1, true)),
         QStringLiteral("CREATE TRIGGER IF NOT EXISTS `bill_member_sum_link_insert` AFTER INSERT ON `bill_member_rel` "
                        "BEGIN %1 END")
             .arg(applySql(ofLink(newBill), 1, true)),
@@ -229,7 +211,7 @@ QStringList schemaStatements()
             .arg(applySql(ofLink(oldBill), -1, true)),
         QStringLiteral("CREATE TRIGGER IF NOT EXISTS `bill_member_sum_link_update` AFTER UPDATE OF %1 ON "
                        "`bill_member_rel` WHEN %2 BEGIN %3 %4 END")
-            .arg(kWatchedLinkColumns, changedSql(kWatchedLinkColumns), applySql(ofLink(oldBill), -1, true),
+            .arg(kWatchedLinkColumns, KeptSchema::changedSql(kWatchedLinkColumns), applySql(ofLink(oldBill), -1, true),
                  applySql(ofLink(newBill), 1, true)),
     };
 }
@@ -260,14 +242,12 @@ QStringList definitions()
 
 bool present(SqlConnection &connection)
 {
-    return KeptSchema::hasObject(connection, QStringLiteral("table"), QLatin1String(kTable));
+    return KeptSchema::present(connection, figures());
 }
 
 void create(SqlConnection &connection)
 {
-    for (const QString &statement : schemaStatements())
-        connection.execute(statement);
-    rebuild(connection);
+    KeptSchema::create(connection, figures());
 }
 
 void rebuild(SqlConnection &connection)
@@ -277,11 +257,7 @@ void rebuild(SqlConnection &connection)
     connection.execute(QStringLiteral("DELETE FROM bill_member_outside"));
     const Shares every {QStringLiteral("B."), QStringLiteral("L."),
                         QStringLiteral("FROM bill_record AS B JOIN bill_member_rel AS L ON L.billId = B.rid")};
-    const QString sql = applySql(every, 1, false);
-    for (const QString &statement : sql.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        if (!statement.trimmed().isEmpty())
-            connection.execute(statement);
-    }
+    KeptSchema::runEach(connection, applySql(every, 1, false));
     KeptSchema::storeKey(connection, figures());
 }
 
@@ -296,10 +272,7 @@ void addBills(SqlConnection &connection, const QString &from, const SqlArgs &arg
     // the planner may walk every link and look each up among the names.
     const Shares shares {QStringLiteral("B."), QStringLiteral("L."),
                          from + QStringLiteral(" CROSS JOIN bill_member_rel AS L ON L.billId = B.rid"), QString(), tid};
-    for (const QString &statement : applySql(shares, sign, false).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        if (!statement.trimmed().isEmpty())
-            connection.execute(statement, args);
-    }
+    KeptSchema::runEach(connection, applySql(shares, sign, false), args);
     if (sign > 0) {
         for (const KeptTable &table : keptTables())
             connection.execute(QStringLiteral("DELETE FROM %1 WHERE bills <= 0").arg(table.name));

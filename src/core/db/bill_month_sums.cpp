@@ -3,6 +3,7 @@
 #include "common/file_logger.h"
 #include "core/db/bill_account_sums.h"
 #include "core/db/bill_member_sums.h"
+#include "core/db/bill_merchant_sums.h"
 #include "core/db/bill_reimburse_sums.h"
 #include "core/db/countable_amount.h"
 #include "core/db/daos/placeholders.h"
@@ -283,6 +284,8 @@ void addInserted(SqlConnection &connection, const QList<qint64> &rids)
     // A bill written again in its place (REPLACE) keeps its links.
     if (BillMemberSums::present(connection))
         BillMemberSums::addBills(connection, batch, args, 1);
+    if (BillMerchantSums::present(connection))
+        BillMerchantSums::addBills(connection, batch, args, 1);
 }
 
 } // namespace
@@ -348,7 +351,9 @@ qint64 moveToType(SqlConnection &connection, const QList<qint64> &tids, qint64 t
         connection.execute(QStringLiteral("DELETE FROM bill_month_sum WHERE bills <= 0 AND tid IN (SELECT value FROM "
                                           "json_each(?2))"),
                            args);
-        // The members' shares are keyed by the type too.
+        // The members' shares are keyed by the type too; the merchants'
+        // figures are not, and a move between these types leaves them as
+        // they are.
         if (BillMemberSums::present(connection)) {
             const QString typed = QStringLiteral("FROM json_each(?2) AS R JOIN bill_record AS B ON B.tid = R.value");
             BillMemberSums::addBills(connection, typed, args, -1);
@@ -383,6 +388,7 @@ void rewriteWithoutTriggers(SqlConnection &connection, const QList<qint64> &rids
     const QString members = QStringLiteral("%1 WHERE %2 LIMIT -1").arg(from, memberSql(QStringLiteral("B.")));
     const bool reimburseSums = BillReimburseSums::present(connection);
     const bool memberSums = BillMemberSums::present(connection);
+    const bool merchantSums = BillMerchantSums::present(connection);
     // What each update trigger does a bill, for all of them at once: the
     // old row's weight and write count before, the new row's after.
     const auto apply = [&](int sign) {
@@ -408,6 +414,8 @@ void rewriteWithoutTriggers(SqlConnection &connection, const QList<qint64> &rids
         // with the old rows, the new ones come in with the new.
         if (memberSums)
             BillMemberSums::addBills(connection, from, args, sign);
+        if (merchantSums)
+            BillMerchantSums::addBills(connection, from, args, sign);
     };
     // A move's bills keep their month, kind and weight: their rows before
     // the write, grouped, are taken away from their keys and added to the
@@ -469,7 +477,7 @@ void rewriteWithoutTriggers(SqlConnection &connection, const QList<qint64> &rids
 QStringList definitions()
 {
     return schemaStatements() + BillAccountSums::definitions() + BillReimburseSums::definitions()
-        + BillMemberSums::definitions();
+        + BillMemberSums::definitions() + BillMerchantSums::definitions();
 }
 
 void create(SqlConnection &connection)
@@ -480,6 +488,7 @@ void create(SqlConnection &connection)
     BillAccountSums::create(connection);
     BillReimburseSums::create(connection);
     BillMemberSums::create(connection);
+    BillMerchantSums::create(connection);
 }
 
 void rebuild(SqlConnection &connection)
@@ -492,6 +501,8 @@ void rebuild(SqlConnection &connection)
         BillReimburseSums::rebuild(connection);
     if (BillMemberSums::present(connection))
         BillMemberSums::rebuild(connection);
+    if (BillMerchantSums::present(connection))
+        BillMerchantSums::rebuild(connection);
 }
 
 void ensure(SqlConnection &connection, QStringList *deferredIndexes)
@@ -511,6 +522,7 @@ void ensure(SqlConnection &connection, QStringList *deferredIndexes)
         BillAccountSums::ensure(connection, false, deferredIndexes);
         BillReimburseSums::ensure(connection, false, deferredIndexes);
         BillMemberSums::ensure(connection, false, deferredIndexes);
+        BillMerchantSums::ensure(connection, false);
         return;
     }
     // A missing trigger or index is made again; the sums are then rebuilt,
@@ -562,6 +574,7 @@ void ensure(SqlConnection &connection, QStringList *deferredIndexes)
     BillAccountSums::ensure(connection, leftPaused, deferredIndexes);
     BillReimburseSums::ensure(connection, leftPaused, deferredIndexes);
     BillMemberSums::ensure(connection, leftPaused, deferredIndexes);
+    BillMerchantSums::ensure(connection, leftPaused);
     if (leftPaused)
         connection.execute(QStringLiteral("DELETE FROM `%1`").arg(pauseTable()));
     const QList<SqlRow> stored = connection.rawQuery(QStringLiteral("SELECT zone FROM bill_month_sum_zone"));

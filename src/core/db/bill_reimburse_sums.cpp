@@ -194,8 +194,6 @@ QStringList schemaStatements()
     };
 }
 
-constexpr auto hasSchemaObject = &KeptSchema::hasObject;
-
 } // namespace
 
 void rebuild(SqlConnection &connection);
@@ -222,14 +220,12 @@ QStringList definitions()
 
 bool present(SqlConnection &connection)
 {
-    return hasSchemaObject(connection, QStringLiteral("table"), QLatin1String(kTable));
+    return KeptSchema::present(connection, figures());
 }
 
 void create(SqlConnection &connection)
 {
-    for (const QString &statement : schemaStatements())
-        connection.execute(statement);
-    rebuild(connection);
+    KeptSchema::create(connection, figures());
 }
 
 void rebuild(SqlConnection &connection)

@@ -8,6 +8,32 @@
 
 namespace KeptSchema {
 
+QString centsAndRestSql(const QString &value, int sign, bool aggregate)
+{
+    const QString minus = sign < 0 ? QStringLiteral("-") : QString();
+    const QString rounded = QStringLiteral("CAST(round(%1 * 100) AS INTEGER)").arg(value);
+    if (!aggregate)
+        return minus + rounded + QStringLiteral(", ") + minus + QStringLiteral("(%1 - %2 / 100.0)").arg(value, rounded);
+    return minus + QStringLiteral("CAST(total(%1) AS INTEGER), ").arg(rounded) + minus
+        + QStringLiteral("total(%1 - %2 / 100.0)").arg(value, rounded);
+}
+
+QString addToRowSql(const QString &keys, const QString &columns)
+{
+    QStringList sums;
+    for (const QString &name : columns.split(QStringLiteral(", ")))
+        sums.append(QStringLiteral("%1 = %1 + excluded.%1").arg(name));
+    return QStringLiteral(" ON CONFLICT (%1) DO UPDATE SET %2").arg(keys, sums.join(QStringLiteral(", ")));
+}
+
+QString changedSql(const QString &columns)
+{
+    QStringList terms;
+    for (const QString &name : columns.split(QStringLiteral(", ")))
+        terms.append(QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(name));
+    return QLatin1Char('(') + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
 QString asStored(QString statement)
 {
     statement.replace(QStringLiteral(" IF NOT EXISTS"), QString());
@@ -25,6 +51,26 @@ bool hasObject(SqlConnection &connection, const QString &type, const QString &na
     return !connection
                 .rawQuery(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = ?1 AND name = ?2"), {type, name})
                 .isEmpty();
+}
+
+void runEach(SqlConnection &connection, const QString &sql, const SqlArgs &args)
+{
+    for (const QString &statement : sql.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        if (!statement.trimmed().isEmpty())
+            connection.execute(statement, args);
+    }
+}
+
+bool present(SqlConnection &connection, const KeptFigures &figures)
+{
+    return hasObject(connection, QStringLiteral("table"), figures.table);
+}
+
+void create(SqlConnection &connection, const KeptFigures &figures)
+{
+    for (const QString &statement : figures.statements)
+        connection.execute(statement);
+    figures.rebuild(connection);
 }
 
 void storeKey(SqlConnection &connection, const KeptFigures &figures)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/db/sql_value.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +13,19 @@ class SqlConnection;
 // totals, the reimbursement figures) share in checking their own tables,
 // triggers and indexes at an open.
 namespace KeptSchema {
+
+// A money value (an SQL expression) as the two columns a kept row holds it
+// in, whole cents and the rest below a cent, so that adding and taking away
+// the same value leaves a row as it was: taken with `sign`, and with
+// `aggregate` summed over a group.
+QString centsAndRestSql(const QString &value, int sign, bool aggregate);
+
+// The upsert that adds a new row's `columns` (", "-separated) to the row of
+// the same `keys`.
+QString addToRowSql(const QString &keys, const QString &columns);
+
+// True in a trigger when one of `columns` (", "-separated) changed.
+QString changedSql(const QString &columns);
 
 // A definition ("CREATE ... IF NOT EXISTS") as sqlite_master keeps it.
 QString asStored(QString statement);
@@ -38,6 +53,16 @@ struct KeptFigures
     QString name;
     std::function<void(SqlConnection &)> rebuild;
 };
+
+// Runs each statement of `sql` (statements ending with ';'), bound with
+// `args`.
+void runEach(SqlConnection &connection, const QString &sql, const SqlArgs &args = {});
+
+// True when the file holds the figures' table (and so their triggers).
+bool present(SqlConnection &connection, const KeptFigures &figures);
+
+// Makes the figures' table, triggers and indexes and fills them.
+void create(SqlConnection &connection, const KeptFigures &figures);
 
 // Records that the figures were worked out by this build's statements.
 void storeKey(SqlConnection &connection, const KeptFigures &figures);

@@ -6,7 +6,7 @@
 
 // The schema version a newly created file is written at and every older file
 // is brought to.
-constexpr int kSchemaVersion = 53;
+constexpr int kSchemaVersion = 54;
 
 struct TableDefinition
 {

@@ -6,6 +6,7 @@
 
 #include "core/db/app_database.h"
 #include "core/db/bill_account_sums.h"
+#include "core/db/bill_merchant_sums.h"
 #include "core/db/bill_month_sums.h"
 #include "core/db/daos/bill_dao.h"
 #include "core/db/db.h"
@@ -217,6 +218,11 @@ TEST_F(BillMonthSumsTest, TheBillsLeftOutAndThoseTheyNameAreFoundThroughTheirInd
          QStringLiteral("SELECT A.rid, A.billTime, A.amount, A.currencyAmount, A.refundAmount, A.payAmount, "
                         "A.exchangerate, A.discount FROM bill_record AS A INDEXED BY %1 WHERE A.rid IN (3, 5) AND ")
              + BillMonthSums::namedSql(QStringLiteral("A"))},
+        // The merchant's page names its index itself.
+        {BillMerchantSums::kOutsideIndex,
+         BillMerchantSums::outsideBillsSql()
+             .replace(QStringLiteral("?1"), QStringLiteral("1"))
+             .replace(QLatin1String(BillMerchantSums::kOutsideIndex), QStringLiteral("%1"))},
     };
     for (const auto &read : reads) {
         const QString plan

@@ -157,7 +157,7 @@ TEST_F(DBTest, BadFilesAreRefusedWithAClearErrorAndLeftAsTheyWere)
              file.write(QByteArray("these are not the bytes of a database, only plain text that is long enough"));
          },
          "file is not a database"},
-        {"version 54", [&] { writeVersionedFile(path(), 54); }, "schema version 54"},
+        {"a newer version", [&] { writeVersionedFile(path(), kSchemaVersion + 1); }, "newer than version"},
         {"version 30 without steps", [&] { writeVersionedFile(path(), 30); }, "There is no migration supplied"},
     };
     for (const Case &testCase : cases) {
@@ -177,7 +177,7 @@ TEST_F(DBTest, BadFilesAreRefusedWithAClearErrorAndLeftAsTheyWere)
         EXPECT_FALSE(QFile::exists(path() + QStringLiteral("-journal")));
     }
     removeDatabaseFiles();
-    writeVersionedFile(path(), 54);
+    writeVersionedFile(path(), kSchemaVersion + 1);
     EXPECT_THROW(DB::instance().ensureInitialized(), StateError);
     EXPECT_FALSE(DB::instance().isOpen());
     removeDatabaseFiles();

@@ -22,7 +22,8 @@ TEST(MemberSumsMigration, AnUpgradeFillsTheMembersFiguresFromEveryShare)
     removeDatabaseFile(path);
     {
         SqlConnection db(path);
-        MigrationFixture::createSchema(db, kSchemaVersion - 1);
+        // The version before the members' month figures.
+        MigrationFixture::createSchema(db, 52);
         db.transaction([&] {
             for (int i = 1; i <= 200; ++i) {
                 db.execute(QStringLiteral("INSERT INTO bill_record (rid, bid, tid, income, amount, billTime, extend2) "

@@ -6,6 +6,7 @@
 #include "core/db/app_database.h"
 #include "core/db/bill_account_sums.h"
 #include "core/db/bill_member_sums.h"
+#include "core/db/bill_merchant_sums.h"
 #include "core/db/bill_month_sums.h"
 #include "core/db/bill_reimburse_sums.h"
 #include "core/db/countable_amount.h"
@@ -156,7 +157,8 @@ TEST_F(SchemaTest, EveryTableHasExactlyItsColumns)
                   << QStringLiteral("bill_account_day_sum_filled") << QStringLiteral("bill_account_day_sum_pending")
                   << QLatin1String(BillReimburseSums::kTable) << QStringLiteral("bill_reimburse_month_sum_key")
                   << QLatin1String(BillMemberSums::kTable) << QLatin1String(BillMemberSums::kTypeTable)
-                  << QLatin1String(BillMemberSums::kOutsideTable) << QStringLiteral("bill_member_month_sum_key");
+                  << QLatin1String(BillMemberSums::kOutsideTable) << QStringLiteral("bill_member_month_sum_key")
+                  << QLatin1String(BillMerchantSums::kTable) << QStringLiteral("bill_merchant_sum_key");
     expectedNames.sort();
     actualNames.sort();
     EXPECT_EQ(actualNames, expectedNames);
@@ -198,6 +200,7 @@ TEST_F(SchemaTest, TheBillIndexesAreMadeAtEveryOpen)
     defined.append(QLatin1String(BillMonthSums::kOutsideIndex));
     defined.append(QLatin1String(BillMonthSums::kNamedIndex));
     defined.append(QLatin1String(BillReimburseSums::kOutsideIndex));
+    defined.append(QLatin1String(BillMerchantSums::kOutsideIndex));
     defined.sort();
     EXPECT_EQ(indexes(), defined);
 

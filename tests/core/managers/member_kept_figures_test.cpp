@@ -1,10 +1,13 @@
 // A member's analysis figures (the trend over years and months and the
 // breakdown by type), read from the month figures the database keeps per
-// member, against the same figures read by the statements over every bill
-// of the member: equal to the cent after every kind of write, for several
-// filters; the kept rows equal a fill from every share.
+// member, and a merchant's page figures, read from the figures kept per
+// merchant, against the same figures read by the statements over every bill
+// of the member or merchant: equal to the cent after every kind of write,
+// for several filters; the kept rows equal a fill from every bill.
 #include "app/managers_rebinder.h"
+#include "core/controllers/merchant_controller.h"
 #include "core/db/bill_member_sums.h"
+#include "core/db/bill_merchant_sums.h"
 #include "core/db/bill_month_sums.h"
 #include "core/db/db.h"
 #include "core/db/db_repair.h"
@@ -151,6 +154,9 @@ protected:
             if (pick(2) == 0)
                 mids.append(1 + (mids.first() % 3));
             BillBean made = shared(1 + pick(2), tid == 1 ? 1 : 2, tid, (1 + pick(99999)) / 300.0, time, mids);
+            // Three merchants, and a bill in four of none.
+            if (i % 4 != 3)
+                made.merchantId = 1 + i % 3;
             made.excludeBudget = pick(5) == 0;
             if (pick(9) == 0)
                 made.noStatistics = true;
@@ -159,16 +165,34 @@ protected:
             save(made);
         }
         refund(firstRidOf(1), 3.21);
-        saveCombinedShared(shared(1, 2, 20, 30, QDateTime(QDate(2025, 7, 20), QTime(10, 0)), {1, 2}), {10.005, 19.995});
+        BillBean combined = shared(1, 2, 20, 30, QDateTime(QDate(2025, 7, 20), QTime(10, 0)), {1, 2});
+        combined.merchantId = 2;
+        saveCombinedShared(combined, {10.005, 19.995});
         // A month's first millisecond, one before 1970 and one without a
         // time: the two last are read one by one.
         save(shared(1, 2, 22, 4.44, QDateTime(QDate(2025, 3, 1), QTime(0, 0)), {1}));
         save(shared(2, 2, 22, 5.55, QDateTime(QDate(1969, 7, 20), QTime(12, 0)), {1, 3}));
         BillBean untimed = shared(2, 2, 20, 6.66, QDateTime(), {2});
         untimed.billTime.reset();
+        untimed.merchantId = 3;
         save(untimed);
+        // A merchant's bill whose amount cannot be counted: counted as a
+        // bill, its money nowhere.
+        sql().execute(QStringLiteral("INSERT INTO bill_record (bid, cid, income, tid, amount, billTime, merchantId) "
+                                     "VALUES (1, 1, 2, 22, 'NaN', 1700000000000, 1)"));
         ASSERT_GT(integers(QStringLiteral("SELECT count(*) FROM bill_member_rel")).value(0), 80);
         ASSERT_GT(integers(QStringLiteral("SELECT count(*) FROM bill_member_outside")).value(0), 2);
+        ASSERT_GE(integers(QStringLiteral("SELECT count(*) FROM bill_record WHERE merchantId IS NOT NULL AND ")
+                           + BillMerchantSums::outsideSql(QString()))
+                      .value(0),
+                  2);
+    }
+
+    static QList<qint64> ridsOfMerchant(qint64 merchant, int count, int offset)
+    {
+        return integers(QStringLiteral("SELECT rid FROM bill_record WHERE merchantId = ?1 ORDER BY rid LIMIT ?2 "
+                                       "OFFSET ?3"),
+                        {merchant, count, offset});
     }
 
     static qint64 firstRidOf(qint64 mid, int offset = 0)
@@ -217,6 +241,7 @@ protected:
     {
         QList<QList<SQLIncomeBean>> trends;
         QList<QList<SQLAnalyseBean>> breakdowns;
+        QList<MerchantBillFigures> merchants;
     };
 
     // Every member's trend (by year, by month, whole) and breakdowns of both
@@ -268,6 +293,10 @@ protected:
                 }
             }
         }
+        // Each merchant's page figures, and those of one without bills.
+        for (const qint64 merchant : {1, 2, 3, 4})
+            readings.merchants.append(
+                MerchantController::figuresOf(merchant, MerchantController::listedBills(merchant)));
         return readings;
     }
 
@@ -276,14 +305,26 @@ protected:
     void expectKeptAsSummed()
     {
         ASSERT_TRUE(BillMemberSums::present(sql()));
+        ASSERT_TRUE(BillMerchantSums::present(sql()));
         const Readings kept = read();
         sql().execute(QStringLiteral("SAVEPOINT member_figures_aside"));
         sql().execute(QStringLiteral("DROP TABLE bill_member_month_sum"));
         sql().execute(QStringLiteral("DROP TABLE bill_member_type_sum"));
+        sql().execute(QStringLiteral("DROP TABLE bill_merchant_sum"));
         const Readings whole = read();
         sql().execute(QStringLiteral("ROLLBACK TO member_figures_aside"));
         sql().execute(QStringLiteral("RELEASE member_figures_aside"));
         ASSERT_TRUE(BillMemberSums::present(sql()));
+        ASSERT_TRUE(BillMerchantSums::present(sql()));
+        ASSERT_EQ(kept.merchants.size(), whole.merchants.size());
+        for (qsizetype i = 0; i < kept.merchants.size(); ++i) {
+            SCOPED_TRACE(QStringLiteral("merchant %1").arg(i + 1).toStdString());
+            EXPECT_EQ(kept.merchants.at(i).billCount, whole.merchants.at(i).billCount);
+            EXPECT_EQ(kept.merchants.at(i).expenseCount, whole.merchants.at(i).expenseCount);
+            EXPECT_NEAR(kept.merchants.at(i).totalPayout, whole.merchants.at(i).totalPayout, 1e-6);
+        }
+        EXPECT_GT(whole.merchants.at(0).billCount, 10);
+        EXPECT_EQ(whole.merchants.at(3), MerchantBillFigures {});
         ASSERT_EQ(kept.trends.size(), whole.trends.size());
         qsizetype rows = 0;
         for (qsizetype i = 0; i < kept.trends.size(); ++i) {
@@ -317,7 +358,9 @@ TEST_F(MemberKeptFiguresTest, EveryKindOfWriteLeavesTheMemberFiguresAsSummedOver
         {
             {"a saved shared bill",
              [&] {
-                 save(shared(2, 2, 21, 12.345, QDateTime(QDate(2026, 2, 3), QTime(8, 0)), {1, 2, 3}));
+                 BillBean made = shared(2, 2, 21, 12.345, QDateTime(QDate(2026, 2, 3), QTime(8, 0)), {1, 2, 3});
+                 made.merchantId = 1;
+                 save(made);
              }},
             {"an edit to another book, type, month, amount and members",
              [&] {
@@ -328,24 +371,36 @@ TEST_F(MemberKeptFiguresTest, EveryKindOfWriteLeavesTheMemberFiguresAsSummedOver
                  edited.billTime = QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 999));
                  edited.members = BillMembers::fromMembers({3}, 0.015);
                  save(edited);
+                 BillBean another = *bills().billOf(ridsOfMerchant(1, 1, 2).value(0));
+                 another.merchantId = 2;
+                 another.income = 1;
+                 another.tid = 1;
+                 another.amount = 8.125;
+                 save(another);
              }},
             {"a transfer shared by a member and a refund of a shared bill",
              [&] {
                  BillBean moved = transfer(1, 2, 250);
                  moved.members = BillMembers::fromMembers({1}, 250);
+                 moved.merchantId = 3;
                  save(moved);
                  refund(firstRidOf(2, 5), 7.77);
+                 refund(ridsOfMerchant(3, 1, 4).value(0), 0.125);
              }},
             {"a combined payment shared by two members",
              [&] {
-                 saveCombinedShared(shared(2, 2, 20, 50, QDateTime(QDate(2025, 5, 5), QTime(9, 0)), {2, 3}),
-                                    {20.005, 29.995});
+                 BillBean head = shared(2, 2, 20, 50, QDateTime(QDate(2025, 5, 5), QTime(9, 0)), {2, 3});
+                 head.merchantId = 1;
+                 saveCombinedShared(head, {20.005, 29.995});
              }},
             {"an imported batch (the grouped sums of a paused insert) and its links",
              [&] {
                  QList<BillBean> imported;
-                 for (int i = 0; i < 40; ++i)
+                 for (int i = 0; i < 40; ++i) {
                      imported.append(bill(1 + i % 4, 2, 20 + i % 3, 0.07 * i + 0.005));
+                     if (i % 3 != 0)
+                         imported.last().merchantId = 1 + i % 2;
+                 }
                  const QList<qint64> rids = bills().insertBills(imported);
                  SqlBatch batch = sql().batch();
                  for (qsizetype i = 0; i < rids.size(); i += 2)
@@ -364,6 +419,7 @@ TEST_F(MemberKeptFiguresTest, EveryKindOfWriteLeavesTheMemberFiguresAsSummedOver
                                {QStringLiteral("income"), qint64(2)},
                                {QStringLiteral("tid"), qint64(20)},
                                {QStringLiteral("amount"), 3.333},
+                               {QStringLiteral("merchantId"), qint64(3)},
                                {QStringLiteral("billTime"), qint64(1700000000000)}});
                  batch.execute(QStringLiteral("INSERT INTO bill_member_rel (billId, memberId, amount) VALUES (90000, "
                                               "2, 3.333)"));
@@ -373,6 +429,8 @@ TEST_F(MemberKeptFiguresTest, EveryKindOfWriteLeavesTheMemberFiguresAsSummedOver
                  batch.update(QStringLiteral("bill_record"),
                               {{QStringLiteral("amount"), 44.44}, {QStringLiteral("excludeBudget"), qint64(1)}},
                               QStringLiteral("rid = ?"), {firstRidOf(3, 2)});
+                 batch.update(QStringLiteral("bill_record"), {{QStringLiteral("merchantId"), SqlValue()}},
+                              QStringLiteral("rid = ?"), {ridsOfMerchant(2, 1, 0).value(0)});
                  batch.commit();
              }},
             {"a batch edit of the member and one of the book",
@@ -390,6 +448,12 @@ TEST_F(MemberKeptFiguresTest, EveryKindOfWriteLeavesTheMemberFiguresAsSummedOver
                  values = {};
                  values.columns = {{QStringLiteral("bid"), SqlValue(qint64(1))}};
                  BillMultiEditWrites::save(picked, values);
+                 picked.clear();
+                 for (const qint64 rid : ridsOfMerchant(1, 5, 3))
+                     picked.append(*bills().billOf(rid));
+                 values = {};
+                 values.columns = {{QStringLiteral("merchantId"), SqlValue(qint64(3))}};
+                 BillMultiEditWrites::save(picked, values);
              }},
             {"a type's bills moved to another without their triggers",
              [&] { BillMonthSums::moveToType(sql(), {21}, 22); }},
@@ -399,7 +463,8 @@ TEST_F(MemberKeptFiguresTest, EveryKindOfWriteLeavesTheMemberFiguresAsSummedOver
                  BillMonthSums::rewriteWithoutTriggers(sql(), rids, [&] {
                      for (const qint64 rid : rids) {
                          sql().execute(QStringLiteral("UPDATE bill_record SET bid = 2, billTime = billTime + "
-                                                      "2678400000 WHERE rid = ?1"),
+                                                      "2678400000, merchantId = 2, amount = amount + 0.005 WHERE "
+                                                      "rid = ?1"),
                                        {rid});
                          sql().execute(QStringLiteral("DELETE FROM bill_member_rel WHERE billId = ?1"), {rid});
                          sql().execute(QStringLiteral("INSERT INTO bill_member_rel (billId, memberId, amount) VALUES "
@@ -413,6 +478,8 @@ TEST_F(MemberKeptFiguresTest, EveryKindOfWriteLeavesTheMemberFiguresAsSummedOver
                  QList<BillBean> doomed;
                  for (const qint64 rid : ridsOf(2, 4, 0))
                      doomed.append(*bills().billOf(rid));
+                 for (const qint64 rid : ridsOfMerchant(3, 2, 1))
+                     doomed.append(*bills().billOf(rid));
                  bills().deleteBills(doomed);
                  ASSERT_TRUE(MemberManager::instance().deleteMember(3, false));
              }},
@@ -421,12 +488,17 @@ TEST_F(MemberKeptFiguresTest, EveryKindOfWriteLeavesTheMemberFiguresAsSummedOver
                  sql().execute(QStringLiteral("REPLACE INTO bill_record (rid, bid, cid, income, tid, amount, billTime) "
                                               "VALUES (?1, 2, 1, 2, 22, 9.99, 1600000000000)"),
                                {firstRidOf(1, 1)});
+                 sql().execute(QStringLiteral("REPLACE INTO bill_record (rid, bid, cid, income, tid, amount, billTime, "
+                                              "merchantId) VALUES (?1, 2, 1, 2, 22, 1.01, 1600000000000, 2)"),
+                               {ridsOfMerchant(1, 1, 0).value(0)});
              }},
             {"a restore of a backup of the file", [&] { restoreFromBackupOfFile([] { return rebindManagers(); }); }},
             {"a repair of figures a writer without the triggers left wrong",
              [&] {
                  sql().withoutTriggers([] {
                      sql().execute(QStringLiteral("UPDATE bill_member_rel SET amount = amount + 1 WHERE memberId = 1"));
+                     sql().execute(QStringLiteral("UPDATE bill_record SET amount = amount + 1, merchantId = 3 WHERE "
+                                                  "merchantId = 1 AND rid % 2 = 0"));
                  });
                  ASSERT_EQ(DBRepair::fixDatabase(sql(), DB::instance().database().changeListener()), std::nullopt);
              }},
@@ -435,7 +507,9 @@ TEST_F(MemberKeptFiguresTest, EveryKindOfWriteLeavesTheMemberFiguresAsSummedOver
                  {
                      const ScopedTimeZone zone("Pacific/Kiritimati");
                      reopen();
-                     save(shared(1, 2, 20, 0.5, QDateTime(QDate(2025, 3, 1), QTime(0, 30)), {1, 2}));
+                     BillBean made = shared(1, 2, 20, 0.5, QDateTime(QDate(2025, 3, 1), QTime(0, 30)), {1, 2});
+                     made.merchantId = 2;
+                     save(made);
                      drainEvents();
                      expectKeptAsSummed();
                  }
@@ -476,6 +550,39 @@ TEST_F(MemberKeptFiguresTest, AnOpenFillsAgainWhatNoLongerMatchesItsShares)
         [] { return rebindManagers(); });
     EXPECT_EQ(integers(QStringLiteral("SELECT count(*) FROM bill_member_month_sum WHERE discountRest = 7")).value(0),
               integers(QStringLiteral("SELECT count(*) FROM bill_member_month_sum")).value(0));
+}
+
+using MerchantKeptFiguresTest = MemberKeptFiguresTest;
+
+// The merchants' figures the same way: filled again at an open when they no
+// longer match their bills, and a lost index of the bills they leave out
+// made again.
+TEST_F(MerchantKeptFiguresTest, AnOpenFillsAgainWhatNoLongerMatchesTheBills)
+{
+    arrange();
+    startManager();
+    const QList<KeptFiguresDamage> damages {
+        {"another fingerprint", "UPDATE bill_merchant_sum_key SET key = 'earlier'"},
+        {"a lost trigger", "DROP TRIGGER bill_merchant_sum_update"},
+        {"a changed trigger",
+         "DROP TRIGGER bill_merchant_sum_insert|CREATE TRIGGER bill_merchant_sum_insert AFTER INSERT ON bill_record "
+         "BEGIN SELECT 1; END"},
+        {"a committed pause", "INSERT INTO bill_month_sum_pause (paused) VALUES (1)"},
+        {"no table",
+         "DROP TRIGGER bill_merchant_sum_insert|DROP TRIGGER bill_merchant_sum_delete|DROP TRIGGER "
+         "bill_merchant_sum_update|DROP INDEX index_bill_record_merchant_outside|DROP TABLE bill_merchant_sum"},
+    };
+    reopenAfterEachDamage(
+        damages, QStringLiteral("UPDATE bill_merchant_sum SET amountCents = amountCents + 100, bills = bills + 1"),
+        [this] { expectKeptAsSummed(); }, [] { return rebindManagers(); });
+    replaceFileAndReopen(
+        [](SqlConnection &file) { file.execute(QStringLiteral("DROP INDEX index_bill_record_merchant_outside")); },
+        [] { return rebindManagers(); });
+    EXPECT_EQ(integers(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = ?1"),
+                       {QString::fromLatin1(BillMerchantSums::kOutsideIndex)})
+                  .value(0),
+              1);
+    expectKeptAsSummed();
 }
 
 } // namespace MemberKeptFiguresTests

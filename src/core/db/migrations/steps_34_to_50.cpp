@@ -1,9 +1,10 @@
-// Upgrade steps from version 34 to 53: installment types, shared accounts and
+// Upgrade steps from version 34 to 54: installment types, shared accounts and
 // tags, contacts of loans, assets and invoices, and the pay-later columns.
 #include "core/db/migrations.h"
 
 #include "common/bounded_json.h"
 #include "core/db/bill_member_sums.h"
+#include "core/db/bill_merchant_sums.h"
 #include "core/db/bill_month_sums.h"
 #include "core/db/migrations/migration_support.h"
 #include "core/db/sql_connection.h"
@@ -231,6 +232,12 @@ void migrate52to53(SqlConnection &db)
     BillMemberSums::ensure(db, false);
 }
 
+void migrate53to54(SqlConnection &db)
+{
+    // The merchants' figures of their pages, filled from every bill.
+    BillMerchantSums::ensure(db, false);
+}
+
 } // namespace
 
 QList<Migration> migrationSteps34To50()
@@ -240,6 +247,6 @@ QList<Migration> migrationSteps34To50()
         {38, 39, &migrate38to39}, {39, 40, &migrate39to40}, {40, 41, &migrate40to41}, {41, 42, &migrate41to42},
         {42, 43, &migrate42to43}, {43, 44, &migrate43to44}, {44, 45, &migrate44to45}, {45, 46, &migrate45to46},
         {46, 47, &migrate46to47}, {47, 48, &migrate47to48}, {48, 49, &migrate48to49}, {49, 50, &migrate49to50},
-        {50, 51, &migrate50to51}, {51, 52, &migrate51to52}, {52, 53, &migrate52to53},
+        {50, 51, &migrate50to51}, {51, 52, &migrate51to52}, {52, 53, &migrate52to53}, {53, 54, &migrate53to54},
     };
 }

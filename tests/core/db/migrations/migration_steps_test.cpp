@@ -517,10 +517,10 @@ TEST(MigrationRun, AFileAtTheCurrentVersionRunsNoStep)
         one(opened->database(), QStringLiteral("SELECT members FROM bill_record")).optText(QStringLiteral("members")));
 }
 
-TEST(MigrationRun, TheStepListHasFiftyOneStepsWithoutOneFrom18)
+TEST(MigrationRun, TheStepListHasFiftyTwoStepsWithoutOneFrom18)
 {
     const QList<Migration> steps = appMigrations();
-    ASSERT_EQ(steps.size(), 51);
+    ASSERT_EQ(steps.size(), 52);
     QList<int> starts;
     for (const Migration &step : steps) {
         EXPECT_EQ(step.endVersion, step.startVersion + 1);

@@ -15,6 +15,7 @@
 #include "common/app_folders.h"
 #include "common/file_util.h"
 #include "common/keyed_timers.h"
+#include "common/num_extension.h"
 #include "common/own_image_files.h"
 #include "common/timer_source.h"
 #include "common/toast.h"
@@ -32,6 +33,7 @@
 #include "platform/key_value_store.h"
 #include "platform/platform_registry.h"
 #include "platform/url_launcher.h"
+#include "support/bill_fixture.h"
 #include "support/dialog_test_window.h"
 #include "support/fake_image_store.h"
 #include "support/fake_server.h"
@@ -58,6 +60,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -103,6 +106,37 @@ protected:
         const qint64 id = CommonGroupManager::instance().updateGroup(row).cmgid.value_or(0);
         drainEvents();
         return id;
+    }
+    // The merchant's listed bills, loaded whole.
+    static QList<BillBean> wholeList(qint64 merchant)
+    {
+        BillQuery query;
+        query.where.merchantIds = {merchant};
+        query.excludeRefund = true;
+        query.loadAll = true;
+        return BillController::instance().queryBills(query);
+    }
+    // Its figures counted over those bills one by one.
+    static MerchantBillFigures wholeFigures(qint64 merchant)
+    {
+        MerchantBillFigures figures;
+        for (const BillBean &bill : wholeList(merchant)) {
+            ++figures.billCount;
+            if (bill.income == BillKind::expense) {
+                ++figures.expenseCount;
+                figures.totalPayout += bill.realBaseAmount();
+            }
+        }
+        return figures;
+    }
+    // The page in a window of its own, its first reads done.
+    static bool shown(MerchantDetailPage &page)
+    {
+        page.resize(420, 700);
+        page.QWidget::show();
+        const bool exposed = QTest::qWaitForWindowExposed(&page);
+        drainEvents();
+        return exposed;
     }
     static std::optional<CommonGroupBean> stored(qint64 id)
     {
@@ -688,33 +722,13 @@ TEST_F(ContactMerchantScreensTest, MerchantPageReadsItsBillsByPageAndCountsThemW
     refund.tid = 506;
     refund.amount = 5;
     BillController::instance().createOrUpdateBill(refund);
-    const auto wholeList = [id] {
-        BillQuery query;
-        query.where.merchantIds = {id};
-        query.excludeRefund = true;
-        query.loadAll = true;
-        return BillController::instance().queryBills(query);
-    };
-    const auto wholeFigures = [&] {
-        MerchantBillFigures figures;
-        for (const BillBean &bill : wholeList()) {
-            ++figures.billCount;
-            if (bill.income == BillKind::expense) {
-                ++figures.expenseCount;
-                figures.totalPayout += bill.realBaseAmount();
-            }
-        }
-        return figures;
-    };
+    const auto whole = [id] { return wholeFigures(id); };
 
     MerchantDetailPage page(*stored(id));
-    page.resize(420, 700);
-    page.QWidget::show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-    drainEvents();
+    ASSERT_TRUE(shown(page));
     MerchantController &controller = page.controller();
     ASSERT_EQ(controller.billCount(), 45);
-    EXPECT_EQ(controller.billFigures.get(), wholeFigures());
+    EXPECT_EQ(controller.billFigures.get(), whole());
     EXPECT_EQ(page.tabTitles().value(0), QStringLiteral("账单 (45)"));
     // Only the first page is read until the list scrolls.
     ASSERT_TRUE(processEventsUntil([&] { return !page.billList()->billModel()->bills().isEmpty(); }));
@@ -735,14 +749,89 @@ TEST_F(ContactMerchantScreensTest, MerchantPageReadsItsBillsByPageAndCountsThemW
     const BillBean saved = BillController::instance().createOrUpdateBill(added);
     ASSERT_TRUE(processEventsUntil([&] { return controller.billCount() == 46; }));
     ASSERT_TRUE(processEventsUntil([&] { return page.billList()->billModel()->bills().first().rid == saved.rid; }));
-    EXPECT_EQ(controller.billFigures.get(), wholeFigures());
-    const QList<BillBean> listed = wholeList();
+    EXPECT_EQ(controller.billFigures.get(), whole());
+    const QList<BillBean> listed = wholeList(id);
     ASSERT_TRUE(BillController::instance().deleteBills({listed.at(5)}));
     ASSERT_TRUE(processEventsUntil([&] { return controller.billCount() == 45; }));
-    EXPECT_EQ(controller.billFigures.get(), wholeFigures());
+    EXPECT_EQ(controller.billFigures.get(), whole());
     ASSERT_TRUE(processEventsUntil([&] { return page.billList()->billModel()->bills().size() == 45; }));
     for (const BillBean &bill : page.billList()->billModel()->bills())
         EXPECT_NE(bill.rid, listed.at(5).rid);
+}
+
+// The page's figures while it is open follow a refund of one of its bills,
+// a combined payment made of two of them, an edit that moves a bill to
+// another merchant and the refunded bill's deletion, all written elsewhere:
+// each time the figures shown are those of its bills counted one by one.
+TEST_F(ContactMerchantScreensTest, MerchantPageFiguresFollowRefundsAndCombinedPaymentsWrittenElsewhere)
+{
+    const qint64 id = group(4, QStringLiteral("Bakery"));
+    const qint64 other = group(4, QStringLiteral("Florist"));
+    const QDateTime now = QDateTime::currentDateTime();
+    QList<BillBean> bills;
+    for (int i = 0; i < 7; ++i) {
+        BillBean bill;
+        bill.bid = 1;
+        bill.income = i == 6 ? 1 : 2;
+        bill.tid = 1;
+        bill.amount = 10.25 + i;
+        bill.merchantId = id;
+        bill.billTime = now.addSecs(-60 * i);
+        bills.append(BillController::instance().createOrUpdateBill(bill));
+    }
+    MerchantDetailPage page(*stored(id));
+    ASSERT_TRUE(shown(page));
+    MerchantController &controller = page.controller();
+    ASSERT_EQ(controller.billFigures.get(), wholeFigures(id));
+    EXPECT_EQ(page.figureTexts().value(1), QStringLiteral("6 笔"));
+    const auto shows = [&](const MerchantBillFigures &expected) {
+        return controller.billCount() == expected.billCount && controller.expenseCount() == expected.expenseCount
+            && std::abs(controller.totalPayout() - expected.totalPayout) < 1e-9;
+    };
+    const auto expectShown = [&](const char *step, double payout) {
+        SCOPED_TRACE(step);
+        const MerchantBillFigures expected = wholeFigures(id);
+        EXPECT_NEAR(expected.totalPayout, payout, 1e-9);
+        ASSERT_TRUE(processEventsUntil([&] { return shows(expected); }))
+            << controller.billCount() << " " << controller.totalPayout();
+        EXPECT_EQ(page.figureTexts().value(0), NumExtension::numCurrencyWithCode(payout));
+        EXPECT_EQ(page.tabTitles().value(0), QStringLiteral("账单 (%1)").arg(expected.billCount));
+    };
+    // 10.25 + 11.25 + ... + 15.25 spent.
+    const double spent = 6 * 10.25 + 15;
+
+    BillBean refunded = bills.at(0);
+    BillBean back;
+    back.bid = 1;
+    back.income = 1;
+    back.tid = 506;
+    back.amount = 4.25;
+    back.billTime = now;
+    refunded.refundAmount = 4.25;
+    saveLinked(refunded, back, &BillBean::extend2, &BillBean::extend2);
+    BillController::instance().createOrUpdateBill(refunded);
+    expectShown("a refund", spent - 4.25);
+
+    BillBean head;
+    head.bid = 1;
+    head.income = 2;
+    head.tid = 1;
+    head.amount = 0.5;
+    head.merchantId = id;
+    head.billTime = now.addSecs(30);
+    saveCombined(head, {*bills.at(1).rid, *bills.at(2).rid});
+    BillController::instance().createOrUpdateBill(*BillController::instance().billOf(*head.rid));
+    // The head counts its parts besides, which still count as bills of their
+    // own.
+    expectShown("a combined payment", spent - 4.25 + 0.5 + 11.25 + 12.25);
+
+    BillBean moved = *BillController::instance().billOf(*bills.at(5).rid);
+    moved.merchantId = other;
+    BillController::instance().createOrUpdateBill(moved);
+    expectShown("a bill moved to another merchant", spent - 4.25 + 0.5 + 11.25 + 12.25 - 15.25);
+
+    ASSERT_TRUE(BillController::instance().deleteBills({*BillController::instance().billOf(*refunded.rid)}));
+    expectShown("the refunded bill deleted", spent - 10.25 + 0.5 + 11.25 + 12.25 - 15.25);
 }
 
 TEST_F(ContactMerchantScreensTest, MerchantManagerViewsAndReorder)
