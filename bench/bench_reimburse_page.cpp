@@ -29,6 +29,7 @@
 #include "features/functions/reimburse/reimburse_controller.h"
 #include "features/functions/reimburse/reimburse_group_detail_controller.h"
 #include "features/functions/reimburse/reimburse_group_detail_page.h"
+#include "features/functions/reimburse/reimburse_group_manager_page.h"
 #include "features/functions/reimburse/reimburse_manager_page.h"
 #include "widgets/bill_card/bill_list_model.h"
 #include "widgets/bill_card/bill_list_view.h"
@@ -469,6 +470,57 @@ void BM_ReimburseInsertOf500(benchmark::State &state)
     reportMedianAndWorst(state, times);
 }
 BENCHMARK(BM_ReimburseInsertOf500)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Run last: 200 more projects, each holding five of the pending expenses.
+int reimburseManyProjects()
+{
+    static const int made = [] {
+        reimburseSeeded();
+        SqlConnection &sql = DB::instance().sql();
+        const qint64 first = sql.rawQuery(QStringLiteral("SELECT MAX(cmgid) AS n FROM common_group"))
+                                 .first()
+                                 .optInteger(QStringLiteral("n"))
+                                 .value_or(0)
+            + 1;
+        for (int index = 0; index < 200; ++index)
+            sql.execute(QStringLiteral("INSERT INTO common_group (type, name, sort, date) VALUES (1, ?, ?, 0)"),
+                        {QStringLiteral("项目 %1").arg(index + 1), index + 1});
+        sql.execute(QStringLiteral("UPDATE bill_record SET reimburseGroup = ? + (rid / 50) % 200 "
+                                   "WHERE rid % 50 = 0 AND rid < 50000"),
+                    {first});
+        CommonGroupManager::instance().reload();
+        processEventsUntil([] { return CommonGroupManager::instance().reimburseGroups().size() > 200; });
+        return int(CommonGroupManager::instance().reimburseGroups().size());
+    }();
+    return made;
+}
+
+void BM_ReimburseProjectManagerFirstPaint(benchmark::State &state)
+{
+    const int projects = reimburseManyProjects();
+    QImage frame(kReimbursePageSize * 2, QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(2);
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto page = std::make_unique<ReimburseGroupManagerPage>();
+        showReimburseOffscreen(*page);
+        QApplication::processEvents();
+        page->render(&frame);
+        if (page->shownGroups().size() < 200) {
+            state.SkipWithError("the projects did not load");
+            break;
+        }
+        times.push_back(millisecondsSince(start));
+        state.PauseTiming();
+        page.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["projects"] = projects;
+    reportMedianAndWorst(state, times);
+}
+BENCHMARK(BM_ReimburseProjectManagerFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

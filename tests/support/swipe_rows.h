@@ -2,6 +2,7 @@
 
 #include "support/test_environment.h"
 #include "widgets/swipe_action_cell.h"
+#include "widgets/swipe_list_view.h"
 
 #include <gtest/gtest.h>
 
@@ -41,4 +42,16 @@ inline void checkSwipeRowsTapOnClickAndOpenOnDrag(const std::function<QList<Swip
         EXPECT_TRUE(cell->actionsShown()) << "row " << row << ": a drag left the actions hidden";
         cell->setActionsShown(false);
     }
+}
+
+// Presses `row` of a painted list near its end, drags to the left past the
+// swipe distance and releases: the row's actions slide out.
+inline void swipeListRow(SwipeListView *list, int row)
+{
+    const QRect place = list->rowRect(row);
+    const QPoint from(place.right() - 30, place.center().y());
+    const QPoint to = from - QPoint(SwipeActionCell::kSwipeDistance + 6, 0);
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(list->viewport(), to);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, to);
 }

@@ -6,13 +6,13 @@
 #include "common/translation_service.h"
 #include "features/functions/reimburse/reimburse_group_detail_page.h"
 #include "widgets/color_palette.h"
+#include "widgets/image_loader.h"
 #include "widgets/press_feedback.h"
 #include "widgets/zy_image.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -22,87 +22,107 @@
 
 #include <cmath>
 
-ReimburseGroupCard::ReimburseGroupCard(const ReimburseGroup &group, int style, QWidget *parent)
-    : QWidget(parent)
-    , group_(group)
+namespace {
+
+constexpr int kLogoSize = 36;
+
+QFont partFont(const QFont &base, int pixelSize, std::optional<QFont::Weight> weight = std::nullopt)
 {
-    setObjectName(QStringLiteral("ReimburseGroupCard_%1").arg(group.bean.cmgid.value_or(-1)));
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-    setAccessibleName(group.bean.name);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 10, 12, 10);
-    row->setSpacing(10);
-    ZyImageOptions logo;
-    logo.width = 36;
-    logo.height = 36;
-    logo.image = group.bean.icon && !group.bean.icon->isEmpty() ? group.bean.icon : std::nullopt;
-    logo.text = group.bean.name;
-    logo.textBackgroundColor = ColorPalette::staticColorWithId(group.bean.cmgid.value_or(0));
-    auto *image = new ZyImage(logo);
-    image->setFixedSize(36, 36);
-    image->setAttribute(Qt::WA_TransparentForMouseEvents);
-    row->addWidget(image);
-
-    auto *middle = new QVBoxLayout;
-    middle->setSpacing(2);
-    auto *name = new QLabel(group.bean.name);
-    name->setObjectName(QStringLiteral("ReimburseGroupCardName"));
-    name->setTextFormat(Qt::PlainText);
-    QFont nameFont = name->font();
-    nameFont.setPixelSize(14);
-    nameFont.setWeight(QFont::DemiBold);
-    name->setFont(nameFont);
-    middle->addWidget(name);
-    const QColor grey = ZyContextExtensions::color54(this);
-    const QString figures = figuresText(group, style);
-    if (!figures.isEmpty()) {
-        auto *line = new QLabel(figures);
-        line->setObjectName(QStringLiteral("ReimburseGroupCardFigures"));
-        QFont small = line->font();
-        small.setPixelSize(11);
-        line->setFont(small);
-        QPalette palette = line->palette();
-        palette.setColor(QPalette::WindowText, grey);
-        line->setPalette(palette);
-        middle->addWidget(line);
-    }
-    row->addLayout(middle, 1);
-
-    if (const std::optional<Balance> balance = balanceOf(group, style)) {
-        auto *right = new QVBoxLayout;
-        right->setSpacing(0);
-        QColor tone = ZyContextExtensions::color87(this);
-        if (balance->tone == 1)
-            tone = DataCenter::instance().incomeColor().value_or(QColor(0xFF4CAF50));
-        else if (balance->tone == 2)
-            tone = DataCenter::instance().payoutColor().value_or(QColor(0xFFF44336));
-        auto *amount = new QLabel(balance->amount);
-        amount->setObjectName(QStringLiteral("ReimburseGroupCardBalance"));
-        amount->setAlignment(Qt::AlignRight);
-        QFont bold = amount->font();
-        bold.setPixelSize(15);
-        bold.setWeight(QFont::Bold);
-        amount->setFont(bold);
-        QPalette amountPalette = amount->palette();
-        amountPalette.setColor(QPalette::WindowText, tone);
-        amount->setPalette(amountPalette);
-        right->addWidget(amount);
-        auto *label = new QLabel(balance->label);
-        label->setObjectName(QStringLiteral("ReimburseGroupCardBalanceLabel"));
-        label->setAlignment(Qt::AlignRight);
-        QFont small = label->font();
-        small.setPixelSize(10);
-        label->setFont(small);
-        QPalette labelPalette = label->palette();
-        labelPalette.setColor(QPalette::WindowText, balance->tone == 0 ? grey : tone);
-        label->setPalette(labelPalette);
-        right->addWidget(label);
-        row->addLayout(right);
-    }
+    QFont font = base;
+    font.setPixelSize(pixelSize);
+    if (weight)
+        font.setWeight(*weight);
+    return font;
 }
 
-QString ReimburseGroupCard::figuresText(const ReimburseGroup &group, int style)
+QFont nameFont(const QFont &base)
+{
+    return partFont(base, 14, QFont::DemiBold);
+}
+
+QFont figuresFont(const QFont &base)
+{
+    return partFont(base, 11);
+}
+
+QFont amountFont(const QFont &base)
+{
+    return partFont(base, 15, QFont::Bold);
+}
+
+QFont balanceLabelFont(const QFont &base)
+{
+    return partFont(base, 10);
+}
+
+// The size a one-line label of `text` asks for in `font`.
+QSize textSize(const QFont &font, const QString &text, int alignment)
+{
+    return QFontMetrics(font).boundingRect(QRect(0, 0, 2000, 2000), alignment, text).size();
+}
+
+// One part of the row in the box layouts: a label (as big as its text at
+// least, growing with its room) or the logo (fixed, centred in its room).
+class FacePart : public QLayoutItem
+{
+public:
+    FacePart(const QSize &hint, bool fixed)
+        : hint_(hint)
+        , fixed_(fixed)
+    {
+    }
+
+    QSize sizeHint() const override { return hint_; }
+    QSize minimumSize() const override { return hint_; }
+    QSize maximumSize() const override { return fixed_ ? hint_ : QSize(QLAYOUTSIZE_MAX, QLAYOUTSIZE_MAX); }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool isEmpty() const override { return false; }
+    void setGeometry(const QRect &rect) override
+    {
+        if (!fixed_) {
+            rect_ = rect;
+            return;
+        }
+        const QSize size = rect.size().boundedTo(hint_);
+        rect_ = QRect(rect.x() + (rect.width() - size.width()) / 2, rect.y() + (rect.height() - size.height()) / 2,
+                      size.width(), size.height());
+    }
+    QRect geometry() const override { return rect_; }
+
+private:
+    QSize hint_;
+    bool fixed_;
+    QRect rect_;
+};
+
+constexpr int kTextAlignLeft = Qt::AlignLeft;
+constexpr int kTextAlignRight = Qt::AlignRight;
+
+} // namespace
+
+struct ReimburseGroupFace::Places
+{
+    QRect logo;
+    QRect name;
+    QRect figures;
+    QRect amount;
+    QRect label;
+    QSize hint;
+    QSize minimum;
+};
+
+ReimburseGroupFace ReimburseGroupFace::of(const ReimburseGroup &group, int style)
+{
+    ReimburseGroupFace face;
+    face.colorId_ = group.bean.cmgid.value_or(0);
+    face.icon_ = group.bean.icon && !group.bean.icon->isEmpty() ? group.bean.icon : std::nullopt;
+    face.name_ = group.bean.name;
+    face.figures_ = figuresText(group, style);
+    face.balance_ = balanceOf(group, style);
+    return face;
+}
+
+QString ReimburseGroupFace::figuresText(const ReimburseGroup &group, int style)
 {
     if (style != 0 || NumExtension::isZero(group.total))
         return {};
@@ -113,7 +133,7 @@ QString ReimburseGroupCard::figuresText(const ReimburseGroup &group, int style)
     return text;
 }
 
-std::optional<ReimburseGroupCard::Balance> ReimburseGroupCard::balanceOf(const ReimburseGroup &group, int style)
+std::optional<ReimburseGroupFace::Balance> ReimburseGroupFace::balanceOf(const ReimburseGroup &group, int style)
 {
     const double balance = group.balance();
     if (NumExtension::isZero(balance))
@@ -132,10 +152,144 @@ std::optional<ReimburseGroupCard::Balance> ReimburseGroupCard::balanceOf(const R
     return shown;
 }
 
+QString ReimburseGroupFace::description() const
+{
+    QStringList parts;
+    for (const QString &part :
+         {figures_, balance_ ? balance_->amount : QString(), balance_ ? balance_->label : QString()})
+        if (!part.isEmpty())
+            parts << part;
+    return parts.join(QLatin1Char(' '));
+}
+
+ReimburseGroupFace::Places ReimburseGroupFace::placesIn(const QRect &card, const QFont &base) const
+{
+    // The box layouts of a row of labels, on parts that only hold their
+    // sizes: the same arithmetic places the texts where the labels stood.
+    QHBoxLayout row;
+    row.setContentsMargins(12, 10, 12, 10);
+    row.setSpacing(10);
+    auto *logo = new FacePart(QSize(kLogoSize, kLogoSize), true);
+    row.addItem(logo);
+    auto *middle = new QVBoxLayout;
+    middle->setSpacing(2);
+    auto *name = new FacePart(textSize(nameFont(base), name_, kTextAlignLeft), false);
+    middle->addItem(name);
+    FacePart *figures = nullptr;
+    if (!figures_.isEmpty()) {
+        figures = new FacePart(textSize(figuresFont(base), figures_, kTextAlignLeft), false);
+        middle->addItem(figures);
+    }
+    row.addLayout(middle, 1);
+    FacePart *amount = nullptr;
+    FacePart *label = nullptr;
+    if (balance_) {
+        auto *right = new QVBoxLayout;
+        right->setSpacing(0);
+        amount = new FacePart(textSize(amountFont(base), balance_->amount, kTextAlignRight), false);
+        label = new FacePart(textSize(balanceLabelFont(base), balance_->label, kTextAlignRight), false);
+        right->addItem(amount);
+        right->addItem(label);
+        row.addLayout(right);
+    }
+    Places places;
+    places.hint = row.sizeHint();
+    places.minimum = row.minimumSize();
+    if (card.isValid()) {
+        row.setGeometry(card);
+        places.logo = logo->geometry();
+        places.name = name->geometry();
+        places.figures = figures ? figures->geometry() : QRect();
+        places.amount = amount ? amount->geometry() : QRect();
+        places.label = label ? label->geometry() : QRect();
+    }
+    return places;
+}
+
+QSize ReimburseGroupFace::sizeHint(const QFont &base) const
+{
+    return placesIn(QRect(), base).hint;
+}
+
+QSize ReimburseGroupFace::minimumSize(const QFont &base) const
+{
+    return placesIn(QRect(), base).minimum;
+}
+
+void ReimburseGroupFace::paint(QPainter &painter, const QRect &card, const QWidget *place) const
+{
+    const QFont base = place->font();
+    const Places places = placesIn(card, base);
+    ZyImageOptions logo;
+    logo.width = kLogoSize;
+    logo.height = kLogoSize;
+    logo.image = icon_;
+    logo.text = name_;
+    logo.textBackgroundColor = ColorPalette::staticColorWithId(colorId_);
+    ZyImage::paint(painter, QRectF(places.logo), logo);
+
+    // Each text as a label draws it: in its own box, cut at its edges.
+    const auto text
+        = [&painter](const QRect &box, const QFont &font, const QColor &color, int alignment, const QString &shown) {
+              if (box.isEmpty() || shown.isEmpty())
+                  return;
+              painter.save();
+              painter.setRenderHints(QPainter::TextAntialiasing);
+              painter.setClipRect(box, Qt::IntersectClip);
+              painter.setFont(font);
+              painter.setPen(color);
+              painter.drawText(box, alignment | Qt::TextForceLeftToRight, shown);
+              painter.restore();
+          };
+    const QColor grey = ZyContextExtensions::color54(place);
+    text(places.name, nameFont(base), place->palette().color(QPalette::WindowText), Qt::AlignLeft | Qt::AlignVCenter,
+         name_);
+    text(places.figures, figuresFont(base), grey, Qt::AlignLeft | Qt::AlignVCenter, figures_);
+    if (balance_) {
+        QColor tone = ZyContextExtensions::color87(place);
+        if (balance_->tone == 1)
+            tone = DataCenter::instance().incomeColor().value_or(QColor(0xFF4CAF50));
+        else if (balance_->tone == 2)
+            tone = DataCenter::instance().payoutColor().value_or(QColor(0xFFF44336));
+        text(places.amount, amountFont(base), tone, Qt::AlignRight, balance_->amount);
+        text(places.label, balanceLabelFont(base), balance_->tone == 0 ? grey : tone, Qt::AlignRight, balance_->label);
+    }
+}
+
+ReimburseGroupCard::ReimburseGroupCard(const ReimburseGroup &group, int style, QWidget *parent)
+    : QWidget(parent)
+    , group_(group)
+    , face_(ReimburseGroupFace::of(group, style))
+{
+    setObjectName(QStringLiteral("ReimburseGroupCard_%1").arg(group.bean.cmgid.value_or(-1)));
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(group.bean.name);
+    setAccessibleDescription(face_.description());
+    // A web logo shows once it arrives.
+    connect(&ImageLoader::instance(), &ImageLoader::imageReady, this, [this] { update(); });
+}
+
+QSize ReimburseGroupCard::sizeHint() const
+{
+    return face_.sizeHint(font());
+}
+
+QSize ReimburseGroupCard::minimumSizeHint() const
+{
+    return face_.minimumSize(font());
+}
+
 void ReimburseGroupCard::setTapEnabled(bool enabled)
 {
     tapEnabled_ = enabled;
     setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void openReimburseGroup(QWidget *context, const ReimburseGroup &group)
+{
+    QCoro::Task<> opening = ReimburseGroupDetailPage::pushOrShow(context, group);
+    Q_UNUSED(opening);
 }
 
 void ReimburseGroupCard::activate()
@@ -144,8 +298,7 @@ void ReimburseGroupCard::activate()
         return;
     if (onTap)
         return onTap(group_);
-    QCoro::Task<> opening = ReimburseGroupDetailPage::pushOrShow(this, group_);
-    Q_UNUSED(opening);
+    openReimburseGroup(this, group_);
 }
 
 void ReimburseGroupCard::mouseReleaseEvent(QMouseEvent *event)
@@ -166,12 +319,15 @@ void ReimburseGroupCard::keyPressEvent(QKeyEvent *event)
 
 void ReimburseGroupCard::paintEvent(QPaintEvent *)
 {
-    if (!hasFocus())
-        return;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(ZyContextExtensions::tintColor(this), 1.5));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
+    if (hasFocus()) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(ZyContextExtensions::tintColor(this), 1.5));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
+        painter.restore();
+    }
+    face_.paint(painter, rect(), this);
 }
 
 SwipeCellAction reimburseArchiveAction(const ReimburseGroup &group, bool archive, bool sound)

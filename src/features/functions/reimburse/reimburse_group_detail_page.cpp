@@ -27,6 +27,7 @@
 #include "widgets/colorful_tab_bar.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
+#include "widgets/page_kit/page_body.h"
 #include "widgets/press_feedback.h"
 #include "widgets/pull_down_menu.h"
 #include "widgets/pull_down_menu_custom_item.h"
@@ -167,19 +168,10 @@ ReimburseGroupDetailPage::ReimburseGroupDetailPage(const ReimburseGroup &group, 
             self->showMoreNearTheEnd();
     });
     // The invoices scroll as the rows of the invoice list, in one card.
-    auto *invoiceScroll = new QScrollArea;
+    QVBoxLayout *invoiceColumn = nullptr;
+    QScrollArea *invoiceScroll = PageKit::scrollingColumn(invoiceColumn, QMargins(8, 0, 8, 8));
     invoiceScroll->setObjectName(QStringLiteral("ReimburseGroupInvoices"));
-    invoiceScroll->setFrameShape(QFrame::NoFrame);
-    invoiceScroll->setWidgetResizable(true);
-    invoiceScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    invoiceScroll->viewport()->setAutoFillBackground(false);
-    auto *invoiceBox = new QWidget;
-    invoiceBox->setAutoFillBackground(false);
-    auto *invoiceColumn = new QVBoxLayout(invoiceBox);
-    invoiceColumn->setContentsMargins(8, 0, 8, 8);
-    invoiceColumn->setSpacing(0);
     invoiceColumn->addStretch(1);
-    invoiceScroll->setWidget(invoiceBox);
     invoices_ = invoiceScroll;
     stack_->addWidget(invoices_);
     auto makeEmpty = [](const QString &title, const QString &key) {

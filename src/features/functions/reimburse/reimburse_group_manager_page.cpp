@@ -6,11 +6,13 @@
 #include "common/toast.h"
 #include "common/translation_service.h"
 #include "core/managers/common_group_manager.h"
-#include "widgets/dialogs/standard_dialogs.h"
-#include "widgets/dialogs/zy_dialog.h"
 #include "features/functions/reimburse/reimburse_group_card.h"
 #include "features/functions/reimburse/reimburse_group_edit_sheet.h"
+#include "features/functions/reimburse/reimburse_group_list.h"
 #include "widgets/app_icons.h"
+#include "widgets/dialogs/standard_dialogs.h"
+#include "widgets/dialogs/zy_dialog.h"
+#include "widgets/page_kit/page_body.h"
 #include "widgets/press_feedback.h"
 #include "widgets/tip_view.h"
 #include "widgets/zy_icon_button.h"
@@ -25,6 +27,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -58,14 +61,42 @@ ReimburseGroupManagerPage::ReimburseGroupManagerPage(bool archivedOnly, QWidget 
         band->setObjectName(QStringLiteral("reimburseArchivedTip"));
         layout->addWidget(band);
     }
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
     auto *content = new QWidget;
     column_ = new QVBoxLayout(content);
     column_->setContentsMargins(0, 0, 0, 0);
-    scroll->setWidget(content);
-    layout->addWidget(scroll, 1);
+    empty_ = new QLabel(archivedOnly_ ? translate(QStringLiteral("暂无数据"))
+                                      : translate(QStringLiteral("你还没有报销项目，点击下方按钮添加吧~")));
+    empty_->setObjectName(QStringLiteral("reimburseGroupsEmpty"));
+    empty_->setAlignment(Qt::AlignCenter);
+    column_->addWidget(empty_);
+    if (!archivedOnly_) {
+        auto *create = new QPushButton(translate(QStringLiteral("创建报销项目")));
+        create->setObjectName(QStringLiteral("reimburseGroupsCreate"));
+        connect(create, &QPushButton::clicked, this, [this] { onAddTap(); });
+        column_->addWidget(create, 0, Qt::AlignHCenter);
+        create_ = create;
+    }
+    list_ = new ReimburseGroupList;
+    // The rows stand apart as the column's widgets do.
+    list_->setRowGap(column_->spacing() >= 0
+                         ? column_->spacing()
+                         : content->style()->layoutSpacing(QSizePolicy::DefaultType, QSizePolicy::DefaultType,
+                                                           Qt::Vertical, nullptr, content));
+    list_->setDeleteAction(archivedOnly_ ? -1 : 0);
+    list_->setActionsOf([this](const ReimburseGroup &group) { return rowActions(group); });
+    if (!archivedOnly_)
+        list_->setOnMove([this](int row, int to) { moveRow(row, to); });
+    column_->addWidget(list_);
+    if (!archivedOnly_) {
+        auto *link = new QPushButton(translate(QStringLiteral("查看已归档的报销项目 >")));
+        link->setObjectName(QStringLiteral("reimburseArchivedGroupsLink"));
+        link->setFlat(true);
+        connect(link, &QPushButton::clicked, this, [this] { show(this, true); });
+        column_->addWidget(link);
+        archivedLink_ = link;
+    }
+    column_->addStretch(1);
+    layout->addWidget(PageKit::plainScroll(content), 1);
     connect(&CommonGroupManager::instance().observableGroups(), &ObservableBase::changed, this, [this] { rebuild(); });
     if (!archivedOnly) {
         addButton_ = new ZyFloatingActionButton(AppIcon::add, [this] { onAddTap(); }, {}, this);
@@ -116,47 +147,64 @@ QList<CommonGroupBean> ReimburseGroupManagerPage::shownGroups() const
 void ReimburseGroupManagerPage::rebuild()
 {
     const QString focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
-    while (QLayoutItem *item = column_->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
+    for (QWidget *row : std::as_const(editRows_)) {
+        column_->removeWidget(row);
+        row->hide();
+        row->deleteLater();
     }
+    editRows_.clear();
     const QList<ReimburseGroup> groups = ReimburseController::getGroupStatsList(shownGroups());
-    if (groups.isEmpty()) {
-        auto *empty = new QLabel(archivedOnly_ ? translate(QStringLiteral("暂无数据"))
-                                               : translate(QStringLiteral("你还没有报销项目，点击下方按钮添加吧~")));
-        empty->setObjectName(QStringLiteral("reimburseGroupsEmpty"));
-        empty->setAlignment(Qt::AlignCenter);
-        column_->addWidget(empty);
-        if (!archivedOnly_) {
-            auto *create = new QPushButton(translate(QStringLiteral("创建报销项目")));
-            create->setObjectName(QStringLiteral("reimburseGroupsCreate"));
-            connect(create, &QPushButton::clicked, this, [this] { onAddTap(); });
-            column_->addWidget(create, 0, Qt::AlignHCenter);
+    empty_->setVisible(groups.isEmpty());
+    if (create_)
+        create_->setVisible(groups.isEmpty());
+    // The rows while editing carry their own controls; otherwise the list
+    // draws them.
+    const bool editRows = editing_ && !archivedOnly_;
+    list_->setGroups(editRows ? QList<ReimburseGroup>() : groups);
+    list_->setVisible(!editRows && !groups.isEmpty());
+    if (editRows) {
+        int at = column_->indexOf(list_) + 1;
+        for (int i = 0; i < groups.size(); ++i) {
+            QWidget *shown = row(groups.at(i), i);
+            editRows_.append(shown);
+            column_->insertWidget(at++, shown);
         }
     }
-    for (int i = 0; i < groups.size(); ++i)
-        column_->addWidget(row(groups.at(i), i));
     bool hasArchived = false;
     const QList<CommonGroupBean> all = CommonGroupManager::instance().reimburseGroups();
     for (const CommonGroupBean &group : all)
         hasArchived = hasArchived || group.del == 1;
     if (editToggle_)
         editToggle_->setVisible(!all.isEmpty());
-    if (!archivedOnly_ && hasArchived) {
-        auto *link = new QPushButton(translate(QStringLiteral("查看已归档的报销项目 >")));
-        link->setObjectName(QStringLiteral("reimburseArchivedGroupsLink"));
-        link->setFlat(true);
-        connect(link, &QPushButton::clicked, this, [this] { show(this, true); });
-        column_->addWidget(link);
-    }
-    column_->addStretch(1);
-    if (!focused.isEmpty()) {
+    if (archivedLink_)
+        archivedLink_->setVisible(hasArchived);
+    if (!focused.isEmpty() && editRows) {
         if (auto *again = findChild<QWidget *>(focused))
             again->setFocus();
     }
+}
+
+QList<SwipeCellAction> ReimburseGroupManagerPage::rowActions(const ReimburseGroup &group)
+{
+    // The row's actions lie behind it: shown by the keyboard on the row, by a
+    // drag to the left and in its context menu. They run after the press, as
+    // they set the rows again.
+    if (archivedOnly_)
+        return {reimburseArchiveAction(group, false, true)};
+    QPointer<ReimburseGroupManagerPage> self(this);
+    SwipeCellAction disband;
+    disband.icon = AppIcon::deleteIcon;
+    disband.color = QColor(0xFFF44336);
+    disband.label = translate(QStringLiteral("解散"));
+    disband.onPress = [self, group] {
+        QTimer::singleShot(0, self, [self, group] {
+            if (!self)
+                return;
+            QCoro::Task<bool> asking = onDelete(self, group);
+            Q_UNUSED(asking);
+        });
+    };
+    return {disband, reimburseArchiveAction(group, true, false)};
 }
 
 void ReimburseGroupManagerPage::openRowActions(QWidget *anchor, const ReimburseGroup &group, const QPoint &global)
@@ -194,37 +242,6 @@ QWidget *ReimburseGroupManagerPage::row(const ReimburseGroup &group, int index)
     card->setProperty("reimburseRowIndex", index);
     card->installEventFilter(this);
     QPointer<ReimburseGroupManagerPage> self(this);
-    if (!editing_ || archivedOnly_) {
-        // The row's actions lie behind it: shown on hover and keyboard focus,
-        // by a drag to the left and in its context menu. They run after the
-        // press, as they rebuild the rows.
-        const auto later = [self](std::function<void(ReimburseGroupManagerPage *)> step) {
-            return [self, step] {
-                QTimer::singleShot(0, self, [self, step] {
-                    if (self)
-                        step(self);
-                });
-            };
-        };
-        QList<SwipeCellAction> actions;
-        if (archivedOnly_) {
-            actions.append(reimburseArchiveAction(group, false, true));
-        } else {
-            SwipeCellAction disband;
-            disband.icon = AppIcon::deleteIcon;
-            disband.color = QColor(0xFFF44336);
-            disband.label = translate(QStringLiteral("解散"));
-            disband.onPress = later([group](ReimburseGroupManagerPage *page) {
-                QCoro::Task<bool> asking = onDelete(page, group);
-                Q_UNUSED(asking);
-            });
-            actions = {disband, reimburseArchiveAction(group, true, false)};
-        }
-        SwipeActionCell::Keys keys;
-        keys.deleteAction = archivedOnly_ ? -1 : 0;
-        keys.editAction = -1;
-        return reimburseGroupCell(card, actions, keys);
-    }
     card->setTapEnabled(false);
     auto *holder = new QWidget;
     holder->setObjectName(QStringLiteral("reimburseGroupEditRow_%1").arg(id));

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "features/functions/reimburse/reimburse_controller.h"
+#include "widgets/swipe_action_cell.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
+class QLabel;
 class QVBoxLayout;
+class ReimburseGroupList;
 
 // The active reimbursement projects with their figures (or, archived, the
 // archived ones): reorder, disband and archive from each row; the archived
@@ -25,6 +28,8 @@ public:
     void moveRow(int oldIndex, int newIndex);
 
     QList<CommonGroupBean> shownGroups() const;
+    // The rows outside edit mode.
+    ReimburseGroupList *list() const { return list_; }
 
     // Edit mode: each row gets its remove, edit and drag controls, and the
     // cards stop opening the project.
@@ -39,7 +44,9 @@ protected:
 
 private:
     void rebuild();
+    // A row of edit mode: the card between its remove, edit and drag controls.
     QWidget *row(const ReimburseGroup &group, int index);
+    QList<SwipeCellAction> rowActions(const ReimburseGroup &group);
     void openRowActions(QWidget *anchor, const ReimburseGroup &group, const QPoint &global);
     int rowIndexAt(const QPoint &global) const;
 
@@ -47,7 +54,12 @@ private:
     bool editing_ = false;
     int dragFrom_ = -1;
     QVBoxLayout *column_ = nullptr;
+    ReimburseGroupList *list_ = nullptr;
+    QLabel *empty_ = nullptr;
+    QWidget *create_ = nullptr;
+    QWidget *archivedLink_ = nullptr;
+    QList<QWidget *> editRows_;
     QWidget *editToggle_ = nullptr;
-    class QLabel *editGlyph_ = nullptr;
+    QLabel *editGlyph_ = nullptr;
     QWidget *addButton_ = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "features/functions/reimburse/reimburse_group_detail_controller.h"
 #include "features/functions/reimburse/reimburse_group_detail_page.h"
 #include "features/functions/reimburse/reimburse_group_edit_sheet.h"
+#include "features/functions/reimburse/reimburse_group_list.h"
 #include "features/functions/reimburse/reimburse_group_manager_page.h"
 #include "widgets/bill_card/bill_list_model.h"
 #include "widgets/bill_card/bill_list_view.h"
@@ -20,6 +21,7 @@
 #include "common/own_image_files.h"
 #include "common/toast.h"
 #include "core/db/app_database.h"
+#include "core/db/daos/invoice_dao.h"
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
 #include "core/http/http_controller.h"
@@ -27,30 +29,34 @@
 #include "core/managers/book_manager.h"
 #include "core/managers/common_group_manager.h"
 #include "core/managers/kv_manager.h"
+#include "platform/platform_registry.h"
+#include "platform/share_sheet.h"
 #include "support/await_task.h"
 #include "support/bill_fixture.h"
 #include "support/dialog_test_window.h"
 #include "support/fake_image_store.h"
-#include "support/xlsx_reader.h"
-#include "core/db/daos/invoice_dao.h"
-#include "platform/platform_registry.h"
-#include "platform/share_sheet.h"
 #include "support/fake_server.h"
 #include "support/recording_toasts.h"
 #include "support/scoped_static_site.h"
 #include "support/signed_in_user.h"
+#include "support/swipe_rows.h"
 #include "support/test_database.h"
 #include "support/test_environment.h"
+#include "support/theme_appearance.h"
+#include "support/xlsx_reader.h"
 
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -661,6 +667,343 @@ TEST_F(ReimburseProjectPagesTest, SharingKeepsTheLastZipUntilTheNextShare)
     const QStringList zips = QFileInfo(zip).dir().entryList({QStringLiteral("reimburse_invoices_*.zip")}, QDir::Files);
     EXPECT_EQ(zips.size(), 1) << zips.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(sheet->existedWhenShared, (QList<bool> {true, true, true}));
+}
+
+// The project manager page as a person uses it, in a real active window:
+// its rows on one painted list.
+class ReimburseProjectManagerTest : public ReimburseProjectPagesTest
+{
+protected:
+    // A project with `spent` in expenses and `back` paid back.
+    CommonGroupBean withFigures(const QString &name, double spent, double back)
+    {
+        const CommonGroupBean row = project(name);
+        const QDateTime day(QDate(2026, 3, 2), QTime(9, 0));
+        if (spent > 0)
+            inProject(projectBill(spent, 20, day), row);
+        if (back > 0)
+            inProject(projectBill(back, SystemTid::reimbursement, day.addDays(1)), row);
+        return row;
+    }
+    static void showPage(QWidget &page)
+    {
+        page.resize(420, 640);
+        page.show();
+        page.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+        drainEvents();
+    }
+    // Tab from the page until the keyboard reaches the rows.
+    static void tabToRows(QWidget &page, ReimburseGroupList *list)
+    {
+        page.setFocus(Qt::OtherFocusReason);
+        for (int step = 0; step < 12 && !list->hasFocus(); ++step)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &page, Qt::Key_Tab);
+        ASSERT_TRUE(list->hasFocus());
+    }
+    static QStringList names(const ReimburseGroupList *list)
+    {
+        QStringList shown;
+        for (int row = 0; row < list->count(); ++row)
+            shown << list->groupAt(row).bean.name;
+        return shown;
+    }
+    static QImage shotOf(QWidget *widget)
+    {
+        QImage shot(widget->size(), QImage::Format_ARGB32_Premultiplied);
+        shot.fill(Qt::transparent);
+        widget->render(&shot);
+        return shot;
+    }
+    // The centre of action `index` of an open `row`: the buttons sit at the
+    // row's end, 10 apart and 10 from the edge.
+    static QPoint buttonCentre(ReimburseGroupList *list, int row, int index)
+    {
+        const QRect place = list->rowRect(row);
+        const int count = int(list->actionsAt(row).size());
+        const int step = SwipeActionCell::kButtonSize + SwipeActionCell::kButtonGap;
+        const int right = place.right() + 1 - SwipeActionCell::kButtonGap - (count - 1 - index) * step;
+        return QPoint(right - SwipeActionCell::kButtonSize / 2, place.center().y());
+    }
+    static std::optional<int> delOf(qint64 id)
+    {
+        CommonGroupManager::instance().reload();
+        const std::optional<CommonGroupBean> row = CommonGroupManager::instance().groupOf(id);
+        return row ? row->del : std::nullopt;
+    }
+};
+
+TEST_F(ReimburseProjectManagerTest, TheKeyboardWalksTheRowsOpensAProjectAndMovesIt)
+{
+    const CommonGroupBean trip = withFigures(QStringLiteral("出差"), 300, 250);
+    const CommonGroupBean expo = withFigures(QStringLiteral("Expo"), 100, 180);
+    const CommonGroupBean empty = project(QStringLiteral("空"));
+    ReimburseGroupManagerPage page;
+    showPage(page);
+    ReimburseGroupList *list = page.list();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(names(list), (QStringList {QStringLiteral("出差"), QStringLiteral("Expo"), QStringLiteral("空")}));
+    QStringList opened;
+    list->setOnOpen([&opened](const ReimburseGroup &group) { opened << group.bean.name; });
+
+    tabToRows(page, list);
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_TRUE(list->actionsShown(0)) << "the keyboard on a row shows what lies behind it";
+    struct Step
+    {
+        Qt::Key key;
+        int row;
+    };
+    for (const Step &step : {Step {Qt::Key_Down, 1}, Step {Qt::Key_End, 2}, Step {Qt::Key_Down, 2},
+                             Step {Qt::Key_Home, 0}, Step {Qt::Key_Up, 0}, Step {Qt::Key_Down, 1}}) {
+        QTest::keyClick(QApplication::focusWidget(), step.key);
+        EXPECT_EQ(list->currentRow(), step.row) << "after key " << step.key;
+    }
+    EXPECT_TRUE(list->hasFocus()) << "the arrows at an end keep the keyboard on the rows";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(opened, (QStringList {QStringLiteral("Expo"), QStringLiteral("Expo")}));
+
+    // Assistive tools read each row by its project and figures, with the
+    // press and the actions behind it.
+    QAccessibleInterface *rows = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->childCount(), 3);
+    EXPECT_EQ(rows->child(0)->text(QAccessible::Name), QStringLiteral("出差"));
+    EXPECT_EQ(rows->child(0)->text(QAccessible::Description),
+              QStringLiteral("报销总额 300.00  已报销 250.00 50.00 亏损"));
+    EXPECT_EQ(rows->child(2)->text(QAccessible::Description), QString());
+    EXPECT_EQ(
+        rows->child(1)->actionInterface()->actionNames(),
+        (QStringList {QAccessibleActionInterface::pressAction(), QStringLiteral("解散"), QStringLiteral("归档")}));
+
+    // Ctrl+Down moves the current project below the next one; the keyboard
+    // goes with it.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::ControlModifier);
+    ASSERT_TRUE(processEventsUntil([&] { return names(list).last() == QStringLiteral("Expo"); }));
+    EXPECT_EQ(names(list), (QStringList {QStringLiteral("出差"), QStringLiteral("空"), QStringLiteral("Expo")}));
+    EXPECT_EQ(list->currentRow(), 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up, Qt::ControlModifier);
+    ASSERT_TRUE(processEventsUntil([&] { return names(list).at(1) == QStringLiteral("Expo"); }));
+    QList<qint64> order;
+    for (const CommonGroupBean &group : page.shownGroups())
+        order << *group.cmgid;
+    EXPECT_EQ(order, (QList<qint64> {*trip.cmgid, *expo.cmgid, *empty.cmgid}));
+}
+
+// A click opens the project once and never lands on an action; a drag to
+// the left slides the actions out and a click on one runs it; on the
+// archived page any row, not only the first, comes back.
+TEST_F(ReimburseProjectManagerTest, AClickOpensADragShowsTheActionsAndTheArchivedPageBringsAProjectBack)
+{
+    const CommonGroupBean trip = withFigures(QStringLiteral("trip"), 40, 0);
+    const CommonGroupBean office = withFigures(QStringLiteral("office"), 60, 0);
+    {
+        ReimburseGroupManagerPage page;
+        showPage(page);
+        ReimburseGroupList *list = page.list();
+        QStringList opened;
+        list->setOnOpen([&opened](const ReimburseGroup &group) { opened << group.bean.name; });
+        for (int row = 0; row < list->count(); ++row) {
+            // Over the balance at the end, where the buttons would show.
+            const QRect place = list->rowRect(row);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(place.right() - 30, place.center().y()));
+            EXPECT_FALSE(list->actionsShown(row)) << row;
+        }
+        EXPECT_EQ(opened, (QStringList {QStringLiteral("trip"), QStringLiteral("office")}));
+        swipeListRow(list, 1);
+        ASSERT_TRUE(list->actionsShown(1));
+        EXPECT_EQ(opened.size(), 2) << "a drag opens no project";
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, buttonCentre(list, 1, 1));
+        ASSERT_TRUE(processEventsUntil([&] { return delOf(*office.cmgid) == 1; }));
+        ASSERT_TRUE(processEventsUntil([&] { return list->count() == 1; }));
+        EXPECT_EQ(list->groupAt(0).bean.name, QStringLiteral("trip"));
+        ReimburseGroup archived
+            = ReimburseController::getGroupStats(*CommonGroupManager::instance().groupOf(*trip.cmgid));
+        ReimburseController::archiveGroup(archived);
+        ASSERT_TRUE(processEventsUntil([&] { return list->count() == 0; }));
+        EXPECT_TRUE(list->isHidden());
+        EXPECT_TRUE(page.findChild<QWidget *>(QStringLiteral("reimburseGroupsEmpty"))->isVisible());
+        EXPECT_TRUE(page.findChild<QWidget *>(QStringLiteral("reimburseArchivedGroupsLink"))->isVisible());
+    }
+    ReimburseGroupManagerPage archived(true);
+    showPage(archived);
+    ReimburseGroupList *list = archived.list();
+    ASSERT_EQ(list->count(), 2);
+    const qint64 second = list->groupAt(1).bean.cmgid.value_or(0);
+    ASSERT_EQ(list->actionsAt(1).size(), 1);
+    EXPECT_EQ(list->actionsAt(1).first().label, QStringLiteral("取消归档"));
+    swipeListRow(list, 1);
+    ASSERT_TRUE(list->actionsShown(1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, buttonCentre(list, 1, 0));
+    ASSERT_TRUE(processEventsUntil([&] { return delOf(second) == 0 || !delOf(second).has_value(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return list->count() == 1; }));
+    EXPECT_NE(list->groupAt(0).bean.cmgid.value_or(0), second);
+    // Delete runs nothing on the archived page.
+    tabToRows(archived, list);
+    QTest::keyClick(list, Qt::Key_Delete);
+    drainEvents();
+    EXPECT_EQ(list->count(), 1);
+}
+
+// A project renamed elsewhere while the page is open repaints its own row
+// and no other; one disbanded elsewhere leaves, the rest staying as they
+// were.
+TEST_F(ReimburseProjectManagerTest, AProjectChangedOrDisbandedElsewhereTouchesOnlyItsRow)
+{
+    withFigures(QStringLiteral("甲"), 300, 250);
+    const CommonGroupBean second = withFigures(QStringLiteral("乙"), 100, 0);
+    withFigures(QStringLiteral("丙"), 50, 80);
+    ReimburseGroupManagerPage page;
+    showPage(page);
+    ReimburseGroupList *list = page.list();
+    ASSERT_EQ(list->count(), 3);
+    const QImage before = shotOf(list);
+    const QList<QRect> rows {list->rowRect(0), list->rowRect(1), list->rowRect(2)};
+
+    // The parts of the viewport painted from here on.
+    struct PaintedRegion : QObject
+    {
+        QRegion region;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                region += static_cast<QPaintEvent *>(event)->region();
+            return false;
+        }
+    } painted;
+    list->viewport()->installEventFilter(&painted);
+    // The window's own first paints are over.
+    QTest::qWait(100);
+    drainEvents();
+    painted.region = QRegion();
+    QSignalSpy changed(&list->groups(), &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(&list->groups(), &QAbstractItemModel::modelReset);
+    QSignalSpy removed(&list->groups(), &QAbstractItemModel::rowsRemoved);
+
+    CommonGroupBean renamed = *CommonGroupManager::instance().groupOf(*second.cmgid);
+    renamed.name = QStringLiteral("乙改");
+    CommonGroupManager::instance().updateGroup(renamed);
+    ASSERT_TRUE(processEventsUntil([&] { return list->groupAt(1).bean.name == QStringLiteral("乙改"); }));
+    ASSERT_TRUE(processEventsUntil([&] { return !painted.region.isEmpty(); }));
+    drainEvents();
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed.first().at(0).value<QModelIndex>().row(), 1);
+    EXPECT_EQ(changed.first().at(1).value<QModelIndex>().row(), 1);
+    EXPECT_EQ(reset.size(), 0);
+    // The row with the gap under it, up to the next row.
+    const QRect secondPlace(rows[1].topLeft(), QPoint(rows[1].right(), rows[2].top() - 1));
+    EXPECT_TRUE(secondPlace.contains(painted.region.boundingRect())) << "painted beyond the row";
+    list->viewport()->removeEventFilter(&painted);
+    const QImage after = shotOf(list);
+    EXPECT_EQ(after.copy(rows[0]), before.copy(rows[0]));
+    EXPECT_EQ(after.copy(rows[2]), before.copy(rows[2]));
+    EXPECT_NE(after.copy(rows[1]), before.copy(rows[1]));
+
+    ReimburseController::disbandReimburseGroup(ReimburseController::getGroupStats(renamed), false);
+    ASSERT_TRUE(processEventsUntil([&] { return list->count() == 2; }));
+    drainEvents();
+    EXPECT_EQ(reset.size(), 0);
+    ASSERT_EQ(removed.size(), 1);
+    EXPECT_EQ(removed.first().at(1).toInt(), 1);
+    EXPECT_EQ(names(list), (QStringList {QStringLiteral("甲"), QStringLiteral("丙")}));
+    // The last row moved up into the place of the one that went.
+    const QImage gone = shotOf(list);
+    EXPECT_EQ(list->rowRect(1).top(), rows[1].top());
+    EXPECT_EQ(gone.copy(list->rowRect(1)), before.copy(rows[2]));
+    EXPECT_EQ(gone.copy(rows[0]), before.copy(rows[0]));
+}
+
+// A switch to the dark theme while the page stands paints it as a page
+// built in the dark theme does, and back.
+TEST_F(ReimburseProjectManagerTest, AThemeSwitchWithThePageOpenPaintsAsAPageBuiltInTheNewTheme)
+{
+    withFigures(QStringLiteral("出差"), 300, 250);
+    withFigures(QStringLiteral("Expo"), 100, 180);
+    project(QStringLiteral("空"));
+    useDarkAppearance(false);
+    ReimburseGroupManagerPage open;
+    showPage(open);
+    const QImage light = shotOf(open.list());
+    for (const bool dark : {true, false}) {
+        useDarkAppearance(dark);
+        drainEvents();
+        ReimburseGroupManagerPage fresh;
+        showPage(fresh);
+        const QImage built = shotOf(fresh.list());
+        EXPECT_EQ(shotOf(open.list()), built) << "dark " << dark;
+        EXPECT_EQ(built == light, !dark) << "the theme changes the rows";
+    }
+}
+
+TEST_F(ReimburseProjectManagerTest, EditModeGivesEachRowItsControlsAndTheArchiveLinkShowsOnceOneIsArchived)
+{
+    CommonGroupManager &groups = CommonGroupManager::instance();
+    QList<qint64> ids;
+    for (const char *name : {"甲", "乙", "丙"}) {
+        CommonGroupBean group;
+        group.type = 1;
+        group.name = QString::fromUtf8(name);
+        group.sort = ids.size();
+        ids.append(*groups.updateGroup(group).cmgid);
+    }
+    groups.reload();
+    ReimburseGroupManagerPage page;
+    showPage(page);
+    auto *link = page.findChild<QPushButton *>(QStringLiteral("reimburseArchivedGroupsLink"));
+    ASSERT_NE(link, nullptr);
+    EXPECT_FALSE(link->isVisible());
+
+    // Ctrl+Down on the first row moves it below the second.
+    tabToRows(page, page.list());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::ControlModifier);
+    groups.reload();
+    QList<qint64> order;
+    for (const CommonGroupBean &group : page.shownGroups())
+        order.append(*group.cmgid);
+    EXPECT_EQ(order, (QList<qint64> {ids[1], ids[0], ids[2]}));
+
+    // An archived project leaves the list, keeps its sort, and the link shows.
+    ReimburseGroup archived = ReimburseController::getGroupStats(*groups.groupOf(ids[2]));
+    ReimburseController::archiveGroup(archived);
+    groups.reload();
+    QApplication::processEvents();
+    EXPECT_EQ(page.shownGroups().size(), 2);
+    EXPECT_TRUE(link->isVisible());
+    ReimburseGroupManagerPage archivedPage(true);
+    ASSERT_EQ(archivedPage.shownGroups().size(), 1);
+    EXPECT_EQ(archivedPage.shownGroups().first().cmgid, ids[2]);
+
+    // Edit mode gives each active row its remove, edit and drag controls;
+    // dropping the first row's handle on the second moves it there.
+    auto *toggle = page.findChild<QWidget *>(QStringLiteral("reimburseGroupsEdit"));
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_TRUE(toggle->isVisible());
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    ASSERT_TRUE(page.isEditing());
+    EXPECT_TRUE(page.list()->isHidden());
+    const QList<qint64> active {ids[1], ids[0]};
+    for (const qint64 id : active) {
+        EXPECT_NE(page.findChild<QWidget *>(QStringLiteral("reimburseGroupRemove_%1").arg(id)), nullptr);
+        EXPECT_NE(page.findChild<QWidget *>(QStringLiteral("reimburseGroupEditOne_%1").arg(id)), nullptr);
+    }
+    auto *handle = page.findChild<QWidget *>(QStringLiteral("reimburseGroupDrag_%1").arg(ids[1]));
+    auto *target = page.findChild<QWidget *>(QStringLiteral("reimburseGroupEditRow_%1").arg(ids[0]));
+    ASSERT_NE(handle, nullptr);
+    ASSERT_NE(target, nullptr);
+    QTest::mousePress(handle, Qt::LeftButton);
+    const QPoint drop = handle->mapFromGlobal(target->mapToGlobal(target->rect().center()));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, drop);
+    groups.reload();
+    order.clear();
+    for (const CommonGroupBean &group : page.shownGroups())
+        order.append(*group.cmgid);
+    EXPECT_EQ(order, (QList<qint64> {ids[0], ids[1]}));
+    page.setEditing(false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(page.findChild<QWidget *>(QStringLiteral("reimburseGroupDrag_%1").arg(ids[1])), nullptr);
 }
 
 } // namespace ReimburseProjectPagesTests
