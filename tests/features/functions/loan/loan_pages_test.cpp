@@ -567,13 +567,26 @@ TEST_F(LoanPagesTest, ATypedAmountReachesTheStoredLoan)
     loan.bid = 1;
     auto *page = place(new LoanEditPage(loan));
     page->setContactId(3);
+    // A row rebuilt after a value came back shows once the page's layout has
+    // run, which a loaded machine may take a few turns of the event loop for.
+    const auto shownSoon = [page](const char *name) {
+        QWidget *view = nullptr;
+        processEventsUntil([&] { return (view = shown(page, QString::fromLatin1(name))) != nullptr; });
+        return view;
+    };
     for (const char *typed : {"120", "250"}) {
-        clickInside(shown(page, QStringLiteral("BillFormAmount")));
+        QWidget *amount = shownSoon("BillFormAmount");
+        ASSERT_NE(amount, nullptr);
+        clickInside(amount);
         retypeInNumberKeypad(QString(), QString::fromLatin1(typed));
         window.waitUntilClear();
     }
-    EXPECT_TRUE(labelTexts(shown(page, QStringLiteral("BillFormAmount"))).join(u' ').contains(QStringLiteral("250")));
-    clickInside(shown(page, QStringLiteral("LoanEditConfirm")));
+    QWidget *amount = shownSoon("BillFormAmount");
+    ASSERT_NE(amount, nullptr);
+    EXPECT_TRUE(labelTexts(amount).join(u' ').contains(QStringLiteral("250")));
+    QWidget *confirm = shownSoon("LoanEditConfirm");
+    ASSERT_NE(confirm, nullptr);
+    clickInside(confirm);
     ASSERT_TRUE(processEventsUntil([] { return !sql().rawQuery(QStringLiteral("SELECT lid FROM loan")).isEmpty(); }))
         << toasts.messages.join(u'|').toStdString();
     const QList<SqlRow> rows = sql().rawQuery(QStringLiteral("SELECT amount FROM loan"));
