@@ -466,11 +466,6 @@ QWidget *ThemeShareCreatePage::buildCovers()
     auto *cardLayout = new QVBoxLayout(card);
     cardLayout->setContentsMargins(16, 16, 16, 16);
 
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *inner = new QWidget;
     auto *column = new QVBoxLayout(inner);
     column->setContentsMargins(0, 0, 0, 0);
@@ -500,8 +495,7 @@ QWidget *ThemeShareCreatePage::buildCovers()
     saving->setFixedHeight(book->height());
     column->addLayout(row);
     column->addStretch(1);
-    scroll->setWidget(inner);
-    cardLayout->addWidget(new CaptureWidget(scroll, coversCapture_));
+    cardLayout->addWidget(new CaptureWidget(PageKit::scrollingStrip(inner), coversCapture_));
     return card;
 }
 
