@@ -3,6 +3,7 @@
 #include "app/zy_context_extensions.h"
 #include "common/translation_service.h"
 #include "widgets/custom_cupertino_page_bar.h"
+#include "widgets/dialogs/zy_dialog.h"
 #include "widgets/page_kit/page_body.h"
 #include "widgets/staggered_grid_layout.h"
 #include "widgets/styled_font.h"
@@ -67,6 +68,16 @@ ThemeShareGridScroll themeShareGridScroll(int columns)
     parts.grid->setMainAxisSpacing(kGridSpacing);
     parts.column->addWidget(parts.gridHost);
     return parts;
+}
+
+QCoro::Task<std::optional<bool>> showThemeShareStep(QWidget *context, QWidget *page)
+{
+    ZyDialogOptions options;
+    options.showHeader = false;
+    const std::optional<QVariant> result = co_await showZyDialog(context, page, options);
+    if (!result)
+        co_return std::nullopt;
+    co_return result->toBool();
 }
 
 QWidget *themeSharePageBar(const QString &titleKey)

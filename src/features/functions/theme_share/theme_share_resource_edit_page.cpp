@@ -7,6 +7,7 @@
 #include "core/managers/book_manager.h"
 #include "features/functions/theme_share/theme_share_create_page.h"
 #include "features/functions/theme_share/theme_share_edit_controller.h"
+#include "features/functions/theme_share/theme_share_parts.h"
 #include "features/functions/theme_share/theme_share_settings.h"
 #include "features/functions/theme_share/theme_share_type_choose_sheet.h"
 #include "widgets/app_icons.h"
@@ -181,13 +182,7 @@ ThemeShareResourceEditPage::~ThemeShareResourceEditPage() = default;
 
 QCoro::Task<std::optional<bool>> ThemeShareResourceEditPage::show(QWidget *context, bool share)
 {
-    auto *page = new ThemeShareResourceEditPage(share);
-    ZyDialogOptions options;
-    options.showHeader = false;
-    const std::optional<QVariant> result = co_await showZyDialog(context, page, options);
-    if (!result)
-        co_return std::nullopt;
-    co_return result->toBool();
+    co_return co_await showThemeShareStep(context, new ThemeShareResourceEditPage(share));
 }
 
 QString ThemeShareResourceEditPage::titleText() const
