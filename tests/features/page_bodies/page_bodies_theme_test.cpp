@@ -4,7 +4,10 @@
 // was built with.
 #include "features/functions/gallery/gallery_page.h"
 #include "features/functions/gallery/icon_assets_sheet.h"
+#include "features/functions/item/items_viewer.h"
+#include "features/functions/theme_share/theme_share_my_theme_page.h"
 #include "features/home/cash/cash_group_manager_page.h"
+#include "features/home/cash/cash_stats_page.h"
 #include "features/home/cash_overview/cash_hide_page.h"
 #include "features/home/cash_overview/overview_cash_page.h"
 #include "features/home/more/personalization_more_page.h"
@@ -84,6 +87,14 @@ TEST_F(PageBodiesThemeTest, ASwitchedPagePaintsAsOneBuiltInTheNewTheme)
                                              std::make_shared<CashController>(), false, {}, window);
          }},
         {"icon assets", [](QWidget *window) { return new IconAssetsSheet(window); }},
+        {"items", [](QWidget *window) { return new ItemsViewer({}, window); }},
+        {"my themes", [](QWidget *window) { return new ThemeShareMyThemePage(window); }},
+        {"account statistics",
+         [](QWidget *window) {
+             CashBean cash;
+             cash.name = QStringLiteral("钱包");
+             return new CashStatsPage(cash, window);
+         }},
         {"lock screen",
          [](QWidget *window) {
              PinCodePageOptions options;

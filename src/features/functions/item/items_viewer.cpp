@@ -241,7 +241,8 @@ ItemsViewer::ItemsViewer(ItemsViewerOptions options, QWidget *parent)
     const int margin = options_.isDialog ? 16 : 8;
     column_->setContentsMargins(margin, 8, margin, 80);
     column_->setSpacing(8);
-    scroll_ = PageKit::scrollingBody(content_);
+    // The content keeps its fill: it covers the page behind the viewer.
+    scroll_ = PageKit::plainScroll(content_, PageKit::Sideways::clipped);
     scroll_->setObjectName(QStringLiteral("ItemsViewerScroll"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -414,7 +414,7 @@ void AnalyseBillListPage::buildFrame()
         leftLayout->setContentsMargins(0, 0, 0, 0);
         leftLayout->addWidget(staticsHost);
         leftLayout->addStretch(1);
-        panes->addWidget(PageKit::scrollingBody(leftColumn, PageKit::Sideways::scrolled), 1);
+        panes->addWidget(PageKit::plainScroll(leftColumn), 1);
         panes->addWidget(listColumn, 1);
         layout_->addLayout(panes, 1);
     } else {
