@@ -151,11 +151,12 @@ CashStatsPage::CashStatsPage(const CashBean &cash, QWidget *parent)
     setObjectName(QStringLiteral("CashStatsPage"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    // The page paints its own background: the dialog leaves its body to
-    // the content, and a dark theme would show the page below through it.
-    QVBoxLayout *column = nullptr;
-    outer->addWidget(
-        new ZyScrollConfiguration(PageKit::scrollingColumn(column, {8, 0, 8, 12}, 10, PageKit::Sideways::scrolled)));
+    auto *inner = new QWidget;
+    auto *column = new QVBoxLayout(inner);
+    column->setContentsMargins(8, 0, 8, 12);
+    column->setSpacing(10);
+    // The content's fill lies over the background the page paints itself.
+    outer->addWidget(new ZyScrollConfiguration(PageKit::plainScroll(inner)));
 
     ZySlidingControlOptions unitOptions;
     unitOptions.fixedWidth = 48;
