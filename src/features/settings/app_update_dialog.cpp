@@ -99,11 +99,7 @@ AppUpdateDialog::AppUpdateDialog(std::unique_ptr<DesktopAppUpdateService> servic
     header_ = new UpdateLaunchHeader(this);
     column->addWidget(header_);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *content = new QWidget(scroll);
-    content->setAutoFillBackground(false);
+    auto *content = new QWidget;
     auto *inner = new QVBoxLayout(content);
     inner->setContentsMargins(24, 20, 24, 24);
     inner->setSpacing(0);
@@ -132,8 +128,7 @@ AppUpdateDialog::AppUpdateDialog(std::unique_ptr<DesktopAppUpdateService> servic
     // buttons at the bottom, rather than spreading the rows apart.
     inner->addStretch(1);
     inner->addWidget(buttons_);
-    scroll->setWidget(content);
-    column->addWidget(scroll, 1);
+    column->addWidget(PageKit::plainScroll(content), 1);
     bar_->installEventFilter(this);
     connect(&AppTheme::instance(), &AppTheme::themeChanged, this, [this] { render(); });
     render();

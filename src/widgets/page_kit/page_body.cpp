@@ -7,25 +7,35 @@
 
 namespace PageKit {
 
-QScrollArea *scrollingBody(QWidget *content)
+namespace {
+
+QScrollArea *plainArea(QWidget *content, Sideways sideways)
 {
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
+    if (sideways == Sideways::clipped)
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    if (content)
+        scroll->setWidget(content);
     return scroll;
 }
 
-QScrollArea *plainScroll(QWidget *content)
+} // namespace
+
+QScrollArea *scrollingBody(QWidget *content, Sideways sideways)
 {
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(content);
+    QScrollArea *scroll = plainArea(content, sideways);
+    scroll->viewport()->setAutoFillBackground(false);
+    // setWidget filled the content.
+    if (content)
+        content->setAutoFillBackground(false);
     return scroll;
+}
+
+QScrollArea *plainScroll(QWidget *content, Sideways sideways)
+{
+    return plainArea(content, sideways);
 }
 
 QScrollArea *scrollingStrip(QWidget *content)
@@ -40,13 +50,13 @@ QScrollArea *scrollingStrip(QWidget *content)
     return scroll;
 }
 
-QScrollArea *scrollingColumn(QVBoxLayout *&column, const QMargins &margins, int spacing)
+QScrollArea *scrollingColumn(QVBoxLayout *&column, const QMargins &margins, int spacing, Sideways sideways)
 {
     auto *content = new QWidget;
     column = new QVBoxLayout(content);
     column->setContentsMargins(margins);
     column->setSpacing(spacing);
-    return scrollingBody(content);
+    return scrollingBody(content, sideways);
 }
 
 } // namespace PageKit

@@ -3,10 +3,17 @@
 // the dark theme, so no part behind the see-through body keeps the colour it
 // was built with.
 #include "features/functions/gallery/gallery_page.h"
+#include "features/functions/gallery/icon_assets_sheet.h"
+#include "features/functions/item/items_viewer.h"
+#include "features/functions/theme_share/theme_share_my_theme_page.h"
+#include "features/home/cash/cash_group_manager_page.h"
+#include "features/home/cash/cash_stats_page.h"
 #include "features/home/cash_overview/cash_hide_page.h"
 #include "features/home/cash_overview/overview_cash_page.h"
 #include "features/home/more/personalization_more_page.h"
+#include "features/settings/lock/pin_code_page.h"
 
+#include "core/controllers/cash_controller.h"
 #include "core/managers/book_manager.h"
 #include "core/managers/cash_manager.h"
 #include "support/await_task.h"
@@ -73,6 +80,26 @@ TEST_F(PageBodiesThemeTest, ASwitchedPagePaintsAsOneBuiltInTheNewTheme)
          [](QWidget *window) {
              static Observable<PersonalizationMenu> menu {PersonalizationMenu::color};
              return new PersonalizationMorePage(std::nullopt, menu, {}, window);
+         }},
+        {"account groups",
+         [](QWidget *window) {
+             return new CashGroupManagerPage(std::make_shared<CashGroupExpandStates>(),
+                                             std::make_shared<CashController>(), false, {}, window);
+         }},
+        {"icon assets", [](QWidget *window) { return new IconAssetsSheet(window); }},
+        {"items", [](QWidget *window) { return new ItemsViewer({}, window); }},
+        {"my themes", [](QWidget *window) { return new ThemeShareMyThemePage(window); }},
+        {"account statistics",
+         [](QWidget *window) {
+             CashBean cash;
+             cash.name = QStringLiteral("钱包");
+             return new CashStatsPage(cash, window);
+         }},
+        {"lock screen",
+         [](QWidget *window) {
+             PinCodePageOptions options;
+             options.isFullPage = true;
+             return new PinCodePage(options, window);
          }},
     };
     for (const auto &page : pages) {

@@ -3,6 +3,7 @@
 #include "app/app_theme.h"
 #include "app/zy_context_extensions.h"
 #include "support/test_environment.h"
+#include "support/wheel_scroll.h"
 #include "widgets/page_kit/page_kit.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace {
 
@@ -190,6 +193,63 @@ TEST_F(PageKitTest, TheScrollingBodyAndTheCardHoldTheirColumn)
 
     std::unique_ptr<EmptyView> empty(PageKit::emptyState(QStringLiteral("暂无黄金")));
     EXPECT_EQ(empty->titleText(), QStringLiteral("暂无黄金"));
+}
+
+// Content wider than its area shows a sideways bar only where the page asked
+// for sideways scrolling; a see-through body leaves the fills to what lies
+// behind it, a plain one keeps them; and a body made empty takes the content
+// a page puts in later and scrolls it by the wheel.
+TEST_F(PageKitTest, AnAreaScrollsWideContentSidewaysOnlyWhereAsked)
+{
+    using PageKit::Sideways;
+    const struct
+    {
+        const char *name;
+        std::function<QScrollArea *(QWidget *)> make;
+        bool barShown;
+        bool seeThrough;
+    } cases[] = {
+        {"body", [](QWidget *content) { return PageKit::scrollingBody(content); }, false, true},
+        {"body scrolled sideways", [](QWidget *content) { return PageKit::scrollingBody(content, Sideways::scrolled); },
+         true, true},
+        {"plain", [](QWidget *content) { return PageKit::plainScroll(content); }, true, false},
+        {"plain clipped", [](QWidget *content) { return PageKit::plainScroll(content, Sideways::clipped); }, false,
+         false},
+        {"column scrolled sideways",
+         [](QWidget *content) {
+             QVBoxLayout *column = nullptr;
+             QScrollArea *area = PageKit::scrollingColumn(column, {}, 0, Sideways::scrolled);
+             column->addWidget(content);
+             return area;
+         },
+         true, true},
+    };
+    for (const auto &c : cases) {
+        auto *wide = new QWidget;
+        wide->setMinimumSize(600, 40);
+        std::unique_ptr<QScrollArea> area(c.make(wide));
+        area->resize(300, 200);
+        area->show();
+        QApplication::processEvents();
+        EXPECT_EQ(area->horizontalScrollBar()->isVisible(), c.barShown) << c.name;
+        EXPECT_EQ(area->viewport()->autoFillBackground(), !c.seeThrough) << c.name;
+        EXPECT_EQ(area->widget()->autoFillBackground(), !c.seeThrough) << c.name;
+    }
+
+    for (const bool seeThrough : {true, false}) {
+        std::unique_ptr<QScrollArea> area(seeThrough ? PageKit::scrollingBody(nullptr)
+                                                     : PageKit::plainScroll(nullptr, Sideways::clipped));
+        EXPECT_EQ(area->widget(), nullptr);
+        auto *tall = new QWidget;
+        tall->setMinimumHeight(1000);
+        area->setWidget(tall);
+        area->resize(300, 200);
+        area->show();
+        QApplication::processEvents();
+        wheelOver(area.get(), 2);
+        EXPECT_GT(area->verticalScrollBar()->value(), 0) << seeThrough;
+        EXPECT_FALSE(area->horizontalScrollBar()->isVisible()) << seeThrough;
+    }
 }
 
 // A page that only resizes the text of a label it made bold and wrapping

@@ -272,9 +272,8 @@ BillTypeManagerPage::BillTypeManagerPage(Inputs inputs, QWidget *parent)
     bottomStack_ = new QStackedWidget;
     tabs_ = new QStackedWidget;
     for (int tab = 0; tab < 2; ++tab) {
-        sideAreas_[tab] = new QScrollArea;
-        sideAreas_[tab]->setWidgetResizable(true);
-        sideAreas_[tab]->setFrameShape(QFrame::NoFrame);
+        // Each side's cards go in by rebuild().
+        sideAreas_[tab] = PageKit::plainScroll(nullptr);
         tabs_->addWidget(sideAreas_[tab]);
     }
     buildBars();

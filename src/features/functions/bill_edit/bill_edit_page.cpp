@@ -29,7 +29,6 @@
 #include "widgets/focus_node.h"
 #include "widgets/focus_ring.h"
 #include "widgets/page_kit/page_kit.h"
-#include "widgets/see_through_scroll.h"
 #include "widgets/zy_gesture_detector.h"
 #include "widgets/zy_icon_button.h"
 #include "widgets/zy_pop_route.h"
@@ -320,21 +319,17 @@ QWidget *BillEditPage::buildRightPane()
     column->setContentsMargins(0, 8, 0, 8);
     column->setSpacing(4);
 
-    tagsStrip_ = new QScrollArea(pane);
-    tagsStrip_->setObjectName(QStringLiteral("billTagsStrip"));
-    auto *strip = static_cast<QScrollArea *>(tagsStrip_);
-    strip->setFrameShape(QFrame::NoFrame);
-    // The chips are the stops, not the strip around them.
-    strip->setFocusPolicy(Qt::NoFocus);
-    strip->setWidgetResizable(true);
-    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    strip->setFixedHeight(34);
-    tagChipsBox_ = new QWidget(strip);
+    tagChipsBox_ = new QWidget;
     auto *chips = new QHBoxLayout(tagChipsBox_);
     chips->setContentsMargins(12, 2, 12, 2);
     chips->setSpacing(6);
-    setSeeThroughWidget(strip, tagChipsBox_);
+    QScrollArea *strip = PageKit::scrollingBody(tagChipsBox_, PageKit::Sideways::scrolled);
+    strip->setObjectName(QStringLiteral("billTagsStrip"));
+    // The chips are the stops, not the strip around them.
+    strip->setFocusPolicy(Qt::NoFocus);
+    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip->setFixedHeight(34);
+    tagsStrip_ = strip;
     column->addWidget(tagsStrip_);
 
     amountRow_ = new BillAmountRemarkRow(*ctl_, showExpandButton_, pane);

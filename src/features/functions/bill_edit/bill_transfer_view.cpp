@@ -13,15 +13,15 @@
 #include "features/functions/bill_edit/bill_edit_controller.h"
 #include "features/functions/bill_edit/bill_edit_parts.h"
 #include "features/functions/bill_edit/bill_edit_parts_services.h"
-#include "widgets/bill_param_rules.h"
-#include "widgets/bill_params_button.h"
 #include "platform/key_value_store.h"
 #include "widgets/app_icons.h"
 #include "widgets/auto_size_label.h"
+#include "widgets/bill_param_rules.h"
+#include "widgets/bill_params_button.h"
 #include "widgets/cash_icon.h"
 #include "widgets/focus_ring.h"
 #include "widgets/lock_container.h"
-#include "widgets/see_through_scroll.h"
+#include "widgets/page_kit/page_body.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -361,13 +361,9 @@ BillTransferView::BillTransferView(BillEditController &controller, QWidget *pare
     column->addWidget(feeRow_);
     column->addStretch(1);
 
-    auto *scroll = new QScrollArea;
+    QScrollArea *scroll = PageKit::scrollingBody(content);
     // The cards are the stops, not the area that scrolls them.
     scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setSeeThroughWidget(scroll, content);
 
     LockContainerOptions lockOptions;
     lockOptions.text = translate(QStringLiteral("AA和共享账本不允许记录转账"));

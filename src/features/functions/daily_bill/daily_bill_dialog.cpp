@@ -382,14 +382,8 @@ QWidget *DailyBillDialog::buildReceipt()
     if (!capturing)
         return boundary;
     // Laid out at its full natural height for the picture.
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
+    QScrollArea *scroll = PageKit::scrollingStrip(boundary);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    scroll->setWidget(boundary);
     boundary->adjustSize();
     scroll->setFixedHeight(boundary->sizeHint().height());
     return scroll;

@@ -8,6 +8,7 @@
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/focus_ring.h"
 #include "widgets/page_kit/page_body.h"
+#include "widgets/page_kit/painted_pane.h"
 #include "widgets/picker_image.h"
 #include "widgets/zy_card.h"
 
@@ -256,22 +257,14 @@ IconAssetsSheet::IconAssetsSheet(QWidget *parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     groupList_ = new IconAssetsGroupList(this);
-    auto *groupArea = new QScrollArea;
-    groupArea->setFrameShape(QFrame::NoFrame);
-    groupArea->setWidgetResizable(true);
+    QScrollArea *groupArea = PageKit::scrollingBody(groupList_);
     groupArea->setFixedWidth(kGroupWidth);
-    groupArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     groupArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    groupArea->setWidget(groupList_);
-    groupArea->viewport()->setAutoFillBackground(false);
-    groupList_->setAutoFillBackground(false);
     row->addWidget(groupArea);
-    auto *divider = new QWidget;
+    // In the divider colour of the theme in force when it paints.
+    auto *divider = new PageKit::PaintedPane(
+        [](QPainter &painter, const QWidget *pane) { painter.fillRect(pane->rect(), ZyCard::themeAt(pane).divider); });
     divider->setFixedWidth(1);
-    divider->setAutoFillBackground(true);
-    QPalette line = divider->palette();
-    line.setColor(QPalette::Window, ZyCard::themeAt(this).divider);
-    divider->setPalette(line);
     row->addWidget(divider);
     grid_ = new IconAssetsGrid(this);
     area_ = PageKit::scrollingBody(grid_);

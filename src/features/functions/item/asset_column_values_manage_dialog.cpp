@@ -128,7 +128,7 @@ AssetColumnValuesManageDialog::AssetColumnValuesManageDialog(OptionRenameColumn 
     list_ = new QVBoxLayout(listBody);
     list_->setContentsMargins(0, 0, 0, 0);
     list_->setSpacing(8);
-    QScrollArea *scroll = transparentScroll(listBody);
+    QScrollArea *scroll = PageKit::scrollingBody(listBody, PageKit::Sideways::scrolled);
     scroll->setMinimumHeight(std::min<int>(int(rows_.size()) * 52, 360));
     column_layout->addWidget(scroll, 1);
     setDialogCardBody(this, body, 16);

@@ -61,7 +61,7 @@ AssetLocationManageDialog::AssetLocationManageDialog(const QStringList &location
         translate(QStringLiteral("与选择存储位置相同：按层级进入文件夹，在每一层列表中重命名同级节点。")), tip));
 
     panel_ = new LocationLevelPanel(int(AppIcon::edit), 160);
-    QScrollArea *scroll = transparentScroll(panel_);
+    QScrollArea *scroll = PageKit::scrollingBody(panel_, PageKit::Sideways::scrolled);
     column->addWidget(scroll);
     // Room the dialog is given beyond its parts goes below them.
     column->addStretch(1);

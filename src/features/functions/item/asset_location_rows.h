@@ -9,7 +9,6 @@
 #include <functional>
 
 class QHBoxLayout;
-class QScrollArea;
 class QVBoxLayout;
 class ZyCupertinoButton;
 
@@ -61,6 +60,3 @@ private:
     QList<ZyCupertinoButton *> rowButtons_;
     QList<ZyCupertinoButton *> linkButtons_;
 };
-
-// A frameless scroll area over `content` that lets the card below show through.
-QScrollArea *transparentScroll(QWidget *content);

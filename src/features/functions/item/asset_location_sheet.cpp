@@ -110,7 +110,7 @@ AssetLocationSheet::AssetLocationSheet(const QStringList &locations, const std::
     column->addLayout(header);
 
     panel_ = new LocationLevelPanel(int(AppIcon::place), 200);
-    QScrollArea *scroll = transparentScroll(panel_);
+    QScrollArea *scroll = PageKit::scrollingBody(panel_, PageKit::Sideways::scrolled);
     scroll->setMinimumHeight(280);
     column->addWidget(scroll, 1);
     panel_->onChip = [self](int index) {

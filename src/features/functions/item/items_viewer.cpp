@@ -235,21 +235,15 @@ ItemsViewer::ItemsViewer(ItemsViewerOptions options, QWidget *parent)
     , options_(std::move(options))
 {
     setObjectName(QStringLiteral("ItemsViewer"));
-    scroll_ = new QScrollArea(this);
-    scroll_->setObjectName(QStringLiteral("ItemsViewerScroll"));
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Always scrollable, also when the content is short.
-    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll_->viewport()->setAutoFillBackground(false);
     content_ = new QWidget;
     content_->setObjectName(QStringLiteral("ItemsViewerContent"));
     column_ = new QVBoxLayout(content_);
     const int margin = options_.isDialog ? 16 : 8;
     column_->setContentsMargins(margin, 8, margin, 80);
     column_->setSpacing(8);
-    scroll_->setWidget(content_);
+    // The content keeps its fill: it covers the page behind the viewer.
+    scroll_ = PageKit::plainScroll(content_, PageKit::Sideways::clipped);
+    scroll_->setObjectName(QStringLiteral("ItemsViewerScroll"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll_);

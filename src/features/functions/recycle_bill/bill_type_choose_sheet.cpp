@@ -5,11 +5,10 @@
 #include "widgets/custom_cupertino_page_bar.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
-#include "widgets/see_through_scroll.h"
+#include "widgets/page_kit/page_body.h"
 #include "widgets/sheet/bill_type_choose_sheet.h"
 
 #include <QPointer>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace RecycleBill {
@@ -42,10 +41,6 @@ QWidget *BillTypeChooseSheet::buildView(QWidget *context, qint64 income, std::op
         bodyColumn->addWidget(new EmptyView(empty, body));
         bodyColumn->addStretch(1);
     } else {
-        auto *scroll = new QScrollArea(body);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         QPointer<QWidget> guard = view;
         auto *grid = new BillTypeChooseGrid(types, std::nullopt, [guard](const BillTypeBean &type) {
             if (guard)
@@ -58,8 +53,7 @@ QWidget *BillTypeChooseSheet::buildView(QWidget *context, qint64 income, std::op
         holderColumn->setContentsMargins(12, 0, 12, 0);
         holderColumn->addWidget(grid);
         holderColumn->addStretch(1);
-        setSeeThroughWidget(scroll, holder);
-        bodyColumn->addWidget(scroll);
+        bodyColumn->addWidget(PageKit::scrollingBody(holder));
     }
     column->addWidget(body, 1);
     return view;

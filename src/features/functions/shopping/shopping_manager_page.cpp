@@ -200,18 +200,13 @@ ShoppingManagerPage::ShoppingManagerPage(QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
 
-    strip_ = new QScrollArea;
-    strip_->setObjectName(QStringLiteral("ShoppingTabStrip"));
-    strip_->setFixedHeight(kTabStripHeight);
-    strip_->setFrameShape(QFrame::NoFrame);
-    strip_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    strip_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    strip_->setWidgetResizable(true);
     auto *tabBox = new QWidget;
     tabRow_ = new QHBoxLayout(tabBox);
     tabRow_->setContentsMargins(12, 3, 12, 3);
     tabRow_->setSpacing(4);
-    strip_->setWidget(tabBox);
+    strip_ = PageKit::scrollingStrip(tabBox);
+    strip_->setObjectName(QStringLiteral("ShoppingTabStrip"));
+    strip_->setFixedHeight(kTabStripHeight);
     column->addWidget(strip_);
 
     auto *tip = new TipView(translate(QStringLiteral("长按列表项可批量编辑")),

@@ -14,6 +14,7 @@
 #include "platform/key_value_store.h"
 #include "widgets/app_icons.h"
 #include "widgets/empty_view.h"
+#include "widgets/page_kit/page_body.h"
 #include "widgets/sheet/bill_detail_sheet.h"
 
 #include <QGridLayout>
@@ -47,10 +48,8 @@ ShoppingViewer::ShoppingViewer(ShoppingGroup group, QWidget *host, int sortType,
     doneExpandFlag.listen(this, [this](bool) { rebuild(); });
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    scroll_ = new QScrollArea;
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The lists go in as the rows arrive.
+    scroll_ = PageKit::plainScroll(nullptr);
     column->addWidget(scroll_);
     query_ = ShoppingController::shoppingListOfGroup(group_.group().cmgid);
     query_->listen(this, [this](const QList<ShoppingBean> &rows) {

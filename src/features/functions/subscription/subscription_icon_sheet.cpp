@@ -19,6 +19,7 @@
 #include "widgets/empty_view.h"
 #include "widgets/focus_repaint.h"
 #include "widgets/image_loader.h"
+#include "widgets/page_kit/page_body.h"
 #include "widgets/picker_image.h"
 #include "widgets/search_bar_widget.h"
 #include "widgets/styled_font.h"
@@ -78,14 +79,8 @@ public:
     // Inside a scroll area of its own.
     QScrollArea *inScrollArea()
     {
-        auto *area = new QScrollArea;
-        area->setWidget(this);
-        area->setWidgetResizable(true);
-        area->setFrameShape(QFrame::NoFrame);
-        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        area->viewport()->setAutoFillBackground(false);
+        QScrollArea *area = PageKit::scrollingBody(this);
         area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-        setAutoFillBackground(false);
         area_ = area;
         return area;
     }
@@ -515,16 +510,11 @@ void SubscriptionIconChooseSheet::rebuildTabs()
                                          });
         chips_->setObjectName(QStringLiteral("SubscriptionIconTabs"));
         // Many categories scroll sideways.
-        auto *strip = new QScrollArea;
-        strip->setWidget(chips_);
-        strip->setWidgetResizable(true);
-        strip->setFrameShape(QFrame::NoFrame);
+        QScrollArea *strip = PageKit::scrollingBody(chips_, PageKit::Sideways::scrolled);
         strip->setFixedHeight(chips_->height() + 6);
         strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         strip->setFocusPolicy(Qt::NoFocus);
-        strip->viewport()->setAutoFillBackground(false);
         strip->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-        chips_->setAutoFillBackground(false);
         tabsColumn_->insertWidget(0, strip);
         connect(chips_, &QObject::destroyed, strip, &QObject::deleteLater);
     }

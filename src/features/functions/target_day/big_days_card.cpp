@@ -126,11 +126,8 @@ BigDaysCard::BigDaysCard(TargetDayBean day, QWidget *parent)
     line.setColor(QPalette::Window, ZyCard::themeAt(this).divider);
     divider->setPalette(line);
     column->addWidget(divider);
-    scroll_ = new QScrollArea;
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
+    // The rows go in by rebuild().
+    scroll_ = PageKit::scrollingBody(nullptr);
     column->addWidget(scroll_, 1);
     rebuild();
 }

@@ -23,7 +23,6 @@
 #include "widgets/editor_leave.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/page_kit/page_kit.h"
-#include "widgets/see_through_scroll.h"
 #include "widgets/sheet/bill_type_choose_sheet.h"
 #include "widgets/sheet/book_choose_sheet.h"
 #include "widgets/zy_bottom_sheet.h"
@@ -206,10 +205,6 @@ void BillTypeCreateDialog::buildLayout()
     bar.borderRadius = CornerRadii {20, 20, 0, 0};
     outer->addWidget(new CustomCupertinoPageBar(bar));
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(12, 8, 12, 16);
@@ -217,8 +212,7 @@ void BillTypeCreateDialog::buildLayout()
     column->addWidget(buildFirstCard());
     column->addWidget(buildSection());
     column->addStretch(1);
-    setSeeThroughWidget(scroll, content);
-    outer->addWidget(scroll, 1);
+    outer->addWidget(PageKit::scrollingBody(content), 1);
 
     type_.listen(this, [this](const BillTypeBean &) { refreshRows(); });
     bookId_.listen(this, [this](const qint64 &) { refreshRows(); });

@@ -121,10 +121,6 @@ private:
         ThemeFollow::setColor(strip_, QPalette::WindowText, ZyContextExtensions::color54);
         column_->addWidget(strip_);
 
-        scroll_ = new QScrollArea;
-        scroll_->setFrameShape(QFrame::NoFrame);
-        scroll_->setWidgetResizable(true);
-        scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         QPointer<BillTypeIconSearchBarDelegate> delegate(delegate_);
         QPointer<QWidget> context(context_);
         grid_ = new BillTypeIconGrid([delegate, context](const ThemeBillTypeIconBean &hit) {
@@ -132,7 +128,7 @@ private:
                 delegate->onIconTap(context, hit);
         });
         grid_->setObjectName(QStringLiteral("IconSearchGrid"));
-        scroll_->setWidget(grid_);
+        scroll_ = PageKit::plainScroll(grid_, PageKit::Sideways::clipped);
         ThemeFollow::setColor(scroll_->viewport(), QPalette::Window, ZyContextExtensions::popupBackgroundColor);
         scroll_->viewport()->setAutoFillBackground(true);
         connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { maybeLoadMore(); });

@@ -237,9 +237,6 @@ ThemeShareApplyBillTypePage::ThemeShareApplyBillTypePage(ThemeShareApplyControll
         empty_ = empty;
         layout->addWidget(card, 1);
     } else {
-        scroll_ = new QScrollArea(this);
-        scroll_->setWidgetResizable(true);
-        scroll_->setFrameShape(QFrame::NoFrame);
         auto *content = new QWidget;
         auto *column = new QVBoxLayout(content);
         column->setContentsMargins(0, 0, 0, 20);
@@ -251,7 +248,7 @@ ThemeShareApplyBillTypePage::ThemeShareApplyBillTypePage(ThemeShareApplyControll
             column->addWidget(buildFlowStyle(kind, types));
         }
         column->addStretch(1);
-        scroll_->setWidget(content);
+        scroll_ = PageKit::plainScroll(content);
         layout->addWidget(scroll_, 1);
         pinned_ = new SectionHeader(
             this, headers_.isEmpty() ? 2 : static_cast<SectionHeader *>(headers_.first())->kind(), scroll_->viewport());

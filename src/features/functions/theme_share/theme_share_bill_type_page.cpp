@@ -264,19 +264,12 @@ ThemeShareBillTypePage::ThemeShareBillTypePage(QList<ThemeShareBillType> billTyp
         {{2, translate(QStringLiteral("支出"))}, {1, translate(QStringLiteral("收入"))}}, segments, content);
     column->addWidget(kindControl_, 0, Qt::AlignHCenter);
 
-    auto *scroll = new QScrollArea(content);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     list_ = new QWidget;
     listLayout_ = new QVBoxLayout(list_);
     listLayout_->setContentsMargins(0, 0, 0, 8);
     listLayout_->setSpacing(0);
-    scroll->setWidget(list_);
-    // setWidget fills the content; the card below shows through instead.
-    list_->setAutoFillBackground(false);
-    column->addWidget(scroll, 1);
+    // The card below shows through.
+    column->addWidget(PageKit::scrollingBody(list_), 1);
 
     auto *card = new DecoratedBox(content, [](const QWidget *place) {
         BoxDecoration decoration;

@@ -13,6 +13,7 @@
 #include "common/translation_service.h"
 #include "core/beans/json_fields.h"
 #include "features/functions/theme_share/theme_share_edit_controller.h"
+#include "features/functions/theme_share/theme_share_parts.h"
 #include "features/home/dashboard/app_home_page.h"
 #include "features/home/overview/calendar/app_calendar_page.h"
 #include "widgets/app_icons.h"
@@ -440,13 +441,7 @@ ThemeShareEditController *ThemeShareCreatePage::controller() const
 
 QCoro::Task<std::optional<bool>> ThemeShareCreatePage::show(QWidget *context, ThemeShareEditController *controller)
 {
-    auto *page = new ThemeShareCreatePage(controller);
-    ZyDialogOptions options;
-    options.showHeader = false;
-    const std::optional<QVariant> result = co_await showZyDialog(context, page, options);
-    if (!result)
-        co_return std::nullopt;
-    co_return result->toBool();
+    co_return co_await showThemeShareStep(context, new ThemeShareCreatePage(controller));
 }
 
 QWidget *ThemeShareCreatePage::packageWithScaffold(QWidget *page)
@@ -466,11 +461,6 @@ QWidget *ThemeShareCreatePage::buildCovers()
     auto *cardLayout = new QVBoxLayout(card);
     cardLayout->setContentsMargins(16, 16, 16, 16);
 
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *inner = new QWidget;
     auto *column = new QVBoxLayout(inner);
     column->setContentsMargins(0, 0, 0, 0);
@@ -500,8 +490,7 @@ QWidget *ThemeShareCreatePage::buildCovers()
     saving->setFixedHeight(book->height());
     column->addLayout(row);
     column->addStretch(1);
-    scroll->setWidget(inner);
-    cardLayout->addWidget(new CaptureWidget(scroll, coversCapture_));
+    cardLayout->addWidget(new CaptureWidget(PageKit::scrollingStrip(inner), coversCapture_));
     return card;
 }
 

@@ -884,19 +884,8 @@ ThemeShareCategoryChooseSheet::ThemeShareCategoryChooseSheet(QList<ThemeShareCat
     barRow->addWidget(close);
     layout->addWidget(bar);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *content = new QWidget;
-    groups_ = new QVBoxLayout(content);
-    groups_->setContentsMargins(16, 0, 16, 0);
-    groups_->setSpacing(10);
-    scroll->setWidget(content);
-    // setWidget fills the content; the card below shows through instead.
-    content->setAutoFillBackground(false);
-    layout->addWidget(scroll, 1);
+    // The card below shows through.
+    layout->addWidget(PageKit::scrollingColumn(groups_, {16, 0, 16, 0}, 10), 1);
 
     auto *confirm = new ZyConfirmButton(
         translate(QStringLiteral("确 定")), [this] { confirmChoice(); },

@@ -3,6 +3,8 @@
 #include "app/zy_context_extensions.h"
 #include "common/translation_service.h"
 #include "widgets/custom_cupertino_page_bar.h"
+#include "widgets/dialogs/zy_dialog.h"
+#include "widgets/page_kit/page_body.h"
 #include "widgets/staggered_grid_layout.h"
 #include "widgets/styled_font.h"
 #include "widgets/zy_cupertino_button.h"
@@ -51,16 +53,8 @@ void placeFloatingButton(QWidget *button, const QWidget *owner)
 ThemeShareGridScroll themeShareColumnScroll()
 {
     ThemeShareGridScroll parts;
-    parts.scroll = new QScrollArea;
-    parts.scroll->setFrameShape(QFrame::NoFrame);
-    parts.scroll->setWidgetResizable(true);
-    parts.scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    parts.scroll->viewport()->setAutoFillBackground(false);
-    auto *content = new QWidget;
-    parts.column = new QVBoxLayout(content);
-    parts.column->setContentsMargins(kGridSpacing, kGridSpacing, kGridSpacing, kGridSpacing);
-    parts.column->setSpacing(kGridSpacing);
-    parts.scroll->setWidget(content);
+    parts.scroll = PageKit::scrollingColumn(parts.column, {kGridSpacing, kGridSpacing, kGridSpacing, kGridSpacing},
+                                            kGridSpacing);
     return parts;
 }
 
@@ -74,6 +68,16 @@ ThemeShareGridScroll themeShareGridScroll(int columns)
     parts.grid->setMainAxisSpacing(kGridSpacing);
     parts.column->addWidget(parts.gridHost);
     return parts;
+}
+
+QCoro::Task<std::optional<bool>> showThemeShareStep(QWidget *context, QWidget *page)
+{
+    ZyDialogOptions options;
+    options.showHeader = false;
+    const std::optional<QVariant> result = co_await showZyDialog(context, page, options);
+    if (!result)
+        co_return std::nullopt;
+    co_return result->toBool();
 }
 
 QWidget *themeSharePageBar(const QString &titleKey)

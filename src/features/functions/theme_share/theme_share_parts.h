@@ -6,6 +6,7 @@
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 class ZyCupertinoButton;
@@ -46,6 +47,10 @@ struct ThemeShareGridScroll
 ThemeShareGridScroll themeShareGridScroll(int columns);
 // The same scroll area and column without the grid.
 ThemeShareGridScroll themeShareColumnScroll();
+
+// Shows a step of making or sharing a theme as a dialog without a header;
+// its answer, none when it was closed without one.
+QCoro::Task<std::optional<bool>> showThemeShareStep(QWidget *context, QWidget *page);
 
 // The title bar of a theme page: the translated title and a back button.
 QWidget *themeSharePageBar(const QString &titleKey);

@@ -7,6 +7,7 @@
 #include "core/managers/book_manager.h"
 #include "features/functions/theme_share/theme_share_create_page.h"
 #include "features/functions/theme_share/theme_share_edit_controller.h"
+#include "features/functions/theme_share/theme_share_parts.h"
 #include "features/functions/theme_share/theme_share_settings.h"
 #include "features/functions/theme_share/theme_share_type_choose_sheet.h"
 #include "widgets/app_icons.h"
@@ -147,9 +148,6 @@ ThemeShareResourceEditPage::ThemeShareResourceEditPage(bool share, QWidget *pare
     auto *bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(0, 0, 0, 0);
     bodyColumn->setSpacing(0);
-    auto *scroll = new QScrollArea(body);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 8, 0, 8);
@@ -158,8 +156,7 @@ ThemeShareResourceEditPage::ThemeShareResourceEditPage(bool share, QWidget *pare
     column->addWidget(buildType());
     column->addWidget(buildSettings());
     column->addStretch(1);
-    scroll->setWidget(content);
-    bodyColumn->addWidget(scroll, 1);
+    bodyColumn->addWidget(PageKit::plainScroll(content), 1);
     actions_ = new ZyBottomActions(
         translate(QStringLiteral("下一步")), [this] { next(); }, {}, body);
     bodyColumn->addWidget(actions_);
@@ -185,13 +182,7 @@ ThemeShareResourceEditPage::~ThemeShareResourceEditPage() = default;
 
 QCoro::Task<std::optional<bool>> ThemeShareResourceEditPage::show(QWidget *context, bool share)
 {
-    auto *page = new ThemeShareResourceEditPage(share);
-    ZyDialogOptions options;
-    options.showHeader = false;
-    const std::optional<QVariant> result = co_await showZyDialog(context, page, options);
-    if (!result)
-        co_return std::nullopt;
-    co_return result->toBool();
+    co_return co_await showThemeShareStep(context, new ThemeShareResourceEditPage(share));
 }
 
 QString ThemeShareResourceEditPage::titleText() const
@@ -236,15 +227,12 @@ QWidget *ThemeShareResourceEditPage::buildBook()
     column->setSpacing(0);
     bookHeader_ = new SectionHeader(translate(QStringLiteral("账本布局")), bookSection_, inner);
     column->addWidget(bookHeader_);
-    auto *scroll = new QScrollArea(inner);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setMaximumHeight(kBookListMaxHeight);
     bookList_ = new QWidget;
     bookRowsLayout_ = new QVBoxLayout(bookList_);
     bookRowsLayout_->setContentsMargins(0, 0, 0, 0);
     bookRowsLayout_->setSpacing(0);
-    scroll->setWidget(bookList_);
+    QScrollArea *scroll = PageKit::plainScroll(bookList_);
+    scroll->setMaximumHeight(kBookListMaxHeight);
     column->addWidget(scroll);
     scroll->setVisible(bookSection_->isExpanded());
     connect(bookSection_, &ExpandableController::expandedChanged, scroll,

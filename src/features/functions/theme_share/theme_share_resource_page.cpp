@@ -56,15 +56,6 @@
 
 #include <cmath>
 
-QScrollArea *themeListScroll(QWidget *parent)
-{
-    auto *scroll = new QScrollArea(parent);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    return scroll;
-}
-
 QVBoxLayout *themeTabColumn(QWidget *tab)
 {
     auto *column = new QVBoxLayout(tab);
@@ -386,7 +377,6 @@ QWidget *ThemeShareResourcePage::buildLayoutTab()
 {
     auto *tab = new QWidget;
     QVBoxLayout *column = themeTabColumn(tab);
-    layoutScroll_ = themeListScroll(tab);
     auto *content = new QWidget;
     layoutColumn_ = new QVBoxLayout(content);
     layoutColumn_->setContentsMargins(0, 0, 0, 0);
@@ -394,7 +384,7 @@ QWidget *ThemeShareResourcePage::buildLayoutTab()
     layoutColumn_->addWidget(
         new TipView(translate(QStringLiteral("以下使用自己的数据展示分享的布局，可点击组件进行设置或者替换组件"))));
     layoutColumn_->addStretch(1);
-    layoutScroll_->setWidget(content);
+    layoutScroll_ = PageKit::plainScroll(content, PageKit::Sideways::clipped);
     column->addWidget(layoutScroll_, 1);
 
     auto *left = new QWidget(tab);

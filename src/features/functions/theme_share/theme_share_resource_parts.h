@@ -2,14 +2,10 @@
 
 #include <QWidget>
 
-class QScrollArea;
 class QVBoxLayout;
 
 // What the theme resource page's two tabs, the layout and the settings, are
 // both built of.
-
-// A vertical list without frame that never scrolls sideways.
-QScrollArea *themeListScroll(QWidget *parent);
 
 // A tab's column: its list over its bottom bar, edge to edge.
 QVBoxLayout *themeTabColumn(QWidget *tab);

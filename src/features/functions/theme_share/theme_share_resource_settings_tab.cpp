@@ -384,7 +384,6 @@ QWidget *ThemeShareResourcePage::buildSettingsTab()
 {
     auto *tab = new QWidget;
     QVBoxLayout *column = themeTabColumn(tab);
-    QScrollArea *scroll = themeListScroll(tab);
     auto *content = new QWidget;
     auto *list = new QVBoxLayout(content);
     list->setContentsMargins(8, 8, 8, 20);
@@ -446,8 +445,7 @@ QWidget *ThemeShareResourcePage::buildSettingsTab()
     otherRow_ = new MyListTile(other);
     list->addWidget(otherRow_);
     list->addStretch(1);
-    scroll->setWidget(content);
-    column->addWidget(scroll, 1);
+    column->addWidget(PageKit::plainScroll(content, PageKit::Sideways::clipped), 1);
 
     settingsBarSlot_ = new QWidget(tab);
     auto *barColumn = new QVBoxLayout(settingsBarSlot_);
@@ -469,16 +467,12 @@ QWidget *ThemeShareResourcePage::buildCovers(const QStringList &keys)
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(0, 10, 0, 0);
     column->setSpacing(0);
-    auto *strip = new QScrollArea(card);
-    strip->setFrameShape(QFrame::NoFrame);
-    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    strip->setWidgetResizable(true);
-    strip->setStyleSheet(QStringLiteral("background: transparent"));
     auto *stripContent = new QWidget;
     auto *row = new QHBoxLayout(stripContent);
     row->setContentsMargins(10, 0, 10, 8);
     row->setSpacing(12);
+    QScrollArea *strip = PageKit::scrollingStrip(stripContent);
+    strip->setStyleSheet(QStringLiteral("background: transparent"));
     for (const QString &key : keys) {
         const QString value = QString::fromStdString(settings.at(key.toStdString()).get<std::string>());
         auto *tile = new ThemeTogglePlace([this, key] { toggleSettingKey(key); });
@@ -508,7 +502,6 @@ QWidget *ThemeShareResourcePage::buildCovers(const QStringList &keys)
         coverPreviews_.append(preview);
     }
     row->addStretch(1);
-    strip->setWidget(stripContent);
     strip->setFixedHeight(kCoverStripHeight + 2 + 4 + 22 + 2 + 8 + 6);
     column->addWidget(strip);
 

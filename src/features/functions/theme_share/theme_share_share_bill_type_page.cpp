@@ -443,11 +443,6 @@ void ThemeShareShareBillTypePage::rebuildBody()
         bodyColumn_->addStretch(1);
         return;
     }
-    scroll_ = new QScrollArea;
-    scroll_->setObjectName(QStringLiteral("ShareTypesList"));
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 20);
@@ -471,7 +466,8 @@ void ThemeShareShareBillTypePage::rebuildBody()
         column->addWidget(grid);
     }
     column->addStretch(1);
-    scroll_->setWidget(content);
+    scroll_ = PageKit::plainScroll(content, PageKit::Sideways::clipped);
+    scroll_->setObjectName(QStringLiteral("ShareTypesList"));
     bodyColumn_->addWidget(scroll_, 1);
     pinned_ = new SectionHeader(this, 2, scroll_->viewport());
     pinned_->hide();

@@ -14,6 +14,7 @@
 #include "widgets/empty_view.h"
 #include "widgets/focus_ring.h"
 #include "widgets/image_loader.h"
+#include "widgets/page_kit/page_body.h"
 #include "widgets/progress_ring.h"
 #include "widgets/response_layouts/responsive_layout_push.h"
 #include "widgets/zoom_picture_pager.h"
@@ -248,10 +249,8 @@ ThemeShareThemePhotoViewerPage::ThemeShareThemePhotoViewerPage(ThemeShareBean th
     bar.title = titleText();
     bar.leading = new ZyBackButton([this] { close(std::nullopt); });
     column->addWidget(new CustomCupertinoPageBar(bar, this));
-    scroll_ = new QScrollArea(this);
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The photos go in by rebuild().
+    scroll_ = PageKit::plainScroll(nullptr, PageKit::Sideways::clipped);
     column->addWidget(scroll_, 1);
     rebuild();
     if (options_.fetchDetail) {

@@ -189,15 +189,11 @@ ThemeShareTypeChooseSheet::ThemeShareTypeChooseSheet(qint64 bookId, const QSet<q
     bar.backgroundColor = ZyContextExtensions::secondaryBackgroundColor(this);
     column->addWidget(new CustomCupertinoPageBar(bar, this));
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     content_ = new QWidget;
     body_ = new QVBoxLayout(content_);
     body_->setContentsMargins(0, 0, 0, 0);
     body_->setSpacing(0);
-    scroll->setWidget(content_);
-    column->addWidget(scroll, 1);
+    column->addWidget(PageKit::plainScroll(content_), 1);
     rebuild();
 }
 

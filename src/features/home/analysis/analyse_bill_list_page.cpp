@@ -408,18 +408,13 @@ void AnalyseBillListPage::buildFrame()
     if (args_.dialogMode && !args_.singleColumn) {
         auto *panes = new QHBoxLayout;
         panes->setSpacing(8);
-        auto *left = new QScrollArea;
-        left->setWidgetResizable(true);
-        left->setFrameShape(QFrame::NoFrame);
         // The statistics keep their height at the top of the pane.
         auto *leftColumn = new QWidget;
         auto *leftLayout = new QVBoxLayout(leftColumn);
         leftLayout->setContentsMargins(0, 0, 0, 0);
         leftLayout->addWidget(staticsHost);
         leftLayout->addStretch(1);
-        left->setWidget(leftColumn);
-        left->viewport()->setAutoFillBackground(false);
-        panes->addWidget(left, 1);
+        panes->addWidget(PageKit::plainScroll(leftColumn), 1);
         panes->addWidget(listColumn, 1);
         layout_->addLayout(panes, 1);
     } else {
@@ -959,14 +954,8 @@ QWidget *AnalyseBillListPage::buildChart()
                 },
                 Qt::QueuedConnection);
         });
-        auto *legendScroll = new QScrollArea;
-        legendScroll->setFrameShape(QFrame::NoFrame);
-        legendScroll->setWidgetResizable(true);
-        legendScroll->setWidget(legend);
         // The legend lies on the card, not on a panel of its own.
-        legendScroll->viewport()->setAutoFillBackground(false);
-        legend->setAutoFillBackground(false);
-        rowLayout->addWidget(legendScroll, 2);
+        rowLayout->addWidget(PageKit::scrollingBody(legend, PageKit::Sideways::scrolled), 2);
         column->addWidget(row);
         return section;
     }

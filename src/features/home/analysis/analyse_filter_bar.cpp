@@ -171,15 +171,10 @@ AnalyseFilterBar::AnalyseFilterBar(const BillQueryFilter &filter, std::function<
     for (const Chip &chip : std::as_const(chips_))
         row->addWidget(buildChip(chip));
     row->addStretch(1);
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The chips lie on the bar's own fill.
+    QScrollArea *scroll = PageKit::scrollingBody(strip);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
     scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setWidget(strip);
-    scroll->viewport()->setAutoFillBackground(false);
-    strip->setAutoFillBackground(false);
     scroll->setFixedHeight(kStripHeight);
     auto *tap = new ZyGestureDetector(scroll, std::move(onTap));
     tap->setObjectName(QStringLiteral("AnalyseFilterChipBarTap"));

@@ -224,14 +224,8 @@ AnalyseFilterDrawer::AnalyseFilterDrawer(BillQueryFilter filter, std::function<v
     sections->addWidget(hint);
     sections->addStretch(1);
 
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QScrollArea *scroll = PageKit::scrollingBody(content);
     scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setWidget(content);
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
     column->addWidget(buildBottom());
     refresh();

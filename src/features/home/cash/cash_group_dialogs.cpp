@@ -118,17 +118,7 @@ QLabel *dialogTitle(const QString &text, const QWidget *)
 // The scrolling column the group rows go into.
 QScrollArea *groupRowList(QVBoxLayout *&list)
 {
-    auto *listBody = new QWidget;
-    list = new QVBoxLayout(listBody);
-    list->setContentsMargins(0, 0, 0, 0);
-    list->setSpacing(0);
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(listBody);
-    scroll->viewport()->setAutoFillBackground(false);
-    listBody->setAutoFillBackground(false);
-    return scroll;
+    return PageKit::scrollingColumn(list, {}, 0, PageKit::Sideways::scrolled);
 }
 
 QList<QWidget *> groupRowsIn(const QVBoxLayout *list)

@@ -136,17 +136,9 @@ CashGroupManagerPage::CashGroupManagerPage(std::shared_ptr<CashGroupExpandStates
     bar.borderRadius = isDialog_ ? CornerRadii {8, 8, 0, 0} : CornerRadii::all(8);
     outer->addWidget(new CustomCupertinoPageBar(bar));
 
-    auto *scroll = new QScrollArea;
+    QVBoxLayout *column = nullptr;
+    QScrollArea *scroll = PageKit::scrollingColumn(column, {10, 10, 10, 10}, 10);
     scroll->setObjectName(QStringLiteral("CashGroupManagerScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto *body = new QWidget;
-    body->setAutoFillBackground(false);
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(10, 10, 10, 10);
-    column->setSpacing(10);
     TipViewOptions tip;
     tip.dismissKey = QString::fromLatin1(kTipKey);
     auto *tipView = new TipView(
@@ -171,7 +163,6 @@ CashGroupManagerPage::CashGroupManagerPage(std::shared_ptr<CashGroupExpandStates
     hiddenLink_->setObjectName(QStringLiteral("CashGroupHiddenLink"));
     column->addWidget(hiddenLink_, 0, Qt::AlignHCenter);
     column->addStretch(1);
-    scroll->setWidget(body);
     outer->addWidget(scroll, 1);
     // The scroll area would take Ctrl with the arrows for scrolling.
     scroll->installEventFilter(this);

@@ -151,19 +151,12 @@ CashStatsPage::CashStatsPage(const CashBean &cash, QWidget *parent)
     setObjectName(QStringLiteral("CashStatsPage"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
     auto *inner = new QWidget;
     auto *column = new QVBoxLayout(inner);
     column->setContentsMargins(8, 0, 8, 12);
     column->setSpacing(10);
-    // The page paints its own background: the dialog leaves its body to
-    // the content, and a dark theme would show the page below through it.
-    scroll->viewport()->setAutoFillBackground(false);
-    inner->setAutoFillBackground(false);
-    scroll->setWidget(inner);
-    outer->addWidget(new ZyScrollConfiguration(scroll));
+    // The content's fill lies over the background the page paints itself.
+    outer->addWidget(new ZyScrollConfiguration(PageKit::plainScroll(inner)));
 
     ZySlidingControlOptions unitOptions;
     unitOptions.fixedWidth = 48;

@@ -419,13 +419,6 @@ void BillAnalyseChartPage::rebuildFilterBar()
     ThemeFollow::setColor(bar, QPalette::Window, [](const QWidget *) { return AppTheme::instance().installed().card; });
     auto *outer = new QHBoxLayout(bar);
     outer->setContentsMargins(8, 0, 4, 0);
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    // Scrolled by the wheel and by the focus moving along the triggers.
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    scroll->setFocusPolicy(Qt::NoFocus);
     auto *strip = new QWidget;
     auto *row = new QHBoxLayout(strip);
     row->setContentsMargins(0, 4, 0, 4);
@@ -447,7 +440,9 @@ void BillAnalyseChartPage::rebuildFilterBar()
         row->addWidget(makeTrigger(key, std::move(popup)));
     }
     row->addStretch(1);
-    scroll->setWidget(strip);
+    // Scrolled by the wheel and by the focus moving along the triggers.
+    QScrollArea *scroll = PageKit::scrollingStrip(strip);
+    scroll->setFocusPolicy(Qt::NoFocus);
     outer->addWidget(scroll, 1);
     ZyIconButtonOptions resetOptions;
     resetOptions.iconSize = 18;

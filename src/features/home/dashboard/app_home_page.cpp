@@ -20,7 +20,6 @@
 #include "features/home/dashboard/home_grid_section.h"
 #include "widgets/page_kit/page_kit.h"
 #include "widgets/pull_to_refresh_area.h"
-#include "widgets/see_through_scroll.h"
 #include "widgets/text_styles.h"
 #include "widgets/zy_scroll_configuration.h"
 #include "widgets/zy_text_button.h"
@@ -124,17 +123,13 @@ AppHomePage::AppHomePage(std::optional<qint64> bid, bool showSale, QWidget *pare
     setObjectName(QStringLiteral("appHomePage"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    scroll_ = new QScrollArea;
-    scroll_->setObjectName(QStringLiteral("appHomeScroll"));
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     content_ = new QWidget;
     content_->setObjectName(QStringLiteral("appHomeContent"));
     column_ = new QVBoxLayout(content_);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);
-    setSeeThroughWidget(scroll_, content_);
+    scroll_ = PageKit::scrollingBody(content_);
+    scroll_->setObjectName(QStringLiteral("appHomeScroll"));
     auto *bar = new ZyScrollConfiguration(scroll_, nullptr);
     QPointer<AppHomePage> self(this);
     pull_ = new PullToRefreshArea(

@@ -183,10 +183,12 @@ StatisticsMonthAside::StatisticsMonthAside(StatisticsController *controller, QWi
     : QWidget(parent)
     , controller_(controller)
     , caption_(new QLabel(this))
-    , scrollArea_(new QScrollArea(this))
+    , scrollArea_(PageKit::plainScroll(nullptr, PageKit::Sideways::clipped))
     , list_(new QWidget)
     , listLayout_(new QVBoxLayout(list_))
 {
+    // A stop in the tab order before the scroll buttons.
+    scrollArea_->setParent(this);
     setFixedWidth(kWidth);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -206,9 +208,6 @@ StatisticsMonthAside::StatisticsMonthAside(StatisticsController *controller, QWi
     up_ = new StatisticsAsideScrollButton(controller, AppIcon::keyboardArrowUp, -50, -100, this);
     layout->addWidget(up_);
     scrollArea_->setWidget(list_);
-    scrollArea_->setWidgetResizable(true);
-    scrollArea_->setFrameShape(QFrame::NoFrame);
-    scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scrollArea_->setFocusPolicy(Qt::StrongFocus);
     listLayout_->setContentsMargins(0, 0, 0, 0);
     listLayout_->setSpacing(0);

@@ -23,6 +23,7 @@
 #include "widgets/dialogs/zy_dialog_route.h"
 #include "widgets/left_out_note.h"
 #include "widgets/my_list_tile.h"
+#include "widgets/page_kit/page_body.h"
 #include "widgets/sheet/bill_detail_sheet.h"
 #include "widgets/wrap_layout.h"
 #include "widgets/zy_arrow_popup_trigger.h"
@@ -434,10 +435,6 @@ QWidget *StatisticsPage::buildColumnVisibilityBody(ZyDialogOptions &options)
     body->setObjectName(QStringLiteral("statisticsColumnDialog"));
     body->setMinimumWidth(280);
     auto *column = new QVBoxLayout(body);
-    auto *scroll = new QScrollArea(body);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setMaximumHeight(420);
     auto *chips = new QWidget;
     auto *wrap = new WrapLayout(chips, 8, 8);
     QList<ZyCheckboxV2 *> boxes;
@@ -463,7 +460,8 @@ QWidget *StatisticsPage::buildColumnVisibilityBody(ZyDialogOptions &options)
         chip->setObjectName(QStringLiteral("statisticsColumnChip_") + box->property("columnId").toString());
         wrap->addWidget(chip);
     }
-    scroll->setWidget(chips);
+    QScrollArea *scroll = PageKit::plainScroll(chips);
+    scroll->setMaximumHeight(420);
     column->addWidget(scroll, 1);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);

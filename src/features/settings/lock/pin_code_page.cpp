@@ -10,6 +10,7 @@
 #include "widgets/animation/shaker_box.h"
 #include "widgets/app_icons.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/page_kit/page_body.h"
 
 #include <QAbstractButton>
 #include <QGridLayout>
@@ -295,24 +296,18 @@ void PinCodePage::build()
     }
     if (options_.isFullPage) {
         // The lock screen centres the content and scrolls in a small window.
-        auto *scroll = new QScrollArea(this);
-        scroll->setObjectName(QStringLiteral("pinScroll"));
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setAlignment(Qt::AlignCenter);
-        scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
         content->setAttribute(Qt::WA_TranslucentBackground);
-        scroll->viewport()->setAutoFillBackground(false);
         auto *centred = new QWidget;
         centred->setAttribute(Qt::WA_TranslucentBackground);
         auto *middle = new QVBoxLayout(centred);
         middle->addStretch(1);
         middle->addWidget(content, 0, Qt::AlignHCenter);
         middle->addStretch(1);
-        scroll->setWidget(centred);
-        // The scroll area fills its page by default: the lock screen's own
-        // page colour must show through.
-        centred->setAutoFillBackground(false);
+        // The lock screen's own page colour shows through.
+        QScrollArea *scroll = PageKit::scrollingBody(centred, PageKit::Sideways::scrolled);
+        scroll->setObjectName(QStringLiteral("pinScroll"));
+        scroll->setAlignment(Qt::AlignCenter);
+        scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
         outer->addWidget(scroll);
     } else {
         outer->addWidget(content);
