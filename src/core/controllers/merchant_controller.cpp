@@ -62,7 +62,7 @@ MerchantBillFigures MerchantController::figuresOf(qint64 merchantId, const BillQ
     if (database.changeListener().isClosed())
         return figures;
     SqlConnection &sql = database.database();
-    if (!BillMerchantSums::present(sql)) {
+    if (!KeptSchema::present(sql, BillMerchantSums::figures())) {
         for (const BillRealAmount &bill : BillController::instance().queryRealBaseAmounts(listed))
             count(figures, bill);
         return figures;

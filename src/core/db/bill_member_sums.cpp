@@ -220,8 +220,6 @@ QStringList schemaStatements()
 
 void rebuild(SqlConnection &connection);
 
-namespace {
-
 const KeptSchema::KeptFigures &figures()
 {
     static const KeptSchema::KeptFigures kept {schemaStatements(),
@@ -231,23 +229,6 @@ const KeptSchema::KeptFigures &figures()
                                                QStringLiteral("member month figures"),
                                                &rebuild};
     return kept;
-}
-
-} // namespace
-
-QStringList definitions()
-{
-    return schemaStatements();
-}
-
-bool present(SqlConnection &connection)
-{
-    return KeptSchema::present(connection, figures());
-}
-
-void create(SqlConnection &connection)
-{
-    KeptSchema::create(connection, figures());
 }
 
 void rebuild(SqlConnection &connection)

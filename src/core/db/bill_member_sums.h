@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/db/kept_schema.h"
 #include "core/db/sql_value.h"
 
 #include <QString>
@@ -27,16 +28,16 @@ class SqlConnection;
 // The member's other bills are listed in kOutsideTable and read one by one.
 namespace BillMemberSums {
 
+// The figures as KeptSchema keeps them: the statements that make the tables,
+// their key, triggers and index (`statements`), and what fills them again;
+// KeptSchema::present and KeptSchema::create tell whether a file holds them
+// and make and fill them.
+const KeptSchema::KeptFigures &figures();
+
 inline constexpr const char *kTable = "bill_member_month_sum";
 inline constexpr const char *kTypeTable = "bill_member_type_sum";
 // The member's bills the sums leave out, as (memberId, billId).
 inline constexpr const char *kOutsideTable = "bill_member_outside";
-
-// The statements that make the tables and triggers.
-QStringList definitions();
-
-// Makes the tables and triggers and fills them from every share.
-void create(SqlConnection &connection);
 
 // Empties the tables and fills them again from every share.
 void rebuild(SqlConnection &connection);
@@ -45,9 +46,6 @@ void rebuild(SqlConnection &connection);
 // the tables again when they were made, a trigger was missing or changed,
 // the stored key is not this build's, or `rebuildAnyway`.
 void ensure(SqlConnection &connection, bool rebuildAnyway, QStringList *deferredIndexes = nullptr);
-
-// True when the file holds the table (and so its triggers).
-bool present(SqlConnection &connection);
 
 // Adds (`sign` 1) or takes away (-1) the shares of the bills `from` names as
 // "B" (a FROM clause with its joins, no WHERE, bound with `args`; the link

@@ -98,28 +98,13 @@ QStringList schemaStatements()
     };
 }
 
+} // namespace
+
 const KeptSchema::KeptFigures &figures()
 {
     static const KeptSchema::KeptFigures kept {
         schemaStatements(), QLatin1String(kTable), kKeyTable, QString(), QStringLiteral("merchant figures"), &rebuild};
     return kept;
-}
-
-} // namespace
-
-QStringList definitions()
-{
-    return schemaStatements();
-}
-
-bool present(SqlConnection &connection)
-{
-    return KeptSchema::present(connection, figures());
-}
-
-void create(SqlConnection &connection)
-{
-    KeptSchema::create(connection, figures());
 }
 
 void rebuild(SqlConnection &connection)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/db/kept_schema.h"
 #include "core/db/sql_value.h"
 
 #include <QString>
@@ -24,16 +25,15 @@ class SqlConnection;
 // them one by one (outsideSql).
 namespace BillMerchantSums {
 
+// The figures as KeptSchema keeps them: the statements that make the tables,
+// their key, triggers and index (`statements`), and what fills them again;
+// KeptSchema::present and KeptSchema::create tell whether a file holds them
+// and make and fill them.
+const KeptSchema::KeptFigures &figures();
+
 inline constexpr const char *kTable = "bill_merchant_sum";
 // The bills the rows leave out, by merchant.
 inline constexpr const char *kOutsideIndex = "index_bill_record_merchant_outside";
-
-// The statements that make the table, its triggers and the index.
-QStringList definitions();
-
-// Makes the table, its triggers and the index and fills the table from
-// every bill.
-void create(SqlConnection &connection);
 
 // Empties the table and fills it again from every bill.
 void rebuild(SqlConnection &connection);
@@ -42,9 +42,6 @@ void rebuild(SqlConnection &connection);
 // definition; fills the table again when it was made, a trigger was missing
 // or changed, the stored key is not this build's, or `rebuildAnyway`.
 void ensure(SqlConnection &connection, bool rebuildAnyway);
-
-// True when the file holds the table (and so its triggers and index).
-bool present(SqlConnection &connection);
 
 // Adds (`sign` 1) or takes away (-1) the bills `from` names as "B" (a FROM
 // clause with its joins, no WHERE, bound with `args`) in one grouped

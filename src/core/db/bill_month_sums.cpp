@@ -279,12 +279,12 @@ void addInserted(SqlConnection &connection, const QList<qint64> &rids)
     BillAccountSums::addInserted(connection, idRunsJson(rids));
     const QString batch = QStringLiteral(
         "FROM json_each(?1) AS R JOIN bill_record AS B ON B.rid BETWEEN R.value ->> 0 AND R.value ->> 1");
-    if (BillReimburseSums::present(connection))
+    if (KeptSchema::present(connection, BillReimburseSums::figures()))
         BillReimburseSums::addBills(connection, batch, args, 1);
     // A bill written again in its place (REPLACE) keeps its links.
-    if (BillMemberSums::present(connection))
+    if (KeptSchema::present(connection, BillMemberSums::figures()))
         BillMemberSums::addBills(connection, batch, args, 1);
-    if (BillMerchantSums::present(connection))
+    if (KeptSchema::present(connection, BillMerchantSums::figures()))
         BillMerchantSums::addBills(connection, batch, args, 1);
 }
 
@@ -354,7 +354,7 @@ qint64 moveToType(SqlConnection &connection, const QList<qint64> &tids, qint64 t
         // The members' shares are keyed by the type too; the merchants'
         // figures are not, and a move between these types leaves them as
         // they are.
-        if (BillMemberSums::present(connection)) {
+        if (KeptSchema::present(connection, BillMemberSums::figures())) {
             const QString typed = QStringLiteral("FROM json_each(?2) AS R JOIN bill_record AS B ON B.tid = R.value");
             BillMemberSums::addBills(connection, typed, args, -1);
             BillMemberSums::addBills(connection, typed, args, 1, QStringLiteral("?1"));
@@ -386,9 +386,9 @@ void rewriteWithoutTriggers(SqlConnection &connection, const QList<qint64> &rids
     const SqlArgs args {idListJson(rids)};
     const QString from = QStringLiteral("FROM json_each(?1) AS R JOIN bill_record AS B ON B.rid = R.value");
     const QString members = QStringLiteral("%1 WHERE %2 LIMIT -1").arg(from, memberSql(QStringLiteral("B.")));
-    const bool reimburseSums = BillReimburseSums::present(connection);
-    const bool memberSums = BillMemberSums::present(connection);
-    const bool merchantSums = BillMerchantSums::present(connection);
+    const bool reimburseSums = KeptSchema::present(connection, BillReimburseSums::figures());
+    const bool memberSums = KeptSchema::present(connection, BillMemberSums::figures());
+    const bool merchantSums = KeptSchema::present(connection, BillMerchantSums::figures());
     // What each update trigger does a bill, for all of them at once: the
     // old row's weight and write count before, the new row's after.
     const auto apply = [&](int sign) {
@@ -476,8 +476,8 @@ void rewriteWithoutTriggers(SqlConnection &connection, const QList<qint64> &rids
 
 QStringList definitions()
 {
-    return schemaStatements() + BillAccountSums::definitions() + BillReimburseSums::definitions()
-        + BillMemberSums::definitions() + BillMerchantSums::definitions();
+    return schemaStatements() + BillAccountSums::definitions() + BillReimburseSums::figures().statements
+        + BillMemberSums::figures().statements + BillMerchantSums::figures().statements;
 }
 
 void create(SqlConnection &connection)
@@ -486,9 +486,9 @@ void create(SqlConnection &connection)
         connection.execute(statement);
     rebuild(connection);
     BillAccountSums::create(connection);
-    BillReimburseSums::create(connection);
-    BillMemberSums::create(connection);
-    BillMerchantSums::create(connection);
+    KeptSchema::create(connection, BillReimburseSums::figures());
+    KeptSchema::create(connection, BillMemberSums::figures());
+    KeptSchema::create(connection, BillMerchantSums::figures());
 }
 
 void rebuild(SqlConnection &connection)
@@ -497,11 +497,11 @@ void rebuild(SqlConnection &connection)
     fill(connection);
     // The reimbursement figures' months are local months too, and whatever
     // bypassed the month sums' triggers bypassed theirs.
-    if (BillReimburseSums::present(connection))
+    if (KeptSchema::present(connection, BillReimburseSums::figures()))
         BillReimburseSums::rebuild(connection);
-    if (BillMemberSums::present(connection))
+    if (KeptSchema::present(connection, BillMemberSums::figures()))
         BillMemberSums::rebuild(connection);
-    if (BillMerchantSums::present(connection))
+    if (KeptSchema::present(connection, BillMerchantSums::figures()))
         BillMerchantSums::rebuild(connection);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/db/kept_schema.h"
 #include "core/db/sql_value.h"
 
 #include <QString>
@@ -24,15 +25,15 @@ class SqlConnection;
 // local time agree). The lists read the others one by one (outsideSql).
 namespace BillReimburseSums {
 
+// The figures as KeptSchema keeps them: the statements that make the tables,
+// their key, triggers and index (`statements`), and what fills them again;
+// KeptSchema::present and KeptSchema::create tell whether a file holds them
+// and make and fill them.
+const KeptSchema::KeptFigures &figures();
+
 inline constexpr const char *kTable = "bill_reimburse_month_sum";
 // The index of the reimbursable bills the sums leave out.
 inline constexpr const char *kOutsideIndex = "index_bill_record_reimburse_outside";
-
-// The statements that make the table, its key, triggers and index.
-QStringList definitions();
-
-// Makes the table, triggers and index and fills the table from every bill.
-void create(SqlConnection &connection);
 
 // Empties the table and fills it again from every bill.
 void rebuild(SqlConnection &connection);
@@ -43,9 +44,6 @@ void rebuild(SqlConnection &connection);
 // or `rebuildAnyway` (a batch's pause found committed). With
 // `deferredIndexes`, a missing index is handed there to be made later.
 void ensure(SqlConnection &connection, bool rebuildAnyway, QStringList *deferredIndexes = nullptr);
-
-// True when the file holds the table (and so its triggers).
-bool present(SqlConnection &connection);
 
 // Adds (`sign` 1) or takes away (-1) the bills `from` names as "B" (a FROM
 // clause with its joins, no WHERE, bound with `args`) in one grouped

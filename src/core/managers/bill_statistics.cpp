@@ -190,7 +190,7 @@ std::optional<QString> memberSumsCondition(const BillWhereFilter &where, qint64 
         || (where.merchantIds && !where.merchantIds->isEmpty()) || where.merchantId || where.timeSql || where.minAmount
         || where.maxAmount || where.createTimeRange || where.income || !where.extCondition.isEmpty())
         return std::nullopt;
-    if (!BillMemberSums::present(dbInstance().database()))
+    if (!KeptSchema::present(dbInstance().database(), BillMemberSums::figures()))
         return std::nullopt;
     QStringList terms {QStringLiteral("A.memberId = %1").arg(memberId)};
     if (where.begin) {

@@ -39,7 +39,7 @@ TEST(MemberSumsMigration, AnUpgradeFillsTheMembersFiguresFromEveryShare)
     std::unique_ptr<AppDatabase> opened = AppDatabase::open(path, appMigrations(), nullptr);
     SqlConnection &db = opened->database();
     EXPECT_EQ(db.userVersion(), kSchemaVersion);
-    ASSERT_TRUE(BillMemberSums::present(db));
+    ASSERT_TRUE(KeptSchema::present(db, BillMemberSums::figures()));
     // The expenses with a refund link are read one by one, the rest summed.
     EXPECT_EQ(db.rawQuery(QStringLiteral("SELECT sum(bills) AS n FROM bill_member_month_sum"))
                   .first()

@@ -50,7 +50,7 @@ TEST(MerchantSumsMigration, AnUpgradeFillsTheMerchantsFiguresFromEveryBill)
         std::unique_ptr<AppDatabase> opened = AppDatabase::open(path, appMigrations(), nullptr);
         SqlConnection &db = opened->database();
         EXPECT_EQ(db.userVersion(), kSchemaVersion);
-        ASSERT_TRUE(BillMerchantSums::present(db));
+        ASSERT_TRUE(KeptSchema::present(db, BillMerchantSums::figures()));
         // The listed bills with a refund link or heading a combined payment
         // are read one by one through the index, the rest summed.
         const qint64 listed = number(db,

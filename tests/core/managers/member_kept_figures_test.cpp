@@ -304,8 +304,8 @@ protected:
     // statements over every bill), equal; then the kept rows equal a fill.
     void expectKeptAsSummed()
     {
-        ASSERT_TRUE(BillMemberSums::present(sql()));
-        ASSERT_TRUE(BillMerchantSums::present(sql()));
+        ASSERT_TRUE(KeptSchema::present(sql(), BillMemberSums::figures()));
+        ASSERT_TRUE(KeptSchema::present(sql(), BillMerchantSums::figures()));
         const Readings kept = read();
         sql().execute(QStringLiteral("SAVEPOINT member_figures_aside"));
         sql().execute(QStringLiteral("DROP TABLE bill_member_month_sum"));
@@ -314,8 +314,8 @@ protected:
         const Readings whole = read();
         sql().execute(QStringLiteral("ROLLBACK TO member_figures_aside"));
         sql().execute(QStringLiteral("RELEASE member_figures_aside"));
-        ASSERT_TRUE(BillMemberSums::present(sql()));
-        ASSERT_TRUE(BillMerchantSums::present(sql()));
+        ASSERT_TRUE(KeptSchema::present(sql(), BillMemberSums::figures()));
+        ASSERT_TRUE(KeptSchema::present(sql(), BillMerchantSums::figures()));
         ASSERT_EQ(kept.merchants.size(), whole.merchants.size());
         for (qsizetype i = 0; i < kept.merchants.size(); ++i) {
             SCOPED_TRACE(QStringLiteral("merchant %1").arg(i + 1).toStdString());

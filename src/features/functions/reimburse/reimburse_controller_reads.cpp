@@ -452,7 +452,7 @@ QList<ReimburseBillMonthStats> ReimburseController::loadTabMonths(ReimburseTabCo
     BillQuery query;
     if (!reimburseTabQuery(query, tab, bookId, keepUnReimbursed, archivedIds, cids, nullptr))
         return months;
-    if (tab != archived && BillReimburseSums::present(dbInstance().database()))
+    if (tab != archived && KeptSchema::present(dbInstance().database(), BillReimburseSums::figures()))
         return loadKeptTabMonths(content, query, tab, bookId, keepUnReimbursed, archivedIds, cids, only);
     // Whether an archived bill would be listed: the same query over those
     // bills only.

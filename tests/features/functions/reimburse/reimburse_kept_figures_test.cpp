@@ -126,7 +126,7 @@ protected:
     // against a fill from every bill.
     void expectKeptAsSummed()
     {
-        ASSERT_TRUE(BillReimburseSums::present(sql()));
+        ASSERT_TRUE(KeptSchema::present(sql(), BillReimburseSums::figures()));
         const QList<qint64> archived = reimbursableRids(1, 3);
         const struct
         {
