@@ -12,6 +12,7 @@
 #include "core/managers/cash_manager.h"
 #include "core/managers/saving_bank_manager.h"
 #include "core/managers/target_day_manager.h"
+#include "features/functions/bill_edit/bill_time_popup.h"
 #include "features/functions/gold/gold_edit_page.h"
 #include "features/functions/gold/gold_sheets.h"
 #include "features/functions/item/item_detail_page.h"
@@ -24,16 +25,22 @@
 #include "features/functions/target_day/target_day_edit_page.h"
 #include "features/home/app_page.h"
 #include "features/home/home_shell_controller.h"
+#include "features/home/overview/calendar/app_calendar_page.h"
 #include "support/await_task.h"
 #include "support/test_environment.h"
 #include "widgets/bill_list_filter/filter_bill_type_choose_sheet.h"
 #include "widgets/bill_list_filter/filter_chooses_sheet.h"
+#include "widgets/calendar_date_picker/date_picker_fluent_dialog.h"
+#include "widgets/dialogs/standard_dialog_views.h"
+#include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/number_input.h"
 #include "widgets/response_layouts/responsive_dialog_opener.h"
 #include "widgets/sheet/cash_choose_list.h"
 #include "widgets/sheet/cash_choose_sheet.h"
 #include "widgets/sheet/contact_choose_sheet.h"
 #include "widgets/sheet/member_choose_sheet.h"
+#include "widgets/sheet/recycle_date_sheet.h"
+#include "widgets/zy_text_button.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +69,9 @@ struct HandsOnDetail
     std::function<void()> changeElsewhere;
     // The record deleted, as another page deletes it.
     std::function<void()> deleteElsewhere = {};
+    // The part of the page the pointer rests on while it is grabbed; none:
+    // the pointer is off the window.
+    std::function<QWidget *(QWidget *page)> pointedAt = {};
 };
 
 template<class Page> std::function<QWidget *(QWidget *)> handsOnFind()
@@ -311,6 +321,21 @@ protected:
         return share;
     }
 
+    // Moves the pointer onto the part of `page` that `detail` points at, as
+    // a person's mouse does, and waits until it shows its hover.
+    static void pointAt(const HandsOnDetail &detail, QWidget *page)
+    {
+        if (!detail.pointedAt)
+            return;
+        QWidget *part = detail.pointedAt(page);
+        ASSERT_NE(part, nullptr);
+        const QPoint centre = part->rect().center();
+        QCursor::setPos(part->mapToGlobal(centre));
+        QTest::mouseMove(part, centre);
+        processEventsUntil([part] { return part->underMouse(); });
+        drainEvents();
+    }
+
     // The page open while `change` runs, against the page opened afresh.
     void expectLiveAsFresh(const HandsOnDetail &detail, const QString &what, const std::function<void()> &change)
     {
@@ -322,10 +347,12 @@ protected:
         drainEvents();
         page = detail.find(app.get());
         ASSERT_NE(page, nullptr);
+        pointAt(detail, page);
         const QImage live = settled(page);
         close(page);
         page = open(detail);
         ASSERT_NE(page, nullptr);
+        pointAt(detail, page);
         const QImage fresh = settled(page);
         close(page);
         EXPECT_LT(differs(live, fresh, detail.name + QLatin1Char('-') + what), 0.002);
@@ -457,6 +484,69 @@ TEST_P(HandsOnDetailScreenTest, ALedgerListOpenWhileTheThemeSwitchesLooksAsOpene
         const QImage fresh = show();
         EXPECT_LT(differs(live, fresh, QStringLiteral("list-") + MoreEntries::name(entry)), 0.002);
     }
+}
+
+// The dialogs whose buttons take their fill and text from the theme, and the
+// calendar of the overview, with the switch made while each is open.
+TEST_P(HandsOnDetailScreenTest, AThemedDialogOpenWhileTheThemeSwitchesLooksAsOpenedInIt)
+{
+    const QDateTime start(QDate(2026, 3, 2), QTime(9, 30));
+    const QList<HandsOnDetail> dialogs {
+        {QStringLiteral("repeat-rule-sheet"),
+         [](QWidget *over) -> QCoro::Task<> {
+             co_await RecycleDateSheet::show(over, RecycleDate {RecycleUnit::week, {1, 3}});
+         },
+         handsOnFind<RecycleDateSheet>(),
+         {},
+         {},
+         [](QWidget *page) -> QWidget * { return static_cast<RecycleDateSheet *>(page)->confirmButton(); }},
+        {QStringLiteral("date-time-panel"),
+         [start](QWidget *over) -> QCoro::Task<> { co_await showBillTimePopup(over, start); },
+         handsOnFind<DatePickerFluentDialog>(),
+         {},
+         {},
+         [](QWidget *page) -> QWidget * { return static_cast<DatePickerFluentDialog *>(page)->confirmButton(); }},
+        {QStringLiteral("tip-dialog"),
+         [](QWidget *) -> QCoro::Task<> {
+             TipDialogOptions options;
+             options.showService = true;
+             co_await showTipDialog(QStringLiteral("提示"), QStringLiteral("同步已完成"), options);
+         },
+         handsOnFind<TipDialogView>(),
+         {}},
+        {QStringLiteral("action-sheet"),
+         [](QWidget *over) -> QCoro::Task<> {
+             co_await showActionSheetDialog(over, QStringLiteral("排序方式"),
+                                            {QStringLiteral("按时间"), QStringLiteral("按金额")});
+         },
+         handsOnFind<ActionSheetView>(),
+         {}},
+    };
+    openMainWindow();
+    for (const HandsOnDetail &dialog : dialogs) {
+        expectLiveAsFresh(dialog, QStringLiteral("switched"), [this] { clickThemeSwitch(app.get()); });
+        expectLiveAsFresh(dialog, QStringLiteral("switched-back"), [this] { clickThemeSwitch(app.get()); });
+    }
+}
+
+TEST_P(HandsOnDetailScreenTest, TheCalendarOpenWhileTheThemeSwitchesLooksAsOpenedInIt)
+{
+    openMainWindow();
+    const auto calendar = [this] {
+        HomeShellController::goToTab(Shell::AppPage::overview);
+        QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());
+        auto *page = visibleChild<AppCalendarPage>(app.get());
+        return page ? settled(page) : QImage();
+    };
+    ASSERT_FALSE(calendar().isNull());
+    clickThemeSwitch(app.get());
+    const QImage live = calendar();
+    app.reset();
+    drainEvents();
+    openMainWindow();
+    const QImage fresh = calendar();
+    ASSERT_FALSE(live.isNull());
+    EXPECT_LT(differs(live, fresh, QStringLiteral("calendar")), 0.002);
 }
 
 // Parts of the settings page too small to show in a grab of the whole window:

@@ -34,10 +34,15 @@ void useDarkProfile(bool dark);
 // waits until the appearance has changed; a fatal failure when it does not.
 void clickThemeSwitch(QWidget *window);
 
+// Runs the event loop until no dialog or pop-up over `window` is opening or
+// closing; false when one still moves after the wait.
+bool waitUntilStill(const QWidget *window);
+
 // The share of `view`'s pixels (12 in from its edges) in which what the X
 // server shows of `window` differs from what `window` paints itself, once
-// `view` is visible; the grab is kept as `picture`. -1 when `view` never
-// showed or lies outside the grab.
+// `view` is visible and `window` is still: compared on a frame during whose
+// grab the window's painting did not change. The grab is kept as `picture`.
+// -1 when `view` never showed or lies outside the grab.
 double shownDifferenceOf(QWidget *window, QWidget *view, const QString &picture);
 
 // The last visible `View` below `root`, once one shows; null when none does.
