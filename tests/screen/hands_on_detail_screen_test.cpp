@@ -529,24 +529,36 @@ TEST_P(HandsOnDetailScreenTest, AThemedDialogOpenWhileTheThemeSwitchesLooksAsOpe
     }
 }
 
+// The calendar of the overview and its month summary (the summary's swap
+// mark is too small to show in a grab of the whole page).
 TEST_P(HandsOnDetailScreenTest, TheCalendarOpenWhileTheThemeSwitchesLooksAsOpenedInIt)
 {
     openMainWindow();
-    const auto calendar = [this] {
+    const auto grabParts = [this] {
         HomeShellController::goToTab(Shell::AppPage::overview);
         QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());
+        QList<QImage> parts;
         auto *page = visibleChild<AppCalendarPage>(app.get());
-        return page ? settled(page) : QImage();
+        if (!page)
+            return parts;
+        parts.append(settled(page));
+        auto *summary = page->findChild<QWidget *>(QStringLiteral("calendarSummaryTap"));
+        parts.append(summary ? settled(summary) : QImage());
+        return parts;
     };
-    ASSERT_FALSE(calendar().isNull());
+    ASSERT_EQ(grabParts().size(), 2);
     clickThemeSwitch(app.get());
-    const QImage live = calendar();
+    const QList<QImage> live = grabParts();
     app.reset();
     drainEvents();
     openMainWindow();
-    const QImage fresh = calendar();
-    ASSERT_FALSE(live.isNull());
-    EXPECT_LT(differs(live, fresh, QStringLiteral("calendar")), 0.002);
+    const QList<QImage> fresh = grabParts();
+    ASSERT_EQ(live.size(), 2);
+    ASSERT_EQ(fresh.size(), 2);
+    for (int index = 0; index < live.size(); ++index) {
+        ASSERT_FALSE(live.at(index).isNull());
+        EXPECT_LT(differs(live.at(index), fresh.at(index), QStringLiteral("calendar-part-%1").arg(index)), 0.002);
+    }
 }
 
 // Parts of the settings page too small to show in a grab of the whole window:
