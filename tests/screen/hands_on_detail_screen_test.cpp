@@ -10,15 +10,20 @@
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
 #include "core/managers/cash_manager.h"
+#include "core/managers/common_group_manager.h"
 #include "core/managers/saving_bank_manager.h"
 #include "core/managers/target_day_manager.h"
 #include "features/functions/bill_edit/bill_time_popup.h"
+#include "features/functions/contact/contact_page.h"
 #include "features/functions/gold/gold_edit_page.h"
 #include "features/functions/gold/gold_sheets.h"
 #include "features/functions/item/item_detail_page.h"
 #include "features/functions/item/item_edit_page.h"
+#include "features/functions/item/item_hide_page.h"
+#include "features/functions/loan/loan_detail_page.h"
 #include "features/functions/loan/loan_edit_page.h"
 #include "features/functions/loan/loan_pages.h"
+#include "features/functions/saving_plan/saving_bank_detail_page.h"
 #include "features/functions/subscription/subscription_detail_sheet.h"
 #include "features/functions/subscription/subscription_edit_page.h"
 #include "features/functions/target_day/target_day_detail_page.h"
@@ -269,6 +274,53 @@ protected:
         };
     }
 
+    // A contact with a loan, a saving plan and an archived item, with the
+    // pages that list them.
+    QList<HandsOnDetail> seedItemViewLists()
+    {
+        seedDetails();
+        AssetBean archived = *dbInstance().dao<AssetBeanDao>().assetOf(2);
+        archived.del = 1;
+        dbInstance().dao<AssetBeanDao>().updateFn(archived);
+        DB::instance().sql().execute(
+            QStringLiteral("INSERT INTO common_group (cmgid, type, name) VALUES (7, 2, '李四')"));
+        LoanBean loan;
+        loan.name = QStringLiteral("7");
+        loan.loanType = 2;
+        loan.amount = 1000;
+        loan.bid = 1;
+        loan.date = kHandsOnDay;
+        loan.remark = QStringLiteral("房租押金");
+        CashManager::instance().updateLoan(loan);
+        SavingBankBean saving;
+        saving.name = QStringLiteral("trip");
+        saving.type = 2;
+        saving.intervalMoney = 5000;
+        saving.startMoney = 300;
+        saving.startDate = QDateTime(QDate(2026, 3, 15), QTime(0, 0));
+        saving = SavingBankManager::instance().update(saving);
+        return {
+            {QStringLiteral("contact-loans"),
+             [](QWidget *over) -> QCoro::Task<> {
+                 co_await ContactPage::show(over, Contact(*CommonGroupManager::instance().groupOf(7)));
+             },
+             handsOnFind<ContactPage>(),
+             {}},
+            {QStringLiteral("saving-plan-detail"),
+             [saving](QWidget *over) -> QCoro::Task<> {
+                 SavingBankDetailPage::open(over, saving);
+                 co_return;
+             },
+             handsOnFind<SavingBankDetailPage>(),
+             {},
+             [saving] { SavingBankManager::instance().remove(saving); }},
+            {QStringLiteral("archived-items"),
+             [](QWidget *over) -> QCoro::Task<> { co_await ItemArchivedPage::open(over, {}); },
+             handsOnFind<ItemArchivedPage>(),
+             {}},
+        };
+    }
+
     std::vector<QCoro::Task<>> opening_;
     TargetDayBean day_;
 
@@ -298,10 +350,10 @@ protected:
     // What `page` paints once two grabs in a row are alike.
     static QImage settled(QWidget *page)
     {
-        QImage last = page->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QImage last = stillGrab(page);
         for (int attempt = 0; attempt < 40; ++attempt) {
             QTest::qWait(75);
-            const QImage next = page->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage next = stillGrab(page);
             if (next == last)
                 return next;
             last = next;
@@ -559,6 +611,55 @@ TEST_P(HandsOnDetailScreenTest, TheCalendarOpenWhileTheThemeSwitchesLooksAsOpene
         ASSERT_FALSE(live.at(index).isNull());
         EXPECT_LT(differs(live.at(index), fresh.at(index), QStringLiteral("calendar-part-%1").arg(index)), 0.002);
     }
+}
+
+// The lists drawn by item views: a contact's loans, a saving plan's slots
+// and the archived items, with the switch made while each is open.
+TEST_P(HandsOnDetailScreenTest, AnItemViewListOpenWhileTheThemeSwitchesLooksAsOpenedInIt)
+{
+    const QList<HandsOnDetail> lists = seedItemViewLists();
+    openMainWindow();
+    for (const HandsOnDetail &list : lists) {
+        expectLiveAsFresh(list, QStringLiteral("switched"), [this] { clickThemeSwitch(app.get()); });
+        expectLiveAsFresh(list, QStringLiteral("switched-back"), [this] { clickThemeSwitch(app.get()); });
+    }
+}
+
+TEST_P(HandsOnDetailScreenTest, AnItemViewListOpenWhileAnotherPageDeletesItsRecordCloses)
+{
+    const QList<HandsOnDetail> lists = seedItemViewLists();
+    openMainWindow();
+    for (const HandsOnDetail &list : lists) {
+        if (!list.deleteElsewhere)
+            continue;
+        SCOPED_TRACE(list.name.toStdString());
+        const QPointer<QWidget> page = open(list);
+        ASSERT_NE(page, nullptr);
+        settled(page);
+        list.deleteElsewhere();
+        EXPECT_TRUE(processEventsUntil([page] { return !page || !page->isVisible(); }));
+        drainEvents();
+    }
+}
+
+// A contact's loans reached with Tab alone and opened with Enter.
+TEST_P(HandsOnDetailScreenTest, AContactsLoanOpensFromTheKeyboardAlone)
+{
+    const QList<HandsOnDetail> lists = seedItemViewLists();
+    openMainWindow();
+    QWidget *page = open(lists.first());
+    ASSERT_NE(page, nullptr);
+    page->activateWindow();
+    auto *loans = page->findChild<ContactLoanList *>();
+    ASSERT_NE(loans, nullptr);
+    for (int step = 0; step < 40 && QApplication::focusWidget() != loans; ++step) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : page, Qt::Key_Tab);
+        drainEvents();
+    }
+    ASSERT_EQ(QApplication::focusWidget(), loans);
+    QTest::keyClick(loans, Qt::Key_Down);
+    QTest::keyClick(loans, Qt::Key_Return);
+    EXPECT_NE(visibleChild<LoanDetailPage>(app.get()), nullptr);
 }
 
 // Parts of the settings page too small to show in a grab of the whole window:

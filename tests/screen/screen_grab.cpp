@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "app/data_center.h"
+#include "features/functions/saving_plan/saving_bank_detail_page.h"
 #include "features/home/shell/theme_toggle_button.h"
 #include "support/test_environment.h"
 #include "widgets/dialogs/zy_dialog_route.h"
@@ -82,6 +83,13 @@ QString keepPicture(const QImage &image, const QString &name)
     const QString path = folder + QLatin1Char('/') + file + QStringLiteral(".png");
     image.save(path);
     return path;
+}
+
+QImage stillGrab(QWidget *view)
+{
+    for (SavingPlanHead *head : view->findChildren<SavingPlanHead *>())
+        head->setWaveTime(0);
+    return view->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 void useDarkProfile(bool dark)

@@ -27,6 +27,10 @@ double differingShare(const QImage &a, const QImage &b, const QRect &area, int t
 // so that a failing check leaves the picture to look at.
 QString keepPicture(const QImage &image, const QString &name);
 
+// What `view` paints, with the endless animations in it (a saving plan's
+// wave) at their first frame.
+QImage stillGrab(QWidget *view);
+
 // Sets the profile's appearance, which the main window follows.
 void useDarkProfile(bool dark);
 
