@@ -120,6 +120,32 @@ protected:
         return asset;
     }
 
+    // A loan lent to the contact 李四 (7).
+    static LoanBean storeContactLoan()
+    {
+        DB::instance().sql().execute(
+            QStringLiteral("INSERT INTO common_group (cmgid, type, name) VALUES (7, 2, '李四')"));
+        LoanBean loan;
+        loan.name = QStringLiteral("7");
+        loan.loanType = 2;
+        loan.amount = 1000;
+        loan.bid = 1;
+        loan.date = kHandsOnDay;
+        loan.remark = QStringLiteral("房租押金");
+        return CashManager::instance().updateLoan(loan);
+    }
+
+    static SavingBankBean storeSavingPlan()
+    {
+        SavingBankBean saving;
+        saving.name = QStringLiteral("trip");
+        saving.type = 2;
+        saving.intervalMoney = 5000;
+        saving.startMoney = 300;
+        saving.startDate = QDateTime(QDate(2026, 3, 15), QTime(0, 0));
+        return SavingBankManager::instance().update(saving);
+    }
+
     // Another page renames the asset and changes its price.
     static std::function<void()> renameAsset(qint64 aid)
     {
@@ -182,16 +208,7 @@ protected:
         seedDetails();
         const AssetBean gold = *dbInstance().dao<AssetBeanDao>().assetOf(1);
         const TargetDayBean day = day_;
-        DB::instance().sql().execute(
-            QStringLiteral("INSERT INTO common_group (cmgid, type, name) VALUES (7, 2, '李四')"));
-        LoanBean loan;
-        loan.name = QStringLiteral("7");
-        loan.loanType = 2;
-        loan.amount = 1000;
-        loan.bid = 1;
-        loan.date = kHandsOnDay;
-        loan.remark = QStringLiteral("房租押金");
-        loan = CashManager::instance().updateLoan(loan);
+        const LoanBean loan = storeContactLoan();
         return {
             {QStringLiteral("loan-pay-sheet"),
              [loan](QWidget *over) -> QCoro::Task<> { co_await LoanPayPage::pushOrShow(over, loan); },
@@ -282,23 +299,8 @@ protected:
         AssetBean archived = *dbInstance().dao<AssetBeanDao>().assetOf(2);
         archived.del = 1;
         dbInstance().dao<AssetBeanDao>().updateFn(archived);
-        DB::instance().sql().execute(
-            QStringLiteral("INSERT INTO common_group (cmgid, type, name) VALUES (7, 2, '李四')"));
-        LoanBean loan;
-        loan.name = QStringLiteral("7");
-        loan.loanType = 2;
-        loan.amount = 1000;
-        loan.bid = 1;
-        loan.date = kHandsOnDay;
-        loan.remark = QStringLiteral("房租押金");
-        CashManager::instance().updateLoan(loan);
-        SavingBankBean saving;
-        saving.name = QStringLiteral("trip");
-        saving.type = 2;
-        saving.intervalMoney = 5000;
-        saving.startMoney = 300;
-        saving.startDate = QDateTime(QDate(2026, 3, 15), QTime(0, 0));
-        saving = SavingBankManager::instance().update(saving);
+        storeContactLoan();
+        const SavingBankBean saving = storeSavingPlan();
         return {
             {QStringLiteral("contact-loans"),
              [](QWidget *over) -> QCoro::Task<> {
@@ -347,20 +349,6 @@ protected:
         drainEvents();
     }
 
-    // What `page` paints once two grabs in a row are alike.
-    static QImage settled(QWidget *page)
-    {
-        QImage last = stillGrab(page);
-        for (int attempt = 0; attempt < 40; ++attempt) {
-            QTest::qWait(75);
-            const QImage next = stillGrab(page);
-            if (next == last)
-                return next;
-            last = next;
-        }
-        return last;
-    }
-
     // The share of pixels in which the live page differs from a fresh one;
     // both are kept when they differ.
     static double differs(const QImage &live, const QImage &fresh, const QString &what)
@@ -394,20 +382,65 @@ protected:
         SCOPED_TRACE((detail.name + QLatin1Char(' ') + what).toStdString());
         QWidget *page = open(detail);
         ASSERT_NE(page, nullptr);
-        settled(page);
+        settledGrab(page);
         change();
         drainEvents();
         page = detail.find(app.get());
         ASSERT_NE(page, nullptr);
         pointAt(detail, page);
-        const QImage live = settled(page);
+        const QImage live = settledGrab(page);
         close(page);
         page = open(detail);
         ASSERT_NE(page, nullptr);
         pointAt(detail, page);
-        const QImage fresh = settled(page);
+        const QImage fresh = settledGrab(page);
         close(page);
         EXPECT_LT(differs(live, fresh, detail.name + QLatin1Char('-') + what), 0.002);
+    }
+
+    // Each page open while the title bar's switch turns the theme and turns
+    // it back, against the page opened afresh each time.
+    void expectEachFollowsTheSwitch(const QList<HandsOnDetail> &pages)
+    {
+        for (const HandsOnDetail &detail : pages) {
+            expectLiveAsFresh(detail, QStringLiteral("switched"), [this] { clickThemeSwitch(app.get()); });
+            expectLiveAsFresh(detail, QStringLiteral("switched-back"), [this] { clickThemeSwitch(app.get()); });
+        }
+    }
+
+    // The parts `grabParts` shows in the open window, the switch made while
+    // they show, against the same parts of a window opened afresh in the
+    // theme switched to (parts too small to tell in a grab of a whole page).
+    void expectPartsFollowTheSwitch(const QString &name, const std::function<QList<QImage>()> &grabParts)
+    {
+        grabParts();
+        clickThemeSwitch(app.get());
+        const QList<QImage> live = grabParts();
+        app.reset();
+        drainEvents();
+        openMainWindow();
+        const QList<QImage> fresh = grabParts();
+        ASSERT_EQ(live.size(), fresh.size());
+        for (int index = 0; index < live.size(); ++index) {
+            ASSERT_FALSE(live.at(index).isNull()) << name.toStdString() << " part " << index;
+            EXPECT_LT(differs(live.at(index), fresh.at(index), name + QStringLiteral("-part-%1").arg(index)), 0.002);
+        }
+    }
+
+    // Each page that has a record to delete closes when another page
+    // deletes it while it is open.
+    void expectEachClosesWhenDeleted(const QList<HandsOnDetail> &pages)
+    {
+        for (const HandsOnDetail &detail : pages) {
+            if (!detail.deleteElsewhere)
+                continue;
+            SCOPED_TRACE(detail.name.toStdString());
+            const QPointer<QWidget> page = open(detail);
+            ASSERT_NE(page, nullptr);
+            detail.deleteElsewhere();
+            EXPECT_TRUE(processEventsUntil([page] { return !page || !page->isVisible(); }));
+            drainEvents();
+        }
     }
 };
 
@@ -415,20 +448,14 @@ TEST_P(HandsOnDetailScreenTest, ADetailPageOpenWhileTheThemeSwitchesLooksAsOpene
 {
     const QList<HandsOnDetail> details = seedDetails();
     openMainWindow();
-    for (const HandsOnDetail &detail : details) {
-        expectLiveAsFresh(detail, QStringLiteral("switched"), [this] { clickThemeSwitch(app.get()); });
-        expectLiveAsFresh(detail, QStringLiteral("switched-back"), [this] { clickThemeSwitch(app.get()); });
-    }
+    expectEachFollowsTheSwitch(details);
 }
 
 TEST_P(HandsOnDetailScreenTest, AChooserOpenWhileTheThemeSwitchesLooksAsOpenedInIt)
 {
     const QList<HandsOnDetail> choosers = seedChoosers();
     openMainWindow();
-    for (const HandsOnDetail &chooser : choosers) {
-        expectLiveAsFresh(chooser, QStringLiteral("switched"), [this] { clickThemeSwitch(app.get()); });
-        expectLiveAsFresh(chooser, QStringLiteral("switched-back"), [this] { clickThemeSwitch(app.get()); });
-    }
+    expectEachFollowsTheSwitch(choosers);
 }
 
 // The text a focused field shows, and whether it takes typed text.
@@ -489,10 +516,7 @@ TEST_P(HandsOnDetailScreenTest, AnEditorOpenWhileTheThemeSwitchesLooksAsOpenedIn
 {
     const QList<HandsOnDetail> editors = seedEditors();
     openMainWindow();
-    for (const HandsOnDetail &editor : editors) {
-        expectLiveAsFresh(editor, QStringLiteral("switched"), [this] { clickThemeSwitch(app.get()); });
-        expectLiveAsFresh(editor, QStringLiteral("switched-back"), [this] { clickThemeSwitch(app.get()); });
-    }
+    expectEachFollowsTheSwitch(editors);
 }
 
 // The ledgers' lists holding the seeded records, with the switch made while
@@ -510,13 +534,7 @@ TEST_P(HandsOnDetailScreenTest, ALedgerListOpenWhileTheThemeSwitchesLooksAsOpene
     loan.date = kHandsOnDay;
     loan.backDate = QDateTime(QDate::currentDate().addDays(3), QTime(0, 0));
     CashManager::instance().updateLoan(loan);
-    SavingBankBean saving;
-    saving.name = QStringLiteral("trip");
-    saving.type = 2;
-    saving.intervalMoney = 5000;
-    saving.startMoney = 300;
-    saving.startDate = QDateTime(QDate(2026, 3, 15), QTime(0, 0));
-    SavingBankManager::instance().update(saving);
+    storeSavingPlan();
     openMainWindow();
     for (const MoreEntry entry : {MoreEntry::goldPrice, MoreEntry::itemManager, MoreEntry::subscriptionManager,
                                   MoreEntry::targetDay, MoreEntry::loan, MoreEntry::savingBank, MoreEntry::reimburse}) {
@@ -524,11 +542,11 @@ TEST_P(HandsOnDetailScreenTest, ALedgerListOpenWhileTheThemeSwitchesLooksAsOpene
         const auto show = [this, entry] {
             opening_.push_back(HomeShellController::goToMore(entry));
             drainEvents();
-            return settled(app.get());
+            return settledGrab(app.get());
         };
         show();
         clickThemeSwitch(app.get());
-        const QImage live = settled(app.get());
+        const QImage live = settledGrab(app.get());
         opening_.clear();
         app.reset();
         drainEvents();
@@ -575,10 +593,7 @@ TEST_P(HandsOnDetailScreenTest, AThemedDialogOpenWhileTheThemeSwitchesLooksAsOpe
          {}},
     };
     openMainWindow();
-    for (const HandsOnDetail &dialog : dialogs) {
-        expectLiveAsFresh(dialog, QStringLiteral("switched"), [this] { clickThemeSwitch(app.get()); });
-        expectLiveAsFresh(dialog, QStringLiteral("switched-back"), [this] { clickThemeSwitch(app.get()); });
-    }
+    expectEachFollowsTheSwitch(dialogs);
 }
 
 // The calendar of the overview and its month summary (the summary's swap
@@ -586,31 +601,13 @@ TEST_P(HandsOnDetailScreenTest, AThemedDialogOpenWhileTheThemeSwitchesLooksAsOpe
 TEST_P(HandsOnDetailScreenTest, TheCalendarOpenWhileTheThemeSwitchesLooksAsOpenedInIt)
 {
     openMainWindow();
-    const auto grabParts = [this] {
+    expectPartsFollowTheSwitch(QStringLiteral("calendar"), [this] {
         HomeShellController::goToTab(Shell::AppPage::overview);
         QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());
-        QList<QImage> parts;
         auto *page = visibleChild<AppCalendarPage>(app.get());
-        if (!page)
-            return parts;
-        parts.append(settled(page));
-        auto *summary = page->findChild<QWidget *>(QStringLiteral("calendarSummaryTap"));
-        parts.append(summary ? settled(summary) : QImage());
-        return parts;
-    };
-    ASSERT_EQ(grabParts().size(), 2);
-    clickThemeSwitch(app.get());
-    const QList<QImage> live = grabParts();
-    app.reset();
-    drainEvents();
-    openMainWindow();
-    const QList<QImage> fresh = grabParts();
-    ASSERT_EQ(live.size(), 2);
-    ASSERT_EQ(fresh.size(), 2);
-    for (int index = 0; index < live.size(); ++index) {
-        ASSERT_FALSE(live.at(index).isNull());
-        EXPECT_LT(differs(live.at(index), fresh.at(index), QStringLiteral("calendar-part-%1").arg(index)), 0.002);
-    }
+        auto *summary = page ? page->findChild<QWidget *>(QStringLiteral("calendarSummaryTap")) : nullptr;
+        return QList<QImage> {page ? settledGrab(page) : QImage(), summary ? settledGrab(summary) : QImage()};
+    });
 }
 
 // The lists drawn by item views: a contact's loans, a saving plan's slots
@@ -619,27 +616,14 @@ TEST_P(HandsOnDetailScreenTest, AnItemViewListOpenWhileTheThemeSwitchesLooksAsOp
 {
     const QList<HandsOnDetail> lists = seedItemViewLists();
     openMainWindow();
-    for (const HandsOnDetail &list : lists) {
-        expectLiveAsFresh(list, QStringLiteral("switched"), [this] { clickThemeSwitch(app.get()); });
-        expectLiveAsFresh(list, QStringLiteral("switched-back"), [this] { clickThemeSwitch(app.get()); });
-    }
+    expectEachFollowsTheSwitch(lists);
 }
 
 TEST_P(HandsOnDetailScreenTest, AnItemViewListOpenWhileAnotherPageDeletesItsRecordCloses)
 {
     const QList<HandsOnDetail> lists = seedItemViewLists();
     openMainWindow();
-    for (const HandsOnDetail &list : lists) {
-        if (!list.deleteElsewhere)
-            continue;
-        SCOPED_TRACE(list.name.toStdString());
-        const QPointer<QWidget> page = open(list);
-        ASSERT_NE(page, nullptr);
-        settled(page);
-        list.deleteElsewhere();
-        EXPECT_TRUE(processEventsUntil([page] { return !page || !page->isVisible(); }));
-        drainEvents();
-    }
+    expectEachClosesWhenDeleted(lists);
 }
 
 // A contact's loans reached with Tab alone and opened with Enter.
@@ -678,35 +662,18 @@ TEST_P(HandsOnDetailScreenTest, TheSettingsDividerAndHelpMarkFollowATheThemeSwit
                 part = app->findChild<QWidget *>(name);
                 return part && part->isVisible();
             });
-            parts.append(part ? settled(part) : QImage());
+            parts.append(part ? settledGrab(part) : QImage());
         }
         return parts;
     };
-    grabParts();
-    clickThemeSwitch(app.get());
-    const QList<QImage> live = grabParts();
-    app.reset();
-    drainEvents();
-    openMainWindow();
-    const QList<QImage> fresh = grabParts();
-    for (int index = 0; index < live.size(); ++index) {
-        ASSERT_FALSE(live.at(index).isNull());
-        EXPECT_LT(differs(live.at(index), fresh.at(index), QStringLiteral("settings-part-%1").arg(index)), 0.002);
-    }
+    expectPartsFollowTheSwitch(QStringLiteral("settings"), grabParts);
 }
 
 TEST_P(HandsOnDetailScreenTest, ADetailPageOpenWhileAnotherPageDeletesItsRecordCloses)
 {
     const QList<HandsOnDetail> details = seedDetails();
     openMainWindow();
-    for (const HandsOnDetail &detail : details) {
-        SCOPED_TRACE(detail.name.toStdString());
-        const QPointer<QWidget> page = open(detail);
-        ASSERT_NE(page, nullptr);
-        detail.deleteElsewhere();
-        EXPECT_TRUE(processEventsUntil([page] { return !page || !page->isVisible(); }));
-        drainEvents();
-    }
+    expectEachClosesWhenDeleted(details);
 }
 
 TEST_P(HandsOnDetailScreenTest, ADetailPageOpenWhileAnotherPageChangesItsRecordShowsTheChange)

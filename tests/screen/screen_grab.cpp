@@ -92,6 +92,19 @@ QImage stillGrab(QWidget *view)
     return view->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+QImage settledGrab(QWidget *view)
+{
+    QImage last = stillGrab(view);
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        QTest::qWait(75);
+        const QImage next = stillGrab(view);
+        if (next == last)
+            return next;
+        last = next;
+    }
+    return last;
+}
+
 void useDarkProfile(bool dark)
 {
     ProfileBean profile = DataCenter::instance().profile().get();

@@ -31,6 +31,11 @@ QString keepPicture(const QImage &image, const QString &name);
 // wave) at their first frame.
 QImage stillGrab(QWidget *view);
 
+// What `view` paints once two still grabs in a row are alike (rings and
+// figures that count up run their animation first); the last grab after
+// three seconds.
+QImage settledGrab(QWidget *view);
+
 // Sets the profile's appearance, which the main window follows.
 void useDarkProfile(bool dark);
 
