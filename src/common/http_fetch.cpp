@@ -8,6 +8,7 @@
 #include <QSaveFile>
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include <QCoro/QCoroNetworkReply>
@@ -47,6 +48,20 @@ QCoro::Task<HttpAnswer> answerOf(QNetworkReply *reply, std::shared_ptr<HttpCance
     // This runs inside the reply's finished signal: delete it afterwards.
     reply->deleteLater();
     co_return answer;
+}
+
+// The length of the body as the server declared it, when the bytes read are
+// the bytes sent (not unpacked from a Content-Encoding on the way).
+std::optional<qint64> declaredBodyLength(const QNetworkReply *reply)
+{
+    const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+    if (!encoding.isEmpty() && encoding != "identity")
+        return std::nullopt;
+    bool ok = false;
+    const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
+    if (!ok || length < 0)
+        return std::nullopt;
+    return length;
 }
 
 } // namespace
@@ -156,6 +171,11 @@ QCoro::Task<HttpAnswer> downloadToFile(QNetworkRequest request, QString path,
         answer.errorString = reply->errorString();
     else if (answer.status != 200)
         answer.errorString = QStringLiteral("status %1").arg(answer.status);
+    // Not always: when the close is seen while bytes still wait in the
+    // socket, the network layer ends the reply as if it were whole. The
+    // declared length decides, the same way whenever the close comes.
+    else if (const std::optional<qint64> declared = declaredBodyLength(reply); declared && file.pos() < *declared)
+        answer.errorString = QStringLiteral("Connection closed");
     reply->deleteLater();
     network->deleteLater();
 

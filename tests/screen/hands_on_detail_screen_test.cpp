@@ -10,30 +10,42 @@
 #include "core/db/db.h"
 #include "core/db/sql_connection.h"
 #include "core/managers/cash_manager.h"
+#include "core/managers/common_group_manager.h"
 #include "core/managers/saving_bank_manager.h"
 #include "core/managers/target_day_manager.h"
+#include "features/functions/bill_edit/bill_time_popup.h"
+#include "features/functions/contact/contact_page.h"
 #include "features/functions/gold/gold_edit_page.h"
 #include "features/functions/gold/gold_sheets.h"
 #include "features/functions/item/item_detail_page.h"
 #include "features/functions/item/item_edit_page.h"
+#include "features/functions/item/item_hide_page.h"
+#include "features/functions/loan/loan_detail_page.h"
 #include "features/functions/loan/loan_edit_page.h"
 #include "features/functions/loan/loan_pages.h"
+#include "features/functions/saving_plan/saving_bank_detail_page.h"
 #include "features/functions/subscription/subscription_detail_sheet.h"
 #include "features/functions/subscription/subscription_edit_page.h"
 #include "features/functions/target_day/target_day_detail_page.h"
 #include "features/functions/target_day/target_day_edit_page.h"
 #include "features/home/app_page.h"
 #include "features/home/home_shell_controller.h"
+#include "features/home/overview/calendar/app_calendar_page.h"
 #include "support/await_task.h"
 #include "support/test_environment.h"
 #include "widgets/bill_list_filter/filter_bill_type_choose_sheet.h"
 #include "widgets/bill_list_filter/filter_chooses_sheet.h"
+#include "widgets/calendar_date_picker/date_picker_fluent_dialog.h"
+#include "widgets/dialogs/standard_dialog_views.h"
+#include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/number_input.h"
 #include "widgets/response_layouts/responsive_dialog_opener.h"
 #include "widgets/sheet/cash_choose_list.h"
 #include "widgets/sheet/cash_choose_sheet.h"
 #include "widgets/sheet/contact_choose_sheet.h"
 #include "widgets/sheet/member_choose_sheet.h"
+#include "widgets/sheet/recycle_date_sheet.h"
+#include "widgets/zy_text_button.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +74,9 @@ struct HandsOnDetail
     std::function<void()> changeElsewhere;
     // The record deleted, as another page deletes it.
     std::function<void()> deleteElsewhere = {};
+    // The part of the page the pointer rests on while it is grabbed; none:
+    // the pointer is off the window.
+    std::function<QWidget *(QWidget *page)> pointedAt = {};
 };
 
 template<class Page> std::function<QWidget *(QWidget *)> handsOnFind()
@@ -103,6 +118,32 @@ protected:
             asset.extra = extra;
         asset.aid = dbInstance().dao<AssetBeanDao>().insertFn(asset);
         return asset;
+    }
+
+    // A loan lent to the contact 李四 (7).
+    static LoanBean storeContactLoan()
+    {
+        DB::instance().sql().execute(
+            QStringLiteral("INSERT INTO common_group (cmgid, type, name) VALUES (7, 2, '李四')"));
+        LoanBean loan;
+        loan.name = QStringLiteral("7");
+        loan.loanType = 2;
+        loan.amount = 1000;
+        loan.bid = 1;
+        loan.date = kHandsOnDay;
+        loan.remark = QStringLiteral("房租押金");
+        return CashManager::instance().updateLoan(loan);
+    }
+
+    static SavingBankBean storeSavingPlan()
+    {
+        SavingBankBean saving;
+        saving.name = QStringLiteral("trip");
+        saving.type = 2;
+        saving.intervalMoney = 5000;
+        saving.startMoney = 300;
+        saving.startDate = QDateTime(QDate(2026, 3, 15), QTime(0, 0));
+        return SavingBankManager::instance().update(saving);
     }
 
     // Another page renames the asset and changes its price.
@@ -167,16 +208,7 @@ protected:
         seedDetails();
         const AssetBean gold = *dbInstance().dao<AssetBeanDao>().assetOf(1);
         const TargetDayBean day = day_;
-        DB::instance().sql().execute(
-            QStringLiteral("INSERT INTO common_group (cmgid, type, name) VALUES (7, 2, '李四')"));
-        LoanBean loan;
-        loan.name = QStringLiteral("7");
-        loan.loanType = 2;
-        loan.amount = 1000;
-        loan.bid = 1;
-        loan.date = kHandsOnDay;
-        loan.remark = QStringLiteral("房租押金");
-        loan = CashManager::instance().updateLoan(loan);
+        const LoanBean loan = storeContactLoan();
         return {
             {QStringLiteral("loan-pay-sheet"),
              [loan](QWidget *over) -> QCoro::Task<> { co_await LoanPayPage::pushOrShow(over, loan); },
@@ -259,6 +291,38 @@ protected:
         };
     }
 
+    // A contact with a loan, a saving plan and an archived item, with the
+    // pages that list them.
+    QList<HandsOnDetail> seedItemViewLists()
+    {
+        seedDetails();
+        AssetBean archived = *dbInstance().dao<AssetBeanDao>().assetOf(2);
+        archived.del = 1;
+        dbInstance().dao<AssetBeanDao>().updateFn(archived);
+        storeContactLoan();
+        const SavingBankBean saving = storeSavingPlan();
+        return {
+            {QStringLiteral("contact-loans"),
+             [](QWidget *over) -> QCoro::Task<> {
+                 co_await ContactPage::show(over, Contact(*CommonGroupManager::instance().groupOf(7)));
+             },
+             handsOnFind<ContactPage>(),
+             {}},
+            {QStringLiteral("saving-plan-detail"),
+             [saving](QWidget *over) -> QCoro::Task<> {
+                 SavingBankDetailPage::open(over, saving);
+                 co_return;
+             },
+             handsOnFind<SavingBankDetailPage>(),
+             {},
+             [saving] { SavingBankManager::instance().remove(saving); }},
+            {QStringLiteral("archived-items"),
+             [](QWidget *over) -> QCoro::Task<> { co_await ItemArchivedPage::open(over, {}); },
+             handsOnFind<ItemArchivedPage>(),
+             {}},
+        };
+    }
+
     std::vector<QCoro::Task<>> opening_;
     TargetDayBean day_;
 
@@ -285,20 +349,6 @@ protected:
         drainEvents();
     }
 
-    // What `page` paints once two grabs in a row are alike.
-    static QImage settled(QWidget *page)
-    {
-        QImage last = page->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        for (int attempt = 0; attempt < 40; ++attempt) {
-            QTest::qWait(75);
-            const QImage next = page->grab().toImage().convertToFormat(QImage::Format_RGB32);
-            if (next == last)
-                return next;
-            last = next;
-        }
-        return last;
-    }
-
     // The share of pixels in which the live page differs from a fresh one;
     // both are kept when they differ.
     static double differs(const QImage &live, const QImage &fresh, const QString &what)
@@ -311,24 +361,86 @@ protected:
         return share;
     }
 
+    // Moves the pointer onto the part of `page` that `detail` points at, as
+    // a person's mouse does, and waits until it shows its hover.
+    static void pointAt(const HandsOnDetail &detail, QWidget *page)
+    {
+        if (!detail.pointedAt)
+            return;
+        QWidget *part = detail.pointedAt(page);
+        ASSERT_NE(part, nullptr);
+        const QPoint centre = part->rect().center();
+        QCursor::setPos(part->mapToGlobal(centre));
+        QTest::mouseMove(part, centre);
+        processEventsUntil([part] { return part->underMouse(); });
+        drainEvents();
+    }
+
     // The page open while `change` runs, against the page opened afresh.
     void expectLiveAsFresh(const HandsOnDetail &detail, const QString &what, const std::function<void()> &change)
     {
         SCOPED_TRACE((detail.name + QLatin1Char(' ') + what).toStdString());
         QWidget *page = open(detail);
         ASSERT_NE(page, nullptr);
-        settled(page);
+        settledGrab(page);
         change();
         drainEvents();
         page = detail.find(app.get());
         ASSERT_NE(page, nullptr);
-        const QImage live = settled(page);
+        pointAt(detail, page);
+        const QImage live = settledGrab(page);
         close(page);
         page = open(detail);
         ASSERT_NE(page, nullptr);
-        const QImage fresh = settled(page);
+        pointAt(detail, page);
+        const QImage fresh = settledGrab(page);
         close(page);
         EXPECT_LT(differs(live, fresh, detail.name + QLatin1Char('-') + what), 0.002);
+    }
+
+    // Each page open while the title bar's switch turns the theme and turns
+    // it back, against the page opened afresh each time.
+    void expectEachFollowsTheSwitch(const QList<HandsOnDetail> &pages)
+    {
+        for (const HandsOnDetail &detail : pages) {
+            expectLiveAsFresh(detail, QStringLiteral("switched"), [this] { clickThemeSwitch(app.get()); });
+            expectLiveAsFresh(detail, QStringLiteral("switched-back"), [this] { clickThemeSwitch(app.get()); });
+        }
+    }
+
+    // The parts `grabParts` shows in the open window, the switch made while
+    // they show, against the same parts of a window opened afresh in the
+    // theme switched to (parts too small to tell in a grab of a whole page).
+    void expectPartsFollowTheSwitch(const QString &name, const std::function<QList<QImage>()> &grabParts)
+    {
+        grabParts();
+        clickThemeSwitch(app.get());
+        const QList<QImage> live = grabParts();
+        app.reset();
+        drainEvents();
+        openMainWindow();
+        const QList<QImage> fresh = grabParts();
+        ASSERT_EQ(live.size(), fresh.size());
+        for (int index = 0; index < live.size(); ++index) {
+            ASSERT_FALSE(live.at(index).isNull()) << name.toStdString() << " part " << index;
+            EXPECT_LT(differs(live.at(index), fresh.at(index), name + QStringLiteral("-part-%1").arg(index)), 0.002);
+        }
+    }
+
+    // Each page that has a record to delete closes when another page
+    // deletes it while it is open.
+    void expectEachClosesWhenDeleted(const QList<HandsOnDetail> &pages)
+    {
+        for (const HandsOnDetail &detail : pages) {
+            if (!detail.deleteElsewhere)
+                continue;
+            SCOPED_TRACE(detail.name.toStdString());
+            const QPointer<QWidget> page = open(detail);
+            ASSERT_NE(page, nullptr);
+            detail.deleteElsewhere();
+            EXPECT_TRUE(processEventsUntil([page] { return !page || !page->isVisible(); }));
+            drainEvents();
+        }
     }
 };
 
@@ -336,20 +448,14 @@ TEST_P(HandsOnDetailScreenTest, ADetailPageOpenWhileTheThemeSwitchesLooksAsOpene
 {
     const QList<HandsOnDetail> details = seedDetails();
     openMainWindow();
-    for (const HandsOnDetail &detail : details) {
-        expectLiveAsFresh(detail, QStringLiteral("switched"), [this] { clickThemeSwitch(app.get()); });
-        expectLiveAsFresh(detail, QStringLiteral("switched-back"), [this] { clickThemeSwitch(app.get()); });
-    }
+    expectEachFollowsTheSwitch(details);
 }
 
 TEST_P(HandsOnDetailScreenTest, AChooserOpenWhileTheThemeSwitchesLooksAsOpenedInIt)
 {
     const QList<HandsOnDetail> choosers = seedChoosers();
     openMainWindow();
-    for (const HandsOnDetail &chooser : choosers) {
-        expectLiveAsFresh(chooser, QStringLiteral("switched"), [this] { clickThemeSwitch(app.get()); });
-        expectLiveAsFresh(chooser, QStringLiteral("switched-back"), [this] { clickThemeSwitch(app.get()); });
-    }
+    expectEachFollowsTheSwitch(choosers);
 }
 
 // The text a focused field shows, and whether it takes typed text.
@@ -410,10 +516,7 @@ TEST_P(HandsOnDetailScreenTest, AnEditorOpenWhileTheThemeSwitchesLooksAsOpenedIn
 {
     const QList<HandsOnDetail> editors = seedEditors();
     openMainWindow();
-    for (const HandsOnDetail &editor : editors) {
-        expectLiveAsFresh(editor, QStringLiteral("switched"), [this] { clickThemeSwitch(app.get()); });
-        expectLiveAsFresh(editor, QStringLiteral("switched-back"), [this] { clickThemeSwitch(app.get()); });
-    }
+    expectEachFollowsTheSwitch(editors);
 }
 
 // The ledgers' lists holding the seeded records, with the switch made while
@@ -431,13 +534,7 @@ TEST_P(HandsOnDetailScreenTest, ALedgerListOpenWhileTheThemeSwitchesLooksAsOpene
     loan.date = kHandsOnDay;
     loan.backDate = QDateTime(QDate::currentDate().addDays(3), QTime(0, 0));
     CashManager::instance().updateLoan(loan);
-    SavingBankBean saving;
-    saving.name = QStringLiteral("trip");
-    saving.type = 2;
-    saving.intervalMoney = 5000;
-    saving.startMoney = 300;
-    saving.startDate = QDateTime(QDate(2026, 3, 15), QTime(0, 0));
-    SavingBankManager::instance().update(saving);
+    storeSavingPlan();
     openMainWindow();
     for (const MoreEntry entry : {MoreEntry::goldPrice, MoreEntry::itemManager, MoreEntry::subscriptionManager,
                                   MoreEntry::targetDay, MoreEntry::loan, MoreEntry::savingBank, MoreEntry::reimburse}) {
@@ -445,11 +542,11 @@ TEST_P(HandsOnDetailScreenTest, ALedgerListOpenWhileTheThemeSwitchesLooksAsOpene
         const auto show = [this, entry] {
             opening_.push_back(HomeShellController::goToMore(entry));
             drainEvents();
-            return settled(app.get());
+            return settledGrab(app.get());
         };
         show();
         clickThemeSwitch(app.get());
-        const QImage live = settled(app.get());
+        const QImage live = settledGrab(app.get());
         opening_.clear();
         app.reset();
         drainEvents();
@@ -457,6 +554,96 @@ TEST_P(HandsOnDetailScreenTest, ALedgerListOpenWhileTheThemeSwitchesLooksAsOpene
         const QImage fresh = show();
         EXPECT_LT(differs(live, fresh, QStringLiteral("list-") + MoreEntries::name(entry)), 0.002);
     }
+}
+
+// The dialogs whose buttons take their fill and text from the theme, and the
+// calendar of the overview, with the switch made while each is open.
+TEST_P(HandsOnDetailScreenTest, AThemedDialogOpenWhileTheThemeSwitchesLooksAsOpenedInIt)
+{
+    const QDateTime start(QDate(2026, 3, 2), QTime(9, 30));
+    const QList<HandsOnDetail> dialogs {
+        {QStringLiteral("repeat-rule-sheet"),
+         [](QWidget *over) -> QCoro::Task<> {
+             co_await RecycleDateSheet::show(over, RecycleDate {RecycleUnit::week, {1, 3}});
+         },
+         handsOnFind<RecycleDateSheet>(),
+         {},
+         {},
+         [](QWidget *page) -> QWidget * { return static_cast<RecycleDateSheet *>(page)->confirmButton(); }},
+        {QStringLiteral("date-time-panel"),
+         [start](QWidget *over) -> QCoro::Task<> { co_await showBillTimePopup(over, start); },
+         handsOnFind<DatePickerFluentDialog>(),
+         {},
+         {},
+         [](QWidget *page) -> QWidget * { return static_cast<DatePickerFluentDialog *>(page)->confirmButton(); }},
+        {QStringLiteral("tip-dialog"),
+         [](QWidget *) -> QCoro::Task<> {
+             TipDialogOptions options;
+             options.showService = true;
+             co_await showTipDialog(QStringLiteral("提示"), QStringLiteral("同步已完成"), options);
+         },
+         handsOnFind<TipDialogView>(),
+         {}},
+        {QStringLiteral("action-sheet"),
+         [](QWidget *over) -> QCoro::Task<> {
+             co_await showActionSheetDialog(over, QStringLiteral("排序方式"),
+                                            {QStringLiteral("按时间"), QStringLiteral("按金额")});
+         },
+         handsOnFind<ActionSheetView>(),
+         {}},
+    };
+    openMainWindow();
+    expectEachFollowsTheSwitch(dialogs);
+}
+
+// The calendar of the overview and its month summary (the summary's swap
+// mark is too small to show in a grab of the whole page).
+TEST_P(HandsOnDetailScreenTest, TheCalendarOpenWhileTheThemeSwitchesLooksAsOpenedInIt)
+{
+    openMainWindow();
+    expectPartsFollowTheSwitch(QStringLiteral("calendar"), [this] {
+        HomeShellController::goToTab(Shell::AppPage::overview);
+        QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());
+        auto *page = visibleChild<AppCalendarPage>(app.get());
+        auto *summary = page ? page->findChild<QWidget *>(QStringLiteral("calendarSummaryTap")) : nullptr;
+        return QList<QImage> {page ? settledGrab(page) : QImage(), summary ? settledGrab(summary) : QImage()};
+    });
+}
+
+// The lists drawn by item views: a contact's loans, a saving plan's slots
+// and the archived items, with the switch made while each is open.
+TEST_P(HandsOnDetailScreenTest, AnItemViewListOpenWhileTheThemeSwitchesLooksAsOpenedInIt)
+{
+    const QList<HandsOnDetail> lists = seedItemViewLists();
+    openMainWindow();
+    expectEachFollowsTheSwitch(lists);
+}
+
+TEST_P(HandsOnDetailScreenTest, AnItemViewListOpenWhileAnotherPageDeletesItsRecordCloses)
+{
+    const QList<HandsOnDetail> lists = seedItemViewLists();
+    openMainWindow();
+    expectEachClosesWhenDeleted(lists);
+}
+
+// A contact's loans reached with Tab alone and opened with Enter.
+TEST_P(HandsOnDetailScreenTest, AContactsLoanOpensFromTheKeyboardAlone)
+{
+    const QList<HandsOnDetail> lists = seedItemViewLists();
+    openMainWindow();
+    QWidget *page = open(lists.first());
+    ASSERT_NE(page, nullptr);
+    page->activateWindow();
+    auto *loans = page->findChild<ContactLoanList *>();
+    ASSERT_NE(loans, nullptr);
+    for (int step = 0; step < 40 && QApplication::focusWidget() != loans; ++step) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : page, Qt::Key_Tab);
+        drainEvents();
+    }
+    ASSERT_EQ(QApplication::focusWidget(), loans);
+    QTest::keyClick(loans, Qt::Key_Down);
+    QTest::keyClick(loans, Qt::Key_Return);
+    EXPECT_NE(visibleChild<LoanDetailPage>(app.get()), nullptr);
 }
 
 // Parts of the settings page too small to show in a grab of the whole window:
@@ -475,35 +662,18 @@ TEST_P(HandsOnDetailScreenTest, TheSettingsDividerAndHelpMarkFollowATheThemeSwit
                 part = app->findChild<QWidget *>(name);
                 return part && part->isVisible();
             });
-            parts.append(part ? settled(part) : QImage());
+            parts.append(part ? settledGrab(part) : QImage());
         }
         return parts;
     };
-    grabParts();
-    clickThemeSwitch(app.get());
-    const QList<QImage> live = grabParts();
-    app.reset();
-    drainEvents();
-    openMainWindow();
-    const QList<QImage> fresh = grabParts();
-    for (int index = 0; index < live.size(); ++index) {
-        ASSERT_FALSE(live.at(index).isNull());
-        EXPECT_LT(differs(live.at(index), fresh.at(index), QStringLiteral("settings-part-%1").arg(index)), 0.002);
-    }
+    expectPartsFollowTheSwitch(QStringLiteral("settings"), grabParts);
 }
 
 TEST_P(HandsOnDetailScreenTest, ADetailPageOpenWhileAnotherPageDeletesItsRecordCloses)
 {
     const QList<HandsOnDetail> details = seedDetails();
     openMainWindow();
-    for (const HandsOnDetail &detail : details) {
-        SCOPED_TRACE(detail.name.toStdString());
-        const QPointer<QWidget> page = open(detail);
-        ASSERT_NE(page, nullptr);
-        detail.deleteElsewhere();
-        EXPECT_TRUE(processEventsUntil([page] { return !page || !page->isVisible(); }));
-        drainEvents();
-    }
+    expectEachClosesWhenDeleted(details);
 }
 
 TEST_P(HandsOnDetailScreenTest, ADetailPageOpenWhileAnotherPageChangesItsRecordShowsTheChange)

@@ -123,29 +123,6 @@ protected:
     // Clicks the title bar's light/dark switch, as a person does.
     void toggleTheme() { clickThemeSwitch(app.get()); }
 
-    // What `view` paints once it has settled: two grabs in a row alike
-    // (rings and figures that count up run their animation first).
-    static QImage settledGrab(QWidget *view)
-    {
-        QImage last = stillGrab(view);
-        for (int attempt = 0; attempt < 40; ++attempt) {
-            QTest::qWait(75);
-            const QImage next = stillGrab(view);
-            if (next == last)
-                return next;
-            last = next;
-        }
-        return last;
-    }
-
-    // A grab with the endless animations at their first frame.
-    static QImage stillGrab(QWidget *view)
-    {
-        for (SavingPlanHead *head : view->findChildren<SavingPlanHead *>())
-            head->setWaveTime(0);
-        return view->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    }
-
     // The share of pixels in which `live` and `fresh` differ; both kept when
     // they differ (or PIMO_KEEP_SCREENS is set) to look at.
     static double compare(const QImage &live, const QImage &fresh, const QString &what)

@@ -2,8 +2,11 @@
 
 #include "app/app_theme.h"
 #include "app/data_center.h"
+#include "features/functions/saving_plan/saving_bank_detail_page.h"
 #include "features/home/shell/theme_toggle_button.h"
 #include "support/test_environment.h"
+#include "widgets/dialogs/zy_dialog_route.h"
+#include "widgets/dialogs/zy_popup_layer.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +19,16 @@
 
 #include <algorithm>
 #include <cstdlib>
+
+namespace {
+
+// A frame counts as still when what the window paints changes in less than
+// this share of the compared area while the server's picture is taken: a
+// blink of the caret is less, any motion or rebuild of a page is more.
+constexpr double kStillShare = 0.002;
+constexpr int kStillFrameAttempts = 10;
+
+} // namespace
 
 QImage grabShownWindow(QWidget *window)
 {
@@ -72,6 +85,26 @@ QString keepPicture(const QImage &image, const QString &name)
     return path;
 }
 
+QImage stillGrab(QWidget *view)
+{
+    for (SavingPlanHead *head : view->findChildren<SavingPlanHead *>())
+        head->setWaveTime(0);
+    return view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QImage settledGrab(QWidget *view)
+{
+    QImage last = stillGrab(view);
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        QTest::qWait(75);
+        const QImage next = stillGrab(view);
+        if (next == last)
+            return next;
+        last = next;
+    }
+    return last;
+}
+
 void useDarkProfile(bool dark)
 {
     ProfileBean profile = DataCenter::instance().profile().get();
@@ -89,16 +122,46 @@ void clickThemeSwitch(QWidget *window)
     drainEvents();
 }
 
+bool waitUntilStill(const QWidget *window)
+{
+    const bool still = processEventsUntil([window] {
+        for (const ZyDialogRoute *route : window->findChildren<ZyDialogRoute *>()) {
+            if (route->isClosing() || !route->isSettled())
+                return false;
+        }
+        for (const ZyPopupLayer *layer : window->findChildren<ZyPopupLayer *>()) {
+            if (layer->isClosing() || !layer->isSettled())
+                return false;
+        }
+        return true;
+    });
+    drainEvents();
+    return still;
+}
+
 double shownDifferenceOf(QWidget *window, QWidget *view, const QString &picture)
 {
     if (!view || !processEventsUntil([view] { return view->isVisible(); }))
         return -1;
-    drainEvents();
-    const QImage shown = grabShownWindow(window);
-    keepPicture(shown, picture);
-    const QImage painted = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QRect area = deviceRect(shown, window, QRect(view->mapTo(window, QPoint(0, 0)), view->size()), 12);
-    if (area.isEmpty())
-        return -1;
-    return differingShare(shown, painted, area);
+    waitUntilStill(window);
+    const auto painted = [window] { return window->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    double differing = -1;
+    for (int attempt = 0; attempt < kStillFrameAttempts; ++attempt) {
+        // The window paints the same before and after the server's picture
+        // is taken, or the picture may hold a frame of a change (a page
+        // built again when an answer arrives, a caret that blinks) that the
+        // window no longer paints.
+        const QImage before = painted();
+        const QImage shown = grabShownWindow(window);
+        const QImage after = painted();
+        const QRect area = deviceRect(shown, window, QRect(view->mapTo(window, QPoint(0, 0)), view->size()), 12);
+        if (area.isEmpty())
+            return -1;
+        keepPicture(shown, picture);
+        differing = differingShare(shown, after, area);
+        if (differingShare(before, after, area) < kStillShare)
+            break;
+        QTest::qWait(50);
+    }
+    return differing;
 }

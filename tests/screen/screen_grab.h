@@ -27,6 +27,15 @@ double differingShare(const QImage &a, const QImage &b, const QRect &area, int t
 // so that a failing check leaves the picture to look at.
 QString keepPicture(const QImage &image, const QString &name);
 
+// What `view` paints, with the endless animations in it (a saving plan's
+// wave) at their first frame.
+QImage stillGrab(QWidget *view);
+
+// What `view` paints once two still grabs in a row are alike (rings and
+// figures that count up run their animation first); the last grab after
+// three seconds.
+QImage settledGrab(QWidget *view);
+
 // Sets the profile's appearance, which the main window follows.
 void useDarkProfile(bool dark);
 
@@ -34,10 +43,15 @@ void useDarkProfile(bool dark);
 // waits until the appearance has changed; a fatal failure when it does not.
 void clickThemeSwitch(QWidget *window);
 
+// Runs the event loop until no dialog or pop-up over `window` is opening or
+// closing; false when one still moves after the wait.
+bool waitUntilStill(const QWidget *window);
+
 // The share of `view`'s pixels (12 in from its edges) in which what the X
 // server shows of `window` differs from what `window` paints itself, once
-// `view` is visible; the grab is kept as `picture`. -1 when `view` never
-// showed or lies outside the grab.
+// `view` is visible and `window` is still: compared on a frame during whose
+// grab the window's painting did not change. The grab is kept as `picture`.
+// -1 when `view` never showed or lies outside the grab.
 double shownDifferenceOf(QWidget *window, QWidget *view, const QString &picture);
 
 // The last visible `View` below `root`, once one shows; null when none does.

@@ -116,7 +116,8 @@ TEST_P(SettingScreenTest, TheAccountPagesShowWhatTheyPaint)
     QCoro::Task<> showing = UserProfilePage::showDialog(app.get());
     auto *page = visibleChild<UserProfilePage>(app.get());
     ASSERT_NE(page, nullptr);
-    processEventsUntil([&] { return !profile.server.requestsTo(QStringLiteral("/users/bind")).isEmpty(); });
+    // The page is built again when the bindings arrive.
+    EXPECT_TRUE(processEventsUntil([&] { return page->bindings().get().mobile == accounts.account.mobile; }));
     drainEvents();
     expectShown(page, QStringLiteral("account-profile"));
     escapeShown();

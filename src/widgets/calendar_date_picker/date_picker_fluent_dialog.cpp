@@ -15,6 +15,7 @@
 #include "widgets/focus_ring.h"
 #include "widgets/place_theme.h"
 #include "widgets/text_controller.h"
+#include "widgets/theme_follow.h"
 #include "widgets/zy_gesture_detector.h"
 #include "widgets/zy_scroll_configuration.h"
 #include "widgets/zy_text_button.h"
@@ -492,17 +493,22 @@ void DatePickerFluentDialog::buildLayout()
     nowLink_->setObjectName(QStringLiteral("NowLink"));
     nowLink_->setFocusRingRadius(kPanelCornerRadius);
 
-    ZyButtonStyle confirmStyle = AppButtonStyle::instance().primaryBackground();
-    confirmStyle.shape = ZyButtonStyle::Shape::rounded;
-    confirmStyle.radius = kPanelCornerRadius;
-    confirmStyle.padding = kPanelConfirmPadding;
+    // The primary fill is the theme's: made again after a switch of it.
+    const auto confirmStyle = [] {
+        ZyButtonStyle style = AppButtonStyle::instance().primaryBackground();
+        style.shape = ZyButtonStyle::Shape::rounded;
+        style.radius = kPanelCornerRadius;
+        style.padding = kPanelConfirmPadding;
+        return style;
+    };
     auto *confirmLabel = new QLabel(translate(QStringLiteral("确定")));
     confirmLabel->setAlignment(Qt::AlignCenter);
     ZyTextButton::Options confirmOptions;
-    confirmOptions.style = confirmStyle;
+    confirmOptions.style = confirmStyle();
     confirmButton_ = new ZyTextButton(
         confirmLabel, [this] { confirm(); }, confirmOptions, this);
     confirmButton_->setObjectName(QStringLiteral("ConfirmButton"));
+    ThemeFollow::apply(confirmButton_, [button = confirmButton_, confirmStyle] { button->setStyle(confirmStyle()); });
 
     // The field, right-aligned above the panel.
     auto *fieldBox = new DecoratedBox(nullptr, &dateTimeCardDecoration, {}, {}, this);

@@ -15,6 +15,7 @@
 #include "widgets/page_kit/page_kit.h"
 #include "widgets/place_theme.h"
 #include "widgets/styled_font.h"
+#include "widgets/theme_follow.h"
 #include "widgets/zy_card.h"
 #include "widgets/zy_cupertino_switch.h"
 #include "widgets/zy_gesture_detector.h"
@@ -239,8 +240,8 @@ TipDialogView::TipDialogView(const QString &title, const QString &message, const
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->addStretch();
-    const QColor accent = ZyContextExtensions::foregroundColor(this);
-    const auto textButton = [](const QString &text, const QColor &color, std::function<void()> onPressed) {
+    const ThemeColor accent = [](const QWidget *place) { return ZyContextExtensions::foregroundColor(place); };
+    const auto textButton = [](const QString &text, const ThemeColor &color, std::function<void()> onPressed) {
         QLabel *label = PageKit::text(
             text,
             PageKit::TextLook {
@@ -249,7 +250,7 @@ TipDialogView::TipDialogView(const QString &title, const QString &message, const
         return new ZyTextButton(label, std::move(onPressed));
     };
     const QString okText = options.okText.value_or(translate(QStringLiteral("知道了")));
-    ok_ = textButton(okText, options.showService ? ZyContextExtensions::color54(this) : accent,
+    ok_ = textButton(okText, options.showService ? ThemeColor(ZyContextExtensions::color54) : accent,
                      [this] { closeZyDialog(this); });
     ok_->setObjectName(QStringLiteral("DialogConfirmButton"));
     setZyDialogDefaultButton(ok_);
@@ -362,24 +363,30 @@ ActionSheetView::ActionSheetView(const QVariant &title, const QVariantList &item
         column->addWidget(heading);
     }
     const DialogTextStyle merged = options.style.value_or(DialogTextStyle {});
-    const QColor onSurface = standardThemeAt(this).onSurface;
+    // The black and white of the buttons are the theme's: made again after a
+    // switch of it, with the labels' colour where the caller set none.
+    const auto followTheme = [](ZyTextButton *button) {
+        ThemeFollow::apply(button, [button] { button->setStyle(AppButtonStyle::instance().blackWhite()); });
+    };
     for (qsizetype index = 0; index < items.size(); ++index) {
         const QVariant &item = items.at(index);
         const bool isMap = item.typeId() == QMetaType::QVariantMap;
         const QVariantMap map = isMap ? item.toMap() : QVariantMap();
         const QString text = isMap ? map.value(QStringLiteral("title")).toString() : item.toString();
         const QVariant colorValue = map.value(QStringLiteral("color"));
-        const DialogTextStyle own {16, std::nullopt, colorValue.isValid() ? colorValue.value<QColor>() : onSurface};
+        const DialogTextStyle own {16, std::nullopt,
+                                   colorValue.isValid() ? std::optional(colorValue.value<QColor>()) : std::nullopt};
         const DialogTextStyle label = merged.over(own);
+        const ThemeColor labelColor = label.color
+            ? ThemeColor(*label.color)
+            : ThemeColor([](const QWidget *place) { return standardThemeAt(place).onSurface; });
         auto *face = new QWidget;
         QVBoxLayout *lines = bareColumn(face);
         lines->setContentsMargins(0, 14, 0, 14);
-        QLabel *name = PageKit::text(text,
-                                     PageKit::TextLook {.size = 16,
-                                                        .weight = QFont::Normal,
-                                                        .color = *label.color,
-                                                        .alignment = Qt::AlignCenter,
-                                                        .wrap = true});
+        QLabel *name = PageKit::text(
+            text,
+            PageKit::TextLook {
+                .size = 16, .weight = QFont::Normal, .color = labelColor, .alignment = Qt::AlignCenter, .wrap = true});
         // One line: the item's fixed height has room for no second one.
         name->setWordWrap(false);
         name->setFont(label.applied(name->font()));
@@ -404,6 +411,7 @@ ActionSheetView::ActionSheetView(const QVariant &title, const QVariantList &item
         auto *button = new ZyTextButton(
             face, [this, answer] { closeZyDialog(this, answer); }, look);
         button->setObjectName(QStringLiteral("ActionSheetItem"));
+        followTheme(button);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         buttons_.append(button);
         column->addWidget(button);
@@ -422,6 +430,7 @@ ActionSheetView::ActionSheetView(const QVariant &title, const QVariantList &item
         cancelFace, [this] { closeZyDialog(this); }, look);
     cancel_->setObjectName(QStringLiteral("DialogCancelButton"));
     cancel_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    followTheme(cancel_);
     column->addWidget(cancel_);
     new ArrowFocusWalk(this, [this] {
         QList<QWidget *> controls(buttons_.cbegin(), buttons_.cend());

@@ -317,14 +317,19 @@ RecycleDateSheet::RecycleDateSheet(const RecycleDate &date, QWidget *parent)
     auto *confirmLabel = new QLabel(translate(QStringLiteral("确定")));
     confirmLabel->setAlignment(Qt::AlignCenter);
     confirmLabel->setFont(styledFont(confirmLabel->font(), 16));
-    ZyButtonStyle style = AppButtonStyle::instance().primaryBackground(std::nullopt, QColor(Qt::white));
-    style.padding = QMargins(12, 8, 12, 8);
+    // The primary fill is the theme's: made again after a switch of it.
+    const auto confirmStyle = [] {
+        ZyButtonStyle style = AppButtonStyle::instance().primaryBackground(std::nullopt, QColor(Qt::white));
+        style.padding = QMargins(12, 8, 12, 8);
+        return style;
+    };
     ZyTextButtonOptions confirmOptions;
-    confirmOptions.style = style;
+    confirmOptions.style = confirmStyle();
     confirmOptions.height = kCycleConfirmHeight;
     confirm_ = new ZyTextButton(
         confirmLabel, [this] { confirm(); }, confirmOptions);
     confirm_->setObjectName(QStringLiteral("RecycleConfirmButton"));
+    ThemeFollow::apply(confirm_, [button = confirm_, confirmStyle] { button->setStyle(confirmStyle()); });
     confirm_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     confirm_->setFixedHeight(kCycleConfirmHeight);
     setZyDialogDefaultButton(confirm_);

@@ -241,7 +241,12 @@ AppCalendarPage::AppCalendarPage(QWidget *parent)
     summaryRow->setSpacing(8);
     summaryRow->addWidget(summary_);
     auto *swap = new QLabel(summaryBody);
-    swap->setPixmap(AppIcons::pixmap(AppIcon::swapHoriz, 16, ZyContextExtensions::color54(this), devicePixelRatioF()));
+    swap->setObjectName(QStringLiteral("calendarSummarySwap"));
+    // A picture in the secondary text colour: drawn again in a new theme.
+    ThemeFollow::apply(swap, [swap] {
+        swap->setPixmap(
+            AppIcons::pixmap(AppIcon::swapHoriz, 16, ZyContextExtensions::color54(swap), swap->devicePixelRatioF()));
+    });
     summaryRow->addWidget(swap);
     auto *summaryTap = new ZyGestureDetector(summaryBody, [this] { toggleAmountSwitch(); });
     summaryTap->setObjectName(QStringLiteral("calendarSummaryTap"));
