@@ -119,7 +119,10 @@ public:
         setFixedHeight(kHeight);
         setFocusPolicy(Qt::NoFocus);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        ThemeFollow::apply(this, [this] { update(); });
+        ThemeFollow::apply(this, [this] {
+            followBackground();
+            update();
+        });
     }
 
     void setParts(const QString &month, const QString &figures)
@@ -132,12 +135,25 @@ public:
     }
     void copyParts(const ReimburseMonthHeader &other) { setParts(other.month_, other.figures_); }
     // Drawn on the page's background, so that rows under it do not show.
-    void setOpaque(bool opaque) { opaque_ = opaque; }
+    void setOpaque(bool opaque)
+    {
+        opaque_ = opaque;
+        followBackground();
+    }
 
     QSize sizeHint() const override { return {0, kHeight}; }
     QSize minimumSizeHint() const override { return {0, kHeight}; }
 
 protected:
+    bool event(QEvent *event) override
+    {
+        const bool done = QPushButton::event(event);
+        // The style's polish sets what a button paints anew.
+        if (event->type() == QEvent::Polish)
+            followBackground();
+        return done;
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
@@ -161,6 +177,14 @@ protected:
     }
 
 private:
+    // On a solid background it covers what lies under it: Qt paints none of
+    // that (the rows under the pinned month).
+    void followBackground()
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent,
+                     opaque_ && AppTheme::instance().installed().pageBackground.alpha() == 255);
+    }
+
     QString month_;
     QString figures_;
     bool opaque_ = false;
