@@ -293,13 +293,15 @@ BENCHMARK(BM_ReimbursePendingMonths)->Unit(benchmark::kMillisecond)->Iterations(
 
 // A month further down the pending tab scrolled into view until its rows
 // are read and painted (the page opened at its top, then moved a screen at
-// a time until a month not yet read comes within reach).
+// a time until a month not yet read comes within reach). `whole_ms`: the
+// median of the whole scroll until then, every step with its repaint.
 void BM_ReimbursePendingScrollAMonthIn(benchmark::State &state)
 {
     reimburseSeeded();
     QImage frame(kReimbursePageSize * 2, QImage::Format_ARGB32_Premultiplied);
     frame.setDevicePixelRatio(2);
     std::vector<double> times;
+    std::vector<double> wholes;
     for (auto _ : state) {
         state.PauseTiming();
         auto page = std::make_unique<ReimburseManagerPage>(std::nullopt);
@@ -316,6 +318,7 @@ void BM_ReimbursePendingScrollAMonthIn(benchmark::State &state)
         const int step = page->listScroll()->viewport()->height() / 4;
         state.ResumeTiming();
         double stepMs = 0;
+        const auto scrollStart = std::chrono::steady_clock::now();
         while (read() == before && bar->value() < bar->maximum()) {
             const auto start = std::chrono::steady_clock::now();
             bar->setValue(bar->value() + step);
@@ -325,12 +328,16 @@ void BM_ReimbursePendingScrollAMonthIn(benchmark::State &state)
             stepMs = millisecondsSince(start);
         }
         times.push_back(stepMs);
+        wholes.push_back(millisecondsSince(scrollStart));
         state.counters["months_read"] = double(read());
         state.PauseTiming();
         page.reset();
         QApplication::processEvents();
         state.ResumeTiming();
     }
+    std::sort(wholes.begin(), wholes.end());
+    if (!wholes.empty())
+        state.counters["whole_ms"] = wholes[wholes.size() / 2];
     reportMedianAndWorst(state, times);
 }
 BENCHMARK(BM_ReimbursePendingScrollAMonthIn)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -5,10 +5,15 @@
 #include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QWheelEvent>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -374,6 +379,40 @@ bool PaintedListView::viewportEvent(QEvent *event)
     if (event->type() == QEvent::Leave)
         setHovered(-1, QPoint());
     return QListView::viewportEvent(event);
+}
+
+void PaintedListView::paintEvent(QPaintEvent *event)
+{
+    // Qt paints every row under the bounding rect of what is due. A view
+    // whose pixels were moved has strips far apart due (what came into view,
+    // what lay under a floating button): only their rows are painted. Each
+    // strip is widened to its rows' bounds and strips that share rows are
+    // joined, so that no row is painted twice.
+    const QRegion &due = event->region();
+    if (due.rectCount() < 2 || !model()) {
+        QListView::paintEvent(event);
+        return;
+    }
+    executeDelayedItemsLayout();
+    std::vector<std::pair<int, int>> bands;
+    for (const QRect &rect : due) {
+        int top = rect.top();
+        int bottom = rect.bottom();
+        if (const QModelIndex first = indexAt(QPoint(rect.left(), top)); first.isValid())
+            top = std::min(top, visualRect(first).top());
+        if (const QModelIndex last = indexAt(QPoint(rect.left(), bottom)); last.isValid())
+            bottom = std::max(bottom, visualRect(last).bottom());
+        bands.emplace_back(top, bottom);
+    }
+    std::sort(bands.begin(), bands.end());
+    const QRect bounds = due.boundingRect();
+    for (size_t at = 0; at < bands.size();) {
+        auto [top, bottom] = bands.at(at);
+        for (++at; at < bands.size() && bands.at(at).first <= bottom; ++at)
+            bottom = std::max(bottom, bands.at(at).second);
+        QPaintEvent part(QRect(bounds.left(), top, bounds.width(), bottom - top + 1));
+        QListView::paintEvent(&part);
+    }
 }
 
 void PaintedListView::resizeEvent(QResizeEvent *event)

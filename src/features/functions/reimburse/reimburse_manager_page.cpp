@@ -119,7 +119,10 @@ public:
         setFixedHeight(kHeight);
         setFocusPolicy(Qt::NoFocus);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        ThemeFollow::apply(this, [this] { update(); });
+        ThemeFollow::apply(this, [this] {
+            followBackground();
+            update();
+        });
     }
 
     void setParts(const QString &month, const QString &figures)
@@ -132,12 +135,25 @@ public:
     }
     void copyParts(const ReimburseMonthHeader &other) { setParts(other.month_, other.figures_); }
     // Drawn on the page's background, so that rows under it do not show.
-    void setOpaque(bool opaque) { opaque_ = opaque; }
+    void setOpaque(bool opaque)
+    {
+        opaque_ = opaque;
+        followBackground();
+    }
 
     QSize sizeHint() const override { return {0, kHeight}; }
     QSize minimumSizeHint() const override { return {0, kHeight}; }
 
 protected:
+    bool event(QEvent *event) override
+    {
+        const bool done = QPushButton::event(event);
+        // The style's polish sets what a button paints anew.
+        if (event->type() == QEvent::Polish)
+            followBackground();
+        return done;
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
@@ -161,9 +177,114 @@ protected:
     }
 
 private:
+    // On a solid background it covers what lies under it: Qt paints none of
+    // that (the rows under the pinned month).
+    void followBackground()
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent,
+                     opaque_ && AppTheme::instance().installed().pageBackground.alpha() == 255);
+    }
+
     QString month_;
     QString figures_;
     bool opaque_ = false;
+};
+
+// The list's scroll area moves what it has painted when it scrolls and
+// paints only what comes into view: the view's pixels move with its widgets
+// (the pinned month header too, which the page puts back at the top). Qt
+// moves pixels only while nothing is shown over them, so the widgets laid
+// over the view (the floating button) are left out of its look for the move,
+// and their places before and after it are painted again; so are the moved
+// copies of the view's pixels that a parent's mask (rounded corners) leaves
+// to what lies behind.
+class ReimburseScrollArea : public QScrollArea
+{
+protected:
+    void scrollContentsBy(int dx, int dy) override
+    {
+        if (widget() && viewport()->isVisible()) {
+            const QList<QPointer<QWidget>> overlays = overlaysOfView();
+            QRegion stale = maskedOutOfView();
+            for (const QPointer<QWidget> &overlay : overlays) {
+                stale += QRect(viewport()->mapFrom(overlay->parentWidget(), overlay->pos()), overlay->size());
+                // Only the flag Qt reads: no hide, no show, no repaint.
+                overlay->setAttribute(Qt::WA_WState_Visible, false);
+            }
+            viewport()->scroll(dx, dy);
+            for (const QPointer<QWidget> &overlay : overlays) {
+                if (!overlay)
+                    continue;
+                overlay->setAttribute(Qt::WA_WState_Visible, true);
+                overlay->update();
+            }
+            if (!stale.isEmpty())
+                viewport()->update(stale.translated(dx, dy) & viewport()->rect());
+            repaintBehindMasks();
+        }
+        // Puts the widget where the bars say, as it already stands after the
+        // move.
+        QScrollArea::scrollContentsBy(dx, dy);
+    }
+
+private:
+    // The part of the view outside the mask of the view or a parent, in the
+    // coordinates of `level`, each with `visit`.
+    template<class Visit> void forMaskedOutOfView(Visit visit) const
+    {
+        const QRect view(QPoint(0, 0), viewport()->size());
+        for (QWidget *level = viewport(); !level->isWindow() && level->parentWidget(); level = level->parentWidget()) {
+            if (const QRegion mask = level->mask(); !mask.isEmpty()) {
+                const QRegion out
+                    = (QRegion(level->rect()) - mask) & view.translated(viewport()->mapTo(level, QPoint(0, 0)));
+                if (!out.isEmpty())
+                    visit(level, out);
+            }
+        }
+    }
+
+    QRegion maskedOutOfView() const
+    {
+        QRegion out;
+        forMaskedOutOfView([this, &out](const QWidget *level, const QRegion &region) {
+            out += region.translated(viewport()->mapFrom(level, QPoint(0, 0)));
+        });
+        return out;
+    }
+
+    // What lies behind a mask is its parent's: the pixels moved there are
+    // painted again from the parent down.
+    void repaintBehindMasks() const
+    {
+        forMaskedOutOfView([](QWidget *level, const QRegion &region) {
+            level->parentWidget()->update(region.translated(level->pos()));
+        });
+    }
+
+    // The shown widgets stacked above the view or one of its parents that
+    // overlap the view.
+    QList<QPointer<QWidget>> overlaysOfView() const
+    {
+        QList<QPointer<QWidget>> overlays;
+        QRect area = viewport()->geometry();
+        for (QWidget *level = viewport(); !level->isWindow() && level->parentWidget(); level = level->parentWidget()) {
+            QWidget *parent = level->parentWidget();
+            bool above = false;
+            for (QObject *child : parent->children()) {
+                auto *sibling = qobject_cast<QWidget *>(child);
+                if (!sibling || sibling->isWindow())
+                    continue;
+                if (!above) {
+                    above = sibling == level;
+                    continue;
+                }
+                if (sibling->isVisible() && sibling->geometry().intersects(area))
+                    overlays.append(sibling);
+            }
+            area.translate(parent->pos());
+        }
+        return overlays;
+    }
 };
 
 // The select-all area of the selection bar: the box and the two lines.
@@ -282,7 +403,7 @@ ReimburseManagerPage::ReimburseManagerPage(std::optional<qint64> bookId, int tab
         band->setObjectName(QStringLiteral("reimburseArchivedBillsTip"));
         layout->addWidget(band);
     }
-    auto *scroll = new QScrollArea;
+    auto *scroll = new ReimburseScrollArea;
     scroll_ = scroll;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
