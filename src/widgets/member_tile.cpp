@@ -318,7 +318,7 @@ void MemberTile::rebuild()
         glyph->setFixedSize(kEditBox, kEditBox);
         auto *glyphBox = new QHBoxLayout(glyph);
         glyphBox->setContentsMargins(0, 0, 0, 0);
-        glyphBox->addWidget(new ZyIconView(AppIcon::edit, kEditGlyph, ZyContextExtensions::color54(this)), 0,
+        glyphBox->addWidget(new ZyIconView(AppIcon::edit, kEditGlyph, ZyContextExtensions::color54), 0,
                             Qt::AlignCenter);
         editButton_ = new ZyGestureDetector(glyph, edit, HitTestBehavior::opaque);
         editButton_->setFixedSize(kEditBox, kEditBox);

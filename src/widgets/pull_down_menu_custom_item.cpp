@@ -169,7 +169,7 @@ PullDownMenuCustomItem::PullDownMenuCustomItem(Options options, QWidget *parent)
         line->addWidget(options_.trailing, 0, Qt::AlignVCenter);
     if (options_.showChevron) {
         line->addSpacing(kChevronGap);
-        chevron_ = new ZyIconView(AppIcon::arrowForwardIos, kChevronSize, ZyContextExtensions::color54(parent), row);
+        chevron_ = new ZyIconView(AppIcon::arrowForwardIos, kChevronSize, ZyContextExtensions::color54, row);
         chevron_->setAttribute(Qt::WA_TransparentForMouseEvents);
         line->addWidget(chevron_, 0, Qt::AlignVCenter);
     }

@@ -4,19 +4,21 @@
 
 #include <cmath>
 
-ZyIconView::ZyIconView(AppIcon icon, double size, std::optional<QColor> color, QWidget *parent)
+ZyIconView::ZyIconView(AppIcon icon, double size, ThemeColor color, QWidget *parent)
     : QWidget(parent)
     , icon_(icon)
     , size_(size)
-    , color_(color)
+    , color_(std::move(color))
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (color_.followsTheme())
+        ThemeFollow::apply(this, [this] { update(); });
 }
 
 QColor ZyIconView::paintedColor() const
 {
-    return color_.value_or(palette().color(QPalette::WindowText));
+    return color_.isValid() ? color_.at(this) : palette().color(QPalette::WindowText);
 }
 
 QSize ZyIconView::sizeHint() const

@@ -1,20 +1,19 @@
 #pragma once
 
 #include "widgets/app_icons.h"
+#include "widgets/theme_follow.h"
 
 #include <QWidget>
 
-#include <optional>
-
 // One icon of the icon font as a view. Without a colour of its own it takes
 // the text colour of its palette, so a button's foreground colour (and its
-// disabled colour) reaches the icons of its label.
+// disabled colour) reaches the icons of its label; a theme role is read at
+// paint time, so the icon follows a theme switch.
 class ZyIconView : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ZyIconView(AppIcon icon, double size = 24, std::optional<QColor> color = std::nullopt,
-                        QWidget *parent = nullptr);
+    explicit ZyIconView(AppIcon icon, double size = 24, ThemeColor color = {}, QWidget *parent = nullptr);
 
     AppIcon icon() const { return icon_; }
     double iconSize() const { return size_; }
@@ -29,5 +28,5 @@ protected:
 private:
     AppIcon icon_;
     double size_;
-    std::optional<QColor> color_;
+    ThemeColor color_;
 };

@@ -496,7 +496,7 @@ void BillDefaultParamsPage::rebuild()
             line->addWidget(new BookCover(entryCover));
             line->addWidget(new QLabel(entry.name), 1);
             if (bid == chosenBook_)
-                line->addWidget(new ZyIconView(AppIcon::check, 20, ZyContextExtensions::tintColor(this)));
+                line->addWidget(new ZyIconView(AppIcon::check, 20, ZyContextExtensions::tintColor));
             auto *well = new ZyInkWell(rowView, [this, bid] { chooseBook(bid); });
             well->setObjectName(QStringLiteral("defaultParamsBook_%1").arg(bid));
             well->setAccessibleName(entry.name);

@@ -74,11 +74,11 @@ MoveDialogTarget addMoveDialogHead(QVBoxLayout *column, const QString &title, co
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
     row->addWidget(iconOverName(sourceIcon, PageKit::text(sourceName, nameLook)), 1);
-    row->addWidget(new ZyIconView(AppIcon::arrowForward, 22, ZyContextExtensions::color54(place)), 0, Qt::AlignVCenter);
+    row->addWidget(new ZyIconView(AppIcon::arrowForward, 22, ZyContextExtensions::color54), 0, Qt::AlignVCenter);
     MoveDialogTarget target;
     target.icon = new QStackedWidget;
     target.icon->setFixedSize(int(iconSize), int(iconSize));
-    target.icon->addWidget(new ZyIconView(AppIcon::helpOutline, iconSize, ZyContextExtensions::color38(place)));
+    target.icon->addWidget(new ZyIconView(AppIcon::helpOutline, iconSize, ZyContextExtensions::color38));
     target.name = PageKit::text(QString(), nameLook);
     target.name->setObjectName(targetObjectName + QStringLiteral("Name"));
     target.area = new ZyGestureDetector(iconOverName(target.icon, target.name), std::move(choose));

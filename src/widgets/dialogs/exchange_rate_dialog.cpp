@@ -166,8 +166,7 @@ QWidget *ExchangeRateDialog::amountColumn()
     amount->setWordWrap(false);
     amount->setObjectName(QStringLiteral("AmountText"));
     stack->addWidget(amount);
-    stack->addWidget(new ZyIconView(AppIcon::arrowForward, 24, ZyContextExtensions::color54(this)), 0,
-                     Qt::AlignHCenter);
+    stack->addWidget(new ZyIconView(AppIcon::arrowForward, 24, ZyContextExtensions::color54), 0, Qt::AlignHCenter);
     return holder;
 }
 

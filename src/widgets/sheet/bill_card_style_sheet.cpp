@@ -308,7 +308,7 @@ QCoro::Task<std::optional<int>> BillCardStyleSheet::showStylePicker(QWidget *con
             column->addWidget(new DividerLine);
         QWidget *tick = nullptr;
         if (index == current)
-            tick = new ZyIconView(AppIcon::check, 20, ZyContextExtensions::tintColor(context));
+            tick = new ZyIconView(AppIcon::check, 20, ZyContextExtensions::tintColor);
         QPointer<QWidget> key = list;
         auto *row = SettingSheetRows::valueRow(translate(titles[index]), {}, tick,
                                                [key, index] {

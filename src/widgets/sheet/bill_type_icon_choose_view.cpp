@@ -164,7 +164,7 @@ BillTypeIconChooseView::BillTypeIconChooseView(std::function<void(QVariantMap)> 
     auto *customRow = new QHBoxLayout(custom);
     customRow->setContentsMargins(4, 0, 4, 0);
     customRow->setSpacing(4);
-    customRow->addWidget(new ZyIconView(AppIcon::image, 18, ZyContextExtensions::color87(this)));
+    customRow->addWidget(new ZyIconView(AppIcon::image, 18, ZyContextExtensions::color87));
     customRow->addWidget(new QLabel(translate(QStringLiteral("自定义"))));
     customButton_ = new ZyTextButton(custom, [this] { onIconTap(std::nullopt); });
     customButton_->setObjectName(QStringLiteral("IconCustomButton"));

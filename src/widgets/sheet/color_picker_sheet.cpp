@@ -214,12 +214,12 @@ ColorPickerView::ColorPickerView(ColorPickerOptions options, QWidget *parent)
     connect(hex_, &QLineEdit::textEdited, this,
             [this](const QString &text) { onColorChanged(opaqueOf(parseHex(text.toUpper()))); });
     fieldRow->addWidget(hex_, 1);
-    auto *copy = new ZyCupertinoButton(new ZyIconView(AppIcon::contentCopy, 20, ZyContextExtensions::color70(this)),
+    auto *copy = new ZyCupertinoButton(new ZyIconView(AppIcon::contentCopy, 20, ZyContextExtensions::color70),
                                        [this] { copyHex(); });
     copy->setObjectName(QStringLiteral("ColorCopy"));
     copy->setToolTip(translate(QStringLiteral("复制")));
     fieldRow->addWidget(copy);
-    auto *close = new ZyCupertinoButton(new ZyIconView(AppIcon::close, 22, ZyContextExtensions::color70(this)),
+    auto *close = new ZyCupertinoButton(new ZyIconView(AppIcon::close, 22, ZyContextExtensions::color70),
                                         [this] { closeView(); });
     close->setObjectName(QStringLiteral("ColorClose"));
     close->setFixedSize(44, 44);

@@ -233,7 +233,7 @@ QCoro::Task<std::optional<CurrencyBean>> CurrencyChooseSheet::show(QWidget *cont
     auto *missingLine = new QHBoxLayout(missingRow);
     missingLine->setContentsMargins(0, 0, 0, 0);
     missingLine->setSpacing(4);
-    missingLine->addWidget(new ZyIconView(AppIcon::helpOutline, 16, ZyContextExtensions::tintColor(context)));
+    missingLine->addWidget(new ZyIconView(AppIcon::helpOutline, 16, ZyContextExtensions::tintColor));
     auto *missingText = new QLabel(translate(QStringLiteral("找不到?")));
     ThemeFollow::setColor(missingText, QPalette::WindowText, ZyContextExtensions::tintColor);
     missingLine->addWidget(missingText);

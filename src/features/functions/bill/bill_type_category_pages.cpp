@@ -364,7 +364,7 @@ QWidget *BillTypeBookManagerPage::buildRow(const BillTypeBean &type, qint64 kind
     row->setSpacing(8);
     row->addWidget(
         new ZyIconView(expanded_.contains(tid) && !isSub ? AppIcon::keyboardArrowDown : AppIcon::chevronRight, 20,
-                       ZyContextExtensions::color54(this)));
+                       ZyContextExtensions::color54));
     QLabel *name = TypeListParts::addIconAndName(row, type, this);
     row->addWidget(name);
     if (isSub) {

@@ -157,7 +157,7 @@ QWidget *iconOverLabel(AppIcon icon, const QString &text, std::function<void()> 
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(6, 2, 6, 2);
     column->setSpacing(2);
-    column->addWidget(new ZyIconView(icon, 22, ZyContextExtensions::color87(place)), 0, Qt::AlignHCenter);
+    column->addWidget(new ZyIconView(icon, 22, ZyContextExtensions::color87), 0, Qt::AlignHCenter);
     QLabel *label = PageKit::text(text,
                                   PageKit::TextLook {.size = 10,
                                                      .weight = QFont::Normal,
@@ -587,7 +587,7 @@ QWidget *BillTypeManagerPage::buildTopCard(const BillTypeBean &type)
         row->addWidget(tick);
     }
     auto *arrow = new ZyIconView(expanded_.contains(tid) ? AppIcon::keyboardArrowDown : AppIcon::chevronRight, 20,
-                                 ZyContextExtensions::color54(this));
+                                 ZyContextExtensions::color54);
     row->addWidget(arrow);
     QLabel *name = TypeListParts::addIconAndName(row, type, this);
     name->setObjectName(QStringLiteral("BillTypeCardName"));
@@ -611,7 +611,7 @@ QWidget *BillTypeManagerPage::buildTopCard(const BillTypeBean &type)
                                                                 .alignment = Qt::AlignRight,
                                                                 .wrap = true}));
         }
-        menuRow->addWidget(new ZyIconView(AppIcon::moreHoriz, 20, ZyContextExtensions::color54(this)));
+        menuRow->addWidget(new ZyIconView(AppIcon::moreHoriz, 20, ZyContextExtensions::color54));
         auto *tap = new ZyGestureDetector(menu, [this, type] { onTopTypeAction(type); });
         tap->setObjectName(QStringLiteral("BillTypeCardMenu"));
         row->addWidget(tap);

@@ -311,7 +311,7 @@ QWidget *CurrencyManagerPage::currencyRow(const CurrencyBean &currency, int sect
     rate->setObjectName(QStringLiteral("CurrencyRate"));
     trailingLine->addWidget(rate);
     if (section == usedSection) {
-        auto *handle = new ZyIconView(AppIcon::dragHandle, 20, ZyContextExtensions::color54(this));
+        auto *handle = new ZyIconView(AppIcon::dragHandle, 20, ZyContextExtensions::color54);
         handle->setObjectName(QStringLiteral("CurrencyDragHandle"));
         handle->setProperty("usedIndex", index);
         handle->setCursor(Qt::OpenHandCursor);
@@ -422,7 +422,7 @@ void CurrencyManagerPage::rebuild()
     auto *addRow = new QHBoxLayout(addLine);
     addRow->setContentsMargins(0, 0, 0, 0);
     addRow->addStretch(1);
-    addRow->addWidget(new ZyIconView(AppIcon::add, 18, ZyContextExtensions::tintColor(this)));
+    addRow->addWidget(new ZyIconView(AppIcon::add, 18, ZyContextExtensions::tintColor));
     addRow->addWidget(new QLabel(translate(QStringLiteral("添加自定义币种"))));
     addRow->addStretch(1);
     auto *add = new ZyCupertinoButton(addLine, [self] {

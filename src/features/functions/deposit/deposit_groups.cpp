@@ -173,7 +173,7 @@ DepositGroupCard::DepositGroupCard(qint64 cid, const QList<RecycleBillBean> &dep
     amount->setAmount(NumExtension::numCurrencyWithCode(total), !controller || controller->showAmount.get());
     head->addWidget(amount);
     head->addWidget(
-        new ZyIconView(expanded ? AppIcon::expandLess : AppIcon::expandMore, 20, ZyContextExtensions::color54(this)));
+        new ZyIconView(expanded ? AppIcon::expandLess : AppIcon::expandMore, 20, ZyContextExtensions::color54));
     QPointer<ExpandableController> guard(expand);
     header_ = new ZyGestureDetector(headBox, [guard] {
         if (guard)

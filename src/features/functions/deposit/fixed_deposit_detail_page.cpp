@@ -473,8 +473,7 @@ QWidget *FixedDepositDetailPage::buildOverview(const RecycleBillBean &row)
         auto *footerRow = new QHBoxLayout(footer);
         footerRow->setContentsMargins(0, 0, 0, 0);
         footerRow->setSpacing(8);
-        footerRow->addWidget(new ZyIconView(AppIcon::formatQuote, 16, ZyContextExtensions::color54(this)), 0,
-                             Qt::AlignTop);
+        footerRow->addWidget(new ZyIconView(AppIcon::formatQuote, 16, ZyContextExtensions::color54), 0, Qt::AlignTop);
         auto *footerColumn = new QVBoxLayout;
         footerColumn->setSpacing(8);
         if (!remark.isEmpty()) {

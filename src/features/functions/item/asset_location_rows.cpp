@@ -52,7 +52,7 @@ LocationLevelPanel::LocationLevelPanel(int pinIcon, int emptyHeight, QWidget *pa
     auto *pathLine = new QHBoxLayout(pathBody);
     pathLine->setContentsMargins(12, 8, 12, 8);
     pathLine->setSpacing(4);
-    pathLine->addWidget(new ZyIconView(AppIcon(pinIcon_), 18, ZyContextExtensions::tintColor(this)));
+    pathLine->addWidget(new ZyIconView(AppIcon(pinIcon_), 18, ZyContextExtensions::tintColor));
     chipRow_ = new QHBoxLayout;
     chipRow_->setSpacing(4);
     pathLine->addLayout(chipRow_, 1);
@@ -85,7 +85,7 @@ void LocationLevelPanel::setChips(const QStringList &chipLabels)
     chips_.append(chipButton(QStringLiteral("/"), this, tapped(-1)));
     chipRow_->addWidget(chips_.last());
     for (int i = 0; i < chipLabels.size(); ++i) {
-        chipRow_->addWidget(new ZyIconView(AppIcon::chevronRight, 16, ZyContextExtensions::color54(this)));
+        chipRow_->addWidget(new ZyIconView(AppIcon::chevronRight, 16, ZyContextExtensions::color54));
         chips_.append(chipButton(chipLabels.at(i), this, tapped(i)));
         chipRow_->addWidget(chips_.last());
     }
@@ -116,7 +116,7 @@ void LocationLevelPanel::setRows(const QList<Row> &rows)
         auto *line = new QHBoxLayout(body);
         line->setContentsMargins(12, 8, 8, 8);
         line->setSpacing(10);
-        auto *folder = new ZyIconView(AppIcon::folder, 22, ZyContextExtensions::tintColor(this));
+        auto *folder = new ZyIconView(AppIcon::folder, 22, ZyContextExtensions::tintColor);
         folder->setVisible(true);
         if (!hasChildren) {
             auto *space = new QWidget;
@@ -143,9 +143,9 @@ void LocationLevelPanel::setRows(const QList<Row> &rows)
         }
         line->addLayout(texts, 1);
         if (row.checked)
-            line->addWidget(new ZyIconView(AppIcon::check, 20, ZyContextExtensions::tintColor(this)));
+            line->addWidget(new ZyIconView(AppIcon::check, 20, ZyContextExtensions::tintColor));
         if (hasChildren)
-            line->addWidget(new ZyIconView(AppIcon::arrowForwardIos, 14, ZyContextExtensions::color54(this)));
+            line->addWidget(new ZyIconView(AppIcon::arrowForwardIos, 14, ZyContextExtensions::color54));
         ZyCupertinoButtonOptions options;
         options.padding = QMargins();
         auto *button = new ZyCupertinoButton(

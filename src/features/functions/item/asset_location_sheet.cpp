@@ -85,7 +85,7 @@ AssetLocationSheet::AssetLocationSheet(const QStringList &locations, const std::
     QPointer<AssetLocationSheet> self(this);
 
     auto *header = new QHBoxLayout;
-    manage_ = new ZyCupertinoButton(new ZyIconView(AppIcon::edit, 22, ZyContextExtensions::color87(this)),
+    manage_ = new ZyCupertinoButton(new ZyIconView(AppIcon::edit, 22, ZyContextExtensions::color87),
                                     [self]() -> void {
                                         if (self)
                                             self->manage();
@@ -234,7 +234,7 @@ CustomLocationDialog::CustomLocationDialog(const QString &initial, QWidget *pare
     helpColumn->setContentsMargins(12, 10, 12, 10);
     helpColumn->setSpacing(4);
     auto *helpHeader = new QHBoxLayout;
-    helpHeader->addWidget(new ZyIconView(AppIcon::infoOutline, 18, ZyContextExtensions::tintColor(this)));
+    helpHeader->addWidget(new ZyIconView(AppIcon::infoOutline, 18, ZyContextExtensions::tintColor));
     helpHeader->addWidget(PageKit::text(translate(QStringLiteral("输入说明")),
                                         PageKit::TextLook {.size = 14,
                                                            .weight = QFont::DemiBold,

@@ -535,9 +535,8 @@ QWidget *AnalyseAttributePieChart::buildHeader()
         auto *line = new QHBoxLayout(button);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(2);
-        line->addWidget(
-            new ZyIconView(AppIcon::swapVert, 16,
-                           mode == 0 ? ZyContextExtensions::color54(this) : ZyContextExtensions::tintColor(this)));
+        line->addWidget(new ZyIconView(AppIcon::swapVert, 16,
+                                       mode == 0 ? ZyContextExtensions::color54 : ZyContextExtensions::tintColor));
         line->addWidget(PageKit::text(
             mode == 0 ? translate(QStringLiteral("对比")) : translate(attributeCompareLabel(mode)),
             PageKit::TextLook {
@@ -602,8 +601,8 @@ QWidget *AnalyseAttributePieChart::buildLevel1(const PieChartItem &item)
     const bool opened = opened_.contains(item.id);
     QWidget *mark = style.chevronMark
         ? new ZyIconView(opened ? AppIcon::keyboardArrowDown : AppIcon::keyboardArrowRight, 18,
-                         ZyContextExtensions::color54(this))
-        : new ZyIconView(opened ? AppIcon::expandMore : AppIcon::chevronRight, 12, ZyContextExtensions::color54(this));
+                         ZyContextExtensions::color54)
+        : new ZyIconView(opened ? AppIcon::expandMore : AppIcon::chevronRight, 12, ZyContextExtensions::color54);
     row->addWidget(AnalysePieRows::tapArea(AnalysePieRows::amountSide(amount, mark, buildFigureLine(item)),
                                            settings_.objectPrefix + QStringLiteral("RowExpand"), true,
                                            [this, id = item.id] { toggleOpened(id); }));

@@ -180,7 +180,7 @@ QWidget *AnalyseTagPieChart::titleTrailing()
     auto *line = new QHBoxLayout(content);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(2);
-    line->addWidget(new ZyIconView(AppIcon::unfoldMore, 16, ZyContextExtensions::color54(this)));
+    line->addWidget(new ZyIconView(AppIcon::unfoldMore, 16, ZyContextExtensions::color54));
     line->addWidget(PageKit::text(
         translate(grouped_ ? QStringLiteral("标签") : QStringLiteral("分组")),
         PageKit::TextLook {.size = 12, .weight = QFont::DemiBold, .color = ZyContextExtensions::color54}));
@@ -219,7 +219,7 @@ QWidget *AnalyseTagPieChart::buildTagGroupItem(const PieChartItem &group)
     auto *line = new QHBoxLayout;
     line->setSpacing(0);
     line->addSpacing(8);
-    line->addWidget(new ZyIconView(AppIcon::libraryBooks, 14, ZyContextExtensions::color54(this)));
+    line->addWidget(new ZyIconView(AppIcon::libraryBooks, 14, ZyContextExtensions::color54));
     line->addSpacing(8);
     const int nameSize = int(std::lround(14 * analyseFontScale()));
     QLabel *name = PageKit::text(group.name, PageKit::look(PageKit::TextRole::Body, nameSize));
@@ -240,7 +240,7 @@ QWidget *AnalyseTagPieChart::buildTagGroupItem(const PieChartItem &group)
     amount->setObjectName(QStringLiteral("TagGroupAmount"));
     line->addWidget(amount);
     line->addWidget(
-        new ZyIconView(opened ? AppIcon::expandMore : AppIcon::chevronRight, 12, ZyContextExtensions::color54(this)));
+        new ZyIconView(opened ? AppIcon::expandMore : AppIcon::chevronRight, 12, ZyContextExtensions::color54));
     column->addLayout(line);
     column->addSpacing(8);
     column->addWidget(

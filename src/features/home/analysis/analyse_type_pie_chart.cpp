@@ -414,7 +414,7 @@ QWidget *AnalyseTypePieChart::buildTypeItem(const PieChartItem &item)
     const bool opened = opened_.contains(item.id);
     QWidget *mark = allTypes_
         ? nullptr
-        : new ZyIconView(opened ? AppIcon::expandMore : AppIcon::chevronRight, 12, ZyContextExtensions::color54(this));
+        : new ZyIconView(opened ? AppIcon::expandMore : AppIcon::chevronRight, 12, ZyContextExtensions::color54);
     row->addWidget(AnalysePieRows::tapArea(AnalysePieRows::amountSide(amount, mark, buildFigureLine(item)),
                                            QStringLiteral("TypeRowExpand"), !allTypes_,
                                            [this, id = item.id] { toggleOpened(id); }));

@@ -191,7 +191,7 @@ QWidget *BillListCardView::buildTitle(bool withButton)
         contentLayout->addWidget(PageKit::text(translate(QStringLiteral("全部账单")),
                                                PageKit::TextLook {.size = 12, .color = ZyContextExtensions::color54},
                                                content));
-        contentLayout->addWidget(new ZyIconView(AppIcon::chevronRight, 15, ZyContextExtensions::color54(this)));
+        contentLayout->addWidget(new ZyIconView(AppIcon::chevronRight, 15, ZyContextExtensions::color54));
         ZyTextButtonOptions options;
         options.width = 80;
         options.height = 30;

@@ -51,7 +51,7 @@ MyListTile *groupChoiceRow(const CashGroupBean &group, bool ticked, bool withIco
     if (withIcon && group.icon && !group.icon->isEmpty())
         options.leading = new ImageSourceView(CashDisplay::iconProvider(group), 20);
     if (ticked)
-        options.trailing = new ZyIconView(AppIcon::check, 20, ZyContextExtensions::tintColor(place));
+        options.trailing = new ZyIconView(AppIcon::check, 20, ZyContextExtensions::tintColor);
     auto *row = new MyListTile(options);
     row->setObjectName(QStringLiteral("CashGroupRow"));
     return row;
@@ -257,11 +257,10 @@ CashGroupChooseDialog::CashGroupChooseDialog(std::optional<CashGroupBean> curren
     bar->addSpacing(44);
     bar->addWidget(dialogTitle(translate(QStringLiteral("选择分组")), this), 1);
     QPointer<CashGroupChooseDialog> self(this);
-    auto *addButton
-        = new ZyCupertinoButton(new ZyIconView(AppIcon::add, 22, ZyContextExtensions::color87(this)), [self] {
-              if (self)
-                  self->addGroup();
-          });
+    auto *addButton = new ZyCupertinoButton(new ZyIconView(AppIcon::add, 22, ZyContextExtensions::color87), [self] {
+        if (self)
+            self->addGroup();
+    });
     addButton->setObjectName(QStringLiteral("CashGroupAdd"));
     addButton->setToolTip(translate(QStringLiteral("添加分组")));
     add_ = addButton;

@@ -172,7 +172,7 @@ HomeTitleBar::HomeTitleBar(HomeTitleBarActions actions, QWidget *parent)
     auto *recordRow = new QHBoxLayout(recordContent);
     recordRow->setContentsMargins(0, 0, 0, 0);
     recordRow->setSpacing(4);
-    recordRow->addWidget(new ZyIconView(AppIcon::add, 15, ZyContextExtensions::foregroundColor(this)));
+    recordRow->addWidget(new ZyIconView(AppIcon::add, 15, ZyContextExtensions::foregroundColor));
     auto *recordLabel = new QLabel(translate(QStringLiteral("记一笔")));
     recordLabel->setFont(styledFont(recordLabel->font(), 14, QFont::Bold));
     recordRow->addWidget(recordLabel);
@@ -284,7 +284,7 @@ QWidget *HomeTitleBar::buildUserCard(std::function<void()> dismiss)
                                                             .color = ZyContextExtensions::color87,
                                                             .alignment = Qt::AlignRight,
                                                             .wrap = true}));
-    trailingRow->addWidget(new ZyIconView(AppIcon::contentCopy, 12, ZyContextExtensions::color54(card)));
+    trailingRow->addWidget(new ZyIconView(AppIcon::contentCopy, 12, ZyContextExtensions::color54));
     idRow.trailing = trailing;
     idRow.padding = QMargins(10, 0, 10, 0);
     idRow.onTap = [dismiss, id] {

@@ -268,7 +268,7 @@ MyListTile *UserProfilePage::idWidget()
     QLabel *id = profileValue(userIdText(), ZyContextExtensions::color87);
     id->setObjectName(QStringLiteral("ProfileIdText"));
     line->addWidget(id);
-    line->addWidget(new ZyIconView(AppIcon::contentCopy, 16, ZyContextExtensions::color54(this)));
+    line->addWidget(new ZyIconView(AppIcon::contentCopy, 16, ZyContextExtensions::color54));
     return SettingSheetRows::panelRow(
         QStringLiteral("ID"), QString(), trailing, false,
         [] {

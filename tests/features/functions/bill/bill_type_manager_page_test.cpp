@@ -15,6 +15,7 @@
 #include "support/manual_timer_source.h"
 #include "support/recording_toasts.h"
 #include "support/test_database.h"
+#include "support/theme_appearance.h"
 #include "widgets/count_down_button.h"
 #include "widgets/dialogs/bill_type_edit_dialog.h"
 #include "widgets/dialogs/standard_dialog_views.h"
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -181,6 +183,35 @@ TEST_F(BillTypeManagerPageTest, TheSidesFollowTheSwitchAndListNoSystemType)
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(page->disabledLink(), nullptr);
+}
+
+// A page opened light, with a card opened onto its sub types by the keyboard,
+// paints after a switch to the dark theme as the same page opened dark: its
+// chevrons, menus and the bottom bar's icons included.
+TEST_F(BillTypeManagerPageTest, ASwitchToTheDarkThemePaintsAsThePageOpenedDark)
+{
+    const auto shownAfter = [this](bool switchToDark) {
+        useDarkAppearance(!switchToDark);
+        open();
+        pressKeyOn(headerOf(page->topCard(3)), Qt::Key_Return);
+        drainEvents();
+        EXPECT_TRUE(page->isExpanded(3));
+        if (switchToDark) {
+            useDarkAppearance(true);
+            drainEvents();
+        }
+        page->setFocus();
+        drainEvents();
+        const QImage shown = page->grab().toImage();
+        delete page;
+        drainEvents();
+        return shown;
+    };
+    const QImage switched = shownAfter(true);
+    const QImage fresh = shownAfter(false);
+    useDarkAppearance(false);
+    ASSERT_FALSE(fresh.isNull());
+    EXPECT_EQ(switched, fresh);
 }
 
 TEST_F(BillTypeManagerPageTest, DraggingATopTypeRewritesTheCountsOfItsSideOnly)
@@ -366,7 +397,8 @@ TEST_F(BillTypeManagerPageTest, DeletingATypeWithBillsGoesThroughTheTransferDial
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
     EXPECT_TRUE(awaitTask(std::move(second)));
     EXPECT_FALSE(typeStored(sub));
-    EXPECT_EQ(pageIntegers(QStringLiteral("SELECT tid FROM bill_record WHERE rid = ?1"), {rid}), QList<qint64> {targetTid});
+    EXPECT_EQ(pageIntegers(QStringLiteral("SELECT tid FROM bill_record WHERE rid = ?1"), {rid}),
+              QList<qint64> {targetTid});
     EXPECT_TRUE(typeStored(3)) << "the parent is untouched";
 }
 
