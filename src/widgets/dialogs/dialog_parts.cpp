@@ -61,7 +61,7 @@ QWidget *iconOverName(QWidget *icon, QLabel *name)
 
 MoveDialogTarget addMoveDialogHead(QVBoxLayout *column, const QString &title, const QString &tip, QWidget *sourceIcon,
                                    const QString &sourceName, double iconSize, std::function<void()> choose,
-                                   const QWidget *place, const QString &targetObjectName)
+                                   const QString &targetObjectName)
 {
     column->addWidget(PageKit::text(title,
                                     PageKit::TextLook {.size = 17,

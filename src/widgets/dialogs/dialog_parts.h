@@ -70,7 +70,7 @@ struct MoveDialogTarget
 };
 MoveDialogTarget addMoveDialogHead(QVBoxLayout *column, const QString &title, const QString &tip, QWidget *sourceIcon,
                                    const QString &sourceName, double iconSize, std::function<void()> choose,
-                                   const QWidget *place, const QString &targetObjectName);
+                                   const QString &targetObjectName);
 // The column of a move dialog's card over `body`: padded 16, 12 between parts.
 QVBoxLayout *moveDialogColumn(QWidget *body);
 // A move dialog's foot in `column`: a grey "取消" that closes `dialog`, then

@@ -62,7 +62,7 @@ MoveCashBillsDialog::MoveCashBillsDialog(CashBean cash, QWidget *parent)
             if (self)
                 self->chooseTarget();
         },
-        this, QStringLiteral("MoveTarget"));
+        QStringLiteral("MoveTarget"));
 
     const QString code = CashBillsMigration::currencyCodeOf(cash_);
     currencyNote_

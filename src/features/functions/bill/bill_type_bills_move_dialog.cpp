@@ -58,7 +58,7 @@ BillTypeBillsMoveDialog::BillTypeBillsMoveDialog(BillTypeBean type, QWidget *par
             if (self)
                 self->chooseTarget();
         },
-        this, QStringLiteral("BillTypeMoveTarget"));
+        QStringLiteral("BillTypeMoveTarget"));
 
     confirm_ = new CountDownButton(
         translate(QStringLiteral("转入并删除")),

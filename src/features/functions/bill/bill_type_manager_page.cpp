@@ -151,7 +151,7 @@ protected:
 };
 
 // An icon over a label, for the bottom bars.
-QWidget *iconOverLabel(AppIcon icon, const QString &text, std::function<void()> onTap, const QWidget *place)
+QWidget *iconOverLabel(AppIcon icon, const QString &text, std::function<void()> onTap)
 {
     auto *box = new QWidget;
     auto *column = new QVBoxLayout(box);
@@ -346,7 +346,7 @@ void BillTypeManagerPage::buildBars()
 
     // The bottom bars.
     const auto bottomButton = [this](AppIcon icon, const QString &text, std::function<void()> onTap) {
-        QWidget *button = iconOverLabel(icon, translate(text), std::move(onTap), this);
+        QWidget *button = iconOverLabel(icon, translate(text), std::move(onTap));
         button->setObjectName(QStringLiteral("BillTypeBottom_") + text);
         bottomButtons_.insert(text, button);
         return button;

@@ -20,14 +20,14 @@
 #include "features/functions/reimburse/reimburse_bill_list.h"
 #include "features/functions/reimburse/reimburse_group_card.h"
 #include "features/functions/reimburse/reimburse_group_sheet.h"
+#include "features/functions/reimburse/reimburse_month_header.h"
 #include "features/functions/reimburse/reimburse_setting_page.h"
 #include "platform/key_value_store.h"
-#include "widgets/bill_card/base_bill_card.h"
 #include "widgets/book_menu.h"
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/zy_dialog.h"
 #include "widgets/empty_view.h"
-#include "widgets/focus_ring.h"
+#include "widgets/moving_scroll_area.h"
 #include "widgets/page_kit/text_role.h"
 #include "widgets/response_layouts/adaptive_scaffold.h"
 #include "widgets/sheet/bill_detail_sheet.h"
@@ -41,8 +41,6 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -105,187 +103,6 @@ QLabel *reimburseSection(const QString &title, const QString &summary, QWidget *
     layout->addWidget(right);
     return right;
 }
-
-// A month's header: the month on the left and its figures on the right in
-// the figures' font. Its text is both, for assistive tools and the pinned
-// copy; a header that answers taps takes the keyboard too.
-class ReimburseMonthHeader : public QPushButton
-{
-public:
-    static constexpr int kHeight = 28;
-
-    ReimburseMonthHeader()
-    {
-        setFixedHeight(kHeight);
-        setFocusPolicy(Qt::NoFocus);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        ThemeFollow::apply(this, [this] {
-            followBackground();
-            update();
-        });
-    }
-
-    void setParts(const QString &month, const QString &figures)
-    {
-        month_ = month;
-        figures_ = figures;
-        setText(month + QStringLiteral("    ") + figures);
-        setAccessibleName(text());
-        update();
-    }
-    void copyParts(const ReimburseMonthHeader &other) { setParts(other.month_, other.figures_); }
-    // Drawn on the page's background, so that rows under it do not show.
-    void setOpaque(bool opaque)
-    {
-        opaque_ = opaque;
-        followBackground();
-    }
-
-    QSize sizeHint() const override { return {0, kHeight}; }
-    QSize minimumSizeHint() const override { return {0, kHeight}; }
-
-protected:
-    bool event(QEvent *event) override
-    {
-        const bool done = QPushButton::event(event);
-        // The style's polish sets what a button paints anew.
-        if (event->type() == QEvent::Polish)
-            followBackground();
-        return done;
-    }
-
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        if (opaque_)
-            painter.fillRect(rect(), AppTheme::instance().installed().pageBackground);
-        const QRect inner = rect().adjusted(12, 0, -12, 0);
-        painter.setPen(ZyContextExtensions::color54(this));
-        painter.setFont(PageKit::fontOf(PageKit::TextLook {.size = 12}, font()));
-        painter.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, month_);
-        QFont figures = PageKit::fontOf(
-            PageKit::TextLook {.size = 12 * billCardSettings().fontScale, .numberFont = true}, font());
-        painter.setFont(figures);
-        painter.drawText(inner, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
-                         QFontMetrics(figures).elidedText(figures_, Qt::ElideLeft, inner.width() / 2 + 60));
-        if (hasFocus() && focusPolicy() != Qt::NoFocus) {
-            painter.setRenderHint(QPainter::Antialiasing);
-            QPainterPath outline;
-            outline.addRoundedRect(QRectF(rect()).adjusted(2, 1, -2, -1), 6, 6);
-            FocusRing::paint(painter, outline, this);
-        }
-    }
-
-private:
-    // On a solid background it covers what lies under it: Qt paints none of
-    // that (the rows under the pinned month).
-    void followBackground()
-    {
-        setAttribute(Qt::WA_OpaquePaintEvent,
-                     opaque_ && AppTheme::instance().installed().pageBackground.alpha() == 255);
-    }
-
-    QString month_;
-    QString figures_;
-    bool opaque_ = false;
-};
-
-// The list's scroll area moves what it has painted when it scrolls and
-// paints only what comes into view: the view's pixels move with its widgets
-// (the pinned month header too, which the page puts back at the top). Qt
-// moves pixels only while nothing is shown over them, so the widgets laid
-// over the view (the floating button) are left out of its look for the move,
-// and their places before and after it are painted again; so are the moved
-// copies of the view's pixels that a parent's mask (rounded corners) leaves
-// to what lies behind.
-class ReimburseScrollArea : public QScrollArea
-{
-protected:
-    void scrollContentsBy(int dx, int dy) override
-    {
-        if (widget() && viewport()->isVisible()) {
-            const QList<QPointer<QWidget>> overlays = overlaysOfView();
-            QRegion stale = maskedOutOfView();
-            for (const QPointer<QWidget> &overlay : overlays) {
-                stale += QRect(viewport()->mapFrom(overlay->parentWidget(), overlay->pos()), overlay->size());
-                // Only the flag Qt reads: no hide, no show, no repaint.
-                overlay->setAttribute(Qt::WA_WState_Visible, false);
-            }
-            viewport()->scroll(dx, dy);
-            for (const QPointer<QWidget> &overlay : overlays) {
-                if (!overlay)
-                    continue;
-                overlay->setAttribute(Qt::WA_WState_Visible, true);
-                overlay->update();
-            }
-            if (!stale.isEmpty())
-                viewport()->update(stale.translated(dx, dy) & viewport()->rect());
-            repaintBehindMasks();
-        }
-        // Puts the widget where the bars say, as it already stands after the
-        // move.
-        QScrollArea::scrollContentsBy(dx, dy);
-    }
-
-private:
-    // The part of the view outside the mask of the view or a parent, in the
-    // coordinates of `level`, each with `visit`.
-    template<class Visit> void forMaskedOutOfView(Visit visit) const
-    {
-        const QRect view(QPoint(0, 0), viewport()->size());
-        for (QWidget *level = viewport(); !level->isWindow() && level->parentWidget(); level = level->parentWidget()) {
-            if (const QRegion mask = level->mask(); !mask.isEmpty()) {
-                const QRegion out
-                    = (QRegion(level->rect()) - mask) & view.translated(viewport()->mapTo(level, QPoint(0, 0)));
-                if (!out.isEmpty())
-                    visit(level, out);
-            }
-        }
-    }
-
-    QRegion maskedOutOfView() const
-    {
-        QRegion out;
-        forMaskedOutOfView([this, &out](const QWidget *level, const QRegion &region) {
-            out += region.translated(viewport()->mapFrom(level, QPoint(0, 0)));
-        });
-        return out;
-    }
-
-    // What lies behind a mask is its parent's: the pixels moved there are
-    // painted again from the parent down.
-    void repaintBehindMasks() const
-    {
-        forMaskedOutOfView([](QWidget *level, const QRegion &region) {
-            level->parentWidget()->update(region.translated(level->pos()));
-        });
-    }
-
-    // The shown widgets stacked above the view or one of its parents that
-    // overlap the view.
-    QList<QPointer<QWidget>> overlaysOfView() const
-    {
-        QList<QPointer<QWidget>> overlays;
-        QRect area = viewport()->geometry();
-        for (QWidget *level = viewport(); !level->isWindow() && level->parentWidget(); level = level->parentWidget()) {
-            QWidget *parent = level->parentWidget();
-            bool above = false;
-            for (QObject *child : parent->children()) {
-                auto *sibling = qobject_cast<QWidget *>(child);
-                if (!sibling || sibling->isWindow())
-                    continue;
-                if (!above) {
-                    above = sibling == level;
-                    continue;
-                }
-                if (sibling->isVisible() && sibling->geometry().intersects(area))
-                    overlays.append(sibling);
-            }
-            area.translate(parent->pos());
-        }
-        return overlays;
-    }
-};
 
 // The select-all area of the selection bar: the box and the two lines.
 class ReimburseSelectArea : public QWidget
@@ -403,7 +220,7 @@ ReimburseManagerPage::ReimburseManagerPage(std::optional<qint64> bookId, int tab
         band->setObjectName(QStringLiteral("reimburseArchivedBillsTip"));
         layout->addWidget(band);
     }
-    auto *scroll = new ReimburseScrollArea;
+    auto *scroll = new MovingScrollArea;
     scroll_ = scroll;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);

@@ -41,8 +41,7 @@ bool sameGroupId(const std::optional<qint64> &left, const std::optional<qint64> 
 }
 
 // One row of the group lists: the icon when there is one, the name, a tick.
-MyListTile *groupChoiceRow(const CashGroupBean &group, bool ticked, bool withIcon, std::function<void()> onTap,
-                           const QWidget *place)
+MyListTile *groupChoiceRow(const CashGroupBean &group, bool ticked, bool withIcon, std::function<void()> onTap)
 {
     MyListTileOptions options;
     options.title = group.name;
@@ -72,7 +71,7 @@ QWidget *emptyGroupCard(const QString &title)
 // `ticked` says so; a tap runs `onTap` with the row's group.
 void addGroupRows(QVBoxLayout *list, const QList<CashGroupBean> &groups, const QString &emptyTitle,
                   const std::function<bool(const CashGroupBean &)> &ticked, bool withIcon,
-                  const std::function<void(const CashGroupBean &)> &onTap, const QWidget *place)
+                  const std::function<void(const CashGroupBean &)> &onTap)
 {
     if (groups.isEmpty()) {
         list->addWidget(emptyGroupCard(emptyTitle));
@@ -85,8 +84,7 @@ void addGroupRows(QVBoxLayout *list, const QList<CashGroupBean> &groups, const Q
         CashGroupBean shown = group;
         if (!shown.cgid)
             shown.name = translate(shown.name);
-        list->addWidget(groupChoiceRow(
-            shown, ticked(group), withIcon, [onTap, group] { onTap(group); }, place));
+        list->addWidget(groupChoiceRow(shown, ticked(group), withIcon, [onTap, group] { onTap(group); }));
     }
     list->addStretch(1);
 }
@@ -293,8 +291,7 @@ void CashGroupChooseDialog::rebuild()
         [self](const CashGroupBean &group) {
             if (self)
                 closeZyDialog(self, QVariant::fromValue(group));
-        },
-        this);
+        });
 }
 
 QCoro::Task<> CashGroupChooseDialog::addGroup()
@@ -370,8 +367,7 @@ void CashGroupMoveDialog::rebuild()
         [self](const CashGroupBean &group) {
             if (self)
                 self->selected_.set(group);
-        },
-        this);
+        });
 }
 
 // ---- openers ----
