@@ -459,11 +459,7 @@ QWidget *InvoiceFileOcrDialog::buildPreview()
         }
         if (images.isEmpty())
             pagesColumn->addWidget(new OcrPicturePreview(QString()));
-        auto *area = new QScrollArea;
-        area->setFrameShape(QFrame::NoFrame);
-        area->setWidget(pages);
-        area->setWidgetResizable(true);
-        inner = area;
+        inner = PageKit::plainScroll(pages);
     } else {
         inner = new OcrPicturePreview(*filePath_);
     }

@@ -1,6 +1,7 @@
 #include "features/functions/invoice/invoice_sheet_parts.h"
 
 #include "common/translation_service.h"
+#include "widgets/page_kit/page_body.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -32,12 +33,7 @@ QScrollArea *scrollingColumn(QVBoxLayout *&column, const QMargins &margins, int 
     column = new QVBoxLayout(content);
     column->setContentsMargins(margins);
     column->setSpacing(spacing);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
-    return scroll;
+    return PageKit::plainScroll(content, PageKit::Sideways::clipped);
 }
 
 } // namespace InvoiceSheetParts
