@@ -176,6 +176,25 @@ int galleryRenderPages(const QString &folder, const QStringList &names)
         return 2;
     }
     PageWindow window;
+    // With PIMO_GALLERY_SWITCHED set, first each page opened light, switched to
+    // dark while it stands and chosen again, saved as "-switched": it should
+    // match the page's dark picture below (docs/screenshots.md).
+    if (qEnvironmentVariableIsSet("PIMO_GALLERY_SWITCHED")) {
+        for (const InventoryPage &page : pages) {
+            galleryUseAppearance(false);
+            pagesWaitWithEvents(200);
+            window.open();
+            if (!window.save(page, QStringLiteral("%1/page-%2-light.png").arg(folder, page.name)))
+                return 1;
+            galleryUseAppearance(true);
+            const QString file = QStringLiteral("%1/page-%2-switched.png").arg(folder, page.name);
+            if (!window.save(page, file))
+                return 1;
+            std::printf("%s\n", qPrintable(file.mid(folder.size() + 1)));
+            std::fflush(stdout);
+            window.close();
+        }
+    }
     for (const bool dark : {false, true}) {
         galleryUseAppearance(dark);
         // The theme's change reaches its listeners through the event loop:

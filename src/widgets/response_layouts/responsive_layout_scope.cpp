@@ -609,7 +609,12 @@ void ResponsiveLayoutScope::paintEvent(QPaintEvent *)
 
 void ResponsiveLayoutScope::resizeEvent(QResizeEvent *)
 {
-    relayout();
+    // A scope out of sight is laid out when it shows. Its resize can also
+    // come in the middle of a paint: a graphics effect above it renders its
+    // source after sending every pending resize of the widgets under it, and
+    // pages built then would take widgets out of the window being painted.
+    if (isVisible())
+        relayout();
 }
 
 void ResponsiveLayoutScope::showEvent(QShowEvent *)

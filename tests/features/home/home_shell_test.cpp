@@ -4,6 +4,7 @@
 #include "support/click_sound_recorder.h"
 #include "support/manual_timer_source.h"
 #include "support/signed_in_user.h"
+#include "support/test_database.h"
 #include "support/test_environment.h"
 
 #include "app/app_navigator.h"
@@ -11,8 +12,11 @@
 #include "app/data_center.h"
 #include "common/clock.h"
 #include "core/managers/book_manager.h"
+#include "features/functions/subscription/subscription_manager_page.h"
+#include "features/functions/subscription/subscription_routes.h"
 #include "features/home/home_shell_checks.h"
 #include "features/home/home_shell_controller.h"
+#include "features/home/more/overview_more.h"
 #include "features/home/shell/home_navigation_pane.h"
 #include "features/home/shell/home_title_bar.h"
 #include "features/home/shell/theme_toggle_button.h"
@@ -212,6 +216,53 @@ TEST_F(HomeShellTest, TheLightDarkSwitchStoresTheOtherModeAndItsKnobFollows)
     DataCenter::instance().profile().replace(before);
     theme.setInputsProvider({});
     theme.refreshThemeForAppSettingMode();
+}
+
+// The title bar's light/dark switch clicked while a ledger's page stands,
+// then the ledger chosen again: the More page builds its content afresh, and
+// the new page comes once it shows, not in the middle of the paint that first
+// reaches it (where its build took widgets out of the window being painted,
+// and the next flush crashed).
+TEST_F(HomeShellTest, ALedgerChosenAgainAfterAThemeSwitchShowsInTheNewTheme)
+{
+    openFreshDatabase();
+    installSubscriptionPages();
+    AppTheme &theme = AppTheme::instance();
+    theme.setInputsProvider([] {
+        ThemeInputs inputs;
+        const ThemeMode mode = DataCenter::instance().profile().get().app_setting.themeMode;
+        inputs.appearance = mode == ThemeMode::dark ? ThemeInputs::Appearance::dark : ThemeInputs::Appearance::light;
+        return inputs;
+    });
+    const ProfileBean before = DataCenter::instance().profile().get();
+    theme.refreshThemeForAppSettingMode();
+    // As wide as a window that shows the ledger beside the More rail.
+    shell->resize(1280, 800);
+    drainEvents();
+    awaitTask(controller().changeMoreEntry(MoreEntry::subscriptionManager));
+    ASSERT_TRUE(processEventsUntil([&] { return shell->findChild<SubscriptionManagerPage *>() != nullptr; }));
+    const bool wasDark = theme.isAppAppearanceDark();
+    for (int turn = 0; turn < 2; ++turn) {
+        ThemeToggleButton *toggle = shell->titleBar()->themeToggle();
+        QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->rect().center());
+        ASSERT_TRUE(processEventsUntil([&] { return theme.isAppAppearanceDark() == (wasDark == (turn == 1)); }));
+        // Painted as the window is, once every queued change has run.
+        // The ledger chosen again, as a click on its entry does.
+        awaitTask(controller().changeMoreEntry(MoreEntry::subscriptionManager));
+        shell->grab();
+        drainEvents();
+        shell->grab();
+        auto *page = shell->findChild<SubscriptionManagerPage *>();
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(page->isVisible());
+    }
+    DataCenter::instance().profile().replace(before);
+    theme.setInputsProvider({});
+    theme.refreshThemeForAppSettingMode();
+    MorePages::setPageBuilder(MoreEntry::subscriptionManager, {});
+    shell.reset();
+    drainEvents();
+    removeDatabaseFiles();
 }
 
 } // namespace
