@@ -176,17 +176,21 @@ int galleryRenderPages(const QString &folder, const QStringList &names)
         return 2;
     }
     PageWindow window;
-    // With PIMO_GALLERY_SWITCHED set, first each page opened light, switched to
-    // dark while it stands and chosen again, saved as "-switched": it should
-    // match the page's dark picture below (docs/screenshots.md).
+    // With PIMO_GALLERY_SWITCHED set, first each page opened in one theme,
+    // switched to the other while it stands and chosen again, saved as
+    // "-switched": it should match the page's picture in the theme switched
+    // to below (docs/screenshots.md). "light" switches from dark to light,
+    // anything else from light to dark.
     if (qEnvironmentVariableIsSet("PIMO_GALLERY_SWITCHED")) {
+        const bool toDark = qEnvironmentVariable("PIMO_GALLERY_SWITCHED") != QLatin1String("light");
         for (const InventoryPage &page : pages) {
-            galleryUseAppearance(false);
+            galleryUseAppearance(!toDark);
             pagesWaitWithEvents(200);
             window.open();
-            if (!window.save(page, QStringLiteral("%1/page-%2-light.png").arg(folder, page.name)))
+            const QString before = toDark ? QStringLiteral("light") : QStringLiteral("dark");
+            if (!window.save(page, QStringLiteral("%1/page-%2-%3.png").arg(folder, page.name, before)))
                 return 1;
-            galleryUseAppearance(true);
+            galleryUseAppearance(toDark);
             const QString file = QStringLiteral("%1/page-%2-switched.png").arg(folder, page.name);
             if (!window.save(page, file))
                 return 1;
