@@ -84,11 +84,6 @@ template<class T, class Id> QString joinedIds(const QList<T> &items, Id id)
     return ids.join(QLatin1Char(','));
 }
 
-QLabel *grey(const QString &text)
-{
-    return SettingSheetRows::trailingText(text);
-}
-
 QString rowTitle(BillDefaultParamsPage::Row row)
 {
     using Row = BillDefaultParamsPage::Row;
@@ -285,10 +280,10 @@ QWidget *BillDefaultParamsPage::valueView(Row row, const BillDefaultParams &curr
 {
     const QString text = valueText(row, current);
     if (!text.isEmpty() || (row != Row::cash && row != Row::member && row != Row::payer && row != Row::tag))
-        return grey(text);
+        return SettingSheetRows::trailingText(text);
     if (row == Row::cash) {
         if (current.cash <= 0)
-            return grey({});
+            return SettingSheetRows::trailingText({});
         const CashBean cash = CashManager::instance().cashOf(current.cash);
         auto *view = new QWidget;
         auto *line = new QHBoxLayout(view);
@@ -303,7 +298,7 @@ QWidget *BillDefaultParamsPage::valueView(Row row, const BillDefaultParams &curr
     if (row == Row::member || row == Row::payer) {
         const QList<qint64> ids = row == Row::member ? idsOf(current.member) : QList<qint64> {current.payer};
         if (ids.isEmpty() || ids.first() <= 0)
-            return grey({});
+            return SettingSheetRows::trailingText({});
         return MultiImage::members(BillMembers::fromMembers(ids, 0), 28);
     }
     // Tags: one chip per tag that still exists, in the tag list's order.

@@ -63,17 +63,9 @@ MyListTile *exportRow(const QString &title, const QString &subtitle, QWidget *tr
     return SettingSheetRows::valueRow(title, subtitle, trailing, std::move(onTap), QString::fromLatin1(name));
 }
 
-QLabel *pinnedTitle(const QString &text)
-{
-    auto *label = new QLabel(text);
-    label->setFixedHeight(40);
-    label->setContentsMargins(16, 0, 16, 0);
-    label->setAutoFillBackground(true);
-    QFont bold = label->font();
-    bold.setBold(true);
-    label->setFont(bold);
-    return label;
-}
+// The history's header, also pinned over the top of the scroll: bold in the
+// page's own size, 40 pixels high on a filled background.
+const PageKit::TextLook kExportHistoryHeader {.size = 0, .weight = QFont::Bold};
 
 } // namespace
 
@@ -156,7 +148,10 @@ ExportManagerPage::ExportManagerPage(QWidget *parent)
     outer->addWidget(scroll_);
 
     // The header stays at the top while the records scroll under it.
-    pinnedHeader_ = pinnedTitle(translate(QStringLiteral("导入记录")));
+    pinnedHeader_ = PageKit::text(translate(QStringLiteral("导入记录")), kExportHistoryHeader);
+    pinnedHeader_->setFixedHeight(40);
+    pinnedHeader_->setContentsMargins(16, 0, 16, 0);
+    pinnedHeader_->setAutoFillBackground(true);
     pinnedHeader_->setObjectName(QStringLiteral("exportPinnedHistoryHeader"));
     pinnedHeader_->setParent(scroll_->viewport());
     pinnedHeader_->hide();
@@ -176,7 +171,10 @@ void ExportManagerPage::rebuildHistory()
         pinnedHeader_->hide();
         return;
     }
-    historyHeader_ = pinnedTitle(translate(QStringLiteral("导入记录")));
+    historyHeader_ = PageKit::text(translate(QStringLiteral("导入记录")), kExportHistoryHeader);
+    historyHeader_->setFixedHeight(40);
+    historyHeader_->setContentsMargins(16, 0, 16, 0);
+    historyHeader_->setAutoFillBackground(true);
     historyHeader_->setObjectName(QStringLiteral("exportHistoryHeader"));
     historyColumn_->addWidget(historyHeader_);
     QList<QWidget *> rows;

@@ -5,17 +5,19 @@
 
 namespace PageKit {
 
-void clearLayout(QLayout *layout)
+void clearLayout(QLayout *layout, const QList<QWidget *> &keep)
 {
     if (!layout)
         return;
     while (QLayoutItem *item = layout->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
+            if (!keep.contains(widget)) {
+                widget->hide();
+                widget->setParent(nullptr);
+                widget->deleteLater();
+            }
         } else if (QLayout *inner = item->layout()) {
-            clearLayout(inner);
+            clearLayout(inner, keep);
         }
         delete item;
     }

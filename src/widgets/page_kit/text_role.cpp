@@ -1,6 +1,7 @@
 #include "widgets/page_kit/text_role.h"
 
 #include "app/zy_context_extensions.h"
+#include "widgets/app_icons.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -45,6 +46,10 @@ TextLook look(TextRole role)
         look.numberFont = true;
         look.color = ZyContextExtensions::color87;
         break;
+    case TextRole::BarTitle:
+        look.size = 17;
+        look.weight = QFont::DemiBold;
+        break;
     }
     return look;
 }
@@ -62,7 +67,7 @@ TextLook look(TextRole role, double size, int weight, const ThemeColor &color)
 
 QFont fontOf(const TextLook &look, const QFont &base)
 {
-    QFont font = base;
+    QFont font = look.iconFont ? AppIcons::font(std::max(look.size, 1.0)) : base;
     if (look.size > 0 && look.inPoints)
         font.setPointSizeF(look.size);
     else if (look.size > 0)
@@ -76,7 +81,7 @@ void style(QLabel *label, const TextLook &look)
 {
     // A text that keeps the widget's own font leaves it unset, so that it
     // still takes the font of the parent it is put in.
-    if (look.size > 0 || look.weight >= 0)
+    if (look.size > 0 || look.weight >= 0 || look.iconFont)
         label->setFont(fontOf(look, label->font()));
     if (look.numberFont)
         ThemeFollow::useNumberFont(label);
@@ -104,7 +109,7 @@ void style(QLabel *label, const TextLook &look)
 QLabel *text(const QString &shown, const TextLook &look, QWidget *parent)
 {
     auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
+    label->setTextFormat(look.format);
     label->setText(shown);
     style(label, look);
     return label;

@@ -20,6 +20,7 @@ enum class TextRole {
     Caption, // notes under a row, dates, hints: 12, regular, secondary colour
     Number, // a figure in the figures' font: 14, regular
     Amount, // a money figure in the figures' font: 16, medium
+    BarTitle, // the title in a page's top bar: 17, demibold, the bar's own colour
 };
 
 // How a text looks: its role's values, or a page's own where a Part gives
@@ -40,6 +41,9 @@ struct TextLook
     bool colorBySheet = false;
     // The figures' font family (the personalization's number font).
     bool numberFont = false;
+    // The icon font at `size` in place of the widget's font: a glyph of
+    // AppIcons shown as text.
+    bool iconFont = false;
     bool inPoints = false;
     Qt::Alignment alignment = {};
     bool wrap = false;
@@ -49,6 +53,9 @@ struct TextLook
     int wrapWidth = 0;
     // The label's object name, which tests and the focus walk find it by.
     QString name;
+    // The text format of a label `text` makes (`style` leaves a label's own):
+    // plain, or Qt::AutoText for a label that always took Qt's guess.
+    Qt::TextFormat format = Qt::PlainText;
 };
 
 // The values of `role`.
@@ -56,7 +63,8 @@ TextLook look(TextRole role);
 // `role`'s values at another size, weight or colour.
 TextLook look(TextRole role, double size, int weight = -1, const ThemeColor &color = {});
 
-// A plain-text label in `look`; the colour follows the theme.
+// A label in `look`, plain text unless the look says otherwise; the colour
+// follows the theme.
 QLabel *text(const QString &shown, const TextLook &look, QWidget *parent = nullptr);
 QLabel *text(const QString &shown, TextRole role, QWidget *parent = nullptr);
 // Gives an existing label `look` (its text stays).

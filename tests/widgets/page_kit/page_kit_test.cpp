@@ -168,6 +168,35 @@ TEST_F(PageKitTest, ClearLayoutHidesEveryWidgetAtOnceNestedRowsIncluded)
     PageKit::clearLayout(nullptr);
 }
 
+TEST_F(PageKitTest, ClearLayoutKeepsTheWidgetsItIsToldToKeepShownOnTheirParent)
+{
+    QWidget page;
+    auto *column = new QVBoxLayout(&page);
+    QPointer<QLabel> kept = PageKit::text(QStringLiteral("kept"), PageKit::TextRole::Body);
+    QPointer<QLabel> gone = PageKit::text(QStringLiteral("gone"), PageKit::TextRole::Body);
+    column->addWidget(gone);
+    auto *row = new QHBoxLayout;
+    QPointer<QLabel> keptInner = PageKit::text(QStringLiteral("kept inner"), PageKit::TextRole::Caption);
+    row->addWidget(keptInner);
+    column->addLayout(row);
+    column->addWidget(kept);
+    page.show();
+
+    PageKit::clearLayout(column, {kept.data(), keptInner.data()});
+    EXPECT_EQ(column->count(), 0);
+    EXPECT_EQ(column->indexOf(kept.data()), -1);
+    EXPECT_FALSE(gone->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(gone);
+    for (QLabel *label : {kept.data(), keptInner.data()}) {
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->parentWidget(), &page);
+        EXPECT_TRUE(label->isVisible());
+    }
+    column->addWidget(kept);
+    EXPECT_EQ(column->indexOf(kept.data()), 0);
+}
+
 TEST_F(PageKitTest, TheScrollingBodyAndTheCardHoldTheirColumn)
 {
     QVBoxLayout *column = nullptr;

@@ -52,20 +52,6 @@ QLineEdit *lineEditOf(ZyTextField *field)
     return qobject_cast<QLineEdit *>(field->editor());
 }
 
-// The glyph before a field's text.
-QLabel *fieldIcon(QChar glyph, QWidget *parent)
-{
-    auto *icon = new QLabel(QString(glyph), parent);
-    icon->setFont(AppIcons::font(20));
-    icon->setFixedWidth(40);
-    icon->setAlignment(Qt::AlignCenter);
-    QPalette palette = icon->palette();
-    palette.setColor(QPalette::WindowText,
-                     isLoginDark() ? QColor(255, 255, 255, 178) : AppTheme::instance().installed().icon.value_or(QColor(0x75, 0x75, 0x75)));
-    icon->setPalette(palette);
-    return icon;
-}
-
 // Every route above the first "/home" closes; without a "/home" it replaces
 // the whole stack.
 void returnToHome()
@@ -225,10 +211,18 @@ CodePanel::CodePanel(const QString &hint, QChar icon, QWidget *parent)
 {
     addressField_ = makeField(address_, hint, false);
     addressField_->setObjectName(QStringLiteral("AddressField"));
-    addressField_->setPrefix(fieldIcon(icon, this));
+    // The glyphs before the fields' texts keep the colour of the appearance
+    // the page opened in, as the rest of the sign-in does.
+    const PageKit::TextLook glyphLook {
+        .size = 20, .weight = -1, .color = fieldGlyphColor(), .iconFont = true, .alignment = Qt::AlignCenter};
+    QLabel *addressGlyph = PageKit::text(QString(icon), glyphLook, this);
+    addressGlyph->setFixedWidth(40);
+    addressField_->setPrefix(addressGlyph);
     codeField_ = makeField(code_, QStringLiteral("输入验证码"), false);
     codeField_->setObjectName(QStringLiteral("CodeField"));
-    codeField_->setPrefix(fieldIcon(LoginGlyphs::mail, this));
+    QLabel *codeGlyph = PageKit::text(QString(LoginGlyphs::mail), glyphLook, this);
+    codeGlyph->setFixedWidth(40);
+    codeField_->setPrefix(codeGlyph);
     lineEditOf(codeField_)->setMaxLength(4);
     codeButton_ = new CodeButton([this] {
         QCoro::Task<> pressed = onCodePress();

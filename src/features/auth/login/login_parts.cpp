@@ -102,6 +102,12 @@ bool isLoginDark()
     return AppTheme::instance().isAppAppearanceDark();
 }
 
+QColor fieldGlyphColor()
+{
+    return isLoginDark() ? QColor(255, 255, 255, 178)
+                         : AppTheme::instance().installed().icon.value_or(QColor(0x75, 0x75, 0x75));
+}
+
 LoginGlyphButton::LoginGlyphButton(AppIcon icon, std::function<void()> onTap, QWidget *parent)
     : ZyTapSurface(WithoutAction::disabled, parent)
     , icon_(icon)

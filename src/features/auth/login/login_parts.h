@@ -22,6 +22,8 @@ constexpr char16_t send = 0xe163;
 
 // Whether the appearance in effect is dark.
 bool isLoginDark();
+// The colour of the glyph before a sign-in field's text.
+QColor fieldGlyphColor();
 
 // A glyph of the icon font that reacts to taps (the eye, the close cross).
 class LoginGlyphButton : public ZyTapSurface

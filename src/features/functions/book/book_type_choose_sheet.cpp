@@ -28,17 +28,6 @@
 
 #include <limits>
 
-namespace {
-
-QLabel *typeSheetIcon(AppIcon icon, double size, const QColor &color, const QWidget *place)
-{
-    auto *label = new QLabel;
-    label->setPixmap(AppIcons::pixmap(icon, size, color, place->devicePixelRatioF()));
-    return label;
-}
-
-} // namespace
-
 BookTypeChooseSheet::BookTypeChooseSheet(std::optional<QString> types, std::optional<qint64> income, QWidget *parent)
     : QWidget(parent)
     , fixedIncome_(income)
@@ -217,7 +206,7 @@ QWidget *BookTypeChooseSheet::buildCard(const BillTypeBean &type)
                            .weight = chosen ? QFont::DemiBold : QFont::Normal,
                            .color = chosen ? ThemeColor(accent) : ThemeColor(ZyContextExtensions::color87)}));
     if (chosen)
-        faceLine->addWidget(typeSheetIcon(AppIcon::check, 16, accent, this));
+        faceLine->addWidget(PageKit::iconLabel(AppIcon::check, 16, accent, this));
     faceLine->addStretch(1);
     auto *faceButton = new ZyCupertinoButton(face, [self, tid] {
         if (self)
@@ -228,23 +217,23 @@ QWidget *BookTypeChooseSheet::buildCard(const BillTypeBean &type)
     head->addWidget(faceButton, 1);
     if (!subs.isEmpty()) {
         const bool full = isFullyChosen(tid);
-        auto *toggle = new ZyCupertinoButton(
-            typeSheetIcon(full ? AppIcon::checkCircle : AppIcon::radioButtonUnchecked, 20,
-                          full ? accent : ZyContextExtensions::color38(this), this),
-            [self, tid] {
-                if (self)
-                    self->toggleFamily(tid);
-            });
+        auto *toggle
+            = new ZyCupertinoButton(PageKit::iconLabel(full ? AppIcon::checkCircle : AppIcon::radioButtonUnchecked, 20,
+                                                       full ? accent : ZyContextExtensions::color38(this), this),
+                                    [self, tid] {
+                                        if (self)
+                                            self->toggleFamily(tid);
+                                    });
         toggle->setObjectName(QStringLiteral("BookTypeFamily"));
         toggle->setToolTip(translate(full ? QStringLiteral("取消全选") : QStringLiteral("全选")));
         toggles_.insert(tid, toggle);
         head->addWidget(toggle);
     } else {
-        auto *plus = new ZyCupertinoButton(typeSheetIcon(AppIcon::add, 18, ZyContextExtensions::color54(this), this),
-                                           [self, type] {
-                                               if (self)
-                                                   self->addType(type);
-                                           });
+        auto *plus = new ZyCupertinoButton(
+            PageKit::iconLabel(AppIcon::add, 18, ZyContextExtensions::color54(this), this), [self, type] {
+                if (self)
+                    self->addType(type);
+            });
         plus->setObjectName(QStringLiteral("BookTypeAddSub"));
         plus->setToolTip(translate(QStringLiteral("添加分类")));
         head->addWidget(plus);
@@ -274,7 +263,7 @@ QWidget *BookTypeChooseSheet::buildCard(const BillTypeBean &type)
                                                  .color = subChosen ? ThemeColor(accent)
                                                                     : ThemeColor(ZyContextExtensions::color70)}));
             if (subChosen)
-                chipLine->addWidget(typeSheetIcon(AppIcon::check, 12, accent, this));
+                chipLine->addWidget(PageKit::iconLabel(AppIcon::check, 12, accent, this));
             QColor fill = subChosen ? accent : ZyContextExtensions::color12(this);
             fill.setAlphaF(subChosen ? 0.14f : fill.alphaF());
             chipFace->setAutoFillBackground(true);
@@ -290,11 +279,11 @@ QWidget *BookTypeChooseSheet::buildCard(const BillTypeBean &type)
             chips_.insert(subTid, chip);
             flow->addWidget(chip);
         }
-        auto *plus = new ZyCupertinoButton(typeSheetIcon(AppIcon::add, 14, ZyContextExtensions::color54(this), this),
-                                           [self, type] {
-                                               if (self)
-                                                   self->addType(type);
-                                           });
+        auto *plus = new ZyCupertinoButton(
+            PageKit::iconLabel(AppIcon::add, 14, ZyContextExtensions::color54(this), this), [self, type] {
+                if (self)
+                    self->addType(type);
+            });
         plus->setObjectName(QStringLiteral("BookTypeAddSub"));
         plus->setToolTip(translate(QStringLiteral("添加分类")));
         flow->addWidget(plus);
@@ -345,7 +334,7 @@ void BookTypeChooseSheet::rebuild()
     auto *addBox = new QWidget;
     auto *addLine = new QHBoxLayout(addBox);
     addLine->setContentsMargins(10, 10, 10, 10);
-    addLine->addWidget(typeSheetIcon(AppIcon::add, 18, ZyContextExtensions::color54(this), this));
+    addLine->addWidget(PageKit::iconLabel(AppIcon::add, 18, ZyContextExtensions::color54(this), this));
     addLine->addWidget(
         PageKit::text(translate(QStringLiteral("添加一级分类")),
                       PageKit::TextLook {.size = 14, .weight = QFont::Normal, .color = ZyContextExtensions::color70}));

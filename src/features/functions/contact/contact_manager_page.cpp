@@ -91,13 +91,6 @@ QString contactRowLine(const ContactStatistics &statistics, const QString &remar
     return parts.join(QStringLiteral("  "));
 }
 
-QLabel *GroupManagerParts::pageTitle(const QString &text)
-{
-    auto *label = new QLabel(text);
-    PageKit::style(label, PageKit::TextLook {.size = 17, .weight = QFont::DemiBold});
-    return label;
-}
-
 GroupAzRow GroupManagerParts::groupRow(const CommonGroupBean &group, const QString &letter)
 {
     GroupAzRow row;
@@ -191,7 +184,9 @@ ArchivedGroupPage::ArchivedGroupPage(const Frame &frame, QWidget *parent)
     column->addWidget(empty_);
     AdaptiveScaffoldOptions scaffold;
     scaffold.isDialog = frame.isDialog;
-    scaffold.title = GroupManagerParts::pageTitle(frame.title);
+    PageKit::TextLook title = PageKit::look(PageKit::TextRole::BarTitle);
+    title.format = Qt::AutoText;
+    scaffold.title = PageKit::text(frame.title, title);
     scaffold.onBack = [self, onBack = frame.onBack] {
         if (onBack)
             onBack();
@@ -295,7 +290,7 @@ ContactManagerPage::ContactManagerPage(bool embedded, std::optional<int> level, 
     search->setAccessibleName(translate(QStringLiteral("搜索")));
     AdaptiveScaffoldOptions scaffold;
     scaffold.isDialog = isDialog_;
-    scaffold.title = GroupManagerParts::pageTitle(translate(QStringLiteral("联系人")));
+    scaffold.title = PageKit::text(translate(QStringLiteral("联系人")), PageKit::TextRole::BarTitle);
     scaffold.actions = {add, search};
     scaffold.showBack = !embedded_;
     scaffold.onBack = [self] {

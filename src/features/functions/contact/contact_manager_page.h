@@ -20,7 +20,6 @@ struct AdaptiveScaffoldOptions;
 // contact or merchant, the archive (or restore) and delete actions, and the
 // underlined link to the archived ones.
 namespace GroupManagerParts {
-QLabel *pageTitle(const QString &text);
 GroupAzRow groupRow(const CommonGroupBean &group, const QString &letter);
 QList<GroupAzAction> archiveActions(bool archived);
 QWidget *archiveLink(const QString &text, std::function<void()> onTap);

@@ -58,15 +58,10 @@ bool currencyEnabled()
     return DataCenter::instance().profile().get().ext_setting.currencyEnable;
 }
 
-QLabel *sectionHeading(const QString &text)
-{
-    auto *label = new QLabel(text);
-    label->setFont(styledFont(label->font(), 12));
-    ThemeFollow::setColor(label, QPalette::WindowText,
-                          [](const QWidget *) { return ZyContextExtensions::color54(nullptr); });
-    label->setContentsMargins(16, 12, 16, 4);
-    return label;
-}
+// A list's heading over it, 16, 12, 16, 4 inside its place, in the secondary
+// colour of the application's appearance.
+const PageKit::TextLook kCurrencySectionHeading {
+    .size = 12, .color = [](const QWidget *) { return ZyContextExtensions::color54(nullptr); }};
 
 QStringList codesOf(const QList<CurrencyBean> &currencies)
 {
@@ -404,7 +399,9 @@ void CurrencyManagerPage::rebuild()
         return body;
     };
 
-    sectionColumn_->addWidget(sectionHeading(translate(QStringLiteral("常用货币（拖动可排序）"))));
+    QLabel *commonHeading = PageKit::text(translate(QStringLiteral("常用货币（拖动可排序）")), kCurrencySectionHeading);
+    commonHeading->setContentsMargins(16, 12, 16, 4);
+    sectionColumn_->addWidget(commonHeading);
     QWidget *usedBody = sectionOf(used_, usedSection, usedRows_);
     if (used_.isEmpty()) {
         auto *empty = new EmptyView;
@@ -415,7 +412,9 @@ void CurrencyManagerPage::rebuild()
     }
     sectionColumn_->addWidget(sectionCard(usedBody));
 
-    sectionColumn_->addWidget(sectionHeading(translate(QStringLiteral("自定义货币"))));
+    QLabel *customHeading = PageKit::text(translate(QStringLiteral("自定义货币")), kCurrencySectionHeading);
+    customHeading->setContentsMargins(16, 12, 16, 4);
+    sectionColumn_->addWidget(customHeading);
     QWidget *customBody = sectionOf(custom_, customSection, customRows_);
     const QPointer<CurrencyManagerPage> self(this);
     auto *addLine = new QWidget;
@@ -436,7 +435,9 @@ void CurrencyManagerPage::rebuild()
     customBody->layout()->addWidget(add);
     sectionColumn_->addWidget(sectionCard(customBody));
 
-    sectionColumn_->addWidget(sectionHeading(translate(QStringLiteral("所有货币"))));
+    QLabel *allHeading = PageKit::text(translate(QStringLiteral("所有货币")), kCurrencySectionHeading);
+    allHeading->setContentsMargins(16, 12, 16, 4);
+    sectionColumn_->addWidget(allHeading);
     sectionColumn_->addWidget(sectionCard(sectionOf(all_, allSection, allRows_)));
 }
 

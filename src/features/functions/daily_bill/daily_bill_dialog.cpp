@@ -56,6 +56,7 @@ ReceiptInk receiptInkOf(const QColor &text)
     return {ColorExt::withSafeOpacity(text, 0.87), ColorExt::withSafeOpacity(text, 0.54), text};
 }
 
+// The receipt's figures are set in its typewriter face.
 QFont receiptValueFont(const QWidget *place, double size, int weight)
 {
     QFont font = place ? place->font() : QFont();
@@ -66,13 +67,6 @@ QFont receiptValueFont(const QWidget *place, double size, int weight)
     font.setPixelSize(int(size));
     font.setWeight(QFont::Weight(weight));
     return font;
-}
-
-// The receipt's figures are set in its typewriter face.
-QLabel *withFont(QLabel *label, const QFont &font)
-{
-    label->setFont(font);
-    return label;
 }
 
 // A flat, uncoloured tap target around a view: the receipt's date and book.
@@ -396,10 +390,10 @@ QWidget *DailyBillDialog::buildDateRow()
     const bool capturing = c.isCapturing.get();
     auto *label = PageKit::text(translate(QStringLiteral("消费日期")) + QStringLiteral("："),
                                 PageKit::TextLook {.size = 12, .color = ink.primary});
-    auto *value = withFont(
-        PageKit::text(c.detailedDateTime(),
-                      PageKit::TextLook {.size = 12, .color = c.isShaking.get() ? QColor(Qt::red) : ink.primary}),
-        receiptValueFont(this, 12, 400));
+    auto *value
+        = PageKit::text(c.detailedDateTime(),
+                        PageKit::TextLook {.size = 12, .color = c.isShaking.get() ? QColor(Qt::red) : ink.primary});
+    value->setFont(receiptValueFont(this, 12, 400));
     value->setObjectName(QStringLiteral("dailyBillDateValue"));
     dateValue_ = value;
     QWidget *shown = value;
@@ -493,14 +487,14 @@ QWidget *DailyBillDialog::buildCategoryTable()
                                              PageKit::TextLook {.size = 12, .weight = 600, .color = ink.primary})));
     for (const CategorySummary &category : summary.categories) {
         const QString sign = category.income == 2 ? QStringLiteral("-") : QStringLiteral("+");
-        auto *row
-            = tableRow(PageKit::text(category.name, PageKit::TextLook {.size = 12, .color = ink.primary}),
-                       withFont(PageKit::text(QStringLiteral("x") + QString::number(category.count),
-                                              PageKit::TextLook {.size = 12, .weight = 600, .color = ink.primary}),
-                                receiptValueFont(this, 12, 600)),
-                       withFont(PageKit::text(sign + NumExtension::formatCurrency(category.amount),
-                                              PageKit::TextLook {.size = 12, .weight = 600, .color = ink.primary}),
-                                receiptValueFont(this, 12, 600)));
+        QLabel *count = PageKit::text(QStringLiteral("x") + QString::number(category.count),
+                                      PageKit::TextLook {.size = 12, .weight = 600, .color = ink.primary});
+        count->setFont(receiptValueFont(this, 12, 600));
+        QLabel *amount = PageKit::text(sign + NumExtension::formatCurrency(category.amount),
+                                       PageKit::TextLook {.size = 12, .weight = 600, .color = ink.primary});
+        amount->setFont(receiptValueFont(this, 12, 600));
+        auto *row = tableRow(PageKit::text(category.name, PageKit::TextLook {.size = 12, .color = ink.primary}), count,
+                             amount);
         row->setObjectName(QStringLiteral("dailyBillCategoryRow"));
         layout->addWidget(row);
     }
@@ -554,8 +548,8 @@ QWidget *DailyBillDialog::buildReceiptContent()
     column->addSpacing(4);
 
     column->addWidget(buildDateRow());
-    auto *number = withFont(PageKit::text(summary.receiptNo, PageKit::TextLook {.size = 12, .color = ink.primary}),
-                            receiptValueFont(this, 12, 400));
+    auto *number = PageKit::text(summary.receiptNo, PageKit::TextLook {.size = 12, .color = ink.primary});
+    number->setFont(receiptValueFont(this, 12, 400));
     number->setObjectName(QStringLiteral("dailyBillReceiptNo"));
     column->addWidget(receiptRow(PageKit::text(translate(QStringLiteral("交易单号")) + QStringLiteral("："),
                                                PageKit::TextLook {.size = 12, .color = ink.primary}),
@@ -585,10 +579,9 @@ QWidget *DailyBillDialog::buildReceiptContent()
 
     const auto summaryRow = [&](const QString &label, const QString &value, std::optional<QColor> color, int weight,
                                 const QString &objectName) {
-        auto *shown = withFont(
-            PageKit::text(value,
-                          PageKit::TextLook {.size = 12, .weight = weight, .color = color.value_or(ink.primary)}),
-            receiptValueFont(this, 12, weight));
+        auto *shown = PageKit::text(
+            value, PageKit::TextLook {.size = 12, .weight = weight, .color = color.value_or(ink.primary)});
+        shown->setFont(receiptValueFont(this, 12, weight));
         shown->setObjectName(objectName);
         column->addWidget(
             receiptRow(PageKit::text(label, PageKit::TextLook {.size = 12, .color = ink.primary}), shown));

@@ -98,13 +98,7 @@ public:
 private:
     void refreshRows()
     {
-        while (QLayoutItem *item = rows_->takeAt(0)) {
-            if (QWidget *widget = item->widget()) {
-                widget->hide();
-                widget->deleteLater();
-            }
-            delete item;
-        }
+        PageKit::clearLayout(rows_);
         const auto row = [this](const QString &title, QWidget *value, std::function<void()> onTap, const QString &name) {
             MyListTileOptions options;
             options.title = translate(title);
@@ -503,13 +497,7 @@ QWidget *FixedDepositDetailPage::buildOverview(const RecycleBillBean &row)
 void FixedDepositDetailPage::refresh()
 {
     const RecycleBillBean row = DepositFigures::displayable(controller_->deposit.get());
-    while (QLayoutItem *item = cards_->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    PageKit::clearLayout(cards_);
     reminder_ = buildReminder(row);
     if (reminder_)
         cards_->addWidget(reminder_);
@@ -522,10 +510,7 @@ void FixedDepositDetailPage::refresh()
     empty_->setVisible(bills.isEmpty());
 
     QLayout *bar = bottomBar_->layout();
-    while (QLayoutItem *item = bar->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    PageKit::clearLayout(bar);
     bottom_ = nullptr;
     QPointer<FixedDepositDetailPage> self(this);
     if (row.state == 0) {

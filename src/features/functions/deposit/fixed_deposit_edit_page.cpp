@@ -223,13 +223,7 @@ void FixedDepositEditPage::rebuild()
             break;
         }
     }
-    while (QLayoutItem *item = cards_->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    PageKit::clearLayout(cards_);
     cards_->addWidget(card1());
     cards_->addWidget(card2());
     cards_->addWidget(card3());

@@ -32,6 +32,13 @@
 
 namespace {
 
+// The bar's title, centred over the page.
+const PageKit::TextLook kDepositCentredTitle = [] {
+    PageKit::TextLook look = PageKit::look(PageKit::TextRole::BarTitle);
+    look.alignment = Qt::AlignCenter;
+    return look;
+}();
+
 // The sort options, two to a row; a tap sets the order and closes the menu.
 QWidget *sortGrid(FixedDepositManagerController *controller, PullDownMenu *menu)
 {
@@ -222,7 +229,7 @@ FixedDepositManagerPage::FixedDepositManagerPage(qint64 bookId, int level, std::
     add->setAccessibleName(translate(QStringLiteral("添加定期存款")));
     LedgerFrame::ManagerFrameOptions options;
     options.isDialog = false;
-    options.title = LedgerFrame::pageTitle(translate(QStringLiteral("定期存款")), Qt::AlignCenter);
+    options.title = PageKit::text(translate(QStringLiteral("定期存款")), kDepositCentredTitle);
     options.actions = {filterSlot_, menuButton_};
     options.floatingButton = add;
     options.showBack = bool(onBack);
@@ -432,7 +439,7 @@ CompletedDepositsPage::CompletedDepositsPage(int, bool isDialog, std::function<v
     actions << menuButton_;
     LedgerFrame::ManagerFrameOptions options;
     options.isDialog = isDialog;
-    options.title = LedgerFrame::pageTitle(translate(QStringLiteral("已完成的定期")), Qt::AlignCenter);
+    options.title = PageKit::text(translate(QStringLiteral("已完成的定期")), kDepositCentredTitle);
     options.actions = actions;
     options.onBack = std::move(onBack);
     const int side = isDialog ? 8 : 0;

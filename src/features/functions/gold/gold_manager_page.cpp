@@ -348,7 +348,7 @@ GoldManagerPage::GoldManagerPage(std::function<void()> onBack, QWidget *parent)
     fab->setAccessibleName(translate(QStringLiteral("添加黄金")));
     LedgerFrame::ManagerFrameOptions options;
     options.isDialog = false;
-    options.title = LedgerFrame::pageTitle(translate(QStringLiteral("我的黄金")));
+    options.title = PageKit::text(translate(QStringLiteral("我的黄金")), PageKit::TextRole::BarTitle);
     options.actions = {menuButton_};
     options.floatingButton = fab;
     options.showBack = bool(onBack);
@@ -570,7 +570,7 @@ ArchivedGoldPage::ArchivedGoldPage(bool isDialog, std::function<void()> close, Q
     QPointer<ArchivedGoldPage> self(this);
     LedgerFrame::ManagerFrameOptions options;
     options.isDialog = isDialog;
-    options.title = LedgerFrame::pageTitle(translate(QStringLiteral("已归档黄金")));
+    options.title = PageKit::text(translate(QStringLiteral("已归档黄金")), PageKit::TextRole::BarTitle);
     options.onBack = [self] {
         if (!self)
             return;

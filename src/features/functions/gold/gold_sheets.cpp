@@ -63,11 +63,6 @@ const QColor kLinkBlue(0xFF2196F3);
 const QColor kDeleteSheetRed(0xFFF44336);
 const QColor kArchiveGrey(0xFF9E9E9E);
 
-QWidget *sheetTitle(const QString &text)
-{
-    return PageKit::text(text, PageKit::TextLook {.size = 17, .weight = QFont::DemiBold});
-}
-
 QString signedPlain(double value, bool rising)
 {
     return (rising ? QStringLiteral("+") : QString()) + NumExtension::numCurrencyWithCode(value, QStringLiteral("CNY"));
@@ -127,7 +122,8 @@ GoldTransactionSheet::GoldTransactionSheet(AssetBean gold, int type, std::option
     column->addStretch(1);
     AdaptiveScaffoldOptions scaffold;
     scaffold.isDialog = true;
-    scaffold.title = sheetTitle(translate(type_ == 2 ? QStringLiteral("赠送") : QStringLiteral("卖出")));
+    scaffold.title = PageKit::text(translate(type_ == 2 ? QStringLiteral("赠送") : QStringLiteral("卖出")),
+                                   PageKit::TextRole::BarTitle);
     if (modify_) {
         ZyIconButtonOptions look;
         look.color = kDeleteSheetRed;
@@ -557,7 +553,7 @@ GoldDetailSheet::GoldDetailSheet(AssetBean gold, int level, std::function<void()
     transactionsExpanded_ = DetailFrame::storedFold(this, kTransactionExpandedKey, false);
     QPointer<GoldDetailSheet> self(this);
     DetailFrame::TitleBar bar;
-    bar.title = sheetTitle(translate(QStringLiteral("黄金详情")));
+    bar.title = PageKit::text(translate(QStringLiteral("黄金详情")), PageKit::TextRole::BarTitle);
     bar.onBack = [self] {
         if (self && self->close_)
             self->close_();

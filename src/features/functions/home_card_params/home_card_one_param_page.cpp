@@ -84,13 +84,6 @@ QString oneParamShortDate(const std::optional<QDateTime> &date)
     return QLocale().toString(date->date(), QStringLiteral("yyyy/M/d ddd"));
 }
 
-QWidget *oneParamCheck(const QWidget *place, AppIcon icon)
-{
-    auto *mark = new QLabel;
-    mark->setPixmap(AppIcons::pixmap(icon, 20, ZyContextExtensions::tintColor(place), place->devicePixelRatioF()));
-    return mark;
-}
-
 } // namespace
 
 HomeCardOneParamPage::HomeCardOneParamPage(QString paramKey, ParamPtr param, qint64 bid, QList<ParamPtr> options,
@@ -332,7 +325,7 @@ QWidget *HomeCardOneParamPage::buildChoices()
         row.padding = QMargins(10, 0, 10, 0);
         row.margin = QMargins(0, 4, 0, 4);
         if (current_ && choice->equals(*current_))
-            row.trailing = oneParamCheck(this, AppIcon::check);
+            row.trailing = PageKit::iconLabel(AppIcon::check, 20, ZyContextExtensions::tintColor(this), this);
         row.onTap = [this, index] { chooseOption(index); };
         auto *tile = new MyListTile(row);
         tile->setObjectName(QStringLiteral("oneParamChoice"));
@@ -479,7 +472,7 @@ QWidget *HomeCardOneParamPage::buildTargetDays()
             subtitle, PageKit::TextLook {.size = 12, .weight = 400, .color = ZyContextExtensions::color54}));
         row->addWidget(texts, 1);
         if (currentId == id)
-            row->addWidget(oneParamCheck(this, AppIcon::checkCircle));
+            row->addWidget(PageKit::iconLabel(AppIcon::checkCircle, 20, ZyContextExtensions::tintColor(this), this));
         ZyCard::Options cardOptions;
         cardOptions.margin = QMargins();
         cardOptions.padding = QMargins(8, 8, 8, 8);

@@ -837,15 +837,8 @@ void InstallmentEditPage::refresh()
 {
     QWidget *focused = focusWidget();
     const QString focusName = focused ? focused->objectName() : QString();
-    while (QLayoutItem *item = sections_->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            // Out of the tree at once, so that lookups find only the new rows.
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    // Out of the tree at once, so that lookups find only the new rows.
+    PageKit::clearLayout(sections_);
     if (working_.isMortgage()) {
         sections_->addWidget(mortgageInfoSection());
         sections_->addWidget(loanSection());

@@ -58,22 +58,6 @@ namespace {
 
 constexpr int kInvoiceStripGap = 8;
 
-QLabel *invoiceEditValue(const QString &text, bool placeholder, const QWidget *)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setMinimumWidth(40);
-    QFont font = label->font();
-    font.setWeight(placeholder ? QFont::Normal : QFont::Medium);
-    label->setFont(font);
-    if (placeholder)
-        ThemeFollow::setStyleSheet(label, [=](const QWidget *place) {
-            return QStringLiteral("color: %1;").arg(ZyContextExtensions::color54(place).name(QColor::HexArgb));
-        });
-    return label;
-}
-
 // Cuts a value to one line with an ellipsis once the row is laid out.
 class InvoiceElidedLabel : public QLabel
 {
@@ -108,12 +92,8 @@ private:
     QString full_;
 };
 
-QLabel *invoiceEditCaption(const QString &text)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
+// A caption in the widget's own font and colour.
+const PageKit::TextLook kInvoiceCaption {.size = 0, .weight = -1};
 
 QWidget *invoiceEditRow(QVBoxLayout *into, const QString &title, QWidget *trailing, std::function<void()> onTap,
                         const QString &name)
@@ -342,7 +322,7 @@ InvoiceEditPage::InvoiceEditPage(InvoiceBean invoice, std::function<void()> onCl
     firstColumn->setSpacing(0);
     auto *statusRow = new QHBoxLayout;
     statusRow->setContentsMargins(10, 6, 10, 6);
-    statusRow->addWidget(invoiceEditCaption(translate(QStringLiteral("发票状态"))));
+    statusRow->addWidget(PageKit::text(translate(QStringLiteral("发票状态")), kInvoiceCaption));
     statusRow->addStretch(1);
     ZySlidingControlOptions statusOptions;
     statusOptions.mini = true;
@@ -366,7 +346,7 @@ InvoiceEditPage::InvoiceEditPage(InvoiceBean invoice, std::function<void()> onCl
     secondColumn->setContentsMargins(0, 4, 0, 8);
     secondColumn->setSpacing(0);
     detailRows_ = FormRows::rowSlot(secondColumn);
-    auto *attachmentTitle = invoiceEditCaption(translate(QStringLiteral("发票附件")));
+    auto *attachmentTitle = PageKit::text(translate(QStringLiteral("发票附件")), kInvoiceCaption);
     attachmentTitle->setContentsMargins(10, 8, 10, 4);
     secondColumn->addWidget(attachmentTitle);
     emptyAttachments_ = new QPushButton(QStringLiteral("⇪  ") +
@@ -447,19 +427,16 @@ InvoiceEditPage::InvoiceEditPage(InvoiceBean invoice, std::function<void()> onCl
     if (hideAppBar) {
         outer->addWidget(scroll);
     } else {
-        auto *title = invoiceEditCaption(translate(isNew ? QStringLiteral("新建发票") : QStringLiteral("编辑发票")));
+        auto *title = PageKit::text(translate(isNew ? QStringLiteral("新建发票") : QStringLiteral("编辑发票")),
+                                    PageKit::TextRole::BarTitle);
         title->setObjectName(QStringLiteral("invoiceEditTitle"));
-        QFont titleFont = title->font();
-        titleFont.setPixelSize(17);
-        titleFont.setWeight(QFont::DemiBold);
-        title->setFont(titleFont);
-        auto *action = new ZyTextButton(invoiceEditCaption(translate(isNew ? QStringLiteral("创建") : QStringLiteral("保存"))),
-                                        [self] {
-                                            if (self) {
-                                                QCoro::Task<> saving = self->saveAndClose();
-                                                Q_UNUSED(saving);
-                                            }
-                                        });
+        auto *action = new ZyTextButton(
+            PageKit::text(translate(isNew ? QStringLiteral("创建") : QStringLiteral("保存")), kInvoiceCaption), [self] {
+                if (self) {
+                    QCoro::Task<> saving = self->saveAndClose();
+                    Q_UNUSED(saving);
+                }
+            });
         action->setObjectName(QStringLiteral("invoiceSaveAction"));
         AdaptiveScaffoldOptions scaffold;
         scaffold.title = title;
@@ -546,9 +523,16 @@ void InvoiceEditPage::rebuild()
         });
         amountRow->addWidget(currency);
     }
-    QLabel *amount = inv.amount
-        ? invoiceEditValue(NumExtension::numCurrencyWithCode(*inv.amount, c->effectiveCurrencyCode(), true), false, this)
-        : invoiceEditValue(translate(QStringLiteral("点击输入...")), true, this);
+    // The amount in medium weight, or the prompt for one in the secondary colour.
+    QLabel *amount = PageKit::text(
+        inv.amount ? NumExtension::numCurrencyWithCode(*inv.amount, c->effectiveCurrencyCode(), true)
+                   : translate(QStringLiteral("点击输入...")),
+        PageKit::TextLook {.size = 0,
+                           .weight = inv.amount ? QFont::Medium : QFont::Normal,
+                           .color = inv.amount ? ThemeColor() : ThemeColor(ZyContextExtensions::color54),
+                           .colorBySheet = true,
+                           .alignment = Qt::AlignRight | Qt::AlignVCenter});
+    amount->setMinimumWidth(40);
     if (inv.amount)
         amount->setFont(AppTheme::instance().numberStyle());
     ThemeFollow::useNumberFont(amount);

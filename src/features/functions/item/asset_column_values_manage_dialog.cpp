@@ -137,10 +137,7 @@ AssetColumnValuesManageDialog::AssetColumnValuesManageDialog(OptionRenameColumn 
 
 void AssetColumnValuesManageDialog::rebuildRows()
 {
-    while (QLayoutItem *item = list_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    PageKit::clearLayout(list_);
     valueLabels_.clear();
     renameButtons_.clear();
     QPointer<AssetColumnValuesManageDialog> self(this);

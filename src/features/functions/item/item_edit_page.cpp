@@ -39,6 +39,13 @@
 
 #include <cmath>
 
+namespace {
+
+// The grey "选填" of an empty optional value.
+const PageKit::TextLook kItemOptionalHint {.size = 14, .color = ZyContextExtensions::color54};
+
+} // namespace
+
 // ---- ItemEditPage ----
 
 ItemEditPage::ItemEditPage(AssetBean item, QList<ItemGroup> specialItemGroups, bool inDialog,
@@ -263,7 +270,7 @@ void ItemEditPage::rebuildRows()
             shown->setMaximumWidth(220);
             return shown;
         }
-        return ItemFormRows::optionalHint(this);
+        return PageKit::text(translate(QStringLiteral("选填")), kItemOptionalHint);
     };
 
     // Price and stock.
@@ -346,7 +353,7 @@ void ItemEditPage::rebuildRows()
     const ItemTypeForm form = ItemTypeForm::of(record.type);
     const auto dated = [&](const std::optional<QDateTime> &date, std::function<void()> clear) -> QWidget * {
         if (!date)
-            return ItemFormRows::optionalHint(this);
+            return PageKit::text(translate(QStringLiteral("选填")), kItemOptionalHint);
         auto *holder = new QWidget;
         auto *line = new QHBoxLayout(holder);
         line->setContentsMargins(0, 0, 0, 0);

@@ -75,12 +75,6 @@ QWidget *divider()
     return line;
 }
 
-QLabel *optionalHint(const QWidget *)
-{
-    return PageKit::text(translate(QStringLiteral("选填")),
-                         PageKit::TextLook {.size = 14, .color = ZyContextExtensions::color54});
-}
-
 QLabel *linkedBill(std::optional<qint64> rid, const ThemeColor &color,
                    std::unique_ptr<WatchedQuery<std::optional<BillBean>>> &query, const QString &logWhat)
 {

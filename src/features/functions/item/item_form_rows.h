@@ -38,8 +38,6 @@ QWidget *divider();
 // An editor's "关联账单" sheet: "查看账单" (4) when a bill is `linked`, then
 // "新建账单" (1), "选择已有账单" (2) and "取消关联" (3); none when dismissed.
 QCoro::Task<std::optional<int>> chooseBillLink(QWidget *context, bool linked);
-// The grey "选填" of an empty optional value.
-QLabel *optionalHint(const QWidget *place);
 // The "已关联" beside a bill link while the bill `rid` names exists, kept
 // live through `query` (a bill deleted elsewhere stops showing as linked);
 // empty without a bill. A failed read is logged under `logWhat`.

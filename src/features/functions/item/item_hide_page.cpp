@@ -166,7 +166,7 @@ LedgerFrame::ArchivePageOptions ItemArchivedPage::optionsOf(const Parts &parts, 
     options.title = translate(QStringLiteral("已归档的物品"));
     options.inScaffold = true;
     options.isDialog = isDialog;
-    options.barTitle = ItemPageParts::pageTitle(options.title);
+    options.barTitle = PageKit::text(options.title, PageKit::TextRole::BarTitle);
     options.actions = {parts.menu};
     options.body = parts.body;
     return options;

@@ -216,7 +216,7 @@ ItemManagerPage::ItemManagerPage(QWidget *parent)
     addButton_ = fab;
 
     LedgerFrame::ManagerFrameOptions frame;
-    frame.title = ItemPageParts::pageTitle(translate(QStringLiteral("物品管理")));
+    frame.title = PageKit::text(translate(QStringLiteral("物品管理")), PageKit::TextRole::BarTitle);
     frame.actions = {menuButton_};
     frame.floatingButton = fab;
     frame.showBack = false;

@@ -48,16 +48,6 @@ void playClick()
     Q_UNUSED(playing);
 }
 
-QWidget *pageTitle(const QString &text)
-{
-    auto *title = new QLabel(text);
-    QFont font = title->font();
-    font.setPixelSize(17);
-    font.setWeight(QFont::DemiBold);
-    title->setFont(font);
-    return title;
-}
-
 void openViewSortMenu(QWidget *button, int viewType, ItemManagerController::SortType sortType,
                       std::function<void(int)> setView, std::function<void(ItemManagerController::SortType)> setSort)
 {

@@ -40,7 +40,6 @@ template<class Controller> void openViewSortMenuOf(QWidget *button, QPointer<Con
         });
 }
 
-QWidget *pageTitle(const QString &text);
 void playClick();
 
 } // namespace ItemPageParts

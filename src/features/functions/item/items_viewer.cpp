@@ -1,4 +1,5 @@
 #include "features/functions/item/items_viewer.h"
+#include "widgets/page_kit/clear_layout.h"
 #include "widgets/page_kit/page_body.h"
 #include "widgets/theme_follow.h"
 
@@ -315,14 +316,7 @@ void ItemsViewer::rebuild()
     // figure shown to the new one.
     const bool any = !options_.assets.isEmpty();
     QWidget *keptHeader = any && !selecting_ ? header_ : nullptr;
-    while (QLayoutItem *item = column_->takeAt(0)) {
-        if (QWidget *widget = item->widget(); widget && widget != keptHeader) {
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    PageKit::clearLayout(column_, {keptHeader});
     if (filterBar_) {
         filterBar_->hide();
         filterBar_->deleteLater();

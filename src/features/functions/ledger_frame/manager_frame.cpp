@@ -39,14 +39,6 @@ void replace(QPointer<QWidget> &slot, QWidget *piece, QVBoxLayout *layout, int i
 
 } // namespace
 
-QWidget *pageTitle(const QString &text, Qt::Alignment alignment)
-{
-    QLabel *title = PageKit::text(text, PageKit::TextLook {.size = 17, .weight = QFont::DemiBold});
-    if (alignment)
-        title->setAlignment(alignment);
-    return title;
-}
-
 ManagerFrame::ManagerFrame(QWidget *page, ManagerFrameOptions options)
     : QObject(page)
     , emptyPlace_(options.emptyPlace)

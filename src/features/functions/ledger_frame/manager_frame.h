@@ -16,12 +16,9 @@ class QWidget;
 
 namespace LedgerFrame {
 
-// A ledger page's title: 17 pixels, semi-bold.
-QWidget *pageTitle(const QString &text, Qt::Alignment alignment = {});
-
 struct ManagerFrameOptions
 {
-    // The title bar's middle: a `pageTitle` or the ledger's tabs.
+    // The title bar's middle: a title (PageKit::TextRole::BarTitle) or the ledger's tabs.
     QWidget *title = nullptr;
     // At the title bar's end, the "…" menu last.
     QList<QWidget *> actions;

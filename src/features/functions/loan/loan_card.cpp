@@ -89,17 +89,6 @@ QCoro::Task<std::optional<QVariant>> open(QWidget *context,
     co_return co_await ResponsiveLayoutPush::pushOrShow<QVariant>(context, build, options);
 }
 
-QLabel *pageTitle(const QString &text)
-{
-    auto *title = new QLabel(text);
-    QFont font = title->font();
-    font.setPixelSize(17);
-    font.setWeight(QFont::DemiBold);
-    title->setFont(font);
-    title->setObjectName(QStringLiteral("LoanPageTitle"));
-    return title;
-}
-
 QWidget *cashValue(const CashBean &cash, const QWidget *)
 {
     auto *box = new QWidget;

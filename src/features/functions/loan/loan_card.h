@@ -35,8 +35,6 @@ QWidget *formRow(const QString &name, const QString &title, bool required, QWidg
 // around `context`, else as a header-less dialog; the page's result.
 QCoro::Task<std::optional<QVariant>>
 open(QWidget *context, std::function<QWidget *(int level, bool isDialog, std::function<void()> close)> build);
-// The page title of the loan pages' scaffold.
-QLabel *pageTitle(const QString &text);
 // An account's icon and name (or "无账户"), right-aligned.
 QWidget *cashValue(const CashBean &cash, const QWidget *place);
 // The form choosers (the bill forms' installed ones): none when dismissed.

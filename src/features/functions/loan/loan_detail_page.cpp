@@ -507,13 +507,7 @@ void LoanDetailPage::rebuild()
     const QString focusedName = focused && content_->isAncestorOf(focused) ? focused->objectName() : QString();
     title_->setText(title());
     archivedTag_->setVisible(LoanFigures::isArchived(loan_));
-    while (QLayoutItem *item = contentColumn_->takeAt(0)) {
-        if (QWidget *widget = item->widget(); widget && widget != bills_) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    PageKit::clearLayout(contentColumn_, {bills_});
     QPointer<LoanDetailPage> self(this);
     const bool borrowed = LoanFigures::isBorrowed(loan_);
     const QString code = displayCurrency();

@@ -850,7 +850,9 @@ LedgerFrame::ArchivePageOptions loanHideOptions(const std::shared_ptr<QPointer<L
     options.title = loanHideTitle(loanType);
     options.inScaffold = true;
     options.isDialog = isDialog;
-    options.barTitle = LoanParts::pageTitle(options.title);
+    PageKit::TextLook barTitle = PageKit::look(PageKit::TextRole::BarTitle);
+    barTitle.name = QStringLiteral("LoanPageTitle");
+    options.barTitle = PageKit::text(options.title, barTitle);
     options.actions = {bookMenu};
     options.margins = QMargins(0, 0, 0, 10);
     options.spacing = 0;

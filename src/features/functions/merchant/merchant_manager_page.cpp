@@ -122,7 +122,7 @@ MerchantManagerPage::MerchantManagerPage(bool embedded, QWidget *parent)
     fab->setObjectName(QStringLiteral("MerchantManagerFab"));
     fab->setAccessibleName(translate(QStringLiteral("添加商家")));
     AdaptiveScaffoldOptions scaffold;
-    scaffold.title = GroupManagerParts::pageTitle(translate(QStringLiteral("商家管理")));
+    scaffold.title = PageKit::text(translate(QStringLiteral("商家管理")), PageKit::TextRole::BarTitle);
     scaffold.actions = {menuButton_};
     scaffold.floatingButton = fab;
     scaffold.showBack = !embedded_;

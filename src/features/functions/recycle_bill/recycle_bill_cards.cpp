@@ -91,15 +91,6 @@ private:
     bool filled_;
 };
 
-// The small rounded state label: white text on green or grey.
-QLabel *recycleCardBadge(const QString &text, bool active)
-{
-    return new RecycleCardTag(
-        active ? kRecycleActiveGreen : kRecycleEndedGrey, true, text,
-        PageKit::TextLook {
-            .size = 10, .weight = QFont::DemiBold, .color = Qt::white, .name = QStringLiteral("recycleStateBadge")});
-}
-
 QList<SwipeCellAction> recycleCardActions(std::function<void()> onDelete, std::function<void()> onEdit,
                                           std::function<void()> onSort)
 {
@@ -203,7 +194,12 @@ void recycleCardBottom(QVBoxLayout *column, QLabel *text, bool active)
     column->addWidget(new DividerLine);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(text, 1);
-    bottom->addWidget(recycleCardBadge(translate(active ? QStringLiteral("生效中") : QStringLiteral("已结束")), active));
+    // The state: white text on green or grey.
+    bottom->addWidget(new RecycleCardTag(
+        active ? kRecycleActiveGreen : kRecycleEndedGrey, true,
+        translate(active ? QStringLiteral("生效中") : QStringLiteral("已结束")),
+        PageKit::TextLook {
+            .size = 10, .weight = QFont::DemiBold, .color = Qt::white, .name = QStringLiteral("recycleStateBadge")}));
     column->addLayout(bottom);
 }
 

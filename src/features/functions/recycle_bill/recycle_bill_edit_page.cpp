@@ -217,13 +217,7 @@ QString RecycleBillEditPage::endDateText() const
 
 void RecycleBillEditPage::refreshOwnRows()
 {
-    while (QLayoutItem *item = ownColumn_->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    PageKit::clearLayout(ownColumn_);
     const ThemeColor text87 = ZyContextExtensions::color87;
     const ThemeColor text54 = ZyContextExtensions::color54;
     const auto row = [](const QString &title, QWidget *trailing, std::function<void()> onTap, const QString &name,

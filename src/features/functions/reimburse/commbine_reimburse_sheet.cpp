@@ -169,13 +169,7 @@ QStringList CommbineReimburseSheet::detailLines() const
 
 void CommbineReimburseSheet::rebuild()
 {
-    while (QLayoutItem *item = column_->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    PageKit::clearLayout(column_);
     QPointer<CommbineReimburseSheet> self(this);
     const QColor grey = ZyContextExtensions::color54(this);
     const QColor income = DataCenter::instance().incomeColor().value_or(QColor(0xFF4CAF50));

@@ -1,4 +1,5 @@
 #include "features/functions/saving_plan/saving_bank_edit_page.h"
+#include "widgets/page_kit/text_role.h"
 #include "widgets/record_presence_watch.h"
 #include "widgets/theme_follow.h"
 
@@ -80,15 +81,8 @@ QString day(const std::optional<QDateTime> &date)
     return date ? date->toString(QStringLiteral("yyyy-MM-dd")) : QString();
 }
 
-QLabel *greyOptional(QLabel *label)
-{
-    label->setText(translate(QStringLiteral("选填")));
-    QFont font = label->font();
-    font.setPixelSize(14);
-    label->setFont(font);
-    ThemeFollow::setColor(label, QPalette::WindowText, ZyContextExtensions::color38);
-    return label;
-}
+// A value not given yet reads "选填" in the faint colour.
+const PageKit::TextLook kSavingOptionalValue {.size = 14, .weight = -1, .color = ZyContextExtensions::color38};
 
 void showValue(QLabel *label, const QString &text)
 {
@@ -302,14 +296,18 @@ void SavingBankEditPage::refresh()
     const QString unit = SavingPlans::timeDesc(working_);
     showValue(startText_, day(working_.startDate));
     if (working_.type == 2) {
-        if (working_.times)
+        if (working_.times) {
             showValue(endText_, day(SavingPlans::endDate(working_)));
-        else
-            greyOptional(endText_);
-        if (working_.intervalMoney.value_or(0) > 0)
+        } else {
+            endText_->setText(translate(QStringLiteral("选填")));
+            PageKit::style(endText_, kSavingOptionalValue);
+        }
+        if (working_.intervalMoney.value_or(0) > 0) {
             showValue(targetText_, NumExtension::numCurrencyWithCode(*working_.intervalMoney));
-        else
-            greyOptional(targetText_);
+        } else {
+            targetText_->setText(translate(QStringLiteral("选填")));
+            PageKit::style(targetText_, kSavingOptionalValue);
+        }
     }
     showValue(startMoneyText_, NumExtension::numCurrencyWithCode(working_.startMoney));
     if (working_.type == 2)

@@ -1,4 +1,5 @@
 #include "features/functions/shopping/shopping_edit_sheet.h"
+#include "widgets/page_kit/clear_layout.h"
 #include "widgets/page_kit/page_body.h"
 #include "widgets/theme_follow.h"
 
@@ -277,10 +278,7 @@ void ShoppingEditSheet::refresh()
     typeDivider_->setVisible(!attached);
     if (!attached) {
         QLayout *pickerColumn = typePicker_->layout();
-        while (QLayoutItem *item = pickerColumn->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
+        PageKit::clearLayout(pickerColumn);
         std::optional<BillTypeBean> type;
         if (entry.tid) {
             const BillTypeBean found = BillTypeManager::instance().typeOfTid(*entry.tid);
@@ -319,10 +317,7 @@ void ShoppingEditSheet::refresh()
         typePicker_->setAccessibleName(name->text());
     }
 
-    while (QLayoutItem *item = photosLayout_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    PageKit::clearLayout(photosLayout_);
     const bool photos = controller_->showPhotos();
     photosCard_->setVisible(photos);
     if (photos)
@@ -350,19 +345,13 @@ void ShoppingEditSheet::followLinkedBill()
         return;
     followedRid_ = rid;
     billQuery_.reset();
-    while (QLayoutItem *item = linkedLayout_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    PageKit::clearLayout(linkedLayout_);
     linkedBill_->setVisible(false);
     if (!rid)
         return;
     billQuery_ = BillController::instance().billOfAsStream(*rid);
     billQuery_->listen(this, [this, rid](const std::optional<BillBean> &bill) {
-        while (QLayoutItem *item = linkedLayout_->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
+        PageKit::clearLayout(linkedLayout_);
         linkedBill_->setVisible(bill.has_value());
         if (!bill)
             return;

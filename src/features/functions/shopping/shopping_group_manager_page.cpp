@@ -1,4 +1,5 @@
 #include "features/functions/shopping/shopping_group_manager_page.h"
+#include "widgets/page_kit/text_role.h"
 #include "widgets/record_presence_watch.h"
 #include "widgets/theme_follow.h"
 
@@ -131,7 +132,7 @@ ShoppingGroupManagerPage::ShoppingGroupManagerPage(std::function<void()> close, 
     }, addOptions);
     add->setAccessibleName(translate(QStringLiteral("创建清单")));
     AdaptiveScaffoldOptions scaffold;
-    scaffold.title = GroupManagerParts::pageTitle(translate(QStringLiteral("清单管理")));
+    scaffold.title = PageKit::text(translate(QStringLiteral("清单管理")), PageKit::TextRole::BarTitle);
     scaffold.actions = {add};
     scaffold.leading = new ZyIconButton(AppIcon::close, [close] {
         if (close)
@@ -256,7 +257,7 @@ ShoppingArchivedGroupPage::ShoppingArchivedGroupPage(bool isDialog, std::functio
     scaffold.isDialog = isDialog;
     scaffold.usesOuterTitleBar = isDialog;
     if (!isDialog)
-        scaffold.title = GroupManagerParts::pageTitle(translate(QStringLiteral("已归档清单")));
+        scaffold.title = PageKit::text(translate(QStringLiteral("已归档清单")), PageKit::TextRole::BarTitle);
     scaffold.onBack = [close] {
         if (close)
             close();
@@ -302,7 +303,8 @@ ShoppingGroupDetailPage::ShoppingGroupDetailPage(ShoppingGroup group, bool isDia
     auto *titleBox = new QWidget;
     auto *titleRow = new QHBoxLayout(titleBox);
     titleRow->setContentsMargins(0, 0, 0, 0);
-    title_ = GroupManagerParts::pageTitle(QString());
+    title_ = new QLabel;
+    PageKit::style(title_, PageKit::look(PageKit::TextRole::BarTitle));
     title_->setObjectName(QStringLiteral("ShoppingGroupTitle"));
     titleRow->addWidget(title_);
     badge_ = new QLabel(translate(QStringLiteral("已归档")));

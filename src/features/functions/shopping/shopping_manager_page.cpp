@@ -239,7 +239,7 @@ ShoppingManagerPage::ShoppingManagerPage(QWidget *parent)
     fab_ = fab;
 
     AdaptiveScaffoldOptions scaffold;
-    scaffold.title = GroupManagerParts::pageTitle(translate(QStringLiteral("购物清单")));
+    scaffold.title = PageKit::text(translate(QStringLiteral("购物清单")), PageKit::TextRole::BarTitle);
     scaffold.centerTitle = true;
     scaffold.actions = {menuButton_};
     scaffold.floatingButton = fab;

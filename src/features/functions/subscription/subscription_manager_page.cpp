@@ -286,7 +286,7 @@ SubscriptionManagerPage::SubscriptionManagerPage(QWidget *parent)
     fab->setAccessibleName(translate(QStringLiteral("添加订阅")));
 
     LedgerFrame::ManagerFrameOptions frame;
-    frame.title = LedgerFrame::pageTitle(translate(QStringLiteral("订阅管理")));
+    frame.title = PageKit::text(translate(QStringLiteral("订阅管理")), PageKit::TextRole::BarTitle);
     frame.actions = {menuButton_};
     frame.floatingButton = fab;
     frame.showBack = DataCenter::instance().profile().get().app_setting.userDrawer();
@@ -801,7 +801,7 @@ LedgerFrame::ArchivePageOptions archivedSubscriptionOptions(bool isDialog)
     options.title = translate(QStringLiteral("已归档订阅"));
     options.inScaffold = true;
     options.isDialog = isDialog;
-    options.barTitle = LedgerFrame::pageTitle(options.title);
+    options.barTitle = PageKit::text(options.title, PageKit::TextRole::BarTitle);
     options.tip = translate(QStringLiteral("列表项侧滑可取消归档、删除"));
     options.tipKey = QStringLiteral("_archived_subscription_page");
     options.tipPinned = true;

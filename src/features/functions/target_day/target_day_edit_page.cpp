@@ -371,13 +371,7 @@ void TargetDayEditPage::rebuild()
         }
     }
     nameField_->setParent(nullptr);
-    while (QLayoutItem *item = cards_->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    PageKit::clearLayout(cards_);
     // Read at each theme switch: the page stays open across one.
     const ThemeColor text87 = ZyContextExtensions::color87;
     QPointer<TargetDayEditPage> self(this);

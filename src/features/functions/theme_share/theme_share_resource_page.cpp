@@ -497,11 +497,7 @@ QWidget *ThemeShareResourcePage::layoutHomeButton() const
 void ThemeShareResourcePage::refreshLayoutBar()
 {
     QLayout *slot = layoutBookSlot_->layout();
-    while (QLayoutItem *item = slot->takeAt(0)) {
-        if (QWidget *widget = item->widget(); widget && widget != layoutHome_)
-            delete widget;
-        delete item;
-    }
+    PageKit::clearLayout(slot, {layoutHome_.data()});
     layoutBook_ = nullptr;
     if (controller_->layoutDone.get()) {
         const bool fresh = !layoutHome_;

@@ -72,17 +72,6 @@ ImageSource viewerPictureSource(const QString &url)
     return AppNetworkImageProvider::source(url, PhotoViewer::kRetries);
 }
 
-QLabel *viewerSectionHeading(const QString &text, QWidget *place)
-{
-    auto *label = new QLabel(text);
-    QFont font = place->font();
-    font.setPixelSize(13);
-    font.setWeight(QFont::DemiBold);
-    label->setFont(font);
-    ThemeFollow::setColor(label, QPalette::WindowText, ZyContextExtensions::color54);
-    return label;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- grid
@@ -343,7 +332,9 @@ void ThemeShareThemePhotoViewerPage::rebuild()
             auto *inside = new QVBoxLayout(panel);
             inside->setContentsMargins(12, 10, 12, 12);
             inside->setSpacing(8);
-            inside->addWidget(viewerSectionHeading(translate(section.title), this));
+            inside->addWidget(PageKit::text(
+                translate(section.title),
+                PageKit::TextLook {.size = 13, .weight = QFont::DemiBold, .color = ZyContextExtensions::color54}));
             ThemePhotoGrid::Options grid;
             grid.columns = section.columns;
             grid.spacing = kViewerSectionSpacing;

@@ -1,5 +1,7 @@
 #include "features/home/cash/cash_edit_page.h"
+#include "widgets/page_kit/clear_layout.h"
 #include "widgets/page_kit/page_body.h"
+#include "widgets/page_kit/text_role.h"
 #include "widgets/record_presence_watch.h"
 #include "widgets/theme_follow.h"
 
@@ -131,23 +133,15 @@ QCoro::Task<std::optional<QList<qint64>>> pickDays(QWidget *context, QString tit
     co_return co_await showDayPickerDialog(context, title, isRepayment, start);
 }
 
-QLabel *valueLabel(const QString &text, const QWidget *)
-{
-    auto *label = new QLabel(text);
-    label->setObjectName(QStringLiteral("CashEditValue"));
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    ThemeFollow::setColor(label, QPalette::WindowText, ZyContextExtensions::color70);
-    return label;
-}
-
-QLabel *sectionTitle(const QString &text, const QWidget *)
-{
-    auto *label = new QLabel(text);
-    label->setFont(styledFont(label->font(), 13, QFont::Medium));
-    label->setContentsMargins(16, 8, 16, 2);
-    ThemeFollow::setColor(label, QPalette::WindowText, ZyContextExtensions::color54);
-    return label;
-}
+// A row's value at its right end, in the row's own font.
+const PageKit::TextLook kCashValue {.size = 0,
+                                    .weight = -1,
+                                    .color = ZyContextExtensions::color70,
+                                    .alignment = Qt::AlignRight | Qt::AlignVCenter,
+                                    .name = QStringLiteral("CashEditValue"),
+                                    .format = Qt::AutoText};
+// A section's title over its card, with 16, 8, 16, 2 margins.
+const PageKit::TextLook kCashSectionTitle {.size = 13, .weight = QFont::Medium, .color = ZyContextExtensions::color54};
 
 // Two blanks after each run of four digits that does not end the text.
 QString spacedCardNumber(const QString &number)
@@ -264,17 +258,6 @@ private:
 };
 
 namespace {
-
-void clearBox(QVBoxLayout *layout, const QList<QWidget *> &keep)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            if (!keep.contains(widget))
-                widget->deleteLater();
-        }
-        delete item;
-    }
-}
 
 } // namespace
 
@@ -412,7 +395,7 @@ void CashEditPage::rebuild()
     const QString focusedTitle = focused ? focused->property("sourceTitle").toString() : QString();
     name_->setParent(this);
     remark_->setParent(this);
-    clearBox(content_, {});
+    PageKit::clearLayout(content_);
     rows_.clear();
     const CashBean &cash = cash_.get();
     QPointer<CashEditPage> self(this);
@@ -440,7 +423,9 @@ void CashEditPage::rebuild()
     header_ = new CashEditHeader(this);
     content_->addWidget(header_);
 
-    content_->addWidget(sectionTitle(translate(QStringLiteral("基本信息")), this));
+    QLabel *basicTitle = PageKit::text(translate(QStringLiteral("基本信息")), kCashSectionTitle);
+    basicTitle->setContentsMargins(16, 8, 16, 2);
+    content_->addWidget(basicTitle);
     QVBoxLayout *basic = nullptr;
     basicCard_ = card(basic);
     {
@@ -457,7 +442,7 @@ void CashEditPage::rebuild()
         groupLine->setContentsMargins(0, 0, 0, 0);
         if (group && group->icon && !group->icon->isEmpty())
             groupLine->addWidget(new ImageSourceView(CashDisplay::iconProvider(*group), 18));
-        groupLine->addWidget(valueLabel(group ? group->name : translate(QStringLiteral("请选择分组")), this));
+        groupLine->addWidget(PageKit::text(group ? group->name : translate(QStringLiteral("请选择分组")), kCashValue));
         groupRow.trailing = groupValue;
         groupRow.showArrow = true;
         groupRow.onTap = [self] {
@@ -469,8 +454,9 @@ void CashEditPage::rebuild()
         if (coreSettings().currencyEnable() || cash.isNotBaseCurrency()) {
             MyListTileOptions currencyRow;
             const std::optional<CurrencyBean> currency = CashManager::instance().currencyOf(code);
-            currencyRow.trailing = valueLabel(
-                currency ? currency->name + QStringLiteral(" (") + currency->code.toUpper() + u')' : QString(), this);
+            currencyRow.trailing = PageKit::text(
+                currency ? currency->name + QStringLiteral(" (") + currency->code.toUpper() + u')' : QString(),
+                kCashValue);
             currencyRow.showArrow = true;
             currencyRow.onTap = [self] {
                 if (self)
@@ -481,7 +467,7 @@ void CashEditPage::rebuild()
 
         MyListTileOptions amountRow;
         const QString amountTitle = cash.isCredit ? QStringLiteral("当前欠款") : QStringLiteral("余额");
-        amountRow.trailing = valueLabel(NumExtension::numCurrencyWithCode(balance_.get(), code), this);
+        amountRow.trailing = PageKit::text(NumExtension::numCurrencyWithCode(balance_.get(), code), kCashValue);
         if (cash.isCredit && limit_.get() > 0)
             amountRow.subtitle = translate(QStringLiteral("剩余额度 %s"))
                                      .replace(QStringLiteral("%s"),
@@ -518,7 +504,9 @@ void CashEditPage::rebuild()
         auto *section = new QWidget;
         auto *sectionColumn = new QVBoxLayout(section);
         sectionColumn->setContentsMargins(0, 0, 0, 0);
-        sectionColumn->addWidget(sectionTitle(translate(QStringLiteral("信贷信息")), this));
+        QLabel *creditTitle = PageKit::text(translate(QStringLiteral("信贷信息")), kCashSectionTitle);
+        creditTitle->setContentsMargins(16, 8, 16, 2);
+        sectionColumn->addWidget(creditTitle);
         QVBoxLayout *credit = nullptr;
         QWidget *creditCard = card(credit);
         MyListTileOptions limitRow;
@@ -526,7 +514,7 @@ void CashEditPage::rebuild()
         if (cash.isNotBaseCurrency())
             limitTitle += u' ' + CashManager::instance().currencyUnit(cash.currency);
         limitRow.title = limitTitle;
-        limitRow.trailing = valueLabel(NumExtension::numCurrencyWithCode(limit_.get(), code), this);
+        limitRow.trailing = PageKit::text(NumExtension::numCurrencyWithCode(limit_.get(), code), kCashValue);
         limitRow.showArrow = true;
         limitRow.onTap = [self] {
             if (self)
@@ -535,7 +523,7 @@ void CashEditPage::rebuild()
         addRow(credit, QStringLiteral("信用额度"), limitRow);
 
         MyListTileOptions outRow;
-        outRow.trailing = valueLabel(CashDates::outDayDesc(cash), this);
+        outRow.trailing = PageKit::text(CashDates::outDayDesc(cash), kCashValue);
         outRow.showArrow = true;
         outRow.onTap = [self] {
             if (self)
@@ -548,7 +536,7 @@ void CashEditPage::rebuild()
         addRow(credit, QStringLiteral("出账日"), outRow);
 
         MyListTileOptions repayRow;
-        repayRow.trailing = valueLabel(CashDates::repayDayDesc(cash), this);
+        repayRow.trailing = PageKit::text(CashDates::repayDayDesc(cash), kCashValue);
         repayRow.showArrow = true;
         repayRow.onTap = [self] {
             if (self)
@@ -599,7 +587,9 @@ void CashEditPage::rebuild()
         auto *section = new QWidget;
         auto *sectionColumn = new QVBoxLayout(section);
         sectionColumn->setContentsMargins(0, 0, 0, 0);
-        sectionColumn->addWidget(sectionTitle(translate(QStringLiteral("其他设置")), this));
+        QLabel *moreTitle = PageKit::text(translate(QStringLiteral("其他设置")), kCashSectionTitle);
+        moreTitle->setContentsMargins(16, 8, 16, 2);
+        sectionColumn->addWidget(moreTitle);
         QVBoxLayout *more = nullptr;
         QWidget *moreCard = card(more);
 
@@ -622,11 +612,11 @@ void CashEditPage::rebuild()
             cover.width = 18;
             cover.height = 22;
             bookLine->addWidget(new BookCover(cover));
-            QLabel *name = valueLabel(book.name, this);
+            QLabel *name = PageKit::text(book.name, kCashValue);
             name->setMaximumWidth(int(window()->width() * 0.4));
             bookLine->addWidget(name);
         } else {
-            bookLine->addWidget(valueLabel(translate(QStringLiteral("不设置")), this));
+            bookLine->addWidget(PageKit::text(translate(QStringLiteral("不设置")), kCashValue));
         }
         bookRow.trailing = bookValue;
         addRow(more, QStringLiteral("所属账本"), bookRow);
@@ -665,7 +655,7 @@ void CashEditPage::rebuild()
         addRow(more, QStringLiteral("不计入预算"), budgetRow);
 
         MyListTileOptions remarkRow;
-        remarkRow.trailing = valueLabel(QStringLiteral("⇱"), this);
+        remarkRow.trailing = PageKit::text(QStringLiteral("⇱"), kCashValue);
         remarkRow.onTap = [self] {
             if (self)
                 self->onRemarkTap();

@@ -103,15 +103,12 @@ QWidget *cancelButton(QWidget *dialog, const QString &objectName)
     return cancel;
 }
 
-QLabel *dialogTitle(const QString &text, const QWidget *)
-{
-    return PageKit::text(text,
-                         PageKit::TextLook {.size = 17,
-                                            .weight = QFont::DemiBold,
-                                            .color = ZyContextExtensions::color87,
-                                            .alignment = Qt::AlignHCenter,
-                                            .wrap = true});
-}
+// A dialog's title, centred over it.
+const PageKit::TextLook kCashGroupDialogTitle {.size = 17,
+                                               .weight = QFont::DemiBold,
+                                               .color = ZyContextExtensions::color87,
+                                               .alignment = Qt::AlignHCenter,
+                                               .wrap = true};
 
 // The scrolling column the group rows go into.
 QScrollArea *groupRowList(QVBoxLayout *&list)
@@ -147,7 +144,8 @@ CashGroupEditDialog::CashGroupEditDialog(std::optional<CashGroupBean> group, std
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(14);
-    column->addWidget(dialogTitle(translate(isNew_ ? QStringLiteral("添加分组") : QStringLiteral("修改分组")), this));
+    column->addWidget(PageKit::text(translate(isNew_ ? QStringLiteral("添加分组") : QStringLiteral("修改分组")),
+                                    kCashGroupDialogTitle));
 
     auto *cardBody = new QWidget;
     auto *rows = new QVBoxLayout(cardBody);
@@ -253,7 +251,7 @@ CashGroupChooseDialog::CashGroupChooseDialog(std::optional<CashGroupBean> curren
     column->setSpacing(10);
     auto *bar = new QHBoxLayout;
     bar->addSpacing(44);
-    bar->addWidget(dialogTitle(translate(QStringLiteral("选择分组")), this), 1);
+    bar->addWidget(PageKit::text(translate(QStringLiteral("选择分组")), kCashGroupDialogTitle), 1);
     QPointer<CashGroupChooseDialog> self(this);
     auto *addButton = new ZyCupertinoButton(new ZyIconView(AppIcon::add, 22, ZyContextExtensions::color87), [self] {
         if (self)
@@ -319,7 +317,8 @@ CashGroupMoveDialog::CashGroupMoveDialog(CashGroupBean deleted, QList<CashGroupB
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
     column->addWidget(
-        dialogTitle(translate(QStringLiteral("删除分组 · %s")).replace(QStringLiteral("%s"), deleted_.name), this));
+        PageKit::text(translate(QStringLiteral("删除分组 · %s")).replace(QStringLiteral("%s"), deleted_.name),
+                      kCashGroupDialogTitle));
     TipViewOptions tip;
     tip.closable = false;
     column->addWidget(new TipView(translate(QStringLiteral("该分组下存在账户，请为账户选择新的分组")), tip));

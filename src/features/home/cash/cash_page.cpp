@@ -856,10 +856,7 @@ void CashPage::refreshHeader()
 
     auto *creditRow = findChild<QWidget *>(QStringLiteral("CashPageCreditRow"));
     QLayout *layout = creditRow->layout();
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    PageKit::clearLayout(layout);
     creditRow->setVisible(cash_.isCredit);
     if (cash_.isCredit) {
         const QString code = cashPageCurrencyCode(cash_);

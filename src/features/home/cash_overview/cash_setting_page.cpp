@@ -84,16 +84,6 @@ QCoro::Task<std::optional<BackgroundConfig>> openSettingEditor(QWidget *context,
     co_return co_await showBackgroundConfigDialog(context, std::move(current), std::move(upload), aspectRatio);
 }
 
-QLabel *settingCaption(const QString &text, const QWidget *)
-{
-    auto *label = new QLabel(text);
-    PageKit::style(label, PageKit::TextLook {.size = 12, .weight = QFont::Bold});
-    ThemeFollow::setStyleSheet(label, [=](const QWidget *place) {
-        return QStringLiteral("color: %1;").arg(ZyContextExtensions::color54(place).name(QColor::HexArgb));
-    });
-    return label;
-}
-
 } // namespace
 
 void CashSettingPage::setBackgroundEditor(BackgroundEditor editor)
@@ -142,7 +132,10 @@ CashSettingPage::CashSettingPage(int, bool isDialog, std::function<void()> onBac
     QVBoxLayout *column = nullptr;
     auto *scroll = PageKit::scrollingColumn(column, QMargins(side, 4, side, 16), 8);
 
-    column->addWidget(settingCaption(translate(QStringLiteral("预览")), this));
+    column->addWidget(PageKit::text(
+        translate(QStringLiteral("预览")),
+        PageKit::TextLook {
+            .size = 12, .weight = QFont::Bold, .color = ZyContextExtensions::color54, .colorBySheet = true}));
     CashNetAssetCard::Options preview;
     preview.withTip = false;
     preview.withHelp = false;

@@ -221,21 +221,17 @@ void AppHomePage::rebuild()
     // A book switch or a reload keeps the views that show the same whatever
     // the book, so their queries are not run again.
     QList<HomeCardSlot *> kept;
-    while (QLayoutItem *item = column_->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            if (auto *grid = qobject_cast<HomeGridSection *>(widget)) {
-                for (QWidget *tile : grid->takeTiles()) {
-                    if (auto *slot = qobject_cast<HomeCardSlot *>(tile))
-                        kept.append(slot);
-                    else
-                        tile->deleteLater();
-                }
+    for (int index = 0; index < column_->count(); ++index) {
+        if (auto *grid = qobject_cast<HomeGridSection *>(column_->itemAt(index)->widget())) {
+            for (QWidget *tile : grid->takeTiles()) {
+                if (auto *slot = qobject_cast<HomeCardSlot *>(tile))
+                    kept.append(slot);
+                else
+                    tile->deleteLater();
             }
-            widget->hide();
-            widget->deleteLater();
         }
-        delete item;
     }
+    PageKit::clearLayout(column_);
     editSection_ = nullptr;
     const qint64 bid = logic_->bid.get();
     const double width = logic_->listWidth() > 0 ? logic_->listWidth() : std::max(0, scroll_->viewport()->width());

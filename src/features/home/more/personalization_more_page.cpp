@@ -110,16 +110,6 @@ private:
     QColor color_;
 };
 
-QLabel *subsectionTitle(const QString &text)
-{
-    auto *label = new QLabel(translate(text));
-    PageKit::style(label, PageKit::TextLook {.size = 12, .weight = QFont::DemiBold});
-    label->setContentsMargins(8, 10, 0, 4);
-    ThemeFollow::setColor(label, QPalette::WindowText,
-                          [](const QWidget *) { return ZyContextExtensions::color54(nullptr); });
-    return label;
-}
-
 // A factor as the slider's label shows it: 1.0, 0.65, 1.4.
 QString fontScaleText(double scale)
 {
@@ -628,12 +618,23 @@ QWidget *PersonalizationMorePage::buildFontPanel()
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 16);
     column->setSpacing(0);
-    column->addWidget(subsectionTitle(QStringLiteral("预览")));
+    // The titles over the preview and the font lists, 8, 10, 0, 4 inside
+    // their place.
+    const PageKit::TextLook titleLook {.size = 12, .weight = QFont::DemiBold, .color = [](const QWidget *) {
+                                           return ZyContextExtensions::color54(nullptr);
+                                       }};
+    QLabel *previewTitle = PageKit::text(translate(QStringLiteral("预览")), titleLook);
+    previewTitle->setContentsMargins(8, 10, 0, 4);
+    column->addWidget(previewTitle);
     column->addWidget(buildFontPreviewBlock());
-    column->addWidget(subsectionTitle(QStringLiteral("字体")));
+    QLabel *fontsTitle = PageKit::text(translate(QStringLiteral("字体")), titleLook);
+    fontsTitle->setContentsMargins(8, 10, 0, 4);
+    column->addWidget(fontsTitle);
     column->addWidget(buildFontList(false));
     if (appSettingDraft_.numFont) {
-        column->addWidget(subsectionTitle(QStringLiteral("金融字体")));
+        QLabel *numberFontsTitle = PageKit::text(translate(QStringLiteral("金融字体")), titleLook);
+        numberFontsTitle->setContentsMargins(8, 10, 0, 4);
+        column->addWidget(numberFontsTitle);
         column->addWidget(buildFontList(true));
     }
     column->addSpacing(8);

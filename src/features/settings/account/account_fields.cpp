@@ -1,4 +1,5 @@
 #include "features/settings/account/account_fields.h"
+#include "widgets/page_kit/text_role.h"
 #include "widgets/theme_follow.h"
 
 #include "app/app_theme.h"
@@ -21,23 +22,6 @@
 
 namespace AccountFields {
 
-namespace {
-
-QLabel *accountFieldGlyph(char16_t glyph, QWidget *parent)
-{
-    auto *icon = new QLabel(QString(QChar(glyph)), parent);
-    icon->setFont(AppIcons::font(20));
-    icon->setFixedWidth(40);
-    icon->setAlignment(Qt::AlignCenter);
-    ThemeFollow::setColor(icon, QPalette::WindowText, [](const QWidget *) {
-        return isLoginDark() ? QColor(255, 255, 255, 178)
-                             : AppTheme::instance().installed().icon.value_or(QColor(0x75, 0x75, 0x75));
-    });
-    return icon;
-}
-
-} // namespace
-
 QLineEdit *lineEditOf(ZyTextField *field)
 {
     return qobject_cast<QLineEdit *>(field->editor());
@@ -50,10 +34,19 @@ ZyTextField *pillField(TextController *controller, const QString &hint, char16_t
     field->setFixedHeight(50);
     field->setBorderRadius(CornerRadii::all(25));
     field->setBackgroundColor(isLoginDark() ? AppTheme::instance().installed().card : QColor(0xF0, 0xF0, 0xF0));
-    if (glyph)
-        field->setPrefix(accountFieldGlyph(glyph, field));
-    else
+    if (glyph) {
+        QLabel *prefix = PageKit::text(QString(QChar(glyph)),
+                                       PageKit::TextLook {.size = 20,
+                                                          .weight = -1,
+                                                          .color = [](const QWidget *) { return fieldGlyphColor(); },
+                                                          .iconFont = true,
+                                                          .alignment = Qt::AlignCenter},
+                                       field);
+        prefix->setFixedWidth(40);
+        field->setPrefix(prefix);
+    } else {
         field->setContentPadding(QMargins(20, 0, 0, 0));
+    }
     return field;
 }
 

@@ -64,17 +64,18 @@ std::function<void()> profileRuns(QPointer<UserProfilePage> page, QCoro::Task<> 
 // Texts from the server (nickname, user name, addresses) are plain and short.
 constexpr qsizetype kMaxShownText = 500;
 
-QLabel *profileValue(const QString &text, const ThemeColor &color)
-{
-    QLabel *label = PageKit::text(text.left(kMaxShownText),
-                                  PageKit::TextLook {.size = 14,
-                                                     .weight = QFont::Normal,
-                                                     .color = color,
-                                                     .alignment = Qt::AlignRight | Qt::AlignVCenter,
-                                                     .wrap = true});
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
+// A row's value, at the row's right end, in the strong text colour; a value
+// yet to be given (or only shown) in the secondary one.
+const PageKit::TextLook kProfileValue {.size = 14,
+                                       .weight = QFont::Normal,
+                                       .color = ZyContextExtensions::color87,
+                                       .alignment = Qt::AlignRight | Qt::AlignVCenter,
+                                       .wrap = true};
+const PageKit::TextLook kProfileHint = [] {
+    PageKit::TextLook look = kProfileValue;
+    look.color = ZyContextExtensions::color54;
+    return look;
+}();
 
 ProfileBean heldProfile()
 {
@@ -244,7 +245,7 @@ MyListTile *UserProfilePage::nickWidget()
 {
     return SettingSheetRows::panelRow(
         QStringLiteral("昵称"), QString(),
-        profileValue(heldProfile().nickname.value_or(QString()), ZyContextExtensions::color87), true,
+        PageKit::text(heldProfile().nickname.value_or(QString()).left(kMaxShownText), kProfileValue), true,
         profileRuns(QPointer<UserProfilePage>(this), &UserProfilePage::onNickTap), "nickRow");
 }
 
@@ -255,8 +256,8 @@ MyListTile *UserProfilePage::registerWidget()
     const QString text = registered ? formatDateSkeleton(registered->date(), QStringLiteral("yMMMd"),
                                                          DataCenter::instance().languageCode())
                                     : QString();
-    return SettingSheetRows::panelRow(QStringLiteral("注册日期"), QString(),
-                                      profileValue(text, ZyContextExtensions::color54), false, {}, "registerRow");
+    return SettingSheetRows::panelRow(QStringLiteral("注册日期"), QString(), PageKit::text(text, kProfileHint), false,
+                                      {}, "registerRow");
 }
 
 MyListTile *UserProfilePage::idWidget()
@@ -265,7 +266,7 @@ MyListTile *UserProfilePage::idWidget()
     auto *line = new QHBoxLayout(trailing);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(8);
-    QLabel *id = profileValue(userIdText(), ZyContextExtensions::color87);
+    QLabel *id = PageKit::text(userIdText(), kProfileValue);
     id->setObjectName(QStringLiteral("ProfileIdText"));
     line->addWidget(id);
     line->addWidget(new ZyIconView(AppIcon::contentCopy, 16, ZyContextExtensions::color54));
@@ -318,12 +319,12 @@ MyListTile *UserProfilePage::usernameWidget()
     const UserBindInfo &info = bindings_.get();
     if (info.usernameBind)
         return SettingSheetRows::panelRow(QStringLiteral("用户名"), QString(),
-                                          profileValue(info.username, ZyContextExtensions::color87), false, {},
+                                          PageKit::text(info.username.left(kMaxShownText), kProfileValue), false, {},
                                           "usernameRow");
     QPointer<UserProfilePage> self(this);
     return SettingSheetRows::panelRow(
         QStringLiteral("用户名"), translate(QStringLiteral("设置后可通过用户名+密码登录此帐号")),
-        profileValue(translate(QStringLiteral("去设置")), ZyContextExtensions::color54), true,
+        PageKit::text(translate(QStringLiteral("去设置")), kProfileHint), true,
         [self] {
             [](QPointer<UserProfilePage> page) -> QCoro::Task<> {
                 const UserBindInfo now = page->bindings_.get();
@@ -340,8 +341,8 @@ MyListTile *UserProfilePage::usernameWidget()
 
 MyListTile *UserProfilePage::statusRow(const QString &title, bool bound, const char *name, std::function<void()> onTap)
 {
-    QLabel *status = profileValue(translate(bound ? QStringLiteral("已绑定") : QStringLiteral("未绑定")),
-                                  bound ? ZyContextExtensions::color87 : ZyContextExtensions::color54);
+    QLabel *status = PageKit::text(translate(bound ? QStringLiteral("已绑定") : QStringLiteral("未绑定")),
+                                   bound ? kProfileValue : kProfileHint);
     status->setObjectName(QStringLiteral("BindingStatus"));
     const bool chevron = bool(onTap);
     return SettingSheetRows::panelRow(title, QString(), status, chevron, std::move(onTap), name);
@@ -367,7 +368,8 @@ MyListTile *UserProfilePage::mobileWidget()
 {
     QPointer<UserProfilePage> self(this);
     return SettingSheetRows::panelRow(
-        QStringLiteral("手机"), QString(), profileValue(bindings_.get().mobile, ZyContextExtensions::color87), true,
+        QStringLiteral("手机"), QString(), PageKit::text(bindings_.get().mobile.left(kMaxShownText), kProfileValue),
+        true,
         [self] {
             if (!self)
                 return;
@@ -381,7 +383,7 @@ MyListTile *UserProfilePage::mailWidget()
 {
     QPointer<UserProfilePage> self(this);
     return SettingSheetRows::panelRow(
-        QStringLiteral("邮箱"), QString(), profileValue(bindings_.get().mail, ZyContextExtensions::color87), true,
+        QStringLiteral("邮箱"), QString(), PageKit::text(bindings_.get().mail.left(kMaxShownText), kProfileValue), true,
         [self] {
             if (!self)
                 return;
