@@ -1,5 +1,6 @@
 #include "widgets/form_rows.h"
 
+#include "app/zy_context_extensions.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/zy_card.h"
 
@@ -71,6 +72,11 @@ ZyCard *card(const QList<QWidget *> &rows)
 PageKit::TextLook valueLook(const ThemeColor &color, const QString &name)
 {
     return PageKit::TextLook {.size = 14, .color = color, .alignment = Qt::AlignRight | Qt::AlignVCenter, .name = name};
+}
+
+PageKit::TextLook valueOrHintLook(bool hint, const QString &name)
+{
+    return valueLook(hint ? ZyContextExtensions::color38 : ZyContextExtensions::color87, name);
 }
 
 } // namespace FormRows

@@ -60,6 +60,8 @@ ZyCard *card(const QList<QWidget *> &rows);
 // A row's value text: 14 pixels, right-aligned; in `color`, else the row's
 // own text colour.
 PageKit::TextLook valueLook(const ThemeColor &color = {}, const QString &name = {});
+// A row's value, or the grey hint it shows while it has none ("(选填)").
+PageKit::TextLook valueOrHintLook(bool hint, const QString &name = {});
 
 // A row's tap: runs `action` of `page` (a chooser, a dialog) while the page
 // lives.

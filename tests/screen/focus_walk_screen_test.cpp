@@ -109,7 +109,12 @@ protected:
     // surroundings are kept as a picture for a person to look at.
     bool showsFocus(QWidget *control, const QString &picture, bool keep)
     {
+        const QPointer<QWidget> guard(control);
         drainEvents();
+        // Built again by its page meanwhile: the walk, which holds it, is
+        // taken again once the page has settled.
+        if (!guard)
+            return true;
         const QRect area = shownArea(control);
         if (area.isEmpty()) {
             failures_.append(describe(control) + QStringLiteral(" holds the focus out of sight"));

@@ -33,6 +33,7 @@
 #include "widgets/dialogs/standard_dialogs.h"
 #include "widgets/dialogs/text_field_dialog.h"
 #include "widgets/dialogs/zy_dialog.h"
+#include "widgets/form_rows.h"
 #include "widgets/image_loader.h"
 #include "widgets/my_list_tile.h"
 #include "widgets/page_kit/page_kit.h"
@@ -485,16 +486,6 @@ bool InstallmentEditPage::setFundPeriodsFromInput(double entered)
 
 // ---- rows ----
 
-QWidget *InstallmentEditPage::valueLabel(const QString &text, bool hint, const QString &name)
-{
-    QLabel *label = PageKit::text(
-        text,
-        PageKit::TextLook {.size = 14, .color = hint ? ZyContextExtensions::color38 : ZyContextExtensions::color87});
-    label->setObjectName(name);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return label;
-}
-
 QWidget *InstallmentEditPage::row(const QString &title, QWidget *trailing, std::function<void()> onTap,
                                   const QString &name, const QString &subtitle, std::optional<bool> arrow)
 {
@@ -529,20 +520,22 @@ QWidget *InstallmentEditPage::startRow()
     const QDateTime start = working_.date.value_or(QDateTime());
     // A start that is not at midnight shows its time as well.
     const bool wholeDay = start.toMSecsSinceEpoch() % 86400000 == 0;
-    return row(QStringLiteral("首期开始时间"),
-               valueLabel(start.isValid() ? formatDate(start, !wholeDay) : QString(), false,
-                          QStringLiteral("installmentStartValue")),
-               [this] { onStartTap(); }, QStringLiteral("installmentStartRow"));
+    return row(
+        QStringLiteral("首期开始时间"),
+        PageKit::text(start.isValid() ? formatDate(start, !wholeDay) : QString(),
+                      FormRows::valueOrHintLook(false, QStringLiteral("installmentStartValue"))),
+        [this] { onStartTap(); }, QStringLiteral("installmentStartRow"));
 }
 
 QWidget *InstallmentEditPage::periodsRow(const QString &title, const QString &subtitle)
 {
-    return row(title,
-               valueLabel(working_.periods >= 1
-                              ? translateArgs(QStringLiteral("共 %s 期"), {QString::number(working_.periods)})
-                              : QStringLiteral("(1 ~ 600)"),
-                          working_.periods < 1, QStringLiteral("installmentPeriodsValue")),
-               [this] { onPeriodsTap(); }, QStringLiteral("installmentPeriodsRow"), subtitle);
+    return row(
+        title,
+        PageKit::text(working_.periods >= 1
+                          ? translateArgs(QStringLiteral("共 %s 期"), {QString::number(working_.periods)})
+                          : QStringLiteral("(1 ~ 600)"),
+                      FormRows::valueOrHintLook(working_.periods < 1, QStringLiteral("installmentPeriodsValue"))),
+        [this] { onPeriodsTap(); }, QStringLiteral("installmentPeriodsRow"), subtitle);
 }
 
 QWidget *InstallmentEditPage::reckonRow(const QString &subtitle)
@@ -569,10 +562,11 @@ QWidget *InstallmentEditPage::infoSection()
 {
     QList<QWidget *> rows;
     const QString name = working_.name.value_or(QString());
-    rows << row(QStringLiteral("分期名"),
-                valueLabel(name.isEmpty() ? translate(QStringLiteral("(选填)")) : name, name.isEmpty(),
-                           QStringLiteral("installmentNameValue")),
-                [this] { onNameTap(); }, QStringLiteral("installmentNameRow"));
+    rows << row(
+        QStringLiteral("分期名"),
+        PageKit::text(name.isEmpty() ? translate(QStringLiteral("(选填)")) : name,
+                      FormRows::valueOrHintLook(name.isEmpty(), QStringLiteral("installmentNameValue"))),
+        [this] { onNameTap(); }, QStringLiteral("installmentNameRow"));
 
     const QString photo = working_.photo.value_or(QString());
     QWidget *photoValue = nullptr;
@@ -581,7 +575,8 @@ QWidget *InstallmentEditPage::infoSection()
     else if (!photo.isEmpty() && photo == pickedPhoto_ && OwnImageFiles::isOwn(photo))
         photoValue = new InstallmentPhotoView(ImageSource {ImageSource::Kind::file, photo}, 28, 4);
     else
-        photoValue = valueLabel(translate(QStringLiteral("(可选)")), true, QStringLiteral("installmentPhotoValue"));
+        photoValue = PageKit::text(translate(QStringLiteral("(可选)")),
+                                   FormRows::valueOrHintLook(true, QStringLiteral("installmentPhotoValue")));
     auto *photoBox = new QWidget;
     auto *photoLine = new QHBoxLayout(photoBox);
     photoLine->setContentsMargins(0, 0, 0, 0);
@@ -591,20 +586,23 @@ QWidget *InstallmentEditPage::infoSection()
 
     if (BillAmountEnvironment::current().multiCurrencyOn()) {
         const QString base = BillAmountEnvironment::current().baseCodeOrDefault();
-        rows << row(QStringLiteral("币种"),
-                    valueLabel(working_.currency.value_or(base), !working_.currency,
-                               QStringLiteral("installmentCurrencyValue")),
-                    [this] { onCurrencyTap(); }, QStringLiteral("installmentCurrencyRow"));
+        rows << row(
+            QStringLiteral("币种"),
+            PageKit::text(working_.currency.value_or(base),
+                          FormRows::valueOrHintLook(!working_.currency, QStringLiteral("installmentCurrencyValue"))),
+            [this] { onCurrencyTap(); }, QStringLiteral("installmentCurrencyRow"));
     }
-    rows << row(QStringLiteral("金额"),
-                valueLabel(working_.amount > 0 ? NumExtension::formatCurrency(working_.amount) : QString(), false,
-                           QStringLiteral("installmentAmountValue")),
-                [this] { onAmountTap(); }, QStringLiteral("installmentAmountRow"));
-    rows << row(QStringLiteral("利息"),
-                valueLabel(working_.interest ? NumExtension::formatCurrency(*working_.interest)
-                                             : translate(QStringLiteral("(选填)")),
-                           !working_.interest, QStringLiteral("installmentInterestValue")),
-                [this] { onInterestTap(); }, QStringLiteral("installmentInterestRow"));
+    rows << row(
+        QStringLiteral("金额"),
+        PageKit::text(working_.amount > 0 ? NumExtension::formatCurrency(working_.amount) : QString(),
+                      FormRows::valueOrHintLook(false, QStringLiteral("installmentAmountValue"))),
+        [this] { onAmountTap(); }, QStringLiteral("installmentAmountRow"));
+    rows << row(
+        QStringLiteral("利息"),
+        PageKit::text(working_.interest ? NumExtension::formatCurrency(*working_.interest)
+                                        : translate(QStringLiteral("(选填)")),
+                      FormRows::valueOrHintLook(!working_.interest, QStringLiteral("installmentInterestValue"))),
+        [this] { onInterestTap(); }, QStringLiteral("installmentInterestRow"));
     rows << reckonRow(QStringLiteral("未入账分期是否计入总负债"));
 
     QWidget *section = sectionOf(QStringLiteral("分期信息"), QString(), rows);
@@ -616,32 +614,38 @@ QWidget *InstallmentEditPage::settingSection()
     QList<QWidget *> rows;
     rows << startRow();
     rows << periodsRow(QStringLiteral("分期数"), QString());
-    rows << row(QStringLiteral("分期方式"),
-                valueLabel(translate(methodLabel(working_.method)), false, QStringLiteral("installmentMethodValue")),
-                [this] { onChoiceTap(0); }, QStringLiteral("installmentMethodRow"));
-    rows << row(QStringLiteral("余数计入"),
-                valueLabel(translate(working_.remainMethod == 1 ? QStringLiteral("末期") : QStringLiteral("首期")),
-                           false, QStringLiteral("installmentRemainValue")),
-                [this] { onChoiceTap(1); }, QStringLiteral("installmentRemainRow"));
-    rows << row(QStringLiteral("小数计算方式"),
-                valueLabel(translate(precisionLabel(InstallmentCalculator::extraInfo(working_).precision)), false,
-                           QStringLiteral("installmentPrecisionValue")),
-                [this] { onChoiceTap(2); }, QStringLiteral("installmentPrecisionRow"));
+    rows << row(
+        QStringLiteral("分期方式"),
+        PageKit::text(translate(methodLabel(working_.method)),
+                      FormRows::valueOrHintLook(false, QStringLiteral("installmentMethodValue"))),
+        [this] { onChoiceTap(0); }, QStringLiteral("installmentMethodRow"));
+    rows << row(
+        QStringLiteral("余数计入"),
+        PageKit::text(translate(working_.remainMethod == 1 ? QStringLiteral("末期") : QStringLiteral("首期")),
+                      FormRows::valueOrHintLook(false, QStringLiteral("installmentRemainValue"))),
+        [this] { onChoiceTap(1); }, QStringLiteral("installmentRemainRow"));
+    rows << row(
+        QStringLiteral("小数计算方式"),
+        PageKit::text(translate(precisionLabel(InstallmentCalculator::extraInfo(working_).precision)),
+                      FormRows::valueOrHintLook(false, QStringLiteral("installmentPrecisionValue"))),
+        [this] { onChoiceTap(2); }, QStringLiteral("installmentPrecisionRow"));
     const std::optional<CashBean> account = CashManager::instance().cashOfOrNull(working_.cid);
     if (account && account->isCredit)
-        rows << row(QStringLiteral("占用信用卡额度"),
-                    valueLabel(translate(InstallmentCalculator::reckonLimitDesc(working_)), false,
-                               QStringLiteral("installmentReckonLimitValue")),
-                    [this] { onChoiceTap(3); }, QStringLiteral("installmentReckonLimitRow"));
+        rows << row(
+            QStringLiteral("占用信用卡额度"),
+            PageKit::text(translate(InstallmentCalculator::reckonLimitDesc(working_)),
+                          FormRows::valueOrHintLook(false, QStringLiteral("installmentReckonLimitValue"))),
+            [this] { onChoiceTap(3); }, QStringLiteral("installmentReckonLimitRow"));
     QString repay = translate(QStringLiteral("(选填)"));
     if (working_.repayCid) {
         const std::optional<CashBean> cash = CashManager::instance().cashOfOrNull(working_.repayCid);
         repay = cash ? CashDates::nameDesc(*cash) : translate(QStringLiteral("无账户"));
     }
-    rows << row(QStringLiteral("还款账户"),
-                valueLabel(repay, !working_.repayCid, QStringLiteral("installmentRepayValue")),
-                [this] { onRepayTap(); }, QStringLiteral("installmentRepayRow"),
-                QStringLiteral("在生成分期账单的同时，会自动生成一条还款账单"));
+    rows << row(
+        QStringLiteral("还款账户"),
+        PageKit::text(repay, FormRows::valueOrHintLook(!working_.repayCid, QStringLiteral("installmentRepayValue"))),
+        [this] { onRepayTap(); }, QStringLiteral("installmentRepayRow"),
+        QStringLiteral("在生成分期账单的同时，会自动生成一条还款账单"));
 
     QWidget *section = sectionOf(QStringLiteral("分期设置"), QString(), rows);
     auto *column = qobject_cast<QVBoxLayout *>(section->layout());
@@ -668,33 +672,36 @@ QWidget *InstallmentEditPage::mortgageInfoSection()
     for (QWidget *found : rows)
         found->setParent(nullptr);
     delete full;
-    rows << row(QStringLiteral("还款方式"),
-                valueLabel(translate(info.repay == 1 ? QStringLiteral("等额本金") : QStringLiteral("等额本息")), false,
-                           QStringLiteral("mortgageRepayValue")),
-                [this] { onChoiceTap(4); }, QStringLiteral("mortgageRepayRow"));
+    rows << row(
+        QStringLiteral("还款方式"),
+        PageKit::text(translate(info.repay == 1 ? QStringLiteral("等额本金") : QStringLiteral("等额本息")),
+                      FormRows::valueOrHintLook(false, QStringLiteral("mortgageRepayValue"))),
+        [this] { onChoiceTap(4); }, QStringLiteral("mortgageRepayRow"));
     const QString kinds[] = {QStringLiteral("商业贷款"), QStringLiteral("公积金贷款"), QStringLiteral("组合贷款")};
-    QWidget *kind = row(QStringLiteral("贷款方式"),
-                        valueLabel(translate(kinds[std::clamp(info.type, 0, 2)]), false,
-                                   QStringLiteral("mortgageTypeValue")),
-                        [this] {
-                            if (isNew())
-                                onChoiceTap(5);
-                            else
-                                setLoanType(-1);
-                        },
-                        QStringLiteral("mortgageTypeRow"), QString(), isNew());
+    QWidget *kind = row(
+        QStringLiteral("贷款方式"),
+        PageKit::text(translate(kinds[std::clamp(info.type, 0, 2)]),
+                      FormRows::valueOrHintLook(false, QStringLiteral("mortgageTypeValue"))),
+        [this] {
+            if (isNew())
+                onChoiceTap(5);
+            else
+                setLoanType(-1);
+        },
+        QStringLiteral("mortgageTypeRow"), QString(), isNew());
     rows << kind;
     rows << startRow();
     rows << periodsRow(info.type == 2 ? QStringLiteral("商业贷款期数") : QStringLiteral("贷款期数"),
                        QStringLiteral("如贷款为30年，请输入360"));
     if (info.type == 2)
-        rows << row(QStringLiteral("公积金期数"),
-                    valueLabel(info.gjjPeriods
-                                   ? translateArgs(QStringLiteral("共 %s 期"), {QString::number(*info.gjjPeriods)})
-                                   : translate(QStringLiteral("(选填)")),
-                               !info.gjjPeriods, QStringLiteral("mortgageFundPeriodsValue")),
-                    [this] { onMortgageNumberTap(4); }, QStringLiteral("mortgageFundPeriodsRow"),
-                    QStringLiteral("一般情况下公积金与商贷分期数一致，无需填写"));
+        rows << row(
+            QStringLiteral("公积金期数"),
+            PageKit::text(info.gjjPeriods
+                              ? translateArgs(QStringLiteral("共 %s 期"), {QString::number(*info.gjjPeriods)})
+                              : translate(QStringLiteral("(选填)")),
+                          FormRows::valueOrHintLook(!info.gjjPeriods, QStringLiteral("mortgageFundPeriodsValue"))),
+            [this] { onMortgageNumberTap(4); }, QStringLiteral("mortgageFundPeriodsRow"),
+            QStringLiteral("一般情况下公积金与商贷分期数一致，无需填写"));
     rows << reckonRow(QStringLiteral("未还本金、利息（预估值）是否计入总负债"));
 
     QWidget *section = sectionOf(QStringLiteral("基本信息"), QString(), rows);
@@ -706,22 +713,30 @@ QWidget *InstallmentEditPage::loanSection()
     const MortgageInfo info = working_.mortgage();
     QList<QWidget *> rows;
     if (info.type != 1) {
-        rows << row(QStringLiteral("商业贷款金额"),
-                    valueLabel(wanText(working_.amount), false, QStringLiteral("mortgageAmountValue")),
-                    [this] { onMortgageNumberTap(0); }, QStringLiteral("mortgageAmountRow"));
-        rows << row(QStringLiteral("商业贷款利率"),
-                    valueLabel(rateText(info.rate), !(info.rate > 0), QStringLiteral("mortgageRateValue")),
-                    [this] { onMortgageNumberTap(1); }, QStringLiteral("mortgageRateRow"),
-                    QStringLiteral("LPR利率填写换算后的利率；中途利率调整请在还款记录中更改"));
+        rows << row(
+            QStringLiteral("商业贷款金额"),
+            PageKit::text(wanText(working_.amount),
+                          FormRows::valueOrHintLook(false, QStringLiteral("mortgageAmountValue"))),
+            [this] { onMortgageNumberTap(0); }, QStringLiteral("mortgageAmountRow"));
+        rows << row(
+            QStringLiteral("商业贷款利率"),
+            PageKit::text(rateText(info.rate),
+                          FormRows::valueOrHintLook(!(info.rate > 0), QStringLiteral("mortgageRateValue"))),
+            [this] { onMortgageNumberTap(1); }, QStringLiteral("mortgageRateRow"),
+            QStringLiteral("LPR利率填写换算后的利率；中途利率调整请在还款记录中更改"));
     }
     if (info.type != 0) {
-        rows << row(QStringLiteral("公积金贷款金额"),
-                    valueLabel(wanText(working_.interest.value_or(0.0)), false, QStringLiteral("mortgageFundValue")),
-                    [this] { onMortgageNumberTap(2); }, QStringLiteral("mortgageFundRow"));
-        rows << row(QStringLiteral("公积金贷款利率"),
-                    valueLabel(rateText(info.gjjRate), !(info.gjjRate > 0), QStringLiteral("mortgageFundRateValue")),
-                    [this] { onMortgageNumberTap(3); }, QStringLiteral("mortgageFundRateRow"),
-                    QStringLiteral("利率调整后修改为新的利率即可"));
+        rows << row(
+            QStringLiteral("公积金贷款金额"),
+            PageKit::text(wanText(working_.interest.value_or(0.0)),
+                          FormRows::valueOrHintLook(false, QStringLiteral("mortgageFundValue"))),
+            [this] { onMortgageNumberTap(2); }, QStringLiteral("mortgageFundRow"));
+        rows << row(
+            QStringLiteral("公积金贷款利率"),
+            PageKit::text(rateText(info.gjjRate),
+                          FormRows::valueOrHintLook(!(info.gjjRate > 0), QStringLiteral("mortgageFundRateValue"))),
+            [this] { onMortgageNumberTap(3); }, QStringLiteral("mortgageFundRateRow"),
+            QStringLiteral("利率调整后修改为新的利率即可"));
     }
     QWidget *settings = settingSection();
     for (const char *name : {"installmentPrecisionRow", "installmentRepayRow"})
@@ -819,9 +834,11 @@ QWidget *InstallmentEditPage::templateSection()
         tile->setAccessibleName(type.fullname());
         content = tile;
     } else {
-        content = row(QStringLiteral("账单模板"),
-                      valueLabel(translate(QStringLiteral("点击设置")), true, QStringLiteral("installmentTemplateValue")),
-                      [this] { onTemplateTap(); }, QStringLiteral("installmentTemplateRow"));
+        content = row(
+            QStringLiteral("账单模板"),
+            PageKit::text(translate(QStringLiteral("点击设置")),
+                          FormRows::valueOrHintLook(true, QStringLiteral("installmentTemplateValue"))),
+            [this] { onTemplateTap(); }, QStringLiteral("installmentTemplateRow"));
     }
     auto *section = new QWidget;
     auto *column = new QVBoxLayout(section);

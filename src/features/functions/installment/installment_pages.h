@@ -106,7 +106,6 @@ private:
     void refresh();
     QWidget *row(const QString &title, QWidget *trailing, std::function<void()> onTap, const QString &name,
                  const QString &subtitle = QString(), std::optional<bool> arrow = std::nullopt);
-    QWidget *valueLabel(const QString &text, bool hint, const QString &name);
     QWidget *sectionOf(const QString &title, const QString &note, const QList<QWidget *> &rows);
     QWidget *startRow();
     QWidget *periodsRow(const QString &title, const QString &subtitle);
