@@ -195,11 +195,8 @@ CashSettingPage::~CashSettingPage() = default;
 void CashSettingPage::refreshPageThumbnail()
 {
     auto *layout = static_cast<QHBoxLayout *>(pageThumbnailHolder_->layout());
-    while (layout->count() > 1) {
-        QLayoutItem *item = layout->takeAt(1);
-        delete item->widget();
-        delete item;
-    }
+    PageKit::clearLayout(layout);
+    layout->addStretch(1);
     if (QWidget *thumbnail = settingThumbnailOf(DataCenter::instance().profile().get().ext_setting.cashBackgroudConfig))
         layout->addWidget(thumbnail);
 }
