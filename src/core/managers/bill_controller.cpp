@@ -219,8 +219,10 @@ QList<BillBean> BillController::queryBills(const BillQuery &query) const
     if (database.changeListener().isClosed())
         return {};
     const SqlCondition statement = billsStatement(query);
+    // A bill's row maps without a statement of its own: each bill is made as
+    // its row is read, so a list of tens of thousands is not held twice.
     QList<BillBean> bills
-        = database.dao<BillDao>().queryAdapter().queryList(statement.text, statement.args, &BillDao::fromRow);
+        = database.dao<BillDao>().queryAdapter().queryListAsRead(statement.text, statement.args, &BillDao::fromRow);
     if (query.loadAll) {
         const std::optional<QHash<qint64, BillBean>> refunds = refundsOfBills(bills);
         const BillLoadOptions options {.refunds = refunds ? &*refunds : nullptr};

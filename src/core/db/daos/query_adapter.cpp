@@ -98,6 +98,14 @@ QList<SqlRow> QueryAdapter::queryRows(const QString &sql, const SqlArgs &args) c
     return connection_.rawQuery(sql, args);
 }
 
+void QueryAdapter::queryEach(const QString &sql, const SqlArgs &args,
+                             const std::function<void(const SqlRow &)> &visit) const
+{
+    if (!isSelect(sql))
+        throw StateError(QStringLiteral("Only a SELECT statement can give a list of rows: '") + sql + u'\'');
+    connection_.rawQueryEach(sql, args, visit);
+}
+
 void QueryAdapter::queryNumbers(const QString &sql, const SqlArgs &args,
                                 const std::function<void(const SqlNumericRow &)> &visit) const
 {

@@ -25,6 +25,10 @@ public:
     std::optional<SqlRow> queryRow(const QString &sql, const SqlArgs &args = {}) const;
     // Raises a StateError for anything but a SELECT.
     QList<SqlRow> queryRows(const QString &sql, const SqlArgs &args = {}) const;
+    // Hands each row to `visit` as it is read. Raises a StateError for
+    // anything but a SELECT; `visit` must run no statement on this
+    // connection (see SqlConnection::rawQueryEach).
+    void queryEach(const QString &sql, const SqlArgs &args, const std::function<void(const SqlRow &)> &visit) const;
     // Raises a StateError for anything but a SELECT; see
     // SqlConnection::rawQueryNumbers.
     void queryNumbers(const QString &sql, const SqlArgs &args,
@@ -51,6 +55,17 @@ public:
         records.reserve(rows.size());
         for (const SqlRow &row : rows)
             records.append(mapper(row));
+        return records;
+    }
+
+    // As queryList, each record made as its row is read, so that a long list
+    // is never held twice (as rows and as records). For mappers that only
+    // read the row: one that runs a statement must use queryList.
+    template<class Mapper, class T = std::invoke_result_t<Mapper &, const SqlRow &>>
+    QList<T> queryListAsRead(const QString &sql, const SqlArgs &args, Mapper mapper) const
+    {
+        QList<T> records;
+        queryEach(sql, args, [&records, &mapper](const SqlRow &row) { records.append(mapper(row)); });
         return records;
     }
 
