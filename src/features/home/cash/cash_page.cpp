@@ -899,11 +899,20 @@ QList<BillBean> CashPage::shownRows(const QSet<QString> &toggled, const QSet<qin
     // A folded period shows its header alone: its rows up to the one that
     // draws the header (only empty parts of combined payments come before
     // it). An open period shows every row.
+    const auto endOf = [this](const CashBillPeriod &period) {
+        return expandedMonths_.contains(period.key) ? period.first + period.count : period.header + 1;
+    };
+    // Reserved at once: a long account's list grown row by row moved its
+    // stand-ins again at every growth.
+    qsizetype rows = 0;
+    for (const CashBillPeriod &period : repository_->periods())
+        rows += std::max(0, endOf(period) - period.first);
     QList<BillBean> shown;
+    shown.reserve(rows);
     touched.clear();
+    touched.reserve(size_t(rows));
     for (const CashBillPeriod &period : repository_->periods()) {
-        const bool open = expandedMonths_.contains(period.key);
-        const int end = open ? period.first + period.count : period.header + 1;
+        const int end = endOf(period);
         const bool periodTouched = toggled.contains(period.key);
         for (int i = period.first; i < end; ++i) {
             BillBean row = repository_->standIn(i);
