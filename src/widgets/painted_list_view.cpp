@@ -415,6 +415,14 @@ void PaintedListView::paintEvent(QPaintEvent *event)
     }
 }
 
+void PaintedListView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
+{
+    if (changesKeepRowHeights_)
+        QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+    else
+        QListView::dataChanged(topLeft, bottomRight, roles);
+}
+
 void PaintedListView::resizeEvent(QResizeEvent *event)
 {
     QListView::resizeEvent(event);

@@ -37,6 +37,11 @@ public:
     int rowGapAfter(int row) const { return row + 1 < count() ? rowGap_ : 0; }
     // The room kept above and below a row the keyboard brings into view.
     void setScrollMargin(int margin) { scrollMargin_ = margin; }
+    // A changed row (the model's dataChanged) is painted again alone, where
+    // the list view would lay out every row anew in case its height changed:
+    // for lists whose changes keep a row's height, or that lay the rows out
+    // again themselves when one grew or shrank (relayoutRows()).
+    void setChangesKeepRowHeights(bool on) { changesKeepRowHeights_ = on; }
 
     // Whether `event` changes how the rows measure: shown (the parts have
     // their final style), a new font or style, another parent.
@@ -91,6 +96,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QList<int> &roles = QList<int>()) override;
 
 private:
     int hintWidth() const;
@@ -100,4 +107,5 @@ private:
     int rowGap_ = 0;
     int scrollMargin_ = 50;
     bool opensOnTap_ = false;
+    bool changesKeepRowHeights_ = false;
 };

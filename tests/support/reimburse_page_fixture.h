@@ -16,6 +16,16 @@
 
 #include <optional>
 
+// A reimbursement page in a real, active window of a phone's size.
+inline void showInWindow(QWidget &page)
+{
+    page.resize(420, 640);
+    page.show();
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    drainEvents();
+}
+
 // The reimbursement pages' cases: a fresh database with its key-value table
 // read, and no projects cached after the case.
 class ReimbursePageFixture : public FreshDatabaseTest
@@ -41,15 +51,6 @@ protected:
         bill.reimburseGroup = group;
         bill.billTime = QDateTime(QDate(2026, 3, day), QTime(9, 0));
         return saveBill(bill);
-    }
-    // The page in a real, active window.
-    static void showInWindow(QWidget &page)
-    {
-        page.resize(420, 640);
-        page.show();
-        page.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
-        drainEvents();
     }
 };
 

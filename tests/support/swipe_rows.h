@@ -11,6 +11,29 @@
 
 #include <functional>
 
+// Presses `surface` at `from`, drags to the left past the swipe distance and
+// releases: the actions of the row under it slide out.
+inline void swipeLeftFrom(QWidget *surface, QPoint from)
+{
+    const QPoint to = from - QPoint(SwipeActionCell::kSwipeDistance + 6, 0);
+    QTest::mousePress(surface, Qt::LeftButton, {}, from);
+    QTest::mouseMove(surface, to);
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, to);
+}
+
+// The same over `row` of a painted list, near its end.
+inline void swipeListRow(SwipeListView *list, int row)
+{
+    const QRect place = list->rowRect(row);
+    swipeLeftFrom(list->viewport(), QPoint(place.right() - 30, place.center().y()));
+}
+
+// The same over a row that is a cell of its own.
+inline void swipeCellRow(SwipeActionCell *cell)
+{
+    swipeLeftFrom(cell, QPoint(cell->width() - 30, cell->height() / 2));
+}
+
 // What a person does to the rows of a list whose actions lie behind them.
 // Each row is clicked over its amount at the end, where the delete button
 // would slide out: only the row's own tap may follow, which `tapped` checks
@@ -34,24 +57,9 @@ inline void checkSwipeRowsTapOnClickAndOpenOnDrag(const std::function<QList<Swip
     for (qsizetype row = 0; row < count; ++row) {
         SwipeActionCell *cell = cells().value(row);
         ASSERT_NE(cell, nullptr) << row;
-        const QPoint from(cell->width() - 30, cell->height() / 2);
-        const QPoint to = from - QPoint(SwipeActionCell::kSwipeDistance + 4, 0);
-        QTest::mousePress(cell, Qt::LeftButton, {}, from);
-        QTest::mouseMove(cell, to);
-        QTest::mouseRelease(cell, Qt::LeftButton, {}, to);
+        swipeCellRow(cell);
         EXPECT_TRUE(cell->actionsShown()) << "row " << row << ": a drag left the actions hidden";
         cell->setActionsShown(false);
     }
 }
 
-// Presses `row` of a painted list near its end, drags to the left past the
-// swipe distance and releases: the row's actions slide out.
-inline void swipeListRow(SwipeListView *list, int row)
-{
-    const QRect place = list->rowRect(row);
-    const QPoint from(place.right() - 30, place.center().y());
-    const QPoint to = from - QPoint(SwipeActionCell::kSwipeDistance + 6, 0);
-    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, from);
-    QTest::mouseMove(list->viewport(), to);
-    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, to);
-}

@@ -16,10 +16,20 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 
 namespace BillMonthSums {
 
 namespace {
+
+// The figures kept beside the month sums, which follow every write the
+// month sums follow and are made, filled and checked with them.
+const std::array<const KeptSchema::KeptFigures *, 3> &keptBeside()
+{
+    static const std::array<const KeptSchema::KeptFigures *, 3> kept {
+        &BillReimburseSums::figures(), &BillMemberSums::figures(), &BillMerchantSums::figures()};
+    return kept;
+}
 
 const QString kZoneTable = QStringLiteral("bill_month_sum_zone");
 
@@ -476,8 +486,10 @@ void rewriteWithoutTriggers(SqlConnection &connection, const QList<qint64> &rids
 
 QStringList definitions()
 {
-    return schemaStatements() + BillAccountSums::definitions() + BillReimburseSums::figures().statements
-        + BillMemberSums::figures().statements + BillMerchantSums::figures().statements;
+    QStringList statements = schemaStatements() + BillAccountSums::definitions();
+    for (const KeptSchema::KeptFigures *figures : keptBeside())
+        statements += figures->statements;
+    return statements;
 }
 
 void create(SqlConnection &connection)
@@ -486,9 +498,8 @@ void create(SqlConnection &connection)
         connection.execute(statement);
     rebuild(connection);
     BillAccountSums::create(connection);
-    KeptSchema::create(connection, BillReimburseSums::figures());
-    KeptSchema::create(connection, BillMemberSums::figures());
-    KeptSchema::create(connection, BillMerchantSums::figures());
+    for (const KeptSchema::KeptFigures *figures : keptBeside())
+        KeptSchema::create(connection, *figures);
 }
 
 void rebuild(SqlConnection &connection)
@@ -497,12 +508,10 @@ void rebuild(SqlConnection &connection)
     fill(connection);
     // The reimbursement figures' months are local months too, and whatever
     // bypassed the month sums' triggers bypassed theirs.
-    if (KeptSchema::present(connection, BillReimburseSums::figures()))
-        BillReimburseSums::rebuild(connection);
-    if (KeptSchema::present(connection, BillMemberSums::figures()))
-        BillMemberSums::rebuild(connection);
-    if (KeptSchema::present(connection, BillMerchantSums::figures()))
-        BillMerchantSums::rebuild(connection);
+    for (const KeptSchema::KeptFigures *figures : keptBeside()) {
+        if (KeptSchema::present(connection, *figures))
+            figures->rebuild(connection);
+    }
 }
 
 void ensure(SqlConnection &connection, QStringList *deferredIndexes)
@@ -520,9 +529,8 @@ void ensure(SqlConnection &connection, QStringList *deferredIndexes)
             connection.execute(statement);
         rebuild(connection);
         BillAccountSums::ensure(connection, false, deferredIndexes);
-        BillReimburseSums::ensure(connection, false, deferredIndexes);
-        BillMemberSums::ensure(connection, false, deferredIndexes);
-        BillMerchantSums::ensure(connection, false);
+        for (const KeptSchema::KeptFigures *figures : keptBeside())
+            KeptSchema::ensure(connection, *figures, false, deferredIndexes);
         return;
     }
     // A missing trigger or index is made again; the sums are then rebuilt,
@@ -572,9 +580,8 @@ void ensure(SqlConnection &connection, QStringList *deferredIndexes)
     const bool leftPaused
         = !connection.rawQuery(QStringLiteral("SELECT 1 FROM `%1` LIMIT 1").arg(pauseTable())).isEmpty();
     BillAccountSums::ensure(connection, leftPaused, deferredIndexes);
-    BillReimburseSums::ensure(connection, leftPaused, deferredIndexes);
-    BillMemberSums::ensure(connection, leftPaused, deferredIndexes);
-    BillMerchantSums::ensure(connection, leftPaused);
+    for (const KeptSchema::KeptFigures *figures : keptBeside())
+        KeptSchema::ensure(connection, *figures, leftPaused, deferredIndexes);
     if (leftPaused)
         connection.execute(QStringLiteral("DELETE FROM `%1`").arg(pauseTable()));
     const QList<SqlRow> stored = connection.rawQuery(QStringLiteral("SELECT zone FROM bill_month_sum_zone"));

@@ -219,11 +219,6 @@ void rebuild(SqlConnection &connection)
     KeptSchema::storeKey(connection, figures());
 }
 
-void ensure(SqlConnection &connection, bool rebuildAnyway, QStringList *deferredIndexes)
-{
-    KeptSchema::ensure(connection, figures(), rebuildAnyway, deferredIndexes);
-}
-
 void addBills(SqlConnection &connection, const QString &from, const SqlArgs &args, int sign)
 {
     connection.execute(groupedSql(from, sign), args);

@@ -38,13 +38,6 @@ inline constexpr const char *kOutsideIndex = "index_bill_record_reimburse_outsid
 // Empties the table and fills it again from every bill.
 void rebuild(SqlConnection &connection);
 
-// Makes what is missing and remakes a trigger of another definition; fills
-// the table again when it was made, a trigger was missing or changed, the
-// stored key (the definitions and the local time zone) is not this run's,
-// or `rebuildAnyway` (a batch's pause found committed). With
-// `deferredIndexes`, a missing index is handed there to be made later.
-void ensure(SqlConnection &connection, bool rebuildAnyway, QStringList *deferredIndexes = nullptr);
-
 // Adds (`sign` 1) or takes away (-1) the bills `from` names as "B" (a FROM
 // clause with its joins, no WHERE, bound with `args`) in one grouped
 // statement; an addition then removes the rows left without bills.

@@ -225,6 +225,8 @@ ReimburseBillList::ReimburseBillList(const QList<BillBean> &bills, bool checkabl
     , keptHeights_(std::move(heights))
 {
     setObjectName(QStringLiteral("reimburseBillList"));
+    // A tick never changes a row's height.
+    setChangesKeepRowHeights(true);
     // Tab walks into the rows; a click on a row takes the keyboard too.
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -353,13 +355,6 @@ QSize ReimburseBillList::minimumSizeHint() const
     // The column lays its lists out by their height for its width; the
     // least size is asked of them only for the page's own least size.
     return QSize(leastWidth(), 0);
-}
-
-void ReimburseBillList::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
-{
-    // A tick repaints its row alone: the list view would lay out every row
-    // again for it, and a tick never changes a row's height.
-    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
 }
 
 QList<BillRowHitArea> ReimburseBillList::areasOf(int row, const QRect &rect) const

@@ -159,8 +159,6 @@ public:
 
 protected:
     int rowsHeight(int width) const override;
-    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
-                     const QList<int> &roles = QList<int>()) override;
     bool hoverMoved(int row, const QPoint &point) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void mousePressEvent(QMouseEvent *event) override;

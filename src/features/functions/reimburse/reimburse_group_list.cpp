@@ -138,6 +138,8 @@ ReimburseGroupList::ReimburseGroupList(QWidget *parent)
     , model_(new ReimburseGroupModel(this))
 {
     setObjectName(QStringLiteral("reimburseGroupList"));
+    // A row whose height changed has the rows laid out again by setGroups().
+    setChangesKeepRowHeights(true);
     setFocusPolicy(Qt::NoFocus);
     setRows(model_, new ReimburseGroupDelegate(this));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -181,15 +183,6 @@ int ReimburseGroupList::rowsHeight(int width) const
     for (int row = 0; row < count(); ++row)
         height += rowHeight(row) + rowGapAfter(row);
     return height;
-}
-
-void ReimburseGroupList::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
-                                     const QList<int> &roles)
-{
-    // A changed project repaints its row alone: the list view would lay out
-    // every row again for it. A row whose height changed has the rows laid
-    // out again by setGroups().
-    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
 }
 
 QList<SwipeCellAction> ReimburseGroupList::actionsAt(int row) const

@@ -99,8 +99,6 @@ public:
 
 protected:
     int rowsHeight(int width) const override;
-    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
-                     const QList<int> &roles = QList<int>()) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool event(QEvent *event) override;
 

@@ -293,6 +293,8 @@ SubscriptionCardView::SubscriptionCardView(Mode mode, Callbacks callbacks, QWidg
     , model_(new SubscriptionCardModel(this))
 {
     setObjectName(mode == Mode::list ? QStringLiteral("SubscriptionList") : QStringLiteral("SubscriptionGrid"));
+    // A card keeps its place and size whatever it shows.
+    setChangesKeepRowHeights(true);
     // The cards flow left to right and wrap at the view's width; each cell
     // is as wide as its column, so the layout is the cards' own.
     setFlow(LeftToRight);
@@ -633,10 +635,9 @@ void SubscriptionCardView::openActionMenu(int index)
 void SubscriptionCardView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                                        const QList<int> &roles)
 {
-    // A card keeps its place and size whatever it shows: the changed cards
-    // are painted again, where a list view would lay out every row anew in
-    // case a row's height had changed, and paint the whole view.
-    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+    // A card keeps its place and size whatever it shows (see the
+    // constructor): only the changed cards are painted again.
+    PaintedListView::dataChanged(topLeft, bottomRight, roles);
     for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
         updateCard(row);
 }

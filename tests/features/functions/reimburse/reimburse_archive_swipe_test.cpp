@@ -13,6 +13,7 @@
 #include "support/bill_fixture.h"
 #include "support/click_sound_recorder.h"
 #include "support/reimburse_page_fixture.h"
+#include "support/swipe_rows.h"
 #include "support/test_database.h"
 #include "support/test_environment.h"
 #include "support/theme_appearance.h"
@@ -62,24 +63,6 @@ protected:
             ids.append(group.bean.cmgid.value_or(-1));
         return ids;
     }
-    // Press, drag to the left and release over `row` of `list`.
-    static void swipeRow(ReimburseBillList *list, int row)
-    {
-        const QRect place = list->rowRect(row);
-        const QPoint from(place.right() - 30, place.center().y());
-        const QPoint to = from - QPoint(SwipeActionCell::kSwipeDistance + 6, 0);
-        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, from);
-        QTest::mouseMove(list->viewport(), to);
-        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, to);
-    }
-    static void swipeCell(SwipeActionCell *cell)
-    {
-        const QPoint from(cell->width() - 30, cell->height() / 2);
-        const QPoint to = from - QPoint(SwipeActionCell::kSwipeDistance + 6, 0);
-        QTest::mousePress(cell, Qt::LeftButton, {}, from);
-        QTest::mouseMove(cell, to);
-        QTest::mouseRelease(cell, Qt::LeftButton, {}, to);
-    }
     // The centre of the one button at the end of an open row.
     static QPoint buttonCentre(ReimburseBillList *list, int row)
     {
@@ -104,7 +87,7 @@ TEST_F(ReimburseArchiveSwipeTest, SwipingAnArchivedBillAndTappingItsButtonBrings
     EXPECT_EQ(list->actionsAt(0).first().label, QStringLiteral("取消归档"));
 
     EXPECT_FALSE(list->actionsShown(0));
-    swipeRow(list, 0);
+    swipeListRow(list, 0);
     ASSERT_TRUE(list->actionsShown(0));
     EXPECT_GT(list->slideOf(0), 0) << "the row gives way for its button";
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, buttonCentre(list, 0));
@@ -128,7 +111,7 @@ TEST_F(ReimburseArchiveSwipeTest, SwipingAProjectArchivesItAndSwipingItThereBrin
         ASSERT_EQ(shownGroupIds(page), (QList<qint64> {trip}));
         auto *cell = page.findChild<SwipeActionCell *>(QStringLiteral("reimburseGroupCell_%1").arg(trip));
         ASSERT_NE(cell, nullptr);
-        swipeCell(cell);
+        swipeCellRow(cell);
         ASSERT_TRUE(cell->actionsShown());
         ASSERT_EQ(cell->actionButtons().size(), 1);
         QAbstractButton *archive = cell->actionButtons().first();
@@ -147,7 +130,7 @@ TEST_F(ReimburseArchiveSwipeTest, SwipingAProjectArchivesItAndSwipingItThereBrin
     const qint64 second = shownGroupIds(archived).at(1);
     auto *cell = archived.findChild<SwipeActionCell *>(QStringLiteral("reimburseGroupCell_%1").arg(second));
     ASSERT_NE(cell, nullptr);
-    swipeCell(cell);
+    swipeCellRow(cell);
     ASSERT_TRUE(cell->actionsShown());
     EXPECT_EQ(cell->actionButtons().first()->accessibleName(), QStringLiteral("取消归档"));
     QTest::mouseClick(cell->actionButtons().first(), Qt::LeftButton);
@@ -225,7 +208,7 @@ TEST_F(ReimburseArchiveSwipeTest, AThemeSwitchRecoloursAnOpenArchivedRow)
     ASSERT_TRUE(processEventsUntil([&] { return page.reimburseBillCount() == 1; }));
     auto *list = page.findChild<ReimburseBillList *>();
     ASSERT_NE(list, nullptr);
-    swipeRow(list, 0);
+    swipeListRow(list, 0);
     ASSERT_TRUE(list->actionsShown(0));
     const auto shades = [&] {
         drainEvents();

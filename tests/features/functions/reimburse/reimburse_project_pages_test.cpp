@@ -32,6 +32,7 @@
 #include "platform/platform_registry.h"
 #include "platform/share_sheet.h"
 #include "support/await_task.h"
+#include "support/reimburse_page_fixture.h"
 #include "support/bill_fixture.h"
 #include "support/dialog_test_window.h"
 #include "support/fake_image_store.h"
@@ -685,14 +686,6 @@ protected:
             inProject(projectBill(back, SystemTid::reimbursement, day.addDays(1)), row);
         return row;
     }
-    static void showPage(QWidget &page)
-    {
-        page.resize(420, 640);
-        page.show();
-        page.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
-        drainEvents();
-    }
     // Tab from the page until the keyboard reaches the rows.
     static void tabToRows(QWidget &page, ReimburseGroupList *list)
     {
@@ -739,7 +732,7 @@ TEST_F(ReimburseProjectManagerTest, TheKeyboardWalksTheRowsOpensAProjectAndMoves
     const CommonGroupBean expo = withFigures(QStringLiteral("Expo"), 100, 180);
     const CommonGroupBean empty = project(QStringLiteral("空"));
     ReimburseGroupManagerPage page;
-    showPage(page);
+    showInWindow(page);
     ReimburseGroupList *list = page.list();
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(names(list), (QStringList {QStringLiteral("出差"), QStringLiteral("Expo"), QStringLiteral("空")}));
@@ -800,7 +793,7 @@ TEST_F(ReimburseProjectManagerTest, AClickOpensADragShowsTheActionsAndTheArchive
     const CommonGroupBean office = withFigures(QStringLiteral("office"), 60, 0);
     {
         ReimburseGroupManagerPage page;
-        showPage(page);
+        showInWindow(page);
         ReimburseGroupList *list = page.list();
         QStringList opened;
         list->setOnOpen([&opened](const ReimburseGroup &group) { opened << group.bean.name; });
@@ -827,7 +820,7 @@ TEST_F(ReimburseProjectManagerTest, AClickOpensADragShowsTheActionsAndTheArchive
         EXPECT_TRUE(page.findChild<QWidget *>(QStringLiteral("reimburseArchivedGroupsLink"))->isVisible());
     }
     ReimburseGroupManagerPage archived(true);
-    showPage(archived);
+    showInWindow(archived);
     ReimburseGroupList *list = archived.list();
     ASSERT_EQ(list->count(), 2);
     const qint64 second = list->groupAt(1).bean.cmgid.value_or(0);
@@ -855,7 +848,7 @@ TEST_F(ReimburseProjectManagerTest, AProjectChangedOrDisbandedElsewhereTouchesOn
     const CommonGroupBean second = withFigures(QStringLiteral("乙"), 100, 0);
     withFigures(QStringLiteral("丙"), 50, 80);
     ReimburseGroupManagerPage page;
-    showPage(page);
+    showInWindow(page);
     ReimburseGroupList *list = page.list();
     ASSERT_EQ(list->count(), 3);
     const QImage before = shotOf(list);
@@ -923,13 +916,13 @@ TEST_F(ReimburseProjectManagerTest, AThemeSwitchWithThePageOpenPaintsAsAPageBuil
     project(QStringLiteral("空"));
     useDarkAppearance(false);
     ReimburseGroupManagerPage open;
-    showPage(open);
+    showInWindow(open);
     const QImage light = shotOf(open.list());
     for (const bool dark : {true, false}) {
         useDarkAppearance(dark);
         drainEvents();
         ReimburseGroupManagerPage fresh;
-        showPage(fresh);
+        showInWindow(fresh);
         const QImage built = shotOf(fresh.list());
         EXPECT_EQ(shotOf(open.list()), built) << "dark " << dark;
         EXPECT_EQ(built == light, !dark) << "the theme changes the rows";
@@ -949,7 +942,7 @@ TEST_F(ReimburseProjectManagerTest, EditModeGivesEachRowItsControlsAndTheArchive
     }
     groups.reload();
     ReimburseGroupManagerPage page;
-    showPage(page);
+    showInWindow(page);
     auto *link = page.findChild<QPushButton *>(QStringLiteral("reimburseArchivedGroupsLink"));
     ASSERT_NE(link, nullptr);
     EXPECT_FALSE(link->isVisible());

@@ -634,6 +634,8 @@ InvoiceCardList::InvoiceCardList(QList<InvoiceBean> invoices, Hooks hooks, QWidg
     , look_(look)
 {
     setObjectName(QStringLiteral("invoiceCardList"));
+    // A row that grew or shrank lays the rows out again itself (setInvoice()).
+    setChangesKeepRowHeights(true);
     setItemDelegate(delegate_);
     setModel(model_);
     connect(this, &PaintedListView::rowOpened, this, [this](int row) {
@@ -738,14 +740,6 @@ void InvoiceCardList::currentChanged(const QModelIndex &current, const QModelInd
     onThumbnails_ = false;
     thumbnail_ = 0;
     PaintedListView::currentChanged(current, previous);
-}
-
-void InvoiceCardList::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
-{
-    // A changed row repaints alone. The list view would lay out and repaint
-    // every row for it; the rows' heights are the delegate's, and a row that
-    // grew or shrank lays the rows out again itself (setInvoice()).
-    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
 }
 
 void InvoiceCardList::toggle(int row)
